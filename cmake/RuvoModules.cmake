@@ -1,0 +1,68 @@
+# Helpers shared by every module's CMakeLists.txt.
+
+# ruvo_module(<name> [DEPS <targets...>] [PUBLIC_DEPS <targets...>])
+# Builds a static library from every .cpp in the calling directory (recursively).
+# Include paths are rooted at the repository, so code includes "engine/core/Log.h".
+function(ruvo_module name)
+  cmake_parse_arguments(M "" "" "DEPS;PUBLIC_DEPS" ${ARGN})
+  file(GLOB_RECURSE _srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  if(_srcs)
+    add_library(${name} STATIC ${_srcs})
+    target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
+    target_link_libraries(${name} PUBLIC ${M_PUBLIC_DEPS} PRIVATE ${M_DEPS})
+  else()
+    add_library(${name} INTERFACE)
+    target_include_directories(${name} INTERFACE ${CMAKE_SOURCE_DIR})
+    target_link_libraries(${name} INTERFACE ${M_PUBLIC_DEPS})
+  endif()
+endfunction()
+
+# ruvo_test(<name> LIBS <targets...> [LABELS <labels...>])
+# One GoogleTest executable from every *.cpp in the calling directory; each test
+# case is registered with CTest with a 60 s time-out.
+function(ruvo_test name)
+  cmake_parse_arguments(T "" "" "LIBS;LABELS" ${ARGN})
+  file(GLOB _srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  add_executable(${name} ${_srcs})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} ruvo_test_support GTest::gmock GTest::gtest_main)
+  target_compile_definitions(${name} PRIVATE RUVO_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+  set(_labels ${T_LABELS})
+  if(NOT _labels)
+    set(_labels unit)
+  endif()
+  gtest_discover_tests(${name}
+    PROPERTIES TIMEOUT 60 LABELS "${_labels}"
+    DISCOVERY_TIMEOUT 60)
+endfunction()
+
+# ruvo_bench(<name> LIBS <targets...>) from every *.cpp in the calling directory.
+function(ruvo_bench name)
+  cmake_parse_arguments(B "" "" "LIBS" ${ARGN})
+  file(GLOB _srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  find_package(benchmark REQUIRED)
+  add_executable(${name} ${_srcs})
+  target_link_libraries(${name} PRIVATE ${B_LIBS} benchmark::benchmark benchmark::benchmark_main)
+endfunction()
+
+# Adds every immediate subdirectory of the calling directory that has a CMakeLists.txt.
+function(ruvo_add_subdirectories)
+  file(GLOB _children LIST_DIRECTORIES true ${CMAKE_CURRENT_SOURCE_DIR}/*)
+  list(SORT _children)
+  foreach(child ${_children})
+    if(IS_DIRECTORY ${child} AND EXISTS ${child}/CMakeLists.txt)
+      add_subdirectory(${child})
+    endif()
+  endforeach()
+endfunction()
+
+# ruvo_fuzz(<name> LIBS <targets...>): a libFuzzer target (clang, RUVO_FUZZ=ON) from
+# every *.cpp in the calling directory. scripts/fuzz.sh builds and runs them all.
+function(ruvo_fuzz name)
+  cmake_parse_arguments(F "" "" "LIBS" ${ARGN})
+  file(GLOB _srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  add_executable(${name} ${_srcs})
+  target_compile_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
+  target_link_libraries(${name} PRIVATE ${F_LIBS})
+  add_dependencies(all_fuzzers ${name})
+endfunction()

@@ -1,0 +1,158 @@
+#include "engine/core/FrameLoop.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "engine/core/Log.h"
+#include "engine/core/RoutineScheduler.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Time.h"
+#include "engine/core/World.h"
+#include "engine/core/FrameLoopInternal.h"
+
+namespace Engine {
+namespace {
+
+struct Hook {
+    HookId id;
+    LoopPhase phase;
+    std::string name;
+    std::function<void()> fn;
+    bool removed = false;
+};
+
+struct LoopState {
+    std::vector<Hook> hooks;
+    std::vector<Hook> lateListeners;
+    HookId nextId = 1;
+    int iterating = 0;
+    double accumulator = 0.0;
+    bool quit = false;
+    int exitCode = 0;
+    bool debugGui = false;
+};
+
+LoopState& L() {
+    static LoopState l;
+    return l;
+}
+
+void RunHooks(std::vector<Hook>& list, LoopPhase phase, bool anyPhase) {
+    auto& l = L();
+    ++l.iterating;
+    const size_t n = list.size();
+    for (size_t i = 0; i < n; ++i) {
+        if (list[i].removed || (!anyPhase && list[i].phase != phase)) continue;
+        // Copy: the hook may add hooks and grow the list.
+        std::function<void()> fn = list[i].fn;
+        try {
+            fn();
+        } catch (const std::exception& e) {
+            Log::Error("Hook " + list[i].name + ": " + e.what());
+        } catch (...) {
+            Log::Error("Hook " + list[i].name + ": unknown exception");
+        }
+    }
+    --l.iterating;
+    if (l.iterating == 0)
+        list.erase(std::remove_if(list.begin(), list.end(), [](const Hook& h) { return h.removed; }), list.end());
+}
+
+HookId Add(std::vector<Hook>& list, LoopPhase phase, std::string name, std::function<void()> fn) {
+    HookId id = L().nextId++;
+    list.push_back({id, phase, std::move(name), std::move(fn), false});
+    return id;
+}
+
+void Remove(std::vector<Hook>& list, HookId id) {
+    for (auto& h : list)
+        if (h.id == id) h.removed = true;
+    if (L().iterating == 0)
+        list.erase(std::remove_if(list.begin(), list.end(), [](const Hook& h) { return h.removed; }), list.end());
+}
+
+}  // namespace
+
+HookId FrameLoop::AddHook(LoopPhase phase, std::string name, std::function<void()> fn) {
+    return Add(L().hooks, phase, std::move(name), std::move(fn));
+}
+
+void FrameLoop::RemoveHook(HookId id) { Remove(L().hooks, id); }
+
+HookId FrameLoop::AddLateUpdateListener(std::string name, std::function<void()> fn) {
+    return Add(L().lateListeners, LoopPhase::Poll, std::move(name), std::move(fn));
+}
+
+void FrameLoop::RemoveLateUpdateListener(HookId id) { Remove(L().lateListeners, id); }
+
+bool FrameLoop::QuitRequested() { return L().quit; }
+int FrameLoop::ExitCode() { return L().exitCode; }
+
+bool FrameLoop::Guard(const std::string& context, const std::function<void()>& fn) {
+    try {
+        fn();
+        return true;
+    } catch (const std::exception& e) {
+        Log::Error(context + ": " + e.what());
+    } catch (...) {
+        Log::Error(context + ": unknown exception");
+    }
+    return false;
+}
+
+void FrameLoop::SetDebugGuiEnabled(bool enabled) { L().debugGui = enabled; }
+bool FrameLoop::DebugGuiEnabled() { return L().debugGui; }
+
+void FrameLoop::RunFrame() {
+    auto& l = L();
+    Time::BeginFrame();
+
+    // Fixed steps from the accumulator of scaled time.
+    const double fixed = Time::FixedDeltaTime();
+    l.accumulator += Time::DeltaTime();
+    int steps = 0;
+    while (l.accumulator + 1e-9 >= fixed && steps < Time::MaxFixedStepsPerFrame()) {
+        Time::BeginFixedStep(Time::FixedTime() + fixed);
+        RunHooks(l.hooks, LoopPhase::FixedStepBegin, false);
+        World::RunPendingStarts();
+        World::RunFixedUpdate();
+        RunHooks(l.hooks, LoopPhase::FixedStepEnd, false);
+        Time::EndFixedStep();
+        l.accumulator -= fixed;
+        ++steps;
+    }
+    // Past the cap, the backlog is dropped (a long hitch does not replay seconds of steps).
+    if (l.accumulator >= fixed) l.accumulator = std::fmod(l.accumulator, fixed);
+
+    SceneManager::Step();
+    RunHooks(l.hooks, LoopPhase::EarlyUpdate, false);
+    World::RunPendingStarts();
+    World::RunUpdate();
+    RoutineScheduler::ResumeFramePhase();
+    World::RunLateUpdate();
+    RunHooks(l.lateListeners, LoopPhase::Poll, true);
+    if (l.debugGui) World::RunDebugGui();
+    RoutineScheduler::ResumeEndOfFramePhase();
+    World::FlushDestroyed();
+    World::ReleaseGraveyard();
+    RunHooks(l.hooks, LoopPhase::Poll, false);
+}
+
+void FrameLoopInternal::RequestQuit(int exitCode) {
+    L().quit = true;
+    L().exitCode = exitCode;
+}
+
+void FrameLoopInternal::Reset() {
+    auto& l = L();
+    l.hooks.clear();
+    l.lateListeners.clear();
+    l.iterating = 0;
+    l.accumulator = 0.0;
+    l.quit = false;
+    l.exitCode = 0;
+    l.debugGui = false;
+}
+
+}  // namespace Engine

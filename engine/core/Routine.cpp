@@ -1,0 +1,277 @@
+#include "engine/core/Routine.h"
+
+#include <algorithm>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/Log.h"
+#include "engine/core/Object.h"
+#include "engine/core/Time.h"
+#include "engine/core/RoutineScheduler.h"
+
+namespace Engine {
+
+enum class RoutineWait : uint8_t { None, NextFrame, EndOfFrame, GameSeconds, RealSeconds, Condition };
+
+struct RoutineTask {
+    uint64_t id = 0;
+    Component* host = nullptr;
+    std::vector<Routine::Handle> stack;  // innermost routine last
+    RoutineWait wait = RoutineWait::None;
+    bool pushedChild = false;
+    bool dead = false;
+    bool running = false;
+    double until = 0.0;
+    std::function<bool()> condition;
+    int64_t lastStepFrame = -1;
+    uint64_t lastEndOfFramePass = 0;
+};
+
+namespace {
+
+struct SchedulerState {
+    std::vector<std::unique_ptr<RoutineTask>> tasks;
+    std::unordered_map<uint64_t, RoutineTask*> byId;  // lookup only, never iterated
+    uint64_t nextId = 1;
+    RoutineTask* current = nullptr;
+    uint64_t endOfFramePass = 0;
+    bool holes = false;
+    int iterating = 0;
+};
+
+SchedulerState& S() {
+    static SchedulerState s;
+    return s;
+}
+
+void DestroyFrames(RoutineTask& t) {
+    while (!t.stack.empty()) {
+        t.stack.back().destroy();
+        t.stack.pop_back();
+    }
+}
+
+void Detach(RoutineTask& t) {
+    if (t.host) {
+        auto& ids = t.host->HostedRoutineIds();
+        ids.erase(std::remove(ids.begin(), ids.end(), t.id), ids.end());
+        t.host = nullptr;
+    }
+    S().byId.erase(t.id);
+    S().holes = true;
+}
+
+// Marks a task finished; its frames are destroyed now unless it is the one running.
+void Kill(RoutineTask& t) {
+    if (t.dead) return;
+    t.dead = true;
+    Detach(t);
+    if (!t.running) DestroyFrames(t);
+}
+
+std::string HostName(const RoutineTask& t) {
+    return t.host ? t.host->TypeName() + " on \"" + t.host->GetGameObject().Name() + "\"" : std::string("persistent runner");
+}
+
+// Runs one step of `t`: resumes the innermost routine; a finished nested routine resumes its
+// parent at once; a newly awaited nested routine runs its first step at once.
+void StepTask(RoutineTask& t) {
+    auto& s = S();
+    RoutineTask* previous = s.current;
+    s.current = &t;
+    t.running = true;
+    t.lastStepFrame = Time::FrameCount();
+    t.wait = RoutineWait::None;
+    while (!t.stack.empty() && !t.dead) {
+        Routine::Handle h = t.stack.back();
+        t.pushedChild = false;
+        h.resume();
+        if (h.done()) {
+            std::exception_ptr error = h.promise().exception;
+            h.destroy();
+            t.stack.pop_back();
+            if (error) {
+                std::string what;
+                try {
+                    std::rethrow_exception(error);
+                } catch (const std::exception& e) {
+                    what = e.what();
+                } catch (...) {
+                    what = "unknown exception";
+                }
+                Log::Error("Routine on " + HostName(t) + ": " + what);
+                DestroyFrames(t);
+                break;
+            }
+            continue;
+        }
+        if (t.pushedChild) continue;
+        break;
+    }
+    t.running = false;
+    s.current = previous;
+    if (t.stack.empty() || t.dead) {
+        DestroyFrames(t);
+        if (!t.dead) {
+            t.dead = true;
+            Detach(t);
+        }
+    }
+}
+
+void Compact() {
+    auto& s = S();
+    if (!s.holes || s.iterating) return;
+    s.tasks.erase(std::remove_if(s.tasks.begin(), s.tasks.end(), [](const auto& t) { return t->dead; }),
+                  s.tasks.end());
+    s.holes = false;
+}
+
+RoutineTask& Current() {
+    // Awaiting outside a started routine is a programming error.
+    if (!S().current) std::terminate();
+    return *S().current;
+}
+
+}  // namespace
+
+void Routine::await_suspend(std::coroutine_handle<>) noexcept {
+    RoutineTask& t = Current();
+    t.stack.push_back(Release());
+    t.pushedChild = true;
+}
+
+void NextFrame::await_suspend(std::coroutine_handle<>) const noexcept { Current().wait = RoutineWait::NextFrame; }
+void EndOfFrame::await_suspend(std::coroutine_handle<>) const noexcept { Current().wait = RoutineWait::EndOfFrame; }
+
+void WaitForSeconds::await_suspend(std::coroutine_handle<>) const noexcept {
+    RoutineTask& t = Current();
+    t.wait = RoutineWait::GameSeconds;
+    t.until = Time::GameTime() + seconds;
+}
+
+void WaitForSecondsRealtime::await_suspend(std::coroutine_handle<>) const noexcept {
+    RoutineTask& t = Current();
+    t.wait = RoutineWait::RealSeconds;
+    t.until = Time::RealtimeSinceStartup() + seconds;
+}
+
+void WaitUntil::await_suspend(std::coroutine_handle<>) noexcept {
+    RoutineTask& t = Current();
+    t.wait = RoutineWait::Condition;
+    t.condition = std::move(condition);
+}
+
+bool RoutineHandle::IsRunning() const {
+    auto it = S().byId.find(_id);
+    return it != S().byId.end() && !it->second->dead;
+}
+
+RoutineHandle Routines::Start(Routine routine, Component* host) {
+    if (!routine.Valid()) return {};
+    if (host) {
+        if (host->IsDestroyRequested() || !host->GetGameObject().ActiveInHierarchy()) {
+            Log::Warning("Routine couldn't be started because \"" + host->GetGameObject().Name() +
+                         "\" is inactive or destroyed");
+            return {};
+        }
+    }
+    auto& s = S();
+    auto task = std::make_unique<RoutineTask>();
+    RoutineTask* t = task.get();
+    t->id = s.nextId++;
+    t->host = host;
+    t->stack.push_back(routine.Release());
+    s.tasks.push_back(std::move(task));
+    s.byId[t->id] = t;
+    if (host) host->HostedRoutineIds().push_back(t->id);
+    RoutineHandle handle(t->id);
+    StepTask(*t);
+    return handle;
+}
+
+void Routines::Stop(RoutineHandle handle) {
+    auto it = S().byId.find(handle.Id());
+    if (it != S().byId.end()) Kill(*it->second);
+}
+
+void Routines::StopAll(Component* host) {
+    if (!host) return;
+    auto ids = host->HostedRoutineIds();
+    for (uint64_t id : ids) Stop(RoutineHandle(id));
+}
+
+size_t Routines::RunningCount() { return S().byId.size(); }
+
+void RoutineScheduler::ResumeFramePhase() {
+    auto& s = S();
+    ++s.iterating;
+    const int64_t frame = Time::FrameCount();
+    const size_t n = s.tasks.size();
+    for (size_t i = 0; i < n; ++i) {
+        RoutineTask& t = *s.tasks[i];
+        if (t.dead || t.lastStepFrame == frame) continue;
+        switch (t.wait) {
+            case RoutineWait::NextFrame:
+                break;
+            case RoutineWait::GameSeconds:
+                if (Time::GameTime() < t.until) continue;
+                break;
+            case RoutineWait::RealSeconds:
+                if (Time::RealtimeSinceStartup() < t.until) continue;
+                break;
+            case RoutineWait::Condition: {
+                bool ready = false;
+                try {
+                    ready = t.condition();
+                } catch (const std::exception& e) {
+                    Log::Error("Routine on " + HostName(t) + ": condition threw: " + e.what());
+                    Kill(t);
+                    continue;
+                }
+                if (!ready) continue;
+                t.condition = nullptr;
+                break;
+            }
+            default:
+                continue;
+        }
+        StepTask(t);
+    }
+    --s.iterating;
+    Compact();
+}
+
+void RoutineScheduler::ResumeEndOfFramePhase() {
+    auto& s = S();
+    ++s.iterating;
+    const uint64_t pass = ++s.endOfFramePass;
+    const size_t n = s.tasks.size();
+    for (size_t i = 0; i < n; ++i) {
+        RoutineTask& t = *s.tasks[i];
+        if (t.dead || t.wait != RoutineWait::EndOfFrame || t.lastEndOfFramePass == pass) continue;
+        t.lastEndOfFramePass = pass;
+        StepTask(t);
+        // A routine that waits for the end of the frame again waits for the next frame's.
+        t.lastEndOfFramePass = pass;
+    }
+    --s.iterating;
+    Compact();
+}
+
+void RoutineScheduler::Reset() {
+    auto& s = S();
+    for (auto& t : s.tasks) {
+        t->host = nullptr;
+        t->dead = true;
+        DestroyFrames(*t);
+    }
+    s.tasks.clear();
+    s.byId.clear();
+    s.current = nullptr;
+    s.holes = false;
+    s.iterating = 0;
+}
+
+}  // namespace Engine

@@ -1,0 +1,45 @@
+#include "engine/core/Runtime.h"
+
+#include <stdexcept>
+
+#include "engine/core/Application.h"
+#include "engine/core/FrameLoop.h"
+#include "engine/core/FrameLoopInternal.h"
+#include "engine/core/RoutineScheduler.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Time.h"
+#include "engine/core/World.h"
+
+namespace Engine {
+namespace {
+bool g_exists = false;
+
+void ResetAll() {
+    World::Reset();
+    RoutineScheduler::Reset();
+    SceneManager::Reset();
+    FrameLoopInternal::Reset();
+    Application::Reset();
+}
+}  // namespace
+
+Runtime::Runtime(IClock* clock, IWallClock* wallClock) {
+    if (g_exists) throw std::logic_error("Only one Engine::Runtime may exist at a time");
+    g_exists = true;
+    ResetAll();
+    SceneManager::ClearRegistrations();
+    Time::Install(clock, wallClock);
+}
+
+Runtime::~Runtime() {
+    ResetAll();
+    SceneManager::ClearRegistrations();
+    Time::Install(nullptr, nullptr);
+    g_exists = false;
+}
+
+void Runtime::Frame() { FrameLoop::RunFrame(); }
+
+bool Runtime::Exists() { return g_exists; }
+
+}  // namespace Engine

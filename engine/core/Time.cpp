@@ -1,0 +1,128 @@
+#include "engine/core/Time.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "engine/core/Clock.h"
+
+namespace Engine {
+namespace {
+
+struct TimeState {
+    IClock* clock = nullptr;
+    IWallClock* wall = nullptr;
+    double startReal = 0.0;
+    double lastReal = 0.0;
+    double gameTime = 0.0;
+    double unscaledTime = 0.0;
+    float deltaTime = 0.0f;
+    float unscaledDelta = 0.0f;
+    float timeScale = 1.0f;
+    float fixedDelta = 1.0f / 30.0f;
+    double fixedTime = 0.0;
+    int maxFixedSteps = 8;
+    bool inFixed = false;
+    int64_t frameCount = 0;
+    bool started = false;
+};
+
+TimeState& S() {
+    static TimeState s;
+    return s;
+}
+
+SteadyClock& DefaultClock() {
+    static SteadyClock c;
+    return c;
+}
+SystemWallClock& DefaultWall() {
+    static SystemWallClock c;
+    return c;
+}
+
+IClock& ClockRef() { return S().clock ? *S().clock : DefaultClock(); }
+IWallClock& WallRef() { return S().wall ? *S().wall : DefaultWall(); }
+
+}  // namespace
+
+double SteadyClock::NowSeconds() const {
+    using namespace std::chrono;
+    return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+double Time::GameTime() { return S().inFixed ? S().fixedTime : S().gameTime; }
+float Time::DeltaTime() { return S().inFixed ? S().fixedDelta : S().deltaTime; }
+float Time::TimeScale() { return S().timeScale; }
+void Time::SetTimeScale(float scale) { S().timeScale = std::max(0.0f, scale); }
+float Time::FixedDeltaTime() { return S().fixedDelta; }
+void Time::SetFixedDeltaTime(float seconds) {
+    if (seconds > 0.0f) S().fixedDelta = seconds;
+}
+double Time::FixedTime() { return S().fixedTime; }
+int Time::MaxFixedStepsPerFrame() { return S().maxFixedSteps; }
+void Time::SetMaxFixedStepsPerFrame(int steps) { S().maxFixedSteps = std::max(1, steps); }
+bool Time::InFixedStep() { return S().inFixed; }
+int64_t Time::FrameCount() { return S().frameCount; }
+double Time::UnscaledTime() { return S().unscaledTime; }
+float Time::UnscaledDeltaTime() { return S().unscaledDelta; }
+
+double Time::RealtimeSinceStartup() {
+    if (!S().started) return 0.0;
+    return ClockRef().NowSeconds() - S().startReal;
+}
+
+std::chrono::system_clock::time_point Time::WallNow() { return WallRef().Now(); }
+
+std::tm Time::LocalNow() {
+    std::time_t t = std::chrono::system_clock::to_time_t(WallNow());
+    std::tm out{};
+    localtime_r(&t, &out);
+    return out;
+}
+
+std::string Time::LocalNowString() {
+    std::tm tm = LocalNow();
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d", tm.tm_year + 1900, tm.tm_mon + 1,
+                  tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec);
+    return buf;
+}
+
+void Time::Install(IClock* clock, IWallClock* wallClock) {
+    S() = TimeState{};
+    S().clock = clock;
+    S().wall = wallClock;
+    S().started = true;
+    S().startReal = ClockRef().NowSeconds();
+    S().lastReal = S().startReal;
+}
+
+void Time::Reset() {
+    auto clock = S().clock;
+    auto wall = S().wall;
+    S() = TimeState{};
+    S().clock = clock;
+    S().wall = wall;
+}
+
+void Time::BeginFrame() {
+    auto& s = S();
+    double now = ClockRef().NowSeconds();
+    if (!s.started) Install(s.clock, s.wall);
+    double realDelta = std::max(0.0, now - s.lastReal);
+    s.lastReal = now;
+    s.unscaledDelta = static_cast<float>(realDelta);
+    s.unscaledTime += realDelta;
+    s.deltaTime = static_cast<float>(realDelta * s.timeScale);
+    s.gameTime += realDelta * s.timeScale;
+    s.frameCount += 1;
+}
+
+void Time::BeginFixedStep(double fixedTime) {
+    S().fixedTime = fixedTime;
+    S().inFixed = true;
+}
+
+void Time::EndFixedStep() { S().inFixed = false; }
+
+}  // namespace Engine

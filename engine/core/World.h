@@ -1,0 +1,87 @@
+#pragma once
+// The set of live objects and the queries over it.
+#include <cstdint>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "engine/core/Object.h"
+
+namespace Engine {
+
+// Logs an exception that escaped a component hook: "<Type>.<hook>: <what>" at error level.
+void LogComponentException(const Component* component, const char* hook, const std::exception_ptr& error);
+
+template <class F>
+inline bool GuardedCall(const Component* component, const char* hook, F&& f) {
+    try {
+        f();
+        return true;
+    } catch (...) {
+        LogComponentException(component, hook, std::current_exception());
+        return false;
+    }
+}
+
+class World {
+public:
+    // Every live object, in creation order (objects whose destruction is pending included).
+    static std::vector<GameObject*> AllObjects(bool includeInactive = true);
+    static GameObject* Find(std::string_view name);
+
+    // Components of type T. Without `includeInactive` only active-and-enabled ones.
+    template <class T>
+    static std::vector<T*> FindObjectsOfType(bool includeInactive = false);
+    template <class T>
+    static T* FindObjectOfType(bool includeInactive = false) {
+        auto all = FindObjectsOfType<T>(includeInactive);
+        return all.empty() ? nullptr : all.front();
+    }
+    // Every active-and-enabled component implementing interface I, in creation order.
+    template <class I>
+    static std::vector<I*> FindImplementing() {
+        return FindObjectsOfType<I>(false);
+    }
+
+    // Internal: used by the object model and the loop.
+    static const std::vector<Component*>& ComponentList() { return ComponentsRef(); }
+    static void Register(std::shared_ptr<GameObject> object);
+    static void RegisterComponent(Component* component);
+    static void UnregisterComponent(Component* component);
+    static void RequestDestroy(Object* object);
+    static void FlushDestroyed();
+    static void ReleaseGraveyard();
+    static void DestroyAll();
+    static void Reset();
+    static void QueueStart(Component* component);
+    static void RunPendingStarts();
+    // Runs `hook` on every started, active-and-enabled component that existed when the pass began.
+    static void RunFixedUpdate();
+    static void RunUpdate();
+    static void RunLateUpdate();
+    static void RunDebugGui();
+    static void Broadcast(const char* hook, const std::function<void(Component&)>& fn);
+    static void RunAwakeAndEnable(GameObject* object);
+    static void RunDisable(GameObject* object);
+    static void DestroyNow(GameObject* object);
+    static void DestroyNow(Component* component);
+    static uint64_t NextCreationIndex();
+
+private:
+    static std::vector<Component*>& ComponentsRef();
+    static void CompactLists();
+};
+
+template <class T>
+std::vector<T*> World::FindObjectsOfType(bool includeInactive) {
+    std::vector<T*> out;
+    for (Component* c : ComponentsRef()) {
+        if (!c || c->IsDestroyRequested()) continue;
+        if (!includeInactive && !c->IsActiveAndEnabled()) continue;
+        if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
+    }
+    return out;
+}
+
+}  // namespace Engine

@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# Installs the Debian packages (and the dev backend's npm packages) the build needs.
+# Idempotent: only what is missing is installed.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+PACKAGES=(
+  build-essential cmake pkg-config git
+  clang libclang-rt-14-dev
+  libgtest-dev libgmock-dev libbenchmark-dev
+  nlohmann-json3-dev libglm-dev
+  libcurl4-openssl-dev libssl-dev
+  libwebsocketpp-dev libasio-dev
+  libenet-dev libsodium-dev
+  librecast-dev libsqlite3-dev
+  nodejs npm
+)
+
+missing=()
+for p in "${PACKAGES[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$p")
+  fi
+done
+# nodejs may come from outside Debian's archive; a working node 20+ is enough.
+if command -v node >/dev/null 2>&1 && command -v npm >/dev/null 2>&1; then
+  filtered=()
+  for p in "${missing[@]}"; do [[ "$p" == nodejs || "$p" == npm ]] || filtered+=("$p"); done
+  missing=("${filtered[@]+"${filtered[@]}"}")
+fi
+
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "install-deps: installing ${missing[*]}"
+  SUDO=""
+  [ "$(id -u)" -ne 0 ] && SUDO="sudo"
+  $SUDO apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+if [ -f devbackend/package-lock.json ]; then
+  stamp=devbackend/node_modules/.ruvo-lock-stamp
+  if [ ! -f "$stamp" ] || ! cmp -s devbackend/package-lock.json "$stamp"; then
+    echo "install-deps: npm ci in devbackend/"
+    (cd devbackend && npm ci --no-audit --no-fund --loglevel=error)
+    cp devbackend/package-lock.json "$stamp"
+  fi
+fi
