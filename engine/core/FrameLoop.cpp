@@ -110,9 +110,9 @@ void FrameLoop::RunFrame() {
 
     // Fixed steps from the accumulator of scaled time.
     const double fixed = Time::FixedDeltaTime();
-    l.accumulator += Time::DeltaTime();
+    l.accumulator += Time::DeltaTimeExact();
     int steps = 0;
-    while (l.accumulator + 1e-9 >= fixed && steps < Time::MaxFixedStepsPerFrame()) {
+    while (l.accumulator + 1e-7 >= fixed && steps < Time::MaxFixedStepsPerFrame()) {
         Time::BeginFixedStep(Time::FixedTime() + fixed);
         RunHooks(l.hooks, LoopPhase::FixedStepBegin, false);
         World::RunPendingStarts();

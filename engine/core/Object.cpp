@@ -156,6 +156,7 @@ Component* GameObject::AttachComponent(std::shared_ptr<Component> component) {
     Component* raw = component.get();
     raw->_gameObject = this;
     raw->_creationIndex = World::NextCreationIndex();
+    raw->_objectActive = _activeInHierarchy;
     _components.push_back(std::move(component));
     World::RegisterComponent(raw);
     if (_activeInHierarchy && !IsDestroyRequested()) World::RunAwakeAndEnable(this);
@@ -176,6 +177,7 @@ void GameObject::SetActive(bool active) {
 
 void GameObject::RefreshActiveInHierarchy(bool parentActive) {
     _activeInHierarchy = parentActive && _activeSelf;
+    for (auto& c : _components) c->_objectActive = _activeInHierarchy;
     for (auto* child : _children) child->RefreshActiveInHierarchy(_activeInHierarchy);
 }
 

@@ -162,7 +162,11 @@ private:
     bool _enabledCalled = false;  // OnEnable ran and OnDisable has not yet
     bool _started = false;
     bool _startQueued = false;
+    bool _objectActive = false;  // mirrors the object's active-in-hierarchy flag
     uint64_t _creationIndex = 0;
+    // Slots in the world's per-hook lists (update, fixed update, late update, debug pass);
+    // SIZE_MAX where the class does not override that hook.
+    size_t _hookSlots[4] = {SIZE_MAX, SIZE_MAX, SIZE_MAX, SIZE_MAX};
     std::vector<uint64_t> _routineIds;
 };
 
@@ -226,7 +230,7 @@ private:
 };
 
 inline bool Component::IsActiveAndEnabled() const {
-    return _enabled && _gameObject && _gameObject->ActiveInHierarchy() && !IsDestroyRequested();
+    return _enabled && _objectActive && !IsDestroyRequested();
 }
 
 // Deferred destruction (end of frame) and immediate destruction (memory is still released

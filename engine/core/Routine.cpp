@@ -76,12 +76,12 @@ std::string HostName(const RoutineTask& t) {
 
 // Runs one step of `t`: resumes the innermost routine; a finished nested routine resumes its
 // parent at once; a newly awaited nested routine runs its first step at once.
-void StepTask(RoutineTask& t) {
+void StepTask(RoutineTask& t, int64_t frame) {
     auto& s = S();
     RoutineTask* previous = s.current;
     s.current = &t;
     t.running = true;
-    t.lastStepFrame = Time::FrameCount();
+    t.lastStepFrame = frame;
     t.wait = RoutineWait::None;
     while (!t.stack.empty() && !t.dead) {
         Routine::Handle h = t.stack.back();
@@ -187,7 +187,7 @@ RoutineHandle Routines::Start(Routine routine, Component* host) {
     s.byId[t->id] = t;
     if (host) host->HostedRoutineIds().push_back(t->id);
     RoutineHandle handle(t->id);
-    StepTask(*t);
+    StepTask(*t, Time::FrameCount());
     return handle;
 }
 
@@ -210,6 +210,10 @@ void RoutineScheduler::ResumeFramePhase() {
     const int64_t frame = Time::FrameCount();
     const size_t n = s.tasks.size();
     for (size_t i = 0; i < n; ++i) {
+        // Tasks and their frames live apart in memory: fetch ahead so the pass is not bound
+        // by memory latency.
+        if (i + 8 < n) __builtin_prefetch(s.tasks[i + 8].get());
+        if (i + 4 < n && !s.tasks[i + 4]->stack.empty()) __builtin_prefetch(s.tasks[i + 4]->stack.back().address());
         RoutineTask& t = *s.tasks[i];
         if (t.dead || t.lastStepFrame == frame) continue;
         switch (t.wait) {
@@ -237,7 +241,7 @@ void RoutineScheduler::ResumeFramePhase() {
             default:
                 continue;
         }
-        StepTask(t);
+        StepTask(t, frame);
     }
     --s.iterating;
     Compact();
@@ -252,7 +256,7 @@ void RoutineScheduler::ResumeEndOfFramePhase() {
         RoutineTask& t = *s.tasks[i];
         if (t.dead || t.wait != RoutineWait::EndOfFrame || t.lastEndOfFramePass == pass) continue;
         t.lastEndOfFramePass = pass;
-        StepTask(t);
+        StepTask(t, Time::FrameCount());
         // A routine that waits for the end of the frame again waits for the next frame's.
         t.lastEndOfFramePass = pass;
     }

@@ -16,6 +16,7 @@ struct TimeState {
     double gameTime = 0.0;
     double unscaledTime = 0.0;
     float deltaTime = 0.0f;
+    double deltaExact = 0.0;
     float unscaledDelta = 0.0f;
     float timeScale = 1.0f;
     float fixedDelta = 1.0f / 30.0f;
@@ -52,6 +53,7 @@ double SteadyClock::NowSeconds() const {
 
 double Time::GameTime() { return S().inFixed ? S().fixedTime : S().gameTime; }
 float Time::DeltaTime() { return S().inFixed ? S().fixedDelta : S().deltaTime; }
+double Time::DeltaTimeExact() { return S().deltaExact; }
 float Time::TimeScale() { return S().timeScale; }
 void Time::SetTimeScale(float scale) { S().timeScale = std::max(0.0f, scale); }
 float Time::FixedDeltaTime() { return S().fixedDelta; }
@@ -113,7 +115,8 @@ void Time::BeginFrame() {
     s.lastReal = now;
     s.unscaledDelta = static_cast<float>(realDelta);
     s.unscaledTime += realDelta;
-    s.deltaTime = static_cast<float>(realDelta * s.timeScale);
+    s.deltaExact = realDelta * s.timeScale;
+    s.deltaTime = static_cast<float>(s.deltaExact);
     s.gameTime += realDelta * s.timeScale;
     s.frameCount += 1;
 }

@@ -40,6 +40,9 @@ public:
     // "2026-12-26 06:55:51" in local time.
     static std::string LocalNowString();
 
+    // This frame's scaled delta at full precision (the fixed-step accumulator uses it).
+    static double DeltaTimeExact();
+
     // Used by the frame loop and test harness.
     static void Install(IClock* clock, IWallClock* wallClock);
     static void Reset();

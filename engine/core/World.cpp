@@ -9,9 +9,14 @@
 namespace Engine {
 namespace {
 
+constexpr int kHookLists = 4;  // Update, FixedUpdate, LateUpdate, OnDebugGui
+
 struct WorldState {
     std::vector<std::shared_ptr<GameObject>> objects;  // null slots are compacted at frame end
     std::vector<Component*> components;                // likewise
+    // Components per hook, only of classes that override it, so the passes touch nothing else.
+    std::vector<Component*> hookLists[kHookLists];
+    bool hookHoles[kHookLists] = {};
     std::vector<Object*> pendingDestroy;
     std::vector<std::shared_ptr<Object>> graveyard;    // released at the end of the frame
     std::vector<Component*> pendingStarts;
@@ -52,6 +57,19 @@ void World::CompactLists() {
         }
         w.components.resize(j);
         w.componentHoles = false;
+    }
+    for (int h = 0; h < kHookLists; ++h) {
+        if (!w.hookHoles[h]) continue;
+        auto& list = w.hookLists[h];
+        size_t j = 0;
+        for (size_t i = 0; i < list.size(); ++i) {
+            if (!list[i]) continue;
+            list[j] = list[i];
+            list[j]->_hookSlots[h] = j;
+            ++j;
+        }
+        list.resize(j);
+        w.hookHoles[h] = false;
     }
 }
 
@@ -94,10 +112,51 @@ void World::Register(std::shared_ptr<GameObject> object) {
     w.objects.push_back(std::move(object));
 }
 
+namespace {
+
+// Which per-frame hooks the component's class overrides. With g++ the bound member function
+// gives the final overrider's address; elsewhere every component joins every pass.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpmf-conversions"
+using RawHook = void (*)(Component*);
+struct BaseHooks {
+    RawHook hooks[kHookLists];
+    BaseHooks() {
+        Component probe;
+        hooks[0] = reinterpret_cast<RawHook>(probe.*(&Component::Update));
+        hooks[1] = reinterpret_cast<RawHook>(probe.*(&Component::FixedUpdate));
+        hooks[2] = reinterpret_cast<RawHook>(probe.*(&Component::LateUpdate));
+        hooks[3] = reinterpret_cast<RawHook>(probe.*(&Component::OnDebugGui));
+    }
+};
+bool Overrides(Component* c, int hook) {
+    static const BaseHooks base;
+    RawHook mine = nullptr;
+    switch (hook) {
+        case 0: mine = reinterpret_cast<RawHook>(c->*(&Component::Update)); break;
+        case 1: mine = reinterpret_cast<RawHook>(c->*(&Component::FixedUpdate)); break;
+        case 2: mine = reinterpret_cast<RawHook>(c->*(&Component::LateUpdate)); break;
+        default: mine = reinterpret_cast<RawHook>(c->*(&Component::OnDebugGui)); break;
+    }
+    return mine != base.hooks[hook];
+}
+#pragma GCC diagnostic pop
+#else
+bool Overrides(Component*, int) { return true; }
+#endif
+
+}  // namespace
+
 void World::RegisterComponent(Component* component) {
     auto& w = W();
     static_cast<Object*>(component)->_worldIndex = w.components.size();
     w.components.push_back(component);
+    for (int h = 0; h < kHookLists; ++h) {
+        if (!Overrides(component, h)) continue;
+        component->_hookSlots[h] = w.hookLists[h].size();
+        w.hookLists[h].push_back(component);
+    }
 }
 
 void World::UnregisterComponent(Component* component) {
@@ -108,6 +167,14 @@ void World::UnregisterComponent(Component* component) {
         w.componentHoles = true;
     }
     static_cast<Object*>(component)->_worldIndex = SIZE_MAX;
+    for (int h = 0; h < kHookLists; ++h) {
+        size_t slot = component->_hookSlots[h];
+        if (slot < w.hookLists[h].size() && w.hookLists[h][slot] == component) {
+            w.hookLists[h][slot] = nullptr;
+            w.hookHoles[h] = true;
+        }
+        component->_hookSlots[h] = SIZE_MAX;
+    }
     auto& ps = w.pendingStarts;
     ps.erase(std::remove(ps.begin(), ps.end(), component), ps.end());
 }
@@ -210,6 +277,15 @@ void World::RequestDestroy(Object* object) {
     if (object->_destroyRequested || object->_destroyed) return;
     object->_destroyRequested = true;
     W().pendingDestroy.push_back(object);
+    // Everything below a destroyed object stops updating at once, too.
+    if (auto* go = dynamic_cast<GameObject*>(object)) {
+        std::vector<GameObject*> subtree;
+        CollectSubtree(go, subtree);
+        for (GameObject* o : subtree) {
+            static_cast<Object*>(o)->_destroyRequested = true;
+            for (auto& c : o->Components()) static_cast<Object*>(c.get())->_destroyRequested = true;
+        }
+    }
 }
 
 void World::DestroyNow(Component* c) {
@@ -316,6 +392,8 @@ void World::Reset() {
     auto& w = W();
     w.objects.clear();
     w.components.clear();
+    for (auto& list : w.hookLists) list.clear();
+    for (bool& h : w.hookHoles) h = false;
     w.pendingDestroy.clear();
     w.pendingStarts.clear();
     w.graveyard.clear();
@@ -324,11 +402,13 @@ void World::Reset() {
 
 namespace {
 template <class Hook>
-void RunPass(const char* name, Hook hook) {
-    auto& list = W().components;
+void RunPass(int listIndex, const char* name, Hook hook) {
+    auto& list = W().hookLists[listIndex];
     IterationScope scope;
     const size_t n = list.size();
     for (size_t i = 0; i < n; ++i) {
+        // Components live apart in memory; fetch a few ahead so the pass is not bound by latency.
+        if (i + 8 < n && list[i + 8]) __builtin_prefetch(list[i + 8]);
         Component* c = list[i];
         if (!c || !c->HasStarted() || !c->IsActiveAndEnabled()) continue;
         try {
@@ -340,10 +420,10 @@ void RunPass(const char* name, Hook hook) {
 }
 }  // namespace
 
-void World::RunFixedUpdate() { RunPass("FixedUpdate", [](Component* c) { c->FixedUpdate(); }); }
-void World::RunUpdate() { RunPass("Update", [](Component* c) { c->Update(); }); }
-void World::RunLateUpdate() { RunPass("LateUpdate", [](Component* c) { c->LateUpdate(); }); }
-void World::RunDebugGui() { RunPass("OnDebugGui", [](Component* c) { c->OnDebugGui(); }); }
+void World::RunUpdate() { RunPass(0, "Update", [](Component* c) { c->Update(); }); }
+void World::RunFixedUpdate() { RunPass(1, "FixedUpdate", [](Component* c) { c->FixedUpdate(); }); }
+void World::RunLateUpdate() { RunPass(2, "LateUpdate", [](Component* c) { c->LateUpdate(); }); }
+void World::RunDebugGui() { RunPass(3, "OnDebugGui", [](Component* c) { c->OnDebugGui(); }); }
 
 void World::Broadcast(const char* hook, const std::function<void(Component&)>& fn) {
     auto& list = W().components;
