@@ -1,9 +1,14 @@
 #include "engine/core/Object.h"
 
+#ifndef GLM_ENABLE_EXPERIMENTAL
+#define GLM_ENABLE_EXPERIMENTAL
+#endif
+
 #include <cxxabi.h>
 
 #include <cstdlib>
 #include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtx/euler_angles.hpp>
 #include <glm/gtx/quaternion.hpp>
 #include <typeinfo>
 
@@ -58,8 +63,17 @@ void Transform::SetRotation(const glm::quat& q) {
 }
 
 namespace {
-glm::vec3 ToDegrees(const glm::quat& q) { return glm::degrees(glm::eulerAngles(q)); }
-glm::quat FromDegrees(const glm::vec3& d) { return glm::quat(glm::radians(d)); }
+// Euler angles in the game engines' usual order: roll about Z, then pitch about X, then yaw
+// about Y, so yaw covers the full circle (a plain X-Y-Z breakdown folds yaw past 90 degrees).
+glm::vec3 ToDegrees(const glm::quat& q) {
+    float yaw = 0, pitch = 0, roll = 0;
+    glm::extractEulerAngleYXZ(glm::toMat4(q), yaw, pitch, roll);
+    return glm::degrees(glm::vec3(pitch, yaw, roll));
+}
+glm::quat FromDegrees(const glm::vec3& d) {
+    glm::vec3 r = glm::radians(d);
+    return glm::normalize(glm::quat_cast(glm::eulerAngleYXZ(r.y, r.x, r.z)));
+}
 }  // namespace
 
 glm::vec3 Transform::LocalEulerAngles() const { return ToDegrees(_localRotation); }

@@ -211,7 +211,13 @@ GameObject* SceneManager::Instantiate(const std::string& templateName, GameObjec
     if (it == S().templates.end()) throw std::invalid_argument("Template '" + templateName + "' is not registered");
     GameObject* object = GameObject::Create(templateName, parent);
     TemplateBuilder builder = it->second;
-    builder(*object);
+    try {
+        builder(*object);
+    } catch (...) {
+        // Never leave a half-built object in the scene.
+        DestroyImmediate(object);
+        throw;
+    }
     return object;
 }
 

@@ -279,6 +279,16 @@ TEST_F(LifecycleTest, TransformComposesParentPoses) {
     EXPECT_NEAR(p.z, 0.0f, 1e-5f);
     child->SetParent(nullptr, true);
     EXPECT_NEAR(child->GetTransform().Position().x, 11.0f, 1e-5f);
+    struct EulerCase {
+        glm::vec3 degrees;
+    };
+    for (auto c : {EulerCase{{0, 120, 0}}, EulerCase{{0, -170, 0}}, EulerCase{{30, 90, 0}}, EulerCase{{10, 200 - 360, 5}}}) {
+        child->GetTransform().SetEulerAngles(c.degrees);
+        glm::vec3 back = child->GetTransform().EulerAngles();
+        EXPECT_NEAR(back.x, c.degrees.x, 1e-3f);
+        EXPECT_NEAR(back.y, c.degrees.y, 1e-3f);
+        EXPECT_NEAR(back.z, c.degrees.z, 1e-3f);
+    }
     glm::quat look = Transform::LookRotation({1, 0, 0});
     glm::vec3 fwd = look * glm::vec3(0, 0, 1);
     EXPECT_NEAR(fwd.x, 1.0f, 1e-5f);

@@ -76,4 +76,7 @@ TEST_F(SceneTest, TemplatesInstantiateUnderAParent) {
     EXPECT_EQ(crate->Parent(), parent);
     EXPECT_NE(crate->FindChild("lid"), nullptr);
     EXPECT_THROW(SceneManager::Instantiate("Nope"), std::invalid_argument);
+    SceneManager::RegisterTemplate("Broken", [](GameObject&) { throw std::runtime_error("bad template"); });
+    EXPECT_THROW(SceneManager::Instantiate("Broken", parent), std::runtime_error);
+    EXPECT_EQ(parent->Children().size(), 1u) << "a failed template leaves nothing behind";
 }

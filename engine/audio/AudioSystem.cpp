@@ -1,0 +1,81 @@
+#include "engine/audio/AudioSystem.h"
+
+#include <algorithm>
+
+#include "engine/audio/AudioListener.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/core/FrameLoop.h"
+#include "engine/core/Time.h"
+
+namespace Engine::Audio {
+namespace {
+
+struct AudioState {
+    std::unique_ptr<IAudioBackend> backend = std::make_unique<NullAudioBackend>();
+    std::vector<AudioSource*> sources;
+    std::vector<AudioListener*> listeners;
+    HookId hook = 0;
+};
+
+// Never destroyed: sources may unregister from their destructors during static destruction.
+AudioState& S() {
+    static AudioState* s = new AudioState;
+    return *s;
+}
+
+template <class T>
+void Erase(std::vector<T*>& list, T* item) {
+    list.erase(std::remove(list.begin(), list.end(), item), list.end());
+}
+
+// The hook lives only while some source is enabled, so a runtime torn down (which disables
+// every component first) leaves no hook behind and the next runtime starts clean.
+void SyncHook() {
+    auto& s = S();
+    if (!s.sources.empty() && s.hook == 0) {
+        s.hook = FrameLoop::AddHook(LoopPhase::EarlyUpdate, "Audio", [] { AudioSystem::Update(Time::UnscaledDeltaTime()); });
+    } else if (s.sources.empty() && s.hook != 0) {
+        FrameLoop::RemoveHook(s.hook);
+        s.hook = 0;
+    }
+}
+
+}  // namespace
+
+void AudioSystem::SetBackend(std::unique_ptr<IAudioBackend> backend) {
+    S().backend = backend ? std::move(backend) : std::make_unique<NullAudioBackend>();
+}
+
+IAudioBackend& AudioSystem::Backend() { return *S().backend; }
+
+const std::vector<AudioSource*>& AudioSystem::Sources() { return S().sources; }
+
+AudioListener* AudioSystem::ActiveListener() {
+    auto& l = S().listeners;
+    return l.empty() ? nullptr : l.front();
+}
+
+void AudioSystem::Update(double unscaledDeltaSeconds) {
+    auto& s = S();
+    s.backend->Update(s.sources, ActiveListener(), unscaledDeltaSeconds);
+}
+
+void AudioSystem::Register(AudioSource* source) {
+    auto& list = S().sources;
+    if (std::find(list.begin(), list.end(), source) == list.end()) list.push_back(source);
+    SyncHook();
+}
+
+void AudioSystem::Unregister(AudioSource* source) {
+    Erase(S().sources, source);
+    SyncHook();
+}
+
+void AudioSystem::RegisterListener(AudioListener* listener) {
+    auto& list = S().listeners;
+    if (std::find(list.begin(), list.end(), listener) == list.end()) list.push_back(listener);
+}
+
+void AudioSystem::UnregisterListener(AudioListener* listener) { Erase(S().listeners, listener); }
+
+}  // namespace Engine::Audio
