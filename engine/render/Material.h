@@ -1,0 +1,34 @@
+#pragma once
+// A material: a named set of shader values for one shader. Materials are shared by the
+// renderers that use them; a renderer's own copy (Renderer::GetMaterial) changes only that
+// renderer. Each material, copies included, has its own instance id.
+#include <memory>
+#include <string>
+
+#include "engine/core/Object.h"
+#include "engine/render/ShaderProperties.h"
+
+namespace Engine {
+
+class Material : public Object, public ShaderProperties {
+public:
+    Material(std::string name, std::string shaderName) : _name(std::move(name)), _shaderName(std::move(shaderName)) {}
+    // A copy is a new material with its own instance id: use Copy.
+    Material(const Material&) = delete;
+    Material& operator=(const Material&) = delete;
+
+    static std::shared_ptr<Material> Create(std::string name, std::string shaderName);
+    // A copy with every value and the same shader, named "<name> (Instance)".
+    static std::shared_ptr<Material> Copy(const Material& source);
+
+    const std::string& Name() const { return _name; }
+    void SetName(std::string name) { _name = std::move(name); }
+    const std::string& ShaderName() const { return _shaderName; }
+    void SetShaderName(std::string shaderName) { _shaderName = std::move(shaderName); }
+
+private:
+    std::string _name;
+    std::string _shaderName;
+};
+
+}  // namespace Engine

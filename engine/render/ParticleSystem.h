@@ -1,0 +1,130 @@
+#pragma once
+// A particle system as a component: play, pause, stop and clear, continuous emission at a
+// rate over time plus bursts, and the particles' life, modelled as counts (no particle is
+// simulated one by one, nothing is drawn).
+//
+// A played system emits for Duration seconds (for ever when looping); each particle lives
+// StartLifetimeMax seconds. It keeps "playing" until it has stopped emitting and its last
+// particle has died; then it is stopped and the IParticleSystemReceiver components on its
+// object hear OnParticleSystemStopped. It runs on game time (or unscaled time) in its Update,
+// and only while its object is active: deactivating the object stops and clears it (without
+// the stopped notice); activating it plays it again when PlayOnAwake is set.
+#include <cstdint>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "engine/core/Object.h"
+
+namespace Engine {
+
+class ParticleSystem;
+
+enum class ParticleSystemStopBehavior { StopEmittingAndClear, StopEmitting };
+
+class IParticleSystemReceiver {
+public:
+    virtual ~IParticleSystemReceiver() = default;
+    virtual void OnParticleSystemStopped(ParticleSystem& /*system*/) {}
+    virtual void OnParticleCollision(ParticleSystem& /*system*/, GameObject& /*other*/) {}
+};
+
+class ParticleSystem : public Component {
+public:
+    // ---- main settings ----
+    float Duration() const { return _duration; }
+    void SetDuration(float seconds);
+    bool Loop() const { return _loop; }
+    void SetLoop(bool loop) { _loop = loop; }
+    bool PlayOnAwake() const { return _playOnAwake; }
+    void SetPlayOnAwake(bool play) { _playOnAwake = play; }
+    float StartLifetimeMin() const { return _lifetimeMin; }
+    float StartLifetimeMax() const { return _lifetimeMax; }
+    void SetStartLifetime(float seconds) { SetStartLifetime(seconds, seconds); }
+    void SetStartLifetime(float min, float max);
+    // Radians about each axis.
+    glm::vec3 StartRotation() const { return _startRotation; }
+    void SetStartRotation(const glm::vec3& radians) { _startRotation = radians; }
+    bool UseUnscaledTime() const { return _unscaled; }
+    void SetUseUnscaledTime(bool unscaled) { _unscaled = unscaled; }
+    uint32_t RandomSeed() const { return _seed; }
+    void SetRandomSeed(uint32_t seed) { _seed = seed; }
+    bool UseAutoRandomSeed() const { return _autoSeed; }
+    void SetUseAutoRandomSeed(bool autoSeed) { _autoSeed = autoSeed; }
+
+    // ---- emission ----
+    bool EmissionEnabled() const { return _emissionEnabled; }
+    void SetEmissionEnabled(bool enabled);
+    float RateOverTime() const { return _rate; }
+    void SetRateOverTime(float particlesPerSecond);
+
+    // ---- control (withChildren: also the particle systems on active objects below) ----
+    void Play(bool withChildren = true);
+    void Pause(bool withChildren = true);
+    void Stop(bool withChildren = true, ParticleSystemStopBehavior behavior = ParticleSystemStopBehavior::StopEmitting);
+    // Removes the live particles; emission goes on.
+    void Clear(bool withChildren = true);
+    // `count` particles now, playing or not.
+    void Emit(int count);
+    // Advances the system by `seconds` (its Update does this every frame).
+    void Simulate(float seconds);
+    // Stands in for the physics of particle collisions: tells the receivers on this object.
+    void NotifyParticleCollision(GameObject& other);
+
+    // ---- state ----
+    bool IsPlaying() const { return _playing && !_paused; }
+    bool IsPaused() const { return _paused; }
+    bool IsStopped() const { return !_playing && !_paused; }
+    bool IsEmitting() const { return _emitting && !_paused; }
+    bool IsAlive(bool withChildren = true) const;
+    int ParticleCount() const;
+    // Seconds into the current cycle.
+    float Time() const { return static_cast<float>(_time); }
+
+    void OnEnable() override;
+    void OnDisable() override;
+    void Update() override;
+
+private:
+    struct Segment {
+        double start;
+        double end;  // negative while open
+        float rate;
+    };
+    struct Burst {
+        double time;
+        int count;
+    };
+    template <class F>
+    void ForChildren(bool withChildren, F&& f);
+    void PlaySelf();
+    void StopSelf(ParticleSystemStopBehavior behavior, bool notify);
+    void OpenSegment();
+    void CloseSegment(double at);
+    void Prune();
+    double CountAt(double now) const;
+    void FinishIfDone(bool notify);
+    void NotifyStopped();
+
+    float _duration = 5.0f;
+    bool _loop = true;
+    bool _playOnAwake = true;
+    float _lifetimeMin = 5.0f;
+    float _lifetimeMax = 5.0f;
+    glm::vec3 _startRotation{0.0f};
+    bool _unscaled = false;
+    uint32_t _seed = 0;
+    bool _autoSeed = true;
+    bool _emissionEnabled = true;
+    float _rate = 10.0f;
+
+    bool _playing = false;
+    bool _paused = false;
+    bool _emitting = false;
+    double _clock = 0.0;  // particle time: runs while not paused
+    double _time = 0.0;   // playback time of the current cycle
+    std::vector<Segment> _segments;
+    std::vector<Burst> _bursts;
+};
+
+}  // namespace Engine

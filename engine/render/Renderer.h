@@ -1,0 +1,78 @@
+#pragma once
+// Renderers as components: what a model would draw, with state only (nothing is drawn).
+//
+// Materials: a renderer holds one shared material per slot. GetMaterial()/GetMaterials() give
+// the renderer its own copies on first use (each a new material with its own instance id) and
+// from then on return those copies, so changing them touches no other renderer. Setting shared
+// materials drops the copies.
+//
+// Visibility: IsVisible() says whether a camera would draw it: enabled, its object active, at
+// least one material, and inside a camera's view. Without cameras the view test is a flag that
+// the camera code (or a test) sets; it defaults to in view.
+#include <memory>
+#include <vector>
+
+#include "engine/core/Object.h"
+#include "engine/render/Bounds.h"
+#include "engine/render/Material.h"
+#include "engine/render/ShaderProperties.h"
+
+namespace Engine {
+
+class Renderer : public Component {
+public:
+    // ---- materials ----
+    const std::vector<std::shared_ptr<Material>>& SharedMaterials() const { return _materials; }
+    void SetSharedMaterials(std::vector<std::shared_ptr<Material>> materials);
+    // The first slot (null without one).
+    std::shared_ptr<Material> SharedMaterial() const;
+    void SetSharedMaterial(std::shared_ptr<Material> material);
+    // The renderer's own copy of the first slot's material, made on first use (null without one).
+    Material* GetMaterial();
+    // Own copies of every slot (empty slots stay empty).
+    const std::vector<std::shared_ptr<Material>>& GetMaterials();
+    // Puts materials in as this renderer's own (they are not copied again).
+    void SetMaterials(std::vector<std::shared_ptr<Material>> materials);
+    int MaterialCount() const { return static_cast<int>(_materials.size()); }
+    // True when the slot holds a copy made for (or given to) this renderer.
+    bool OwnsMaterial(int slot) const;
+
+    // ---- property block ----
+    void SetPropertyBlock(const MaterialPropertyBlock& block);
+    // Copies the renderer's block into `out` (empty when none was set).
+    void GetPropertyBlock(MaterialPropertyBlock& out) const;
+    bool HasPropertyBlock() const { return !_block.Empty(); }
+
+    // ---- bounds and visibility ----
+    // The mesh's box in the object's own space.
+    Bounds LocalBounds() const { return _localBounds; }
+    void SetLocalBounds(const Bounds& bounds) { _localBounds = bounds; }
+    // The world-space box around the local one.
+    Bounds WorldBounds() const;
+    bool IsVisible() const;
+    bool InCameraView() const { return _inCameraView; }
+    void SetInCameraView(bool inView) { _inCameraView = inView; }
+
+private:
+    std::vector<std::shared_ptr<Material>> _materials;
+    std::vector<bool> _owned;
+    MaterialPropertyBlock _block;
+    Bounds _localBounds{glm::vec3(0.0f), glm::vec3(1.0f)};
+    bool _inCameraView = true;
+};
+
+class MeshRenderer : public Renderer {};
+
+class SkinnedMeshRenderer : public Renderer {};
+
+// A flat sprite with a tint colour.
+class SpriteRenderer : public Renderer {
+public:
+    glm::vec4 Color() const { return _color; }
+    void SetColor(const glm::vec4& color) { _color = color; }
+
+private:
+    glm::vec4 _color{1.0f};
+};
+
+}  // namespace Engine

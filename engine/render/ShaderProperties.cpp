@@ -1,0 +1,40 @@
+#include "engine/render/ShaderProperties.h"
+
+namespace Engine {
+
+void ShaderProperties::SetFloatArray(std::string_view name, const std::vector<float>& values) {
+    for (auto& e : _arrays)
+        if (e.first == name) {
+            e.second.assign(values.begin(), values.end());
+            return;
+        }
+    _arrays.emplace_back(std::string(name), values);
+}
+
+const std::vector<float>& ShaderProperties::GetFloatArray(std::string_view name) const {
+    static const std::vector<float> empty;
+    const auto* v = Find(_arrays, name);
+    return v ? *v : empty;
+}
+
+bool ShaderProperties::HasProperty(std::string_view name) const {
+    return Find(_floats, name) || Find(_ints, name) || Find(_colors, name) || Find(_vectors, name) ||
+           Find(_arrays, name) || Find(_offsets, name) || Find(_scales, name);
+}
+
+bool ShaderProperties::Empty() const {
+    return _floats.empty() && _ints.empty() && _colors.empty() && _vectors.empty() && _arrays.empty() &&
+           _offsets.empty() && _scales.empty();
+}
+
+void ShaderProperties::Clear() {
+    _floats.clear();
+    _ints.clear();
+    _colors.clear();
+    _vectors.clear();
+    _arrays.clear();
+    _offsets.clear();
+    _scales.clear();
+}
+
+}  // namespace Engine
