@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <vector>
 
 #include "engine/core/Log.h"
@@ -23,8 +24,9 @@ struct Hook {
 };
 
 struct LoopState {
-    std::vector<Hook> hooks;
-    std::vector<Hook> lateListeners;
+    // Hooks are held by pointer so a hook can be called in place while another is added.
+    std::vector<std::unique_ptr<Hook>> hooks;
+    std::vector<std::unique_ptr<Hook>> lateListeners;
     HookId nextId = 1;
     int iterating = 0;
     double accumulator = 0.0;
@@ -38,38 +40,41 @@ LoopState& L() {
     return l;
 }
 
-void RunHooks(std::vector<Hook>& list, LoopPhase phase, bool anyPhase) {
+using HookList = std::vector<std::unique_ptr<Hook>>;
+
+void EraseRemoved(HookList& list) {
+    list.erase(std::remove_if(list.begin(), list.end(), [](const auto& h) { return h->removed; }), list.end());
+}
+
+void RunHooks(HookList& list, LoopPhase phase, bool anyPhase) {
     auto& l = L();
     ++l.iterating;
     const size_t n = list.size();
     for (size_t i = 0; i < n; ++i) {
-        if (list[i].removed || (!anyPhase && list[i].phase != phase)) continue;
-        // Copy: the hook may add hooks and grow the list.
-        std::function<void()> fn = list[i].fn;
+        Hook* h = list[i].get();  // stays valid: removal is deferred until no pass runs
+        if (h->removed || (!anyPhase && h->phase != phase)) continue;
         try {
-            fn();
+            h->fn();
         } catch (const std::exception& e) {
-            Log::Error("Hook " + list[i].name + ": " + e.what());
+            Log::Error("Hook " + h->name + ": " + e.what());
         } catch (...) {
-            Log::Error("Hook " + list[i].name + ": unknown exception");
+            Log::Error("Hook " + h->name + ": unknown exception");
         }
     }
     --l.iterating;
-    if (l.iterating == 0)
-        list.erase(std::remove_if(list.begin(), list.end(), [](const Hook& h) { return h.removed; }), list.end());
+    if (l.iterating == 0) EraseRemoved(list);
 }
 
-HookId Add(std::vector<Hook>& list, LoopPhase phase, std::string name, std::function<void()> fn) {
+HookId Add(HookList& list, LoopPhase phase, std::string name, std::function<void()> fn) {
     HookId id = L().nextId++;
-    list.push_back({id, phase, std::move(name), std::move(fn), false});
+    list.push_back(std::make_unique<Hook>(Hook{id, phase, std::move(name), std::move(fn), false}));
     return id;
 }
 
-void Remove(std::vector<Hook>& list, HookId id) {
+void Remove(HookList& list, HookId id) {
     for (auto& h : list)
-        if (h.id == id) h.removed = true;
-    if (L().iterating == 0)
-        list.erase(std::remove_if(list.begin(), list.end(), [](const Hook& h) { return h.removed; }), list.end());
+        if (h->id == id) h->removed = true;
+    if (L().iterating == 0) EraseRemoved(list);
 }
 
 }  // namespace
@@ -146,8 +151,12 @@ void FrameLoopInternal::RequestQuit(int exitCode) {
 
 void FrameLoopInternal::Reset() {
     auto& l = L();
+    // A hook removed while this runs would touch a list being cleared: take them out first.
+    HookList hooks = std::move(l.hooks), late = std::move(l.lateListeners);
     l.hooks.clear();
     l.lateListeners.clear();
+    hooks.clear();
+    late.clear();
     l.iterating = 0;
     l.accumulator = 0.0;
     l.quit = false;

@@ -22,6 +22,8 @@ public:
     explicit operator bool() const { return Get() != nullptr; }
     bool IsDestroyed() const { return Get() == nullptr; }
     void Reset() { _ptr.reset(); }
+    // The underlying weak reference (for identity and liveness checks without the type).
+    const std::weak_ptr<T>& Weak() const { return _ptr; }
     // True when both refer to the same object (or both to none).
     bool operator==(const Handle& other) const { return !_ptr.owner_before(other._ptr) && !other._ptr.owner_before(_ptr); }
 

@@ -2,6 +2,9 @@
 // Owns the engine's process-wide state for its lifetime: time, the object world,
 // scenes, routines, hooks and application services. Exactly one exists at a time;
 // its constructor starts from a clean state and its destructor destroys every object.
+#include <functional>
+#include <string>
+
 #include "engine/core/Clock.h"
 
 namespace Engine {
@@ -18,6 +21,11 @@ public:
     void Frame();
 
     static bool Exists();
+
+    // Process-wide handlers run whenever a runtime starts and ends (after every object is
+    // destroyed), so modules with process-wide state (shader globals, caches) start clean.
+    // Handlers stay registered across runtimes.
+    static void AddResetHandler(std::string name, std::function<void()> handler);
 };
 
 }  // namespace Engine

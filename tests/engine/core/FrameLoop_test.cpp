@@ -9,6 +9,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
+#include "engine/core/World.h"
 #include "engine/core/Time.h"
 #include "tests/support/TestRuntime.h"
 
@@ -133,4 +134,27 @@ TEST(FrameLoop, QuitNotifiesComponentsAndStopsWithTheExitCode) {
     EXPECT_EQ(q->quits, 1);
     EXPECT_TRUE(FrameLoop::QuitRequested());
     EXPECT_EQ(FrameLoop::ExitCode(), 3);
+}
+
+TEST(Runtime, ResetHandlersRunAtStartAndEndAfterObjectsAreGone) {
+    static int calls = 0;
+    static bool objectsGone = true;
+    Runtime::AddResetHandler("test", [] {
+        ++calls;
+        objectsGone = objectsGone && World::AllObjects().empty();
+    });
+    int before = calls;
+    {
+        Testing::TestRuntime rt;
+        EXPECT_EQ(calls, before + 1);
+        GameObject::Create("left behind");
+    }
+    EXPECT_EQ(calls, before + 2);
+    EXPECT_TRUE(objectsGone);
+    EXPECT_THROW(
+        {
+            Testing::TestRuntime a;
+            Testing::TestRuntime b;
+        },
+        std::logic_error);
 }
