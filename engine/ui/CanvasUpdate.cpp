@@ -1,0 +1,67 @@
+#include "engine/ui/CanvasUpdate.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "engine/core/FrameLoop.h"
+#include "engine/core/Handle.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/LayoutRebuilder.h"
+#include "engine/ui/RectTransform.h"
+
+namespace Engine::UI {
+namespace {
+
+struct State {
+    std::vector<Handle<Canvas>> canvases;
+    HookId hook = 0;
+};
+
+State& S() {
+    static State s;
+    return s;
+}
+
+void Prune() {
+    auto& list = S().canvases;
+    list.erase(std::remove_if(list.begin(), list.end(), [](const Handle<Canvas>& h) { return !h; }), list.end());
+}
+
+}  // namespace
+
+void CanvasUpdate::Register(Canvas* canvas) {
+    auto& s = S();
+    Prune();
+    // Every canvas of an earlier runtime is gone by now, and with it that runtime's hook.
+    if (s.canvases.empty()) s.hook = FrameLoop::AddLateUpdateListener("ui.canvas-update", [] { Run(); });
+    Handle<Canvas> h(canvas);
+    if (std::find(s.canvases.begin(), s.canvases.end(), h) == s.canvases.end()) s.canvases.push_back(h);
+}
+
+void CanvasUpdate::Unregister(Canvas* canvas) {
+    auto& s = S();
+    Handle<Canvas> h(canvas);
+    s.canvases.erase(std::remove(s.canvases.begin(), s.canvases.end(), h), s.canvases.end());
+    Prune();
+    if (s.canvases.empty() && s.hook) {
+        FrameLoop::RemoveLateUpdateListener(s.hook);
+        s.hook = 0;
+    }
+}
+
+void CanvasUpdate::Run() {
+    auto canvases = S().canvases;  // a layout hook may enable or disable canvases
+    for (auto& h : canvases) {
+        Canvas* canvas = h.Get();
+        if (!canvas || !canvas->IsActiveAndEnabled() || !canvas->IsRootCanvas()) continue;
+        const GameObject& root = canvas->GetGameObject();
+        RectTransform::RefreshSubtree(root);
+        const uint64_t before = LayoutRebuilder::ComputeSignature(root);
+        if (canvas->_hasLayoutSignature && before == canvas->_layoutSignature) continue;
+        LayoutRebuilder::ForceRebuildLayoutImmediate(RectTransform::Of(canvas->GetGameObject()));
+        canvas->_layoutSignature = LayoutRebuilder::ComputeSignature(root);
+        canvas->_hasLayoutSignature = true;
+    }
+}
+
+}  // namespace Engine::UI
