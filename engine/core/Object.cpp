@@ -228,6 +228,20 @@ void GameObject::SetParent(GameObject* parent, bool worldPositionStays) {
     if (!wasActive && now && !IsDestroyRequested()) World::RunAwakeAndEnable(this);
 }
 
+int GameObject::SiblingIndex() const {
+    if (!_parent) return 0;
+    auto& siblings = _parent->_children;
+    return static_cast<int>(std::find(siblings.begin(), siblings.end(), this) - siblings.begin());
+}
+
+void GameObject::SetSiblingIndex(int index) {
+    if (!_parent) return;
+    auto& siblings = _parent->_children;
+    siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+    index = std::clamp(index, 0, static_cast<int>(siblings.size()));
+    siblings.insert(siblings.begin() + index, this);
+}
+
 GameObject* GameObject::FindChild(std::string_view name) const {
     for (auto* c : _children)
         if (c->_name == name) return c;

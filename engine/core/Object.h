@@ -193,6 +193,10 @@ public:
     // the world pose is kept.
     void SetParent(GameObject* parent, bool worldPositionStays = true);
     const std::vector<GameObject*>& Children() const { return _children; }
+    // Position among the parent's children (0 for a root); later siblings draw on top.
+    int SiblingIndex() const;
+    // Moves this object among its siblings (clamped to the valid range).
+    void SetSiblingIndex(int index);
     GameObject* FindChild(std::string_view name) const;
     GameObject* Root();
 

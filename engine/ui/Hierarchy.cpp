@@ -20,22 +20,7 @@ int GetSiblingIndex(const GameObject& object) {
     return int(std::find(siblings.begin(), siblings.end(), &object) - siblings.begin());
 }
 
-void SetSiblingIndex(GameObject& object, int index) {
-    GameObject* parent = object.Parent();
-    if (!parent) return;
-    std::vector<GameObject*> order = parent->Children();
-    order.erase(std::remove(order.begin(), order.end(), &object), order.end());
-    index = std::clamp(index, 0, int(order.size()));
-    order.insert(order.begin() + index, &object);
-    if (order == parent->Children()) return;
-    // The object model appends on reparenting and has no reordering of its own: pass every
-    // child through a holder under the same parent (same active state, identity pose, so
-    // nothing wakes, sleeps or moves) and back, in the wanted order.
-    GameObject* holder = GameObject::Create("~sibling-order", parent);
-    for (GameObject* child : order) child->SetParent(holder, false);
-    for (GameObject* child : order) child->SetParent(parent, false);
-    DestroyImmediate(holder);
-}
+void SetSiblingIndex(GameObject& object, int index) { object.SetSiblingIndex(index); }
 
 void SetAsLastSibling(GameObject& object) {
     if (const GameObject* parent = object.Parent()) SetSiblingIndex(object, int(parent->Children().size()) - 1);

@@ -293,3 +293,15 @@ TEST_F(LifecycleTest, TransformComposesParentPoses) {
     glm::vec3 fwd = look * glm::vec3(0, 0, 1);
     EXPECT_NEAR(fwd.x, 1.0f, 1e-5f);
 }
+
+TEST_F(LifecycleTest, SiblingOrderCanBeChanged) {
+    auto* parent = GameObject::Create("p");
+    auto* a = GameObject::Create("a", parent);
+    auto* b = GameObject::Create("b", parent);
+    auto* c = GameObject::Create("c", parent);
+    c->SetSiblingIndex(0);
+    EXPECT_EQ(parent->Children(), (std::vector<GameObject*>{c, a, b}));
+    a->SetSiblingIndex(99);
+    EXPECT_EQ(parent->Children(), (std::vector<GameObject*>{c, b, a}));
+    EXPECT_EQ(b->SiblingIndex(), 1);
+}
