@@ -16,6 +16,7 @@ cmake --build build-fuzz --target all_fuzzers -j"$(nproc)"
 pids=(); names=()
 mkdir -p build-fuzz/corpus
 for d in fuzz/*/; do
+  [ -f "$d/CMakeLists.txt" ] || continue
   name="fuzz_$(basename "$d")"
   bin="$(find build-fuzz/fuzz -type f -name "$name" -perm -u+x | head -n1)"
   [ -n "$bin" ] || { echo "fuzz: $name was not built"; exit 1; }
