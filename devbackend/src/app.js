@@ -1,0 +1,88 @@
+'use strict';
+// Wires the dev backend together: the HTTP port (JSON routes + the lobby socket on "/mm"),
+// the link port (the dedicated servers' socket on "/"), the store and, in test mode, the
+// test controls. Later issues add the backend's messages through registerLobby/registerLink.
+const fs = require('fs');
+const http = require('http');
+const https = require('https');
+const { Endpoint } = require('./sockets');
+const { Router } = require('./http');
+const { Store } = require('./store');
+const testcontrol = require('./testcontrol');
+const { logger } = require('./log');
+
+const log = logger('DevBackend');
+
+const LOBBY_NAMESPACE = '/mm';
+const LINK_NAMESPACE = '/';
+
+function makeServer(opts, handler) {
+  if (opts.tlsCert) {
+    return https.createServer({ cert: fs.readFileSync(opts.tlsCert), key: fs.readFileSync(opts.tlsKey) }, handler);
+  }
+  return http.createServer(handler);
+}
+
+function listen(server, port, host) {
+  return new Promise((resolve, reject) => {
+    server.once('error', reject);
+    server.listen(port, host, () => {
+      server.off('error', reject);
+      resolve(server.address().port);
+    });
+  });
+}
+
+class App {
+  constructor(opts) {
+    this.opts = opts;
+    this.store = new Store(opts.db);
+    this.router = new Router();
+    this.httpServer = makeServer(opts, (req, res) => {
+      if (!this.router.handle(req, res)) {
+        // socket.io answers its own path; anything else reaching here was not ours.
+        if (!res.headersSent && !req.url.startsWith('/socket.io/')) { res.writeHead(404); res.end(); }
+      }
+    });
+    this.linkServer = makeServer(opts, (req, res) => {
+      if (!req.url.startsWith('/socket.io/')) { res.writeHead(404); res.end(); }
+    });
+    const sockOpts = { pingInterval: opts.pingInterval, pingTimeout: opts.pingTimeout, maxPayload: opts.maxPayload };
+    this.lobby = new Endpoint({ name: 'Lobby', httpServer: this.httpServer, options: sockOpts, test: opts.test });
+    this.link = new Endpoint({ name: 'ServerLink', httpServer: this.linkServer, options: sockOpts, test: opts.test });
+    // Every TCP connection (upgraded ones too), to cut what does not close cleanly on stop.
+    this.connections = new Set();
+    for (const server of [this.httpServer, this.linkServer]) {
+      server.on(opts.tlsCert ? 'secureConnection' : 'connection', (sock) => {
+        this.connections.add(sock);
+        sock.on('close', () => this.connections.delete(sock));
+      });
+    }
+    this.lobby.namespace(LOBBY_NAMESPACE);
+    this.link.namespace(LINK_NAMESPACE);
+
+    this.router.add('GET', '/health', () => ({ ok: true, test: opts.test }));
+    if (opts.test) {
+      this.router.addAll(testcontrol.install({ lobby: this.lobby, link: this.link }));
+      log.warn('test mode: /__test/ controls are enabled');
+    }
+  }
+
+  async start() {
+    this.httpPort = await listen(this.httpServer, this.opts.httpPort, this.opts.host);
+    this.linkPort = await listen(this.linkServer, this.opts.linkPort, this.opts.host);
+    return { host: this.opts.host, http: this.httpPort, link: this.linkPort };
+  }
+
+  // Closes every connection (cleanly where the peer answers within 200 ms) and the store.
+  async stop() {
+    for (const s of [this.httpServer, this.linkServer]) if (s.closeAllConnections) s.closeAllConnections();
+    const closed = Promise.all([this.lobby.close(), this.link.close()]);
+    const cut = setTimeout(() => { for (const sock of this.connections) sock.destroy(); }, 200);
+    await closed;
+    clearTimeout(cut);
+    this.store.close();
+  }
+}
+
+module.exports = { App, LOBBY_NAMESPACE, LINK_NAMESPACE };

@@ -1,0 +1,71 @@
+'use strict';
+// Command line of the dev backend.
+
+const USAGE = `Usage: node main.js [options]
+  --host <address>        address to bind (default 127.0.0.1)
+  --http-port <port>      HTTP port, also carrying the lobby socket (namespace /mm); 0 = any free port (default 8080)
+  --link-port <port>      port of the dedicated servers' link; 0 = any free port (default 8081)
+  --db <path>             SQLite store (default :memory:)
+  --ping-interval <ms>    Engine.IO ping interval (default 25000)
+  --ping-timeout <ms>     Engine.IO ping timeout (default 20000)
+  --max-payload <bytes>   largest accepted message (default 16777216)
+  --tls-cert <file>       serve HTTPS/WSS on both ports with this certificate (PEM) ...
+  --tls-key <file>        ... and this key (PEM)
+  --test                  enable the test-only controls (/__test/* and the /refuse namespace)
+  --quiet                 log only warnings and errors
+  --help                  this text`;
+
+function parsePort(name, text) {
+  const n = Number(text);
+  if (!Number.isInteger(n) || n < 0 || n > 65535) throw new Error(`${name} needs a port number, got '${text}'`);
+  return n;
+}
+
+function parsePositive(name, text) {
+  const n = Number(text);
+  if (!Number.isFinite(n) || n <= 0) throw new Error(`${name} needs a positive number, got '${text}'`);
+  return n;
+}
+
+function parseArgs(argv) {
+  const opts = {
+    host: '127.0.0.1',
+    httpPort: 8080,
+    linkPort: 8081,
+    db: ':memory:',
+    pingInterval: 25000,
+    pingTimeout: 20000,
+    maxPayload: 16 * 1024 * 1024,
+    tlsCert: null,
+    tlsKey: null,
+    test: false,
+    quiet: false,
+    help: false,
+  };
+  for (let i = 0; i < argv.length; i++) {
+    const a = argv[i];
+    const value = () => {
+      if (i + 1 >= argv.length) throw new Error(`${a} needs a value`);
+      return argv[++i];
+    };
+    switch (a) {
+      case '--host': opts.host = value(); break;
+      case '--http-port': opts.httpPort = parsePort(a, value()); break;
+      case '--link-port': opts.linkPort = parsePort(a, value()); break;
+      case '--db': opts.db = value(); break;
+      case '--ping-interval': opts.pingInterval = parsePositive(a, value()); break;
+      case '--ping-timeout': opts.pingTimeout = parsePositive(a, value()); break;
+      case '--max-payload': opts.maxPayload = parsePositive(a, value()); break;
+      case '--tls-cert': opts.tlsCert = value(); break;
+      case '--tls-key': opts.tlsKey = value(); break;
+      case '--test': opts.test = true; break;
+      case '--quiet': opts.quiet = true; break;
+      case '--help': case '-h': opts.help = true; break;
+      default: throw new Error(`unknown option '${a}'`);
+    }
+  }
+  if (!!opts.tlsCert !== !!opts.tlsKey) throw new Error('--tls-cert and --tls-key go together');
+  return opts;
+}
+
+module.exports = { parseArgs, USAGE };

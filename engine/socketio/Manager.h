@@ -1,0 +1,153 @@
+#pragma once
+// The socket.io client's connection manager (the JavaScript client's Manager): one
+// Engine.IO 4 session over WebSocket to one server, shared by the namespace sockets made
+// from it, with the handshake, the heartbeat and the automatic reconnection.
+//
+// Threading: nothing runs in the background. All I/O progresses inside Poll() (called by a
+// per-frame hook of the frame loop, LoopPhase::Poll, or by the owner), on the caller's
+// thread; every callback of the manager and of its sockets runs inside Poll() or inside
+// the call that caused it (Connect, Disconnect, Close) - on the main thread.
+//
+// Heartbeat: the server pings, the client answers. The link counts as dead when no ping
+// (or, before the first, the handshake) arrived within ping interval + ping timeout; only
+// inbound pings re-arm that timer.
+//
+// Reconnection (when on): after a lost connection or a failed attempt, the next attempt
+// waits reconnectionDelay * 2^n, +/- randomizationFactor, capped at reconnectionDelayMax;
+// the count restarts after a successful reconnection. A manager that was Close()d never
+// reconnects and cannot be reopened.
+//
+// Lifetime: use through std::shared_ptr. Sockets keep their manager alive; the manager
+// holds its sockets weakly. Destroying the last reference drops the connection.
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/socketio/Options.h"
+#include "engine/socketio/Transport.h"
+#include "engine/socketio/Types.h"
+#include "engine/socketio/protocol/Backoff.h"
+#include "engine/socketio/protocol/EnginePacket.h"
+#include "engine/socketio/protocol/SocketPacket.h"
+#include "engine/socketio/protocol/Url.h"
+
+namespace Engine::SocketIO {
+
+class Manager : public std::enable_shared_from_this<Manager> {
+public:
+    enum class State { Closed, Opening, Open };
+
+    // `url`: http, https, ws or wss address of the server; its path is not used (the
+    // Engine.IO endpoint is options.path), its query is sent. Throws std::invalid_argument
+    // for an address it cannot use.
+    static std::shared_ptr<Manager> Create(const std::string& url, ManagerOptions options = {});
+    ~Manager();
+    Manager(const Manager&) = delete;
+    Manager& operator=(const Manager&) = delete;
+
+    // The socket of namespace `nsp` ("/" when empty; a leading "/" is added when missing).
+    // While it lives, the same namespace gives the same socket (and `options` are ignored).
+    std::shared_ptr<Socket> GetSocket(std::string nsp = "/", SocketOptions options = {});
+
+    // Opens the connection when it is closed (sockets call this when they connect).
+    void Open();
+    // Disconnects every socket and closes for good: no reconnection, no reopening.
+    void Close();
+    bool IsClosed() const { return _closedForGood; }
+
+    // Runs the I/O that is ready and delivers what happened; fires due timers.
+    void Poll();
+    // Blocks until I/O is ready, a timer is due or `maxSeconds` passed, then polls. For
+    // tools, tests and benchmarks; the game never blocks.
+    void PollFor(double maxSeconds);
+
+    State GetState() const { return _state; }
+    bool IsOpen() const { return _state == State::Open; }
+    bool IsReconnecting() const { return _reconnecting; }
+    // Failed attempts since the last successful (re)connection.
+    int ReconnectAttempts() const { return _backoff.Attempts(); }
+    // When the pending reconnection attempt is due (the clock's time), or a negative value.
+    double NextReconnectTime() const { return _reconnectArmed ? _reconnectAt : -1.0; }
+    // The parameters of the current session (meaningful while open).
+    const EngineHandshake& Handshake() const { return _handshake; }
+    const ServerUrl& Server() const { return _server; }
+    const std::string& EngineUrl() const { return _engineUrl; }
+    const ManagerOptions& Options() const { return _options; }
+    double Now() const;
+
+    // Listeners (several may be added). A listener that throws is logged; the rest still run.
+    void OnOpen(std::function<void()> fn);
+    void OnClose(std::function<void(DisconnectReason, const std::string& detail)> fn);
+    // An attempt to open failed (before the handshake completed).
+    void OnError(std::function<void(const std::string& error)> fn);
+    void OnPing(std::function<void()> fn);
+    void OnReconnectAttempt(std::function<void(int attempt)> fn);
+    void OnReconnect(std::function<void(int attempts)> fn);
+    void OnReconnectError(std::function<void(const std::string& error)> fn);
+    void OnReconnectFailed(std::function<void()> fn);
+
+private:
+    friend class Socket;
+    enum class SendResult { Sent, NotOpen, TooLarge };
+
+    Manager(ServerUrl server, ManagerOptions options);
+
+    void OpenConnection();
+    void HandleTransportEvent(TransportEvent& event);
+    void HandleEngineText(const std::string& frame);
+    void HandleHandshake(const std::string& json);
+    void HandleSocketPacket(SocketPacket&& packet);
+    void CheckTimers(double now);
+    // The connection ended after the handshake.
+    void OnConnectionClosed(DisconnectReason reason, const std::string& detail);
+    // An attempt to open ended before the handshake.
+    void OnOpenFailed(const std::string& error);
+    void Malformed(const std::string& what);
+    void Reconnect();
+    // Closes the connection without reconnecting (the manager stays reusable).
+    void CloseConnection(DisconnectReason reason, const std::string& detail);
+    void CloseIfIdle();
+    SendResult SendPacket(const SocketPacket& packet);
+    std::vector<std::shared_ptr<Socket>> LiveSockets();
+    void ForgetSocket(const std::string& nsp, const Socket* socket);
+    void LogInfo(const std::string& text) const;
+    void LogDebug(const std::string& text) const;
+    void LogWarning(const std::string& text) const;
+
+    template <class List, class... A>
+    void Fire(const List& listeners, const char* what, const A&... args);
+
+    ServerUrl _server;
+    ManagerOptions _options;
+    std::string _engineUrl;
+    std::unique_ptr<ITransport> _transport;
+    uint64_t _connection = 0;  // the transport connection id of the current attempt/session
+    State _state = State::Closed;
+    EngineHandshake _handshake;
+    SocketPacketDecoder _decoder;
+    double _openDeadline = 0.0;
+    double _pingDeadline = 0.0;
+    bool _skipReconnect = false;
+    bool _closedForGood = false;
+    bool _reconnecting = false;
+    bool _reconnectArmed = false;
+    double _reconnectAt = 0.0;
+    bool _inPoll = false;
+    Backoff _backoff;
+    uint64_t _hook = 0;
+    std::map<std::string, std::weak_ptr<Socket>> _sockets;
+
+    std::vector<std::function<void()>> _onOpen;
+    std::vector<std::function<void(DisconnectReason, const std::string&)>> _onClose;
+    std::vector<std::function<void(const std::string&)>> _onError;
+    std::vector<std::function<void()>> _onPing;
+    std::vector<std::function<void(int)>> _onReconnectAttempt;
+    std::vector<std::function<void(int)>> _onReconnect;
+    std::vector<std::function<void(const std::string&)>> _onReconnectError;
+    std::vector<std::function<void()>> _onReconnectFailed;
+};
+
+}  // namespace Engine::SocketIO
