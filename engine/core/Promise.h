@@ -172,6 +172,15 @@ public:
             onSettled(*this);
     }
 
+    // Like OnSettled, but leaves a rejection unhandled (a watcher is not a handler: a rejection
+    // nobody else handles is still reported).
+    void Observe(std::function<void(const Promise&)> onSettled) const {
+        if (IsPending())
+            _state->handlers.push_back(std::move(onSettled));
+        else
+            onSettled(*this);
+    }
+
     // Then(f): f takes the value (nothing for the plain form) and returns a value, nothing, or
     // a promise to follow. Rejections pass through to the returned promise.
     template <class F>

@@ -24,6 +24,7 @@ struct RoutineTask {
     bool running = false;
     double until = 0.0;
     std::function<bool()> condition;
+    size_t hostSlot = 0;  // index in the host's id list (swap-removed on detach)
     int64_t lastStepFrame = -1;
     uint64_t lastEndOfFramePass = 0;
 };
@@ -54,8 +55,17 @@ void DestroyFrames(RoutineTask& t) {
 
 void Detach(RoutineTask& t) {
     if (t.host) {
+        // Constant time: one shared host (the persistent runner) may hold thousands.
         auto& ids = t.host->HostedRoutineIds();
-        ids.erase(std::remove(ids.begin(), ids.end(), t.id), ids.end());
+        if (t.hostSlot < ids.size() && ids[t.hostSlot] == t.id) {
+            uint64_t moved = ids.back();
+            ids[t.hostSlot] = moved;
+            ids.pop_back();
+            if (moved != t.id) {
+                auto it = S().byId.find(moved);
+                if (it != S().byId.end()) it->second->hostSlot = t.hostSlot;
+            }
+        }
         t.host = nullptr;
     }
     S().byId.erase(t.id);
@@ -185,7 +195,10 @@ RoutineHandle Routines::Start(Routine routine, Component* host) {
     t->stack.push_back(routine.Release());
     s.tasks.push_back(std::move(task));
     s.byId[t->id] = t;
-    if (host) host->HostedRoutineIds().push_back(t->id);
+    if (host) {
+        t->hostSlot = host->HostedRoutineIds().size();
+        host->HostedRoutineIds().push_back(t->id);
+    }
     RoutineHandle handle(t->id);
     StepTask(*t, Time::FrameCount());
     return handle;

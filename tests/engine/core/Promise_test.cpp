@@ -208,3 +208,15 @@ TEST(Promise, PendingPromiseThatNeverSettlesIsReleased) {
     }
     EXPECT_TRUE(tracker.expired());
 }
+
+TEST(Promise, ObservingDoesNotHandleARejection) {
+    ScopedLogCapture log;
+    bool seen = false;
+    {
+        Promise<void> p;
+        p.Observe([&](const Promise<void>& settled) { seen = settled.IsRejected(); });
+        p.Reject("only watched");
+    }
+    EXPECT_TRUE(seen);
+    EXPECT_EQ(log.Sink().CountContaining("Unhandled promise rejection: only watched"), 1u);
+}

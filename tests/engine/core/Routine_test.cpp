@@ -211,3 +211,18 @@ TEST_F(RoutineTest, WaitUntilChecksOncePerFrame) {
     rt.Step();
     EXPECT_TRUE(passed);
 }
+
+TEST_F(RoutineTest, ManyRoutinesOnOneHostEndAndStopInAnyOrder) {
+    auto* host = GameObject::Create("h")->AddComponent<Host>();
+    std::vector<int> steps(50, 0);
+    std::vector<RoutineHandle> handles;
+    for (int i = 0; i < 50; ++i) handles.push_back(host->StartRoutine(CountFrames(&steps[i], i % 3 == 0 ? 1 : 100)));
+    for (int i = 1; i < 50; i += 4) Routines::Stop(handles[i]);
+    rt.StepFrames(2);  // the i % 3 == 0 ones finish on their own
+    size_t running = 0;
+    for (int i = 0; i < 50; ++i) running += handles[i].IsRunning();
+    EXPECT_EQ(running, host->HostedRoutineIds().size());
+    host->StopAllRoutines();
+    EXPECT_TRUE(host->HostedRoutineIds().empty());
+    EXPECT_EQ(Routines::RunningCount(), 0u);
+}
