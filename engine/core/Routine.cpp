@@ -14,25 +14,55 @@ namespace Engine {
 
 enum class RoutineWait : uint8_t { None, NextFrame, EndOfFrame, GameSeconds, RealSeconds, Condition };
 
+// The nested routines of one task, innermost last; the usual depth of one or two needs no
+// allocation of its own, so resuming a task touches only the task and the routine's frame.
+class RoutineStack {
+public:
+    bool empty() const { return _size == 0; }
+    size_t size() const { return _size; }
+    Routine::Handle back() const { return _size <= kInline ? _inline[_size - 1] : _overflow.back(); }
+    void push_back(Routine::Handle h) {
+        if (_size < kInline)
+            _inline[_size] = h;
+        else
+            _overflow.push_back(h);
+        ++_size;
+    }
+    void pop_back() {
+        if (_size > kInline) _overflow.pop_back();
+        --_size;
+    }
+
+private:
+    static constexpr size_t kInline = 3;
+    Routine::Handle _inline[kInline];
+    std::vector<Routine::Handle> _overflow;  // entries beyond the inline ones
+    size_t _size = 0;
+};
+
 struct RoutineTask {
-    uint64_t id = 0;
-    Component* host = nullptr;
-    std::vector<Routine::Handle> stack;  // innermost routine last
+    // Hot fields first: the per-frame pass reads these.
     RoutineWait wait = RoutineWait::None;
     bool pushedChild = false;
     bool dead = false;
     bool running = false;
-    double until = 0.0;
-    std::function<bool()> condition;
-    size_t hostSlot = 0;  // index in the host's id list (swap-removed on detach)
     int64_t lastStepFrame = -1;
+    double until = 0.0;
+    RoutineStack stack;
+    uint64_t id = 0;
+    Component* host = nullptr;
+    size_t hostSlot = 0;  // index in the host's id list (swap-removed on detach)
     uint64_t lastEndOfFramePass = 0;
+    std::function<bool()> condition;
 };
 
 namespace {
 
 struct SchedulerState {
-    std::vector<std::unique_ptr<RoutineTask>> tasks;
+    std::vector<RoutineTask*> tasks;                  // live tasks in start order
+    std::vector<std::unique_ptr<RoutineTask[]>> blocks;  // task storage, in contiguous blocks
+    std::vector<RoutineTask*> freeTasks;
+    size_t endOfFrameWaiters = 0;
     std::unordered_map<uint64_t, RoutineTask*> byId;  // lookup only, never iterated
     uint64_t nextId = 1;
     RoutineTask* current = nullptr;
@@ -41,9 +71,34 @@ struct SchedulerState {
     int iterating = 0;
 };
 
-SchedulerState& S() {
-    static SchedulerState s;
-    return s;
+SchedulerState g_scheduler;
+inline SchedulerState& S() { return g_scheduler; }
+
+constexpr size_t kBlockSize = 512;
+
+RoutineTask* AllocateTask() {
+    auto& s = S();
+    if (s.freeTasks.empty()) {
+        s.blocks.push_back(std::make_unique<RoutineTask[]>(kBlockSize));
+        RoutineTask* block = s.blocks.back().get();
+        for (size_t i = kBlockSize; i-- > 0;) s.freeTasks.push_back(&block[i]);
+    }
+    RoutineTask* t = s.freeTasks.back();
+    s.freeTasks.pop_back();
+    return t;
+}
+
+void ReleaseTask(RoutineTask* t) {
+    t->wait = RoutineWait::None;
+    t->pushedChild = t->dead = t->running = false;
+    t->lastStepFrame = -1;
+    t->until = 0.0;
+    t->id = 0;
+    t->host = nullptr;
+    t->hostSlot = 0;
+    t->lastEndOfFramePass = 0;
+    t->condition = nullptr;
+    S().freeTasks.push_back(t);
 }
 
 void DestroyFrames(RoutineTask& t) {
@@ -133,8 +188,15 @@ void StepTask(RoutineTask& t, int64_t frame) {
 void Compact() {
     auto& s = S();
     if (!s.holes || s.iterating) return;
-    s.tasks.erase(std::remove_if(s.tasks.begin(), s.tasks.end(), [](const auto& t) { return t->dead; }),
-                  s.tasks.end());
+    size_t j = 0;
+    for (size_t i = 0; i < s.tasks.size(); ++i) {
+        RoutineTask* t = s.tasks[i];
+        if (t->dead)
+            ReleaseTask(t);
+        else
+            s.tasks[j++] = t;
+    }
+    s.tasks.resize(j);
     s.holes = false;
 }
 
@@ -153,7 +215,10 @@ void Routine::await_suspend(std::coroutine_handle<>) noexcept {
 }
 
 void NextFrame::await_suspend(std::coroutine_handle<>) const noexcept { Current().wait = RoutineWait::NextFrame; }
-void EndOfFrame::await_suspend(std::coroutine_handle<>) const noexcept { Current().wait = RoutineWait::EndOfFrame; }
+void EndOfFrame::await_suspend(std::coroutine_handle<>) const noexcept {
+    Current().wait = RoutineWait::EndOfFrame;
+    ++S().endOfFrameWaiters;  // a hint: the end-of-frame pass runs only when someone waits
+}
 
 void WaitForSeconds::await_suspend(std::coroutine_handle<>) const noexcept {
     RoutineTask& t = Current();
@@ -188,12 +253,11 @@ RoutineHandle Routines::Start(Routine routine, Component* host) {
         }
     }
     auto& s = S();
-    auto task = std::make_unique<RoutineTask>();
-    RoutineTask* t = task.get();
+    RoutineTask* t = AllocateTask();
     t->id = s.nextId++;
     t->host = host;
     t->stack.push_back(routine.Release());
-    s.tasks.push_back(std::move(task));
+    s.tasks.push_back(t);
     s.byId[t->id] = t;
     if (host) {
         t->hostSlot = host->HostedRoutineIds().size();
@@ -225,7 +289,7 @@ void RoutineScheduler::ResumeFramePhase() {
     for (size_t i = 0; i < n; ++i) {
         // Tasks and their frames live apart in memory: fetch ahead so the pass is not bound
         // by memory latency.
-        if (i + 8 < n) __builtin_prefetch(s.tasks[i + 8].get());
+        if (i + 8 < n) __builtin_prefetch(s.tasks[i + 8]);
         if (i + 4 < n && !s.tasks[i + 4]->stack.empty()) __builtin_prefetch(s.tasks[i + 4]->stack.back().address());
         RoutineTask& t = *s.tasks[i];
         if (t.dead || t.lastStepFrame == frame) continue;
@@ -262,6 +326,8 @@ void RoutineScheduler::ResumeFramePhase() {
 
 void RoutineScheduler::ResumeEndOfFramePhase() {
     auto& s = S();
+    if (s.endOfFrameWaiters == 0) return;
+    s.endOfFrameWaiters = 0;  // recounted by the waits made during this pass
     ++s.iterating;
     const uint64_t pass = ++s.endOfFramePass;
     const size_t n = s.tasks.size();
@@ -279,12 +345,14 @@ void RoutineScheduler::ResumeEndOfFramePhase() {
 
 void RoutineScheduler::Reset() {
     auto& s = S();
-    for (auto& t : s.tasks) {
+    for (RoutineTask* t : s.tasks) {
         t->host = nullptr;
         t->dead = true;
         DestroyFrames(*t);
+        ReleaseTask(t);
     }
     s.tasks.clear();
+    s.endOfFrameWaiters = 0;
     s.byId.clear();
     s.current = nullptr;
     s.holes = false;
