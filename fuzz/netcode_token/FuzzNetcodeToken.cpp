@@ -1,0 +1,126 @@
+// Reads arbitrary bytes as framed protocol tokens (and as the bare fields of each
+// token class): the class id, the body length and the classes' own count-prefixed
+// lists and strings must never read beyond the packet, loop on a forged count or
+// allocate beyond what the packet can hold.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/netcode/TokenRegistry.h"
+
+namespace {
+
+using namespace Engine::Net;
+
+// Character index, name and secret.
+class PlayerToken : public IProtocolToken {
+public:
+    int32_t index = 0;
+    std::string name, secret;
+    void Write(BitWriter& p) const override {
+        p.WriteInt(index);
+        p.WriteString(name);
+        p.WriteString(secret);
+    }
+    void Read(BitReader& p) override {
+        index = p.ReadInt();
+        name = p.ReadString();
+        secret = p.ReadString();
+    }
+};
+
+// Three floats.
+class PositionToken : public IProtocolToken {
+public:
+    float x = 0, y = 0, z = 0;
+    void Write(BitWriter& p) const override {
+        p.WriteFloat(x);
+        p.WriteFloat(y);
+        p.WriteFloat(z);
+    }
+    void Read(BitReader& p) override {
+        x = p.ReadFloat();
+        y = p.ReadFloat();
+        z = p.ReadFloat();
+    }
+};
+
+// A count and that many ints.
+class IdsToken : public IProtocolToken {
+public:
+    std::vector<int32_t> ids;
+    void Write(BitWriter& p) const override {
+        p.WriteInt(static_cast<int32_t>(ids.size()));
+        for (int32_t id : ids) p.WriteInt(id);
+    }
+    void Read(BitReader& p) override {
+        int32_t n = p.ReadCount(32);
+        ids.clear();
+        for (int32_t i = 0; i < n; ++i) ids.push_back(p.ReadInt());
+    }
+};
+
+// Two count-prefixed lists of shorts.
+class ShortsToken : public IProtocolToken {
+public:
+    std::vector<int16_t> xs, zs;
+    void Write(BitWriter& p) const override {
+        p.WriteInt(static_cast<int32_t>(xs.size()));
+        for (int16_t v : xs) p.WriteShort(v);
+        p.WriteInt(static_cast<int32_t>(zs.size()));
+        for (int16_t v : zs) p.WriteShort(v);
+    }
+    void Read(BitReader& p) override {
+        int32_t n = p.ReadCount(16);
+        xs.clear();
+        for (int32_t i = 0; i < n; ++i) xs.push_back(p.ReadShort());
+        n = p.ReadCount(16);
+        zs.clear();
+        for (int32_t i = 0; i < n; ++i) zs.push_back(p.ReadShort());
+    }
+};
+
+const TokenRegistry& Registry() {
+    static const TokenRegistry registry = [] {
+        TokenRegistry r;
+        r.Register<PlayerToken>("PlayerToken");
+        r.Register<PositionToken>("PositionToken");
+        r.Register<IdsToken>("IdsToken");
+        r.Register<ShortsToken>("ShortsToken");
+        return r;
+    }();
+    return registry;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const TokenRegistry& tokens = Registry();
+    // As a sequence of framed tokens, each re-encoded and read back.
+    BitReader framed(data, size);
+    for (int i = 0; i < 64 && !framed.Failed() && framed.BitsLeft() >= 8; ++i) {
+        TokenPtr token;
+        if (!tokens.Read(framed, token)) break;
+        if (token == nullptr) continue;
+        BitWriter again;
+        tokens.Write(again, token.get());
+        BitReader back(again.Span());
+        TokenPtr copy;
+        if (!tokens.Read(back, copy) || copy == nullptr) __builtin_trap();
+    }
+    // As the bare fields of every class.
+    for (uint8_t id = 1; id <= tokens.Count(); ++id) {
+        BitReader bare(data, size);
+        TokenPtr token = tokens.Create(id);
+        token->Read(bare);
+    }
+    // The primitives themselves.
+    BitReader raw(data, size);
+    while (!raw.Failed() && raw.BitsLeft() > 0) {
+        raw.ReadVarUInt();
+        raw.ReadString();
+        raw.ReadCount(1);
+    }
+    return 0;
+}

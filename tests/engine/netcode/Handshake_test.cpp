@@ -1,0 +1,143 @@
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "engine/netcode/Handshake.h"
+#include "engine/netcode/PacketCipher.h"
+
+namespace Engine::Net {
+namespace {
+
+SchemaHash HashOf(uint8_t seed) {
+    SchemaHash h{};
+    h.fill(seed);
+    return h;
+}
+
+std::vector<Key32> Keys(std::initializer_list<const char*> secrets) {
+    std::vector<Key32> keys;
+    for (const char* s : secrets) keys.push_back(PreSharedKeyOf(s));
+    return keys;
+}
+
+TEST(Handshake, BothSidesDeriveMatchingKeysForTheSlotWhoseSecretMatches) {
+    auto keys = Keys({"alpha-secret", "bravo-secret", "charlie-secret"});
+    ClientHandshake client("bravo-secret", HashOf(1));
+    ServerHandshakeResult server = AnswerHello(client.Hello(), HashOf(1), keys);
+    ASSERT_EQ(server.outcome, HelloOutcome::Accepted);
+    EXPECT_EQ(server.secretIndex, 1u);
+    auto clientKeys = client.ReadWelcome(server.welcome);
+    ASSERT_TRUE(clientKeys.has_value());
+    EXPECT_EQ(clientKeys->send, server.keys.receive);
+    EXPECT_EQ(clientKeys->receive, server.keys.send);
+    EXPECT_NE(clientKeys->send, clientKeys->receive);
+}
+
+TEST(Handshake, TheSecretNeverAppearsOnTheWire) {
+    const std::string secret = "bravo-secret";
+    ClientHandshake client(secret, HashOf(1));
+    auto server = AnswerHello(client.Hello(), HashOf(1), Keys({"bravo-secret"}));
+    for (const auto& bytes : {client.Hello(), server.welcome})
+        EXPECT_EQ(std::search(bytes.begin(), bytes.end(), secret.begin(), secret.end()), bytes.end());
+}
+
+TEST(Handshake, RefusesWrongSecretsSchemasAndVersions) {
+    auto keys = Keys({"alpha-secret"});
+    EXPECT_EQ(AnswerHello(ClientHandshake("wrong", HashOf(1)).Hello(), HashOf(1), keys).outcome,
+              HelloOutcome::UnknownSecret);
+    EXPECT_EQ(AnswerHello(ClientHandshake("alpha-secret", HashOf(1)).Hello(), HashOf(1), {}).outcome,
+              HelloOutcome::UnknownSecret);
+    EXPECT_EQ(AnswerHello(ClientHandshake("alpha-secret", HashOf(2)).Hello(), HashOf(1), keys).outcome,
+              HelloOutcome::SchemaMismatch);
+    std::vector<uint8_t> hello = ClientHandshake("alpha-secret", HashOf(1)).Hello();
+    hello[1] ^= 0x7F;
+    EXPECT_EQ(AnswerHello(hello, HashOf(1), keys).outcome, HelloOutcome::VersionMismatch);
+    hello = ClientHandshake("alpha-secret", HashOf(1)).Hello();
+    hello.pop_back();
+    EXPECT_EQ(AnswerHello(hello, HashOf(1), keys).outcome, HelloOutcome::Malformed);
+    EXPECT_EQ(AnswerHello({}, HashOf(1), keys).outcome, HelloOutcome::Malformed);
+}
+
+TEST(Handshake, AnyTamperedByteOfTheKeyOrMacIsRefused) {
+    auto keys = Keys({"alpha-secret"});
+    const std::vector<uint8_t> hello = ClientHandshake("alpha-secret", HashOf(1)).Hello();
+    for (size_t i = 18; i < hello.size(); ++i) {  // the public key and the MAC
+        std::vector<uint8_t> tampered = hello;
+        tampered[i] ^= 0x01;
+        EXPECT_NE(AnswerHello(tampered, HashOf(1), keys).outcome, HelloOutcome::Accepted) << "byte " << i;
+    }
+}
+
+TEST(Handshake, ClientRejectsATamperedWelcomeOrOneFromAServerWithoutTheSecret) {
+    ClientHandshake client("alpha-secret", HashOf(1));
+    auto genuine = AnswerHello(client.Hello(), HashOf(1), Keys({"alpha-secret"}));
+    ASSERT_EQ(genuine.outcome, HelloOutcome::Accepted);
+    for (size_t i = 0; i < genuine.welcome.size(); ++i) {
+        std::vector<uint8_t> tampered = genuine.welcome;
+        tampered[i] ^= 0x80;
+        EXPECT_FALSE(client.ReadWelcome(tampered).has_value()) << "byte " << i;
+    }
+    // A man in the middle answering with its own secret gets nowhere.
+    auto impostor = AnswerHello(ClientHandshake("other", HashOf(1)).Hello(), HashOf(1), Keys({"other"}));
+    EXPECT_FALSE(client.ReadWelcome(impostor.welcome).has_value());
+}
+
+class CipherPair : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ClientHandshake hs("alpha-secret", HashOf(1));
+        auto server = AnswerHello(hs.Hello(), HashOf(1), Keys({"alpha-secret"}));
+        serverCipher = PacketCipher(server.keys);
+        clientCipher = PacketCipher(*hs.ReadWelcome(server.welcome));
+    }
+    PacketCipher clientCipher;
+    PacketCipher serverCipher;
+    std::vector<uint8_t> plain{1, 2, 3, 4, 5};
+    std::vector<uint8_t> out;
+};
+
+TEST_F(CipherPair, SealedPacketsOpenOnlyOnTheOtherSideAndOnlyOnce) {
+    for (uint8_t channel : {Wire::ReliableChannel, Wire::StateChannel, Wire::CommandChannel}) {
+        auto sealed = clientCipher.Seal(channel, plain);
+        EXPECT_EQ(sealed.size(), plain.size() + Wire::SealOverhead + (channel == Wire::ReliableChannel ? 1 : 0));
+        ASSERT_EQ(serverCipher.Open(channel, sealed, out), OpenResult::Ok);
+        EXPECT_EQ(out, plain);
+        EXPECT_EQ(serverCipher.Open(channel, sealed, out), OpenResult::Replayed);
+        EXPECT_NE(clientCipher.Open(channel, sealed, out), OpenResult::Ok);  // not its own direction
+    }
+}
+
+TEST_F(CipherPair, TamperedPacketsAreDropped) {
+    auto sealed = clientCipher.Seal(Wire::CommandChannel, plain);
+    for (size_t i = 0; i < sealed.size(); ++i) {
+        auto tampered = sealed;
+        tampered[i] ^= 0x04;
+        EXPECT_NE(serverCipher.Open(Wire::CommandChannel, tampered, out), OpenResult::Ok) << "byte " << i;
+    }
+    EXPECT_EQ(serverCipher.Open(Wire::StateChannel, sealed, out), OpenResult::Forged);  // other channel
+    EXPECT_EQ(serverCipher.Open(Wire::CommandChannel, std::vector<uint8_t>(10, 0), out), OpenResult::Malformed);
+    ASSERT_EQ(serverCipher.Open(Wire::CommandChannel, sealed, out), OpenResult::Ok);  // the genuine one still opens
+}
+
+TEST_F(CipherPair, UnsequencedChannelsAcceptReorderingWithinTheWindow) {
+    std::vector<std::vector<uint8_t>> sealed;
+    for (int i = 0; i < 70; ++i) sealed.push_back(clientCipher.Seal(Wire::StateChannel, plain));
+    EXPECT_EQ(serverCipher.Open(Wire::StateChannel, sealed[5], out), OpenResult::Ok);
+    EXPECT_EQ(serverCipher.Open(Wire::StateChannel, sealed[3], out), OpenResult::Ok);
+    EXPECT_EQ(serverCipher.Open(Wire::StateChannel, sealed[4], out), OpenResult::Ok);
+    EXPECT_EQ(serverCipher.Open(Wire::StateChannel, sealed[3], out), OpenResult::Replayed);
+    EXPECT_EQ(serverCipher.Open(Wire::StateChannel, sealed[69], out), OpenResult::Ok);
+    EXPECT_EQ(serverCipher.Open(Wire::StateChannel, sealed[2], out), OpenResult::Replayed);  // 67 back: beyond
+    EXPECT_EQ(serverCipher.Open(Wire::StateChannel, sealed[6], out), OpenResult::Ok);        // 63 back: inside
+    EXPECT_EQ(serverCipher.Open(Wire::StateChannel, sealed[5], out), OpenResult::Replayed);
+
+    auto first = clientCipher.Seal(Wire::ReliableChannel, plain);
+    auto second = clientCipher.Seal(Wire::ReliableChannel, plain);
+    EXPECT_EQ(serverCipher.Open(Wire::ReliableChannel, second, out), OpenResult::Ok);
+    EXPECT_EQ(serverCipher.Open(Wire::ReliableChannel, first, out), OpenResult::Replayed);  // ordered channel
+}
+
+}  // namespace
+}  // namespace Engine::Net
