@@ -8,29 +8,13 @@
 #include <vector>
 
 #include "engine/content/ContentFetcher.h"
+#include "tests/support/TempDir.h"
 
 namespace ContentTests {
 
-class TempDir {
+class TempDir : public Engine::Testing::TempDir {
 public:
-    TempDir() {
-        static std::atomic<int> counter{0};
-        _path = std::filesystem::temp_directory_path() /
-                ("ruvo-content-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-        std::filesystem::remove_all(_path);
-        std::filesystem::create_directories(_path);
-    }
-    ~TempDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(_path, ec);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    const std::filesystem::path& Path() const { return _path; }
-    std::string Str() const { return _path.string(); }
-
-private:
-    std::filesystem::path _path;
+    TempDir() : Engine::Testing::TempDir("ruvo-content") {}
 };
 
 // Records every fetch; the test answers each one (or lets `autoAnswer` answer inside Fetch).
