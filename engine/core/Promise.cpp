@@ -73,7 +73,7 @@ void RunSequenceFrom(std::shared_ptr<std::vector<std::function<Promise<void>()>>
 }
 }  // namespace
 
-Promise<void> Sequence(std::vector<std::function<Promise<void>()>> steps) {
+Promise<void> Detail::RunSequence(std::vector<std::function<Promise<void>()>> steps) {
     Promise<void> out;
     RunSequenceFrom(std::make_shared<std::vector<std::function<Promise<void>()>>>(std::move(steps)), 0, out);
     return out;

@@ -40,13 +40,14 @@ const E* ErrorAs(const Error& error) {
 
 enum class PromiseState { Pending, Resolved, Rejected };
 
+template <class T = void>
+class Promise;
+
 namespace Detail {
 void ReportUnhandledRejection(const Error& error);
 void ThrowAlreadySettled(PromiseState state);
+Promise<void> RunSequence(std::vector<std::function<Promise<void>()>> steps);
 }  // namespace Detail
-
-template <class T = void>
-class Promise;
 
 template <class T>
 struct IsPromise : std::false_type {};
@@ -121,6 +122,14 @@ public:
         return p;
     }
     static Promise Rejected(const std::string& message) { return Rejected(MakeError(message)); }
+
+    // Runs each step after the previous one resolved; rejects at the first failure and skips
+    // the rest.
+    static Promise Sequence(std::vector<std::function<Promise<void>()>> steps)
+        requires std::is_void_v<T>
+    {
+        return Detail::RunSequence(std::move(steps));
+    }
 
     PromiseState CurState() const { return _state->state; }
     bool IsPending() const { return _state->state == PromiseState::Pending; }
@@ -383,8 +392,5 @@ Promise<T> Race(const std::vector<Promise<T>>& promises) {
     }
     return out;
 }
-
-// Runs each step after the previous one resolved; rejects at the first failure and skips the rest.
-Promise<void> Sequence(std::vector<std::function<Promise<void>()>> steps);
 
 }  // namespace Engine

@@ -157,7 +157,7 @@ TEST(Promise, AllOfNothingResolvesAndRaceOfNothingRejects) {
 TEST(Promise, SequenceRunsStepsInOrderAndStopsAtFailure) {
     std::string order;
     Promise<void> gate;
-    auto seq = Sequence({[&] {
+    auto seq = Promise<>::Sequence({[&] {
                              order += "1";
                              return gate;
                          },
