@@ -1,5 +1,7 @@
 #include "engine/core/Log.h"
 
+#include "engine/core/Secrets.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -89,7 +91,9 @@ void Log::Write(LogLevel level, std::string_view message) {
         if (level < s.minLevel) return;
         sinks = s.sinks;
     }
-    for (auto& sink : sinks) sink->Write(level, message);
+    // Secrets never reach a sink.
+    const std::string safe = Secrets::Redact(message);
+    for (auto& sink : sinks) sink->Write(level, safe);
 }
 
 void Log::AddSink(std::shared_ptr<ILogSink> sink) {

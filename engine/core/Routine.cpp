@@ -232,11 +232,11 @@ void WaitForSecondsRealtime::await_suspend(std::coroutine_handle<>) const noexce
     t.until = Time::RealtimeSinceStartup() + seconds;
 }
 
-void WaitUntil::await_suspend(std::coroutine_handle<>) noexcept {
-    RoutineTask& t = Current();
-    t.wait = RoutineWait::Condition;
-    t.condition = std::move(condition);
+WaitUntil::WaitUntil(std::function<bool()> condition) : _ready(condition()) {
+    if (!_ready) Current().condition = std::move(condition);
 }
+
+void WaitUntil::await_suspend(std::coroutine_handle<>) const noexcept { Current().wait = RoutineWait::Condition; }
 
 bool RoutineHandle::IsRunning() const {
     auto it = S().byId.find(_id);

@@ -110,12 +110,19 @@ struct WaitForSecondsRealtime {
     void await_resume() const noexcept {}
 };
 
-// co_await WaitUntil{fn}: checked once per frame in the routine phase.
+// co_await WaitUntil{fn}: checked once per frame in the routine phase (and once at once).
+// The condition moves into the running routine's record when the awaiter is made, so the
+// awaiter itself holds nothing to destroy. g++ 12 destroys some non-trivial temporaries of a
+// co_await expression twice: pass a lambda that captures anything with a destructor (a
+// string, a shared_ptr) as a named variable, not as a temporary.
 struct WaitUntil {
-    std::function<bool()> condition;
-    bool await_ready() const { return condition(); }
-    void await_suspend(std::coroutine_handle<>) noexcept;
+    explicit WaitUntil(std::function<bool()> condition);
+    bool await_ready() const noexcept { return _ready; }
+    void await_suspend(std::coroutine_handle<>) const noexcept;
     void await_resume() const noexcept {}
+
+private:
+    bool _ready;
 };
 
 class Routines {

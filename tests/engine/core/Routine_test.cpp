@@ -226,3 +226,23 @@ TEST_F(RoutineTest, ManyRoutinesOnOneHostEndAndStopInAnyOrder) {
     EXPECT_TRUE(host->HostedRoutineIds().empty());
     EXPECT_EQ(Routines::RunningCount(), 0u);
 }
+
+TEST_F(RoutineTest, WaitUntilInALoopWithCapturingConditions) {
+    int gate = 0, passes = 0;
+    std::string label = "a label long enough to live on the heap, not inline";
+    auto r = [](int* gate, int* passes, std::string label) -> Routine {
+        for (int i = 0; i < 5; ++i) {
+            // Named, not a temporary: g++ 12 can destroy a capturing closure temporary of a
+            // co_await expression twice.
+            auto open = [gate, i, label] { return *gate > i && !label.empty(); };
+            co_await WaitUntil{open};
+            ++*passes;
+        }
+    };
+    Routines::Start(r(&gate, &passes, label));
+    for (int i = 0; i < 6; ++i) {
+        ++gate;
+        rt.Step();
+    }
+    EXPECT_EQ(passes, 5);
+}

@@ -1,0 +1,24 @@
+#pragma once
+// The one place that keeps secrets (auth keys, match secrets, tokens, prize codes, passwords)
+// out of logs. The log runs every line through Redact; code that formats name/value pairs
+// itself (headers) masks the value with MaskIfSensitive.
+#include <string>
+#include <string_view>
+
+namespace Engine::Secrets {
+
+inline constexpr const char* Mask = "***";
+
+// True for names that carry secrets: they contain auth, secret, password, passwd, token,
+// cookie, session or prize_code (in any case), or end in the word "key" (key, api_key,
+// X-Api-Key, apiKey; not monkey).
+bool IsSensitiveName(std::string_view name);
+
+// `value`, or "***" when `name` is sensitive.
+std::string MaskIfSensitive(std::string_view name, std::string_view value);
+
+// Masks the values of sensitive names in JSON members ("auth_key": "abc", "secret": 12) and in
+// query or form pairs (auth_key=abc&x=1). Everything else is left as it is.
+std::string Redact(std::string_view text);
+
+}  // namespace Engine::Secrets
