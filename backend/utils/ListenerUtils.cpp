@@ -1,0 +1,81 @@
+#include "backend/utils/ListenerUtils.h"
+
+#include <cxxabi.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "engine/core/Promise.h"
+
+namespace Harlo::Quindle::Utils {
+
+std::vector<ListenerUtils::Registration>& ListenerUtils::Objects() {
+    static std::vector<Registration> objects;
+    return objects;
+}
+
+std::vector<std::pair<std::type_index, std::unique_ptr<ListenerUtils::InterfaceSet>>>& ListenerUtils::Sets() {
+    static std::vector<std::pair<std::type_index, std::unique_ptr<InterfaceSet>>> sets;
+    return sets;
+}
+
+std::vector<ListenerUtils::SetEntry>& ListenerUtils::SetEntries() {
+    static std::vector<SetEntry> entries;
+    return entries;
+}
+
+bool ListenerUtils::IsMember(const InterfaceSet& set, const void* identity) {
+    return std::any_of(set.members.begin(), set.members.end(),
+                       [&](const Member& m) { return m.identity == identity; });
+}
+
+void ListenerUtils::AddToSet(InterfaceSet& set, const Registration& r, void* asInterface) {
+    if (IsMember(set, r.identity)) return;
+    Engine::Log::Info("Registering handler for interface " + set.name + ", object: " + r.text);
+    set.members.push_back({r.identity, asInterface, r.typeName});
+}
+
+void ListenerUtils::RemoveEverywhere(const void* identity) {
+    auto& objects = Objects();
+    objects.erase(std::remove_if(objects.begin(), objects.end(),
+                                 [&](const Registration& r) { return r.identity == identity; }),
+                  objects.end());
+    for (auto& [type, set] : Sets()) {
+        auto& members = set->members;
+        members.erase(std::remove_if(members.begin(), members.end(),
+                                     [&](const Member& m) { return m.identity == identity; }),
+                      members.end());
+    }
+}
+
+std::string ListenerUtils::ObjectText(const Engine::Component& component) {
+    return component.GetGameObject().Name() + " (" + component.TypeName() + ")";
+}
+
+void ListenerUtils::LogListenerError(const std::string& what, const std::exception_ptr& error) {
+    Engine::Log::Error(what + ": " + Engine::ErrorMessage(error));
+}
+
+std::string ListenerUtils::ShortTypeName(const std::type_info& type) {
+    int status = 0;
+    char* demangled = abi::__cxa_demangle(type.name(), nullptr, nullptr, &status);
+    std::string full = (status == 0 && demangled) ? demangled : type.name();
+    std::free(demangled);
+    // Drop every "ns::" that sits outside template arguments.
+    std::string out;
+    int depth = 0;
+    size_t segmentStart = 0;
+    for (size_t i = 0; i < full.size(); ++i) {
+        const char c = full[i];
+        if (c == '<') ++depth;
+        if (c == '>') --depth;
+        if (depth == 0 && c == ':' && i + 1 < full.size() && full[i + 1] == ':') {
+            segmentStart = i + 2;
+            ++i;
+        }
+    }
+    out = full.substr(segmentStart);
+    return out;
+}
+
+}  // namespace Harlo::Quindle::Utils
