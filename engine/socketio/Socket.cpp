@@ -61,6 +61,10 @@ void Socket::Disconnect() {
         p.nsp = _nsp;
         _manager->SendPacket(p);
     }
+    EndNamespace(wasConnected, DisconnectReason::ClientDisconnect);
+}
+
+void Socket::EndNamespace(bool wasConnected, DisconnectReason reason) {
     _active = false;
     _connected = false;
     _connectSent = false;
@@ -69,7 +73,7 @@ void Socket::Disconnect() {
     auto keep = shared_from_this();
     if (wasConnected) {
         FailSentAcks();
-        FireLifecycle("disconnect", nlohmann::json::array({DisconnectReasonText(DisconnectReason::ClientDisconnect), ""}));
+        FireLifecycle("disconnect", nlohmann::json::array({DisconnectReasonText(reason), ""}));
     }
     _manager->CloseIfIdle();
 }
@@ -146,18 +150,7 @@ void Socket::OnConnected(const std::string& sid) {
 
 void Socket::OnServerDisconnect() {
     Log::Info(_manager->Options().logName + ": " + _nsp + ": the server disconnected the namespace");
-    const bool wasConnected = _connected;
-    _active = false;
-    _connected = false;
-    _connectSent = false;
-    _id.clear();
-    _receiveBuffer.clear();
-    auto keep = shared_from_this();
-    if (wasConnected) {
-        FailSentAcks();
-        FireLifecycle("disconnect", nlohmann::json::array({DisconnectReasonText(DisconnectReason::ServerDisconnect), ""}));
-    }
-    _manager->CloseIfIdle();
+    EndNamespace(_connected, DisconnectReason::ServerDisconnect);
 }
 
 void Socket::OnPacket(SocketPacket&& packet) {

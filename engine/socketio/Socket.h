@@ -99,6 +99,8 @@ private:
     void SendConnect();
     void OnConnected(const std::string& sid);
     void OnServerDisconnect();
+    // Leaves the namespace: state cleared, sent acks failed and "disconnect" told if it was connected.
+    void EndNamespace(bool wasConnected, DisconnectReason reason);
     void DispatchEvent(SocketPacket&& packet);
     void HandleAck(SocketPacket&& packet);
     void SendOrBuffer(SocketPacket&& packet, std::optional<uint64_t> ackId, OfflineEmit mode);
