@@ -95,16 +95,23 @@ float Easing::circInOut(float t) {
     return 0.5f * circOut(u - 1.0f) + 0.5f;
 }
 
-float Easing::elasticIn(float t, float a, float p) {
-    if (t == 0.0f) return 0.0f;
-    if (t == 1.0f) return 1.0f;
-    float s;
+namespace {
+// The elastic eases' amplitude (at least 1) and the phase shift that goes with it.
+void ElasticShape(float& a, float p, float& s) {
     if (a < 1.0f) {
         a = 1.0f;
         s = p / 4.0f;
     } else {
-        s = p / TWO_PI * Asin(1.0f / a);
+        s = p / Easing::TWO_PI * Asin(1.0f / a);
     }
+}
+}  // namespace
+
+float Easing::elasticIn(float t, float a, float p) {
+    if (t == 0.0f) return 0.0f;
+    if (t == 1.0f) return 1.0f;
+    float s;
+    ElasticShape(a, p, s);
     return -a * Pow2(10.0f * (t - 1.0f)) * Sin((t - 1.0f - s) * TWO_PI / p);
 }
 float Easing::elasticIn(float t) { return elasticIn(t, 0.0f, 0.3f); }
@@ -113,12 +120,7 @@ float Easing::elasticOut(float t, float a, float p) {
     if (t == 0.0f) return 0.0f;
     if (t == 1.0f) return 1.0f;
     float s;
-    if (a < 1.0f) {
-        a = 1.0f;
-        s = p / 4.0f;
-    } else {
-        s = p / TWO_PI * Asin(1.0f / a);
-    }
+    ElasticShape(a, p, s);
     return a * Pow2(-10.0f * t) * Sin((t - s) * TWO_PI / p) + 1.0f;
 }
 float Easing::elasticOut(float t) { return elasticOut(t, 0.0f, 0.3f); }

@@ -8,27 +8,14 @@
 #include <vector>
 
 #include "engine/netcode/TokenRegistry.h"
+#include "tests/engine/netcode/NetTestSupport.h"
 
 namespace {
 
 using namespace Engine::Net;
-
-// Character index, name and secret.
-class PlayerToken : public IProtocolToken {
-public:
-    int32_t index = 0;
-    std::string name, secret;
-    void Write(BitWriter& p) const override {
-        p.WriteInt(index);
-        p.WriteString(name);
-        p.WriteString(secret);
-    }
-    void Read(BitReader& p) override {
-        index = p.ReadInt();
-        name = p.ReadString();
-        secret = p.ReadString();
-    }
-};
+// The connect token and the count-prefixed list token the netcode tests use.
+using Testing::IdsToken;
+using PlayerToken = Testing::TestConnectToken;
 
 // Three floats.
 class PositionToken : public IProtocolToken {
@@ -43,21 +30,6 @@ public:
         x = p.ReadFloat();
         y = p.ReadFloat();
         z = p.ReadFloat();
-    }
-};
-
-// A count and that many ints.
-class IdsToken : public IProtocolToken {
-public:
-    std::vector<int32_t> ids;
-    void Write(BitWriter& p) const override {
-        p.WriteInt(static_cast<int32_t>(ids.size()));
-        for (int32_t id : ids) p.WriteInt(id);
-    }
-    void Read(BitReader& p) override {
-        int32_t n = p.ReadCount(32);
-        ids.clear();
-        for (int32_t i = 0; i < n; ++i) ids.push_back(p.ReadInt());
     }
 };
 
