@@ -6,72 +6,22 @@
 //    invocation began: a callback that adds or removes callbacks changes only later
 //    invocations (a callback removed meanwhile is still called this time).
 //  - A callback that throws stops the invocation; the exception reaches the invoker.
-// The list is copied on write, so an invocation costs no allocation.
+// The list is copied on write, so an invocation costs no allocation (Korvel::Util::Event).
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
 
+#include "foundation/korvel/util/Event.h"
+
 namespace Ruvo::Infrastructure {
 
 using CallbackId = uint64_t;
 
+// One implementation serves both libraries: the Korvel event list.
 template <class... Args>
-class CallbackList {
-public:
-    using Callback = std::function<void(Args...)>;
-
-    CallbackId Add(Callback callback) {
-        auto next = _entries ? std::make_shared<std::vector<Entry>>(*_entries) : std::make_shared<std::vector<Entry>>();
-        const CallbackId id = _nextId++;
-        next->push_back(Entry{id, std::move(callback)});
-        _entries = std::move(next);
-        return id;
-    }
-
-    bool Remove(CallbackId id) {
-        if (!_entries) return false;
-        for (size_t i = _entries->size(); i-- > 0;) {
-            if ((*_entries)[i].id != id) continue;
-            if (_entries->size() == 1) {
-                _entries.reset();
-            } else {
-                auto next = std::make_shared<std::vector<Entry>>(*_entries);
-                next->erase(next->begin() + static_cast<std::ptrdiff_t>(i));
-                _entries = std::move(next);
-            }
-            return true;
-        }
-        return false;
-    }
-
-    void Invoke(const Args&... args) const {
-        const auto snapshot = _entries;
-        if (!snapshot) return;
-        for (const Entry& e : *snapshot) e.callback(args...);
-    }
-
-    // Calls `visit(callback)` for each callback of a snapshot taken now, in order.
-    template <class F>
-    void ForEach(F&& visit) const {
-        const auto snapshot = _entries;
-        if (!snapshot) return;
-        for (const Entry& e : *snapshot) visit(e.callback);
-    }
-
-    size_t Count() const { return _entries ? _entries->size() : 0; }
-    bool Empty() const { return Count() == 0; }
-    void Clear() { _entries.reset(); }
-
-private:
-    struct Entry {
-        CallbackId id;
-        Callback callback;
-    };
-    std::shared_ptr<const std::vector<Entry>> _entries;
-    CallbackId _nextId = 1;
-};
+using CallbackList = Korvel::Util::Event<Args...>;
 
 // A CallbackList that only `Owner` may raise (anyone may subscribe and unsubscribe).
 template <class Owner, class... Args>

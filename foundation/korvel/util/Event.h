@@ -38,7 +38,16 @@ public:
         if (!snapshot) return;
         for (const Entry& e : *snapshot) e.callback(args...);
     }
+    // Calls `visit(callback)` for each callback of a snapshot taken now, in order.
+    template <class F>
+    void ForEach(F&& visit) const {
+        const auto snapshot = _entries;
+        if (!snapshot) return;
+        for (const Entry& e : *snapshot) visit(e.callback);
+    }
     size_t Count() const { return _entries ? _entries->size() : 0; }
+    bool Empty() const { return Count() == 0; }
+    void Clear() { _entries.reset(); }
 
 private:
     struct Entry {
