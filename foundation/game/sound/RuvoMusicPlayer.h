@@ -8,7 +8,7 @@
 #include "engine/core/Object.h"
 #include "foundation/game/sound/RuvoMusicType.h"
 #include "foundation/harlo/audiorig/AudioPlayer.h"
-#include "meta/lobby/ISettingsListener.h"
+#include "contracts/lobby/ISettingsListener.h"
 
 namespace Ruvo::Sounds {
 

@@ -7,7 +7,7 @@
 #include "engine/core/Scene.h"
 #include "foundation/game/AccountSettings.h"
 #include "foundation/game/ProcessRole.h"
-#include "services/ads/IronSourceManagerEvents.h"
+#include "contracts/ads/IronSourceManagerEvents.h"
 
 using Harlo::AudioRig::AudioControl;
 using Ruvo::Settings::AccountSettings;

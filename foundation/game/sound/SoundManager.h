@@ -19,9 +19,9 @@
 #include "foundation/game/sound/RuvoMusicPlayer.h"
 #include "foundation/game/sound/RuvoMusicType.h"
 #include "foundation/harlo/audiorig/AudioPlayer.h"
-#include "match/core/IInMatchEventListener.h"
-#include "match/core/IRuvoMatchActionListener.h"
-#include "shell/scenes/ISceneChangedHandler.h"
+#include "contracts/match/IInMatchEventListener.h"
+#include "contracts/match/IRuvoMatchActionListener.h"
+#include "contracts/scenes/ISceneChangedHandler.h"
 
 class SoundManager : public Engine::Component,
                      public IRuvoMatchActionListener,

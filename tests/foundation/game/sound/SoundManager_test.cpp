@@ -5,7 +5,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/prefs/PlayerPrefs.h"
-#include "services/ads/IronSourceManagerEvents.h"
+#include "contracts/ads/IronSourceManagerEvents.h"
 #include "tests/foundation/game/sound/SoundFixture.h"
 
 using namespace Engine;
