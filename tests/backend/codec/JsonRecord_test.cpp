@@ -38,7 +38,7 @@ struct Record : Base {
 
 }  // namespace
 
-TEST(JsonRecord, WritesBaseFieldsFirstAndMissingValuesByMode) {
+TEST(JsonRecord, WritesBaseAndOwnFieldsAndMissingValuesByMode) {
     Record r;
     r.colour = Colour::Blue;
     const json http = JsonRecord::ToJson(r, JsonMode::Http);
@@ -55,7 +55,7 @@ TEST(JsonRecord, WritesBaseFieldsFirstAndMissingValuesByMode) {
     EXPECT_EQ(JsonRecord::ToText(Item{3, "x"}, JsonMode::Socket), R"({"id":3,"name":"x"})");
     std::vector<std::string> keys;
     for (auto it = http.begin(); it != http.end(); ++it) keys.push_back(it.key());
-    EXPECT_EQ(keys.size(), 10u);
+    EXPECT_EQ(keys.size(), 9u);  // the base's id and the record's eight
 }
 
 TEST(JsonRecord, ReadsKeysExactlyOverHttpAndWithoutCaseOnSockets) {

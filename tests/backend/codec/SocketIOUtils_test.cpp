@@ -70,7 +70,7 @@ TEST(SocketIOUtils, NonAsciiTextTravelsAsQuestionMarks) {
     const std::string encoded = SocketIOUtils::Serialize(NamedRequest{"Andr\xC3\xA9"});
     const auto back = SocketIOUtils::Deserialize<NamedRequest>(encoded, DataTrimType::Auto);
     EXPECT_EQ(back.name, "Andr?");
-    EXPECT_EQ(SocketIOUtils::ToAscii("\xF0\x9F\x98\x80!"), "??!");  // two UTF-16 units
+    EXPECT_EQ(SocketIOUtils::ToAscii("\xF0\x9F\x98\x80."), "??.");  // two UTF-16 units
     EXPECT_EQ(SocketIOUtils::ToAscii("a\xFFz"), "a?z");             // a stray byte
 }
 
