@@ -8,8 +8,8 @@ namespace Ruvo::Match {
 // The client assets of one weapon, by content name (templates, clips, model).
 struct WeaponClientAssets {
     std::string Model;
-    std::string RegularShotSfx, EmptyClipSfx, ReloadSfx, SuperShotSfx, OnHitWallSfx, OnRegularBounceSfx, OnSuperBounceSfx,
-        OnSuperShotHitWallSfx;
+    std::string RegularShotSfx, EmptyClipSfx, ReloadSfx, SuperShotSfx, OnHitWallSfx, OnRegularBounceSfx,
+        OnSuperBounceSfx, OnSuperShotHitWallSfx;
 };
 
 // The client assets of one attack (regular or super shot).

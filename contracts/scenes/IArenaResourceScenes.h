@@ -12,5 +12,6 @@ public:
     virtual ~IArenaResourceScenes() = default;
     virtual Engine::Promise<void> LoadArenaResourceScene(const std::string& matchType, int arenaId, bool isTournament,
                                                          const std::string& sceneName) = 0;
-    virtual Engine::Promise<void> LoadArenaRevealResourceScene(const std::string& matchType, const std::string& sceneName) = 0;
+    virtual Engine::Promise<void> LoadArenaRevealResourceScene(const std::string& matchType,
+                                                               const std::string& sceneName) = 0;
 };

@@ -13,14 +13,16 @@ Engine::Promise<void> ClientSettingsManager::PrecacheClientSettings() {
 
 Engine::Promise<ClientSettingsV1> ClientSettingsManager::GetClientSettings() {
     if (auto cached = Cache().TryGetCachedValue()) return Engine::Promise<ClientSettingsV1>::Resolved(*cached);
-    return ::Ruvo::Data::BackendTables::Query(Query, ::Ruvo::Data::BackendFetch::ClientOnly).Then([](const ::Ruvo::Data::BackendTableReply& reply) {
-        if (reply.error) throw std::runtime_error("Client settings query failed: " + *reply.error);
-        if (!reply.items || reply.items->empty()) throw std::runtime_error("No first item in query results");
-        ClientSettingsV1 row;
-        Json::ReadRecord(reply.items->front(), row);
-        Cache().SetCache(row);
-        return row;
-    });
+    return ::Ruvo::Data::BackendTables::Query(Query, ::Ruvo::Data::BackendFetch::ClientOnly)
+        .Then([](const ::Ruvo::Data::BackendTableReply& reply) {
+            if (reply.error) throw std::runtime_error("Client settings query failed: " + *reply.error);
+            if (!reply.items || reply.items->empty()) throw std::runtime_error("No first item in query results");
+            ClientSettingsV1 row;
+            Harlo::Quindle::Utils::JsonRecord::FromJson(reply.items->front(), row,
+                                                        Harlo::Quindle::Utils::JsonMode::Http);
+            Cache().SetCache(row);
+            return row;
+        });
 }
 
 ClientSettingsV1 ClientSettingsManager::GetCachedClientSettings() {

@@ -70,7 +70,8 @@ bool MatchService::ProcessorReady() {
 bool MatchService::AreProcessorAndArenaReady() { return ProcessorReady() && Processor()->IsArenaReady(); }
 
 void MatchService::SetMatchConfigurationString(const std::string& data) {
-    Engine::Log::Info(LocalDateTimeText() + " : Setting match configuration: " + MatchConfigValidator::WithoutSecrets(data));
+    Engine::Log::Info(LocalDateTimeText() +
+                      " : Setting match configuration: " + MatchConfigValidator::WithoutSecrets(data));
     if (HasMatchConfigurationString())
         throw std::logic_error("Got match configuration, but there is already a configuration registerd");
     if (data.empty()) throw std::invalid_argument("Got empty or null match configuration!");
@@ -83,7 +84,8 @@ void MatchService::SetMatchConfigurationString(const std::string& data) {
         nlohmann::json j = nlohmann::json::parse(data, nullptr, false);
         if (j.is_object() && j.contains("match_type") && j["match_type"].is_string()) {
             if (const ::Ruvo::Data::MatchTypeData* type = gameData->FindMatchType(j["match_type"].get<std::string>())) {
-                facts = MatchTypeFacts{type->IsTeamBasedMatch(), type->ID() == ::Ruvo::Data::MatchTypeData::TERRITORY_CONTROL ? 4 : 2};
+                facts = MatchTypeFacts{type->IsTeamBasedMatch(),
+                                       type->ID() == ::Ruvo::Data::MatchTypeData::TERRITORY_CONTROL ? 4 : 2};
             }
         }
     }

@@ -62,7 +62,9 @@ public:
     // reason); odd but playable values are logged as warnings. Accepted texts wait for the
     // match manager.
     static void SetMatchConfigurationString(const std::string& data);
-    static bool HasMatchConfigurationString() { return _latestMatchConfigurationString.has_value() && !_latestMatchConfigurationString->empty(); }
+    static bool HasMatchConfigurationString() {
+        return _latestMatchConfigurationString.has_value() && !_latestMatchConfigurationString->empty();
+    }
     static std::optional<std::string> PopMatchConfigurationString();
     // The reason the last configuration was refused; empty when the last one was accepted.
     static const std::string& LastConfigurationRefusal() { return _lastConfigurationRefusal; }

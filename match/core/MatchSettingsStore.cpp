@@ -47,10 +47,12 @@ void MatchSettingsStore::SetData(const std::vector<MatchSettings>& settings) {
         if (gameData && gameData->MatchTypeExists(row.match_type))
             kept.push_back(row);
         else
-            Engine::Log::Error("Match type " + row.match_type + " from backend does not exist in client's scriptable objects");
+            Engine::Log::Error("Match type " + row.match_type +
+                               " from backend does not exist in client's scriptable objects");
     }
-    std::stable_sort(kept.begin(), kept.end(),
-                     [](const MatchSettings& a, const MatchSettings& b) { return a.order_in_client < b.order_in_client; });
+    std::stable_sort(kept.begin(), kept.end(), [](const MatchSettings& a, const MatchSettings& b) {
+        return a.order_in_client < b.order_in_client;
+    });
 
     auto visible = [&](const MatchSettings& row) {
         const ::Ruvo::Data::MatchTypeData* type = gameData->FindMatchType(row.match_type);
@@ -78,7 +80,8 @@ const ClientSingleMatchSettings& MatchSettingsStore::GetMatchSettings(bool isTou
     const auto& map = isTournament ? _tournamentMatchSettings : _regularMatchSettings;
     auto it = map.find(matchType);
     if (it == map.end())
-        throw std::out_of_range("No " + std::string(isTournament ? "tournament" : "regular") + " match settings for " + matchType);
+        throw std::out_of_range("No " + std::string(isTournament ? "tournament" : "regular") + " match settings for " +
+                                matchType);
     return it->second;
 }
 

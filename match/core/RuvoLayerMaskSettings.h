@@ -3,7 +3,7 @@
 // is a set of the engine's 32 physics layers. The values come from content.
 #include <cstdint>
 
-#include "match/core/config/JsonRecord.h"
+#include "backend/codec/JsonRecord.h"
 
 namespace Ruvo::Match::Core {
 
@@ -41,21 +41,11 @@ public:
 private:
     mutable bool _arenaProjectileObstacleWithoutArenaSolidMaskSet = false;
     mutable uint32_t _arenaProjectileObstacleWithoutArenaSolidMask = 0;
-};
 
-template <class V>
-void VisitFields(RuvoLayerMaskSettings& s, V&& v) {
-    v("_blockRegularShotMask", s._blockRegularShotMask);
-    v("_arenaWalkObstaclesMask", s._arenaWalkObstaclesMask);
-    v("_arenaProjectileObstacleMask", s._arenaProjectileObstacleMask);
-    v("_blockVisionMask", s._blockVisionMask);
-    v("_grassMask", s._grassMask);
-    v("_arenaCrateMask", s._arenaCrateMask);
-    v("_pickupsLayerMask", s._pickupsLayerMask);
-    v("_playerLayerMask", s._playerLayerMask);
-    v("_nonePlayerEntitiesMask", s._nonePlayerEntitiesMask);
-    v("_arenaSolidMask", s._arenaSolidMask);
-}
-RUVO_JSON_RECORD(RuvoLayerMaskSettings)
+public:
+    QUINDLE_FIELDS(RuvoLayerMaskSettings, _blockRegularShotMask, _arenaWalkObstaclesMask, _arenaProjectileObstacleMask,
+                   _blockVisionMask, _grassMask, _arenaCrateMask, _pickupsLayerMask, _playerLayerMask,
+                   _nonePlayerEntitiesMask, _arenaSolidMask)
+};
 
 }  // namespace Ruvo::Match::Core

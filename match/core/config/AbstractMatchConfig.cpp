@@ -32,15 +32,18 @@ std::vector<::Ruvo::Data::RuvoBoxTokenEconomy> ModelsData::BuiltInBoxTokenReward
 
 AbstractMatchConfig AbstractMatchConfig::Parse(const std::string& text) {
     const nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
-    if (j.is_discarded()) throw Json::JsonRecordError("the configuration is not valid JSON");
+    if (j.is_discarded()) throw Harlo::Quindle::Utils::JsonRecordError("the configuration is not valid JSON");
     AbstractMatchConfig config;
-    Json::ReadRecord(j, config);
+    Harlo::Quindle::Utils::JsonRecord::FromJson(j, config, Harlo::Quindle::Utils::JsonMode::Http);
     return config;
 }
 
-std::string AbstractMatchConfig::ToJson() const { return Json::WriteRecord(*this).dump(); }
+std::string AbstractMatchConfig::ToJson() const {
+    return Harlo::Quindle::Utils::JsonRecord::ToText(*this, Harlo::Quindle::Utils::JsonMode::Http);
+}
 
-const MatchPlayerAssignmentData* AbstractMatchConfig::GetMatchPlayerAssignmentDataBySecret(const std::string& secret) const {
+const MatchPlayerAssignmentData* AbstractMatchConfig::GetMatchPlayerAssignmentDataBySecret(
+    const std::string& secret) const {
     for (const auto& p : players)
         if (p.secret == secret) return &p;
     return nullptr;
@@ -49,8 +52,8 @@ const MatchPlayerAssignmentData* AbstractMatchConfig::GetMatchPlayerAssignmentDa
 MatchSettings AbstractMatchConfig::GetMatchSettings(const std::string& matchType, bool isTournament) const {
     for (const auto& row : models.match_settings_v1)
         if (row.match_type == matchType && row.is_tournament == isTournament) return row;
-    Engine::Log::Error("Match setting for match type " + matchType + " is tournament " + (isTournament ? "True" : "False") +
-                       " not found!");
+    Engine::Log::Error("Match setting for match type " + matchType + " is tournament " +
+                       (isTournament ? "True" : "False") + " not found!");
     MatchSettings row;
     row.match_type = matchType;
     return row;

@@ -1,13 +1,14 @@
 #pragma once
 // The match configuration document: which match an authority runs. The backend sends it as
 // the body of "initialize_game"; the phone writes the same document for local play and for
-// debug servers. Parse() reads it under the reading rules of JsonRecord.h; whatever the
-// document leaves out keeps the defaults here (the models' tables keep their built-in rows).
+// debug servers. Parse() reads it with the JSON field reflection's exact-key rules (keys
+// without a field are ignored, a null reads as empty); whatever the document leaves out keeps
+// the defaults here (the models' tables keep their built-in rows).
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "match/core/config/JsonRecord.h"
+#include "backend/codec/JsonRecord.h"
 #include "match/core/config/MatchSettings.h"
 #include "match/core/data/EconomyRecords.h"
 
@@ -16,26 +17,15 @@ namespace Ruvo::Match {
 struct RuvanToLevel {
     std::string name;  // character server id
     int level = 0;
+    QUINDLE_FIELDS(RuvanToLevel, name, level)
 };
-template <class V>
-void VisitFields(RuvanToLevel& r, V&& v) {
-    v("name", r.name);
-    v("level", r.level);
-}
-RUVO_JSON_RECORD(RuvanToLevel)
 
 struct MatchPlayerAssignmentMetaData {
     std::string ruvan;
     std::string skin_id;
     std::string tournament_id;
+    QUINDLE_FIELDS(MatchPlayerAssignmentMetaData, ruvan, skin_id, tournament_id)
 };
-template <class V>
-void VisitFields(MatchPlayerAssignmentMetaData& r, V&& v) {
-    v("ruvan", r.ruvan);
-    v("skin_id", r.skin_id);
-    v("tournament_id", r.tournament_id);
-}
-RUVO_JSON_RECORD(MatchPlayerAssignmentMetaData)
 
 // One human of the match.
 struct MatchPlayerAssignmentData {
@@ -52,40 +42,20 @@ struct MatchPlayerAssignmentData {
 
     // The level of the first entry whose name equals the id ignoring letter case; 1 when none.
     int GetRuvanLevel(const std::string& ruvanServerId) const;
+    QUINDLE_FIELDS(MatchPlayerAssignmentData, id, secret, name, ruvan_levels, team_id, stars, ruvan_match_count,
+                   match_victories, daily_match_passes_used, metadata)
 };
-template <class V>
-void VisitFields(MatchPlayerAssignmentData& r, V&& v) {
-    v("id", r.id);
-    v("secret", r.secret);
-    v("name", r.name);
-    v("ruvan_levels", r.ruvan_levels);
-    v("team_id", r.team_id);
-    v("stars", r.stars);
-    v("ruvan_match_count", r.ruvan_match_count);
-    v("match_victories", r.match_victories);
-    v("daily_match_passes_used", r.daily_match_passes_used);
-    v("metadata", r.metadata);
-}
-RUVO_JSON_RECORD(MatchPlayerAssignmentData)
 
 // The arena layout seed.
 struct MatchAttributes {
     int layout_seed = 0;
+    QUINDLE_FIELDS(MatchAttributes, layout_seed)
 };
-template <class V>
-void VisitFields(MatchAttributes& r, V&& v) {
-    v("layout_seed", r.layout_seed);
-}
-RUVO_JSON_RECORD(MatchAttributes)
 
 struct MatchMetadata {
     bool is_tournament = false;
+    QUINDLE_FIELDS(MatchMetadata, is_tournament)
 };
-template <class V>
-void VisitFields(MatchMetadata& r, V&& v) {
-    v("is_tournament", r.is_tournament);
-}
-RUVO_JSON_RECORD(MatchMetadata)
 
 struct TeamRespawnRewardsEconomy {
     int winner_box_tokens = 0;
@@ -94,26 +64,14 @@ struct TeamRespawnRewardsEconomy {
     int loser_box_tokens = 0;
     int loser_stars = 0;
     int loser_xp = 0;
+    QUINDLE_FIELDS(TeamRespawnRewardsEconomy, winner_box_tokens, winner_stars, winner_xp, loser_box_tokens, loser_stars,
+                   loser_xp)
 };
-template <class V>
-void VisitFields(TeamRespawnRewardsEconomy& r, V&& v) {
-    v("winner_box_tokens", r.winner_box_tokens);
-    v("winner_stars", r.winner_stars);
-    v("winner_xp", r.winner_xp);
-    v("loser_box_tokens", r.loser_box_tokens);
-    v("loser_stars", r.loser_stars);
-    v("loser_xp", r.loser_xp);
-}
-RUVO_JSON_RECORD(TeamRespawnRewardsEconomy)
 
 struct NumericSingleObject {
     int value = 0;
+    QUINDLE_FIELDS(NumericSingleObject, value)
 };
-template <class V>
-void VisitFields(NumericSingleObject& r, V&& v) {
-    v("value", r.value);
-}
-RUVO_JSON_RECORD(NumericSingleObject)
 
 // The per-match-type tuning; every table starts with its built-in rows.
 struct ModelsData {
@@ -128,19 +86,10 @@ struct ModelsData {
 
     // Ranks 1 to 50 with 25 - rank / 2 tokens.
     static std::vector<::Ruvo::Data::RuvoBoxTokenEconomy> BuiltInBoxTokenRewards();
+    QUINDLE_FIELDS(ModelsData, match_settings_v1, match_storm_settings_v1, team_respawn_rewards_v1, royale_xp_reward_v1,
+                   box_token_rewards_quick_n_dirty_v1, box_token_rewards_battle_royale_v1,
+                   box_token_rewards_teleport_royale_v1, box_token_rewards_coin_rush_v1)
 };
-template <class V>
-void VisitFields(ModelsData& r, V&& v) {
-    v("match_settings_v1", r.match_settings_v1);
-    v("match_storm_settings_v1", r.match_storm_settings_v1);
-    v("team_respawn_rewards_v1", r.team_respawn_rewards_v1);
-    v("royale_xp_reward_v1", r.royale_xp_reward_v1);
-    v("box_token_rewards_quick_n_dirty_v1", r.box_token_rewards_quick_n_dirty_v1);
-    v("box_token_rewards_battle_royale_v1", r.box_token_rewards_battle_royale_v1);
-    v("box_token_rewards_teleport_royale_v1", r.box_token_rewards_teleport_royale_v1);
-    v("box_token_rewards_coin_rush_v1", r.box_token_rewards_coin_rush_v1);
-}
-RUVO_JSON_RECORD(ModelsData)
 
 class AbstractMatchConfig {
 public:
@@ -154,7 +103,7 @@ public:
     std::vector<::Ruvo::Data::RuvoCoinsDropEconomy> ruvo_coins_drop_economy;
     ModelsData models;
 
-    // Reads a configuration text; fails with JsonRecordError (a message naming the offending
+    // Reads a configuration text; fails with Harlo::Quindle::Utils::JsonRecordError (a message naming the offending
     // key) when the text is not a JSON object or a value has the wrong type.
     static AbstractMatchConfig Parse(const std::string& text);
     // The document as JSON (what the phone sends for local play and debug servers).
@@ -169,19 +118,10 @@ public:
     MatchStormSettings GetStormSettings(const std::string& matchType) const;
     bool HasStorm(const std::string& matchType) const;
     std::string ToString() const;
+
+public:
+    QUINDLE_FIELDS(AbstractMatchConfig, seed, match_type, players, player_count, max_players, match_attributes,
+                   match_metadata, ruvo_coins_drop_economy, models)
 };
-template <class V>
-void VisitFields(AbstractMatchConfig& r, V&& v) {
-    v("seed", r.seed);
-    v("match_type", r.match_type);
-    v("players", r.players);
-    v("player_count", r.player_count);
-    v("max_players", r.max_players);
-    v("match_attributes", r.match_attributes);
-    v("match_metadata", r.match_metadata);
-    v("ruvo_coins_drop_economy", r.ruvo_coins_drop_economy);
-    v("models", r.models);
-}
-RUVO_JSON_RECORD(AbstractMatchConfig)
 
 }  // namespace Ruvo::Match

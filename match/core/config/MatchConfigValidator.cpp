@@ -31,7 +31,7 @@ MatchConfigVerdict MatchConfigValidator::Check(const std::string& text, const st
     MatchConfigVerdict verdict;
     try {
         verdict.config = AbstractMatchConfig::Parse(text);
-    } catch (const Json::JsonRecordError& e) {
+    } catch (const Harlo::Quindle::Utils::JsonRecordError& e) {
         verdict.refusal = std::string("the configuration cannot be read: ") + e.what();
         return verdict;
     }
@@ -54,7 +54,8 @@ MatchConfigVerdict MatchConfigValidator::Check(const std::string& text, const st
     std::set<std::string> secrets;
     for (int i = 0; i < humans; ++i) {
         if (!secrets.insert(c.players[i].secret).second) {
-            verdict.refusal = "player " + std::to_string(i + 1) + " (" + c.players[i].id + ") repeats another player's secret";
+            verdict.refusal =
+                "player " + std::to_string(i + 1) + " (" + c.players[i].id + ") repeats another player's secret";
             return verdict;
         }
     }
@@ -74,8 +75,9 @@ MatchConfigVerdict MatchConfigValidator::Check(const std::string& text, const st
         verdict.warnings.push_back("player_count " + std::to_string(c.player_count) + " disagrees with the " +
                                    std::to_string(humans) + " configured players");
     if (humans > c.max_players)
-        verdict.warnings.push_back(std::to_string(humans) + " configured players but only " + std::to_string(c.max_players) +
-                                   " slots: the players after slot " + std::to_string(c.max_players) + " cannot join");
+        verdict.warnings.push_back(std::to_string(humans) + " configured players but only " +
+                                   std::to_string(c.max_players) + " slots: the players after slot " +
+                                   std::to_string(c.max_players) + " cannot join");
     if (facts && facts->isTeamBased) {
         const bool territory = c.match_type == ::Ruvo::Data::MatchTypeIds::TERRITORY_CONTROL;
         const int cap = territory ? TeamScoreCap : TeamCurrencyCap;
@@ -85,7 +87,8 @@ MatchConfigVerdict MatchConfigValidator::Check(const std::string& text, const st
             return MatchSettings{};
         }();
         if (row.currency_required_for_victory > cap)
-            verdict.warnings.push_back("currency_required_for_victory " + std::to_string(row.currency_required_for_victory) +
+            verdict.warnings.push_back("currency_required_for_victory " +
+                                       std::to_string(row.currency_required_for_victory) +
                                        " is unreachable: a team holds at most " + std::to_string(cap));
     }
     return verdict;

@@ -33,7 +33,8 @@ public:
 
     // `facts` is none when the game data does not know the match type (refused when
     // `matchTypeKnown` is false, unchecked when the game data has no match types yet).
-    static MatchConfigVerdict Check(const std::string& text, const std::optional<MatchTypeFacts>& facts, bool matchTypesLoaded);
+    static MatchConfigVerdict Check(const std::string& text, const std::optional<MatchTypeFacts>& facts,
+                                    bool matchTypesLoaded);
 
     // The text with every "secret" member removed (any depth), for log lines; a text that is
     // not JSON is not shown at all.

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "match/core/config/JsonRecord.h"
+#include "backend/codec/JsonRecord.h"
 
 namespace Ruvo::Match {
 
@@ -38,38 +38,14 @@ struct MatchSettings {
 
     // The eight built-in rows used when the configuration's models carry none.
     static std::vector<MatchSettings> BuiltInRows();
+    QUINDLE_FIELDS(MatchSettings, match_type, is_tournament, order_in_client, is_auto_unlocked, max_match_time,
+                   total_currency_in_npcs, max_currency_to_spawn, currency_required_for_victory, winner_currency_bonus,
+                   crates_hp, structure_hp, structure_safe_level_1, structure_safe_level_2, structure_safe_level_3,
+                   initial_currency_in_structure, spawned_currency_value, currency_spawn_cooldown,
+                   player_max_currency_to_drop_when_killed, max_currency_player, crates_pct, total_currency_in_crates,
+                   respawn_cooldown, fixed_currency_drop_when_killed, player_models_scale, default_speed_multiplier,
+                   speed_multiplier_when_no_human_players_left)
 };
-
-template <class V>
-void VisitFields(MatchSettings& s, V&& v) {
-    v("match_type", s.match_type);
-    v("is_tournament", s.is_tournament);
-    v("order_in_client", s.order_in_client);
-    v("is_auto_unlocked", s.is_auto_unlocked);
-    v("max_match_time", s.max_match_time);
-    v("total_currency_in_npcs", s.total_currency_in_npcs);
-    v("max_currency_to_spawn", s.max_currency_to_spawn);
-    v("currency_required_for_victory", s.currency_required_for_victory);
-    v("winner_currency_bonus", s.winner_currency_bonus);
-    v("crates_hp", s.crates_hp);
-    v("structure_hp", s.structure_hp);
-    v("structure_safe_level_1", s.structure_safe_level_1);
-    v("structure_safe_level_2", s.structure_safe_level_2);
-    v("structure_safe_level_3", s.structure_safe_level_3);
-    v("initial_currency_in_structure", s.initial_currency_in_structure);
-    v("spawned_currency_value", s.spawned_currency_value);
-    v("currency_spawn_cooldown", s.currency_spawn_cooldown);
-    v("player_max_currency_to_drop_when_killed", s.player_max_currency_to_drop_when_killed);
-    v("max_currency_player", s.max_currency_player);
-    v("crates_pct", s.crates_pct);
-    v("total_currency_in_crates", s.total_currency_in_crates);
-    v("respawn_cooldown", s.respawn_cooldown);
-    v("fixed_currency_drop_when_killed", s.fixed_currency_drop_when_killed);
-    v("player_models_scale", s.player_models_scale);
-    v("default_speed_multiplier", s.default_speed_multiplier);
-    v("speed_multiplier_when_no_human_players_left", s.speed_multiplier_when_no_human_players_left);
-}
-RUVO_JSON_RECORD(MatchSettings)
 
 // One row of "match_storm_settings_v1"; a match type without a row has no storm.
 struct MatchStormSettings {
@@ -81,28 +57,14 @@ struct MatchStormSettings {
     float activation_delay = 0.0f;
 
     static std::vector<MatchStormSettings> BuiltInRows();
+    QUINDLE_FIELDS(MatchStormSettings, match_type, damage, initial_radius, shrink_speed, damage_period,
+                   activation_delay)
 };
-
-template <class V>
-void VisitFields(MatchStormSettings& s, V&& v) {
-    v("match_type", s.match_type);
-    v("damage", s.damage);
-    v("initial_radius", s.initial_radius);
-    v("shrink_speed", s.shrink_speed);
-    v("damage_period", s.damage_period);
-    v("activation_delay", s.activation_delay);
-}
-RUVO_JSON_RECORD(MatchStormSettings)
 
 // The row of "one from match_box_economy_settings": box tokens one box costs.
 struct MatchBoxEconomySettings {
     int box_token_cost = 0;
+    QUINDLE_FIELDS(MatchBoxEconomySettings, box_token_cost)
 };
-
-template <class V>
-void VisitFields(MatchBoxEconomySettings& s, V&& v) {
-    v("box_token_cost", s.box_token_cost);
-}
-RUVO_JSON_RECORD(MatchBoxEconomySettings)
 
 }  // namespace Ruvo::Match

@@ -3,7 +3,7 @@
 // the attack's projectile parameters.
 #include <string>
 
-#include "match/core/config/JsonRecord.h"
+#include "backend/codec/JsonRecord.h"
 
 namespace Ruvo::Data {
 
@@ -38,41 +38,13 @@ struct BackendAttacksData {
     bool is_artillery = false;
     float artillery_attack_min_time = 0.0f;
     float super_charge_rate = 0.0f;
+    QUINDLE_FIELDS(BackendAttacksData, attack_id, speed, distance, min_delay_between_attacks, volume, rounds,
+                   delay_between_rounds, count_per_round, spread_angle, deviation, damage, aoe_damage, aoe_radius,
+                   aoe_duration, is_aoe_over_area, dot_damage, dot_duration, linear_damage_ratio_on_zero_distance,
+                   life_steal_percent, heal_self_on_attack, heal_friendlies_on_hit, can_pass_through_targets,
+                   can_pass_through_destructible_obstacles, deals_damage_to_destructible_obstacles,
+                   deals_damage_to_destructible_none_obstacles, max_bounces, bounce_distance_addon, is_artillery,
+                   artillery_attack_min_time, super_charge_rate)
 };
-
-template <class V>
-void VisitFields(BackendAttacksData& r, V&& v) {
-    v("attack_id", r.attack_id);
-    v("speed", r.speed);
-    v("distance", r.distance);
-    v("min_delay_between_attacks", r.min_delay_between_attacks);
-    v("volume", r.volume);
-    v("rounds", r.rounds);
-    v("delay_between_rounds", r.delay_between_rounds);
-    v("count_per_round", r.count_per_round);
-    v("spread_angle", r.spread_angle);
-    v("deviation", r.deviation);
-    v("damage", r.damage);
-    v("aoe_damage", r.aoe_damage);
-    v("aoe_radius", r.aoe_radius);
-    v("aoe_duration", r.aoe_duration);
-    v("is_aoe_over_area", r.is_aoe_over_area);
-    v("dot_damage", r.dot_damage);
-    v("dot_duration", r.dot_duration);
-    v("linear_damage_ratio_on_zero_distance", r.linear_damage_ratio_on_zero_distance);
-    v("life_steal_percent", r.life_steal_percent);
-    v("heal_self_on_attack", r.heal_self_on_attack);
-    v("heal_friendlies_on_hit", r.heal_friendlies_on_hit);
-    v("can_pass_through_targets", r.can_pass_through_targets);
-    v("can_pass_through_destructible_obstacles", r.can_pass_through_destructible_obstacles);
-    v("deals_damage_to_destructible_obstacles", r.deals_damage_to_destructible_obstacles);
-    v("deals_damage_to_destructible_none_obstacles", r.deals_damage_to_destructible_none_obstacles);
-    v("max_bounces", r.max_bounces);
-    v("bounce_distance_addon", r.bounce_distance_addon);
-    v("is_artillery", r.is_artillery);
-    v("artillery_attack_min_time", r.artillery_attack_min_time);
-    v("super_charge_rate", r.super_charge_rate);
-}
-RUVO_JSON_RECORD(BackendAttacksData)
 
 }  // namespace Ruvo::Data

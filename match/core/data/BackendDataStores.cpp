@@ -36,7 +36,7 @@ void WhenRows(const std::string& store, const std::string& query, F onRows) {
 template <class T>
 bool ReadRow(const std::string& store, const nlohmann::json& item, T& row) {
     try {
-        Json::ReadRecord(item, row);
+        Harlo::Quindle::Utils::JsonRecord::FromJson(item, row, Harlo::Quindle::Utils::JsonMode::Http);
         return true;
     } catch (const std::exception& e) {
         Engine::Log::Error(store + ": skipping a row that does not fit: " + e.what());
@@ -67,7 +67,8 @@ Engine::Promise<void> BackendRuvanDataStore::LoadTable(const std::string& query,
             if (!ReadRow("BackendRuvanDataStore", item, row)) continue;
             // An id repeated within the tables keeps its first row.
             if (!_backendRuvansData.emplace(row.ruvan_id, row).second) {
-                Engine::Log::Error("BackendRuvanDataStore: ruvan " + row.ruvan_id + " is repeated; the first row is kept");
+                Engine::Log::Error("BackendRuvanDataStore: ruvan " + row.ruvan_id +
+                                   " is repeated; the first row is kept");
                 continue;
             }
             if (gameData) gameData->AddRuvanData(row, isNpc);
@@ -101,7 +102,8 @@ Engine::Promise<void> BackendAttacksDataStore::LoadData() {
                 BackendAttacksData row;
                 if (!ReadRow("BackendAttacksDataStore", item, row)) continue;
                 if (!_backendAttacksData.emplace(row.attack_id, row).second)
-                    Engine::Log::Error("BackendAttacksDataStore: attack " + row.attack_id + " is repeated; the first row is kept");
+                    Engine::Log::Error("BackendAttacksDataStore: attack " + row.attack_id +
+                                       " is repeated; the first row is kept");
             }
             loaded.Resolve();
         });

@@ -2,7 +2,7 @@
 // A character row of the backend tables "ruvans_data" and "npcs_data".
 #include <string>
 
-#include "match/core/config/JsonRecord.h"
+#include "backend/codec/JsonRecord.h"
 
 namespace Ruvo::Data {
 
@@ -30,34 +30,11 @@ struct BackendRuvanData {
     std::string reveal_color;
     float super_charge_rate_from_taking_damage = 0.0f;
     float super_charge_addon_per_sec = 0.0f;
+    QUINDLE_FIELDS(BackendRuvanData, ruvan_id, obsolete_index, display_name, is_enabled, rarity, description,
+                   move_speed, sort_order, can_get_from_box, recovery_hp_per_tick, recovery_tick_duration,
+                   recovery_delay, max_health, unlock_for_all, regular_attack_id, super_attack_id,
+                   stay_hidden_when_attacking_in_grass, collider_radius, clip_size, reload_time, reveal_color,
+                   super_charge_rate_from_taking_damage, super_charge_addon_per_sec)
 };
-
-template <class V>
-void VisitFields(BackendRuvanData& r, V&& v) {
-    v("ruvan_id", r.ruvan_id);
-    v("obsolete_index", r.obsolete_index);
-    v("display_name", r.display_name);
-    v("is_enabled", r.is_enabled);
-    v("rarity", r.rarity);
-    v("description", r.description);
-    v("move_speed", r.move_speed);
-    v("sort_order", r.sort_order);
-    v("can_get_from_box", r.can_get_from_box);
-    v("recovery_hp_per_tick", r.recovery_hp_per_tick);
-    v("recovery_tick_duration", r.recovery_tick_duration);
-    v("recovery_delay", r.recovery_delay);
-    v("max_health", r.max_health);
-    v("unlock_for_all", r.unlock_for_all);
-    v("regular_attack_id", r.regular_attack_id);
-    v("super_attack_id", r.super_attack_id);
-    v("stay_hidden_when_attacking_in_grass", r.stay_hidden_when_attacking_in_grass);
-    v("collider_radius", r.collider_radius);
-    v("clip_size", r.clip_size);
-    v("reload_time", r.reload_time);
-    v("reveal_color", r.reveal_color);
-    v("super_charge_rate_from_taking_damage", r.super_charge_rate_from_taking_damage);
-    v("super_charge_addon_per_sec", r.super_charge_addon_per_sec);
-}
-RUVO_JSON_RECORD(BackendRuvanData)
 
 }  // namespace Ruvo::Data

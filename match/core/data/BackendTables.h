@@ -3,11 +3,10 @@
 // role-aware query (over the server link on the dedicated server, over the lobby on the
 // client), answering the reply's items as JSON rows that each store reads into its records.
 #include <functional>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "engine/core/Promise.h"
 

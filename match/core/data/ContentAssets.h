@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "match/core/config/JsonRecord.h"
+#include "backend/codec/JsonRecord.h"
 
 namespace Ruvo::Data {
 
@@ -27,50 +27,31 @@ public:
 
 private:
     std::set<std::string> _shaderInstanceIDs;
+
+public:
+    QUINDLE_FIELDS(InGameEffectData, _flashEffectShaders, _albedoShader, _outlineShader, _hitFlashGradient,
+                   _hitFlashDuration)
 };
-template <class V>
-void VisitFields(InGameEffectData& r, V&& v) {
-    v("_flashEffectShaders", r._flashEffectShaders);
-    v("_albedoShader", r._albedoShader);
-    v("_outlineShader", r._outlineShader);
-    v("_hitFlashGradient", r._hitFlashGradient);
-    v("_hitFlashDuration", r._hitFlashDuration);
-}
 
 struct GeoRegionData {
     std::string GeoCode;
     std::string Name;
+    QUINDLE_FIELDS(GeoRegionData, GeoCode, Name)
 };
-template <class V>
-void VisitFields(GeoRegionData& r, V&& v) {
-    v("GeoCode", r.GeoCode);
-    v("Name", r.Name);
-}
 struct GeoRegionsData {
     std::vector<GeoRegionData> Regions;
+    QUINDLE_FIELDS(GeoRegionsData, Regions)
 };
-template <class V>
-void VisitFields(GeoRegionsData& r, V&& v) {
-    v("Regions", r.Regions);
-}
 
 struct LanguageData {
     std::string Code;
     std::string Icon;
     std::string Name;
+    QUINDLE_FIELDS(LanguageData, Code, Icon, Name)
 };
-template <class V>
-void VisitFields(LanguageData& r, V&& v) {
-    v("Code", r.Code);
-    v("Icon", r.Icon);
-    v("Name", r.Name);
-}
 struct LanguagesData {
     std::vector<LanguageData> Languages;
+    QUINDLE_FIELDS(LanguagesData, Languages)
 };
-template <class V>
-void VisitFields(LanguagesData& r, V&& v) {
-    v("Languages", r.Languages);
-}
 
 }  // namespace Ruvo::Data

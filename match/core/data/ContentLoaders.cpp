@@ -15,7 +15,8 @@ void MoveUnderGameData(Engine::GameObject& object) {
 void RuvanDataLoader::Start() {
     MoveUnderGameData(GetGameObject());
     if (GameData* store = GameData::Instance())
-        store->AddRuvanClientAssets(_id, FullBodyPortrait, FullModelPreview, AvatarImage, IconImage, CharacterModel, MenuPreviewModel);
+        store->AddRuvanClientAssets(_id, FullBodyPortrait, FullModelPreview, AvatarImage, IconImage, CharacterModel,
+                                    MenuPreviewModel);
 }
 
 void WeaponDataLoader::Start() {

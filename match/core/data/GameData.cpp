@@ -21,7 +21,7 @@ std::vector<T> LoadFolder(const std::string& folder) {
     for (const auto& resource : Engine::Resources::LoadAll(folder)) {
         try {
             T value;
-            Json::ReadRecord(resource.data, value);
+            Harlo::Quindle::Utils::JsonRecord::FromJson(resource.data, value, Harlo::Quindle::Utils::JsonMode::Http);
             out.push_back(std::move(value));
         } catch (const std::exception& e) {
             Engine::Log::Error("GameData: skipping " + folder + "/" + resource.path + ": " + e.what());
@@ -53,7 +53,8 @@ void GameData::LoadResources() {
         const auto type = entity.Type;
         // Each type is expected once; a repeated one is reported and the first kept.
         if (!_nonePlayerArenaEntityData.emplace(type, std::move(entity)).second)
-            Engine::Log::Error("GameData: duplicate non-player arena entity type " + std::to_string(static_cast<int>(type)));
+            Engine::Log::Error("GameData: duplicate non-player arena entity type " +
+                               std::to_string(static_cast<int>(type)));
     }
 }
 
@@ -125,7 +126,8 @@ const RuvoBoxData* GameData::GetBoxByType(RuvoBoxSource source, RuvoBoxSizeType 
 }
 
 const Match::Data::PickupData* GameData::GetPickupData(Match::Data::PickupType type) {
-    if (auto it = _cachedPickupDataByType.find(type); it != _cachedPickupDataByType.end()) return &_pickupsData[it->second];
+    if (auto it = _cachedPickupDataByType.find(type); it != _cachedPickupDataByType.end())
+        return &_pickupsData[it->second];
     for (size_t i = 0; i < _pickupsData.size(); ++i)
         if (_pickupsData[i].Type == type) {
             _cachedPickupDataByType[type] = i;

@@ -50,7 +50,8 @@ public:
     const std::vector<MatchTypeData*>& MatchTypes() const { return _activeMatchTypesData; }
     const std::vector<std::shared_ptr<RuvanData>>& Ruvans() const { return _ruvansData; }
     std::vector<std::shared_ptr<RuvanData>> PlayerRuvans() const;
-    const std::map<Match::Data::NonePlayerArenaEntityType, Match::Data::NonePlayerArenaEntityData>& NonePlayerArenaEntityData() const {
+    const std::map<Match::Data::NonePlayerArenaEntityType, Match::Data::NonePlayerArenaEntityData>&
+    NonePlayerArenaEntityData() const {
         return _nonePlayerArenaEntityData;
     }
     const std::string& AIGeneralSettings() const { return _aiGeneralSettings; }

@@ -11,7 +11,8 @@ namespace {
 
 void ApplyClientFields(ClientMatchTypeDataLoader& loader, const nlohmann::json& document) {
     ClientMatchTypeFields fields;
-    if (auto it = document.find("client"); it != document.end() && !it->is_null()) Json::ReadRecord(*it, fields, "client");
+    if (auto it = document.find("client"); it != document.end() && !it->is_null())
+        Harlo::Quindle::Utils::JsonRecord::FromJson(*it, fields, Harlo::Quindle::Utils::JsonMode::Http);
     loader._name = fields._name;
     loader._previewImage = fields._previewImage;
     loader._instructions = fields._instructions;
@@ -37,7 +38,8 @@ int MatchTypeContent::BuildLoaders(bool authority, Engine::GameObject* parent) {
                 ApplyClientFields(*client, resource.data);
                 loader = client;
             }
-            Json::ReadRecord(resource.data, *loader);
+            Harlo::Quindle::Utils::JsonRecord::FillFields(resource.data, *loader,
+                                                          Harlo::Quindle::Utils::JsonMode::Http);
             object->SetName("Match type loader - " + loader->_id);
             ++made;
         } catch (const std::exception& e) {

@@ -40,7 +40,8 @@ int MatchTypeData::GetPlayerPickupDropOnDeath(int pickupsCollected) const {
 Engine::Promise<std::string> MatchTypeData::GetArenaRevealTemplate() {
     if (!_arenaRevealTemplate.empty()) return Engine::Promise<std::string>::Resolved(_arenaRevealTemplate);
     IArenaResourceScenes* scenes = ArenaScenes();
-    if (!scenes) return Engine::Promise<std::string>::Rejected("No scenes manager to load the arena reveal scene of " + ID());
+    if (!scenes)
+        return Engine::Promise<std::string>::Rejected("No scenes manager to load the arena reveal scene of " + ID());
     Engine::Handle<MatchTypeData> self(this);
     return scenes->LoadArenaRevealResourceScene(ID(), Client()._arenaRevealScene).Then([self]() -> std::string {
         MatchTypeData* data = self.Get();
@@ -77,7 +78,8 @@ int MatchTypeData::GetArenaLayoutIdForSeed(int layoutSeed, bool isTournament) co
 std::string MatchTypeData::GetArenaSceneName(int arenaLayoutId, bool isTournament) const {
     const auto& scenes = ArenaScenesList(isTournament);
     if (arenaLayoutId < 0 || arenaLayoutId >= static_cast<int>(scenes.size()))
-        throw std::out_of_range("Arena layout id " + std::to_string(arenaLayoutId) + " has no scene in match type " + ID());
+        throw std::out_of_range("Arena layout id " + std::to_string(arenaLayoutId) + " has no scene in match type " +
+                                ID());
     return scenes[arenaLayoutId];
 }
 
@@ -96,7 +98,9 @@ Engine::Promise<void> MatchTypeData::VerifyArenaLayoutLoaded(int arenaLayoutId, 
 
 ArenaAssetTemplates MatchTypeData::GetArenaAssetTemplatesForLayout(int arenaLayoutId, bool isTournament) const {
     const auto& map = isTournament ? _matchTypeArenaTournamentTemplates : _matchTypeArenaTemplates;
-    if (map.empty()) throw std::runtime_error(ID() + (isTournament ? " arena tournament templates not set" : " arena templates not set"));
+    if (map.empty())
+        throw std::runtime_error(ID() +
+                                 (isTournament ? " arena tournament templates not set" : " arena templates not set"));
     auto it = map.find(arenaLayoutId);
     if (it == map.end())
         throw std::runtime_error(ID() + " has no arena templates for layout id " + std::to_string(arenaLayoutId));

@@ -33,17 +33,27 @@ public:
     // The scenes manager that loads arena resource scenes (none until it registers).
     static void SetArenaResourceScenes(IArenaResourceScenes* scenes) { ArenaScenes() = scenes; }
 
-    void SetClientData(ClientMatchTypeDataLoader* data) { _clientData = Engine::Handle<ClientMatchTypeDataLoader>(data); }
-    void SetAuthorityData(AuthorityMatchTypeDataLoader* data) { _authorityData = Engine::Handle<AuthorityMatchTypeDataLoader>(data); }
+    void SetClientData(ClientMatchTypeDataLoader* data) {
+        _clientData = Engine::Handle<ClientMatchTypeDataLoader>(data);
+    }
+    void SetAuthorityData(AuthorityMatchTypeDataLoader* data) {
+        _authorityData = Engine::Handle<AuthorityMatchTypeDataLoader>(data);
+    }
 
     // Either side: the authority data when set, else the client data.
     const std::string& ID() const { return Either()._id; }
     const std::string& ProcessorTemplate() const { return Either()._processorTemplate; }
     bool ArePlayersInvincibleWhenMatchStarts() const { return Either()._arePlayersInvincibleWhenMatchStarts; }
     float InvincibilityDuration() const { return Either()._invincibilityDuration; }
-    const std::vector<int>& PlayerPickupDropsOnDeathByPickupsCollected() const { return Either()._playerPickupDropsOnDeathByPickupsCollected; }
-    float CurrencyInStructureRatioToDropFromTakingDamage() const { return Either()._currencyInStructureRatioToDropFromTakingDamage; }
-    bool WinnerAutoCollectAllCurrencyWhenMatchEnded() const { return Either()._winnerAutoCollectAllCurrencyWhenMatchEnded; }
+    const std::vector<int>& PlayerPickupDropsOnDeathByPickupsCollected() const {
+        return Either()._playerPickupDropsOnDeathByPickupsCollected;
+    }
+    float CurrencyInStructureRatioToDropFromTakingDamage() const {
+        return Either()._currencyInStructureRatioToDropFromTakingDamage;
+    }
+    bool WinnerAutoCollectAllCurrencyWhenMatchEnded() const {
+        return Either()._winnerAutoCollectAllCurrencyWhenMatchEnded;
+    }
     float WinnerAutoCollectionTime() const { return Either()._winnerAutoCollectionTime; }
     bool KillerAutoCollectsKilledCurrency() const { return Either()._killerAutoCollectsKilledCurrency; }
     bool PlayersDropBackendCurrencyOnDeath() const { return Either()._playersDropBackendCurrencyOnDeath; }

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "backend/codec/JsonRecord.h"
 #include "engine/core/Object.h"
 #include "engine/ui/Color.h"
-#include "match/core/config/JsonRecord.h"
 #include "match/core/data/RuvoBoxData.h"
 
 namespace Ruvo::Data {
@@ -43,6 +43,17 @@ public:
 
 protected:
     virtual bool IsAuthorityLoader() const = 0;
+
+public:
+    QUINDLE_FIELDS(MatchTypeDataLoaderBase, _id, _processorTemplate, _arePlayersInvincibleWhenMatchStarts,
+                   _invincibilityDuration, _playerPickupDropsOnDeathByPickupsCollected, _defaultArenaScenes,
+                   _tournamentArenaScenes, _currencyInStructureRatioToDropFromTakingDamage,
+                   _winnerAutoCollectAllCurrencyWhenMatchEnded, _winnerAutoCollectionTime,
+                   _killerAutoCollectsKilledCurrency, _playersDropBackendCurrencyOnDeath,
+                   _playersDropCurrencyWhenTakingDamage, _playersDamageTakenRequiredToDropCurrency,
+                   _npcsDropCurrencyWhenTakingDamage, _npcsDamageTakenRequiredToDropCurrency,
+                   _teleportToNextSurfaceOnKill, _delayBeforeTeleportingToNextSurface, _isRespawnEnabled,
+                   _isNPCsRespawnEnabled, _minPartySize, _maxPartySize)
 };
 
 class AuthorityMatchTypeDataLoader : public MatchTypeDataLoaderBase {
@@ -56,14 +67,8 @@ struct SelectionColorScheme {
     std::vector<std::string> StrokeOverlay;
     std::string ContentStroke;
     std::vector<std::string> InnerLabel;
+    QUINDLE_FIELDS(SelectionColorScheme, StrokeBase, StrokeOverlay, ContentStroke, InnerLabel)
 };
-template <class V>
-void VisitFields(SelectionColorScheme& r, V&& v) {
-    v("StrokeBase", r.StrokeBase);
-    v("StrokeOverlay", r.StrokeOverlay);
-    v("ContentStroke", r.ContentStroke);
-    v("InnerLabel", r.InnerLabel);
-}
 
 class ClientMatchTypeDataLoader : public MatchTypeDataLoaderBase {
 public:
@@ -80,32 +85,6 @@ protected:
     bool IsAuthorityLoader() const override { return false; }
 };
 
-template <class V>
-void VisitFields(MatchTypeDataLoaderBase& r, V&& v) {
-    v("_id", r._id);
-    v("_processorTemplate", r._processorTemplate);
-    v("_arePlayersInvincibleWhenMatchStarts", r._arePlayersInvincibleWhenMatchStarts);
-    v("_invincibilityDuration", r._invincibilityDuration);
-    v("_playerPickupDropsOnDeathByPickupsCollected", r._playerPickupDropsOnDeathByPickupsCollected);
-    v("_defaultArenaScenes", r._defaultArenaScenes);
-    v("_tournamentArenaScenes", r._tournamentArenaScenes);
-    v("_currencyInStructureRatioToDropFromTakingDamage", r._currencyInStructureRatioToDropFromTakingDamage);
-    v("_winnerAutoCollectAllCurrencyWhenMatchEnded", r._winnerAutoCollectAllCurrencyWhenMatchEnded);
-    v("_winnerAutoCollectionTime", r._winnerAutoCollectionTime);
-    v("_killerAutoCollectsKilledCurrency", r._killerAutoCollectsKilledCurrency);
-    v("_playersDropBackendCurrencyOnDeath", r._playersDropBackendCurrencyOnDeath);
-    v("_playersDropCurrencyWhenTakingDamage", r._playersDropCurrencyWhenTakingDamage);
-    v("_playersDamageTakenRequiredToDropCurrency", r._playersDamageTakenRequiredToDropCurrency);
-    v("_npcsDropCurrencyWhenTakingDamage", r._npcsDropCurrencyWhenTakingDamage);
-    v("_npcsDamageTakenRequiredToDropCurrency", r._npcsDamageTakenRequiredToDropCurrency);
-    v("_teleportToNextSurfaceOnKill", r._teleportToNextSurfaceOnKill);
-    v("_delayBeforeTeleportingToNextSurface", r._delayBeforeTeleportingToNextSurface);
-    v("_isRespawnEnabled", r._isRespawnEnabled);
-    v("_isNPCsRespawnEnabled", r._isNPCsRespawnEnabled);
-    v("_minPartySize", r._minPartySize);
-    v("_maxPartySize", r._maxPartySize);
-}
-
 // The client fields of a match type's content document ("client" member).
 struct ClientMatchTypeFields {
     std::string _name;
@@ -116,17 +95,8 @@ struct ClientMatchTypeFields {
     std::string _arenaRevealColor = "#FFFFFF";
     RuvoBoxSource _ruvoBoxType = RuvoBoxSource::Unknown;
     SelectionColorScheme _selectionColorSchema;
+    QUINDLE_FIELDS(ClientMatchTypeFields, _name, _previewImage, _instructions, _isVisibleInMatchTypeSelection,
+                   _arenaRevealScene, _arenaRevealColor, _ruvoBoxType, _selectionColorSchema)
 };
-template <class V>
-void VisitFields(ClientMatchTypeFields& r, V&& v) {
-    v("_name", r._name);
-    v("_previewImage", r._previewImage);
-    v("_instructions", r._instructions);
-    v("_isVisibleInMatchTypeSelection", r._isVisibleInMatchTypeSelection);
-    v("_arenaRevealScene", r._arenaRevealScene);
-    v("_arenaRevealColor", r._arenaRevealColor);
-    v("_ruvoBoxType", r._ruvoBoxType);
-    v("_selectionColorSchema", r._selectionColorSchema);
-}
 
 }  // namespace Ruvo::Data

@@ -48,8 +48,9 @@ void RuvanData::ApplyBackendAttacksData() {
     weapon->Initialize(_RegularAttackId, _SuperAttackId);
 }
 
-void RuvanData::ApplyRuvanClientAssets(std::string fullBodyPortrait, std::string fullModelPreview, std::string avatarImage,
-                                       std::string iconImage, std::string characterModel, std::string menuPreviewModel) {
+void RuvanData::ApplyRuvanClientAssets(std::string fullBodyPortrait, std::string fullModelPreview,
+                                       std::string avatarImage, std::string iconImage, std::string characterModel,
+                                       std::string menuPreviewModel) {
     _FullBodyPortrait = std::move(fullBodyPortrait);
     _FullModelPreview = std::move(fullModelPreview);
     _AvatarImage = std::move(avatarImage);
@@ -64,9 +65,10 @@ void RuvanData::ApplyWeaponClientAssets(const WeaponDataLoader& data) {
         _Weapon->SetWeaponClientAssets({data.Model(), data.RegularShotSfx(), data.EmptyClipSfx(), data.ReloadSfx(),
                                         data.SuperShotSfx(), data.OnHitWallSfx(), data.OnRegularBounceSfx(),
                                         data.OnSuperBounceSfx(), data.OnSuperShotHitWallSfx()});
-        _Weapon->SetAttackClientAssets(false, {data.RegularFriendlyTemplate(), data.RegularHostileTemplate(),
-                                               data.RegularFriendlyBounceEffect(), data.RegularHostileBounceEffect(),
-                                               data.RegularAttackCameraShakeType(), data.RegularDetachEffectFromLogic()});
+        _Weapon->SetAttackClientAssets(
+            false, {data.RegularFriendlyTemplate(), data.RegularHostileTemplate(), data.RegularFriendlyBounceEffect(),
+                    data.RegularHostileBounceEffect(), data.RegularAttackCameraShakeType(),
+                    data.RegularDetachEffectFromLogic()});
         _Weapon->SetAttackClientAssets(true, {data.SuperFriendlyTemplate(), data.SuperHostileTemplate(),
                                               data.SuperFriendlyBounceEffect(), data.SuperHostileBounceEffect(),
                                               data.SuperAttackCameraShakeType(), data.SuperDetachEffectFromLogic()});

@@ -14,12 +14,12 @@ namespace Ruvo::Data {
 
 class WeaponDataLoader;
 
-#define RUVO_RUVAN_PROPERTY(Type, Name)                     \
-public:                                                     \
-    const Type& Name() const { return _##Name; }            \
+#define RUVO_RUVAN_PROPERTY(Type, Name)                        \
+public:                                                        \
+    const Type& Name() const { return _##Name; }               \
     void Set##Name(Type value) { _##Name = std::move(value); } \
-                                                            \
-private:                                                    \
+                                                               \
+private:                                                       \
     Type _##Name{};
 
 class RuvanData {

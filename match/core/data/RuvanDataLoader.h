@@ -2,8 +2,8 @@
 // A character's client assets in content; files them on the character when it starts.
 #include <string>
 
+#include "backend/codec/JsonRecord.h"
 #include "engine/core/Object.h"
-#include "match/core/config/JsonRecord.h"
 
 namespace Ruvo::Data {
 
@@ -15,17 +15,10 @@ public:
     std::string MenuPreviewModel;
 
     void Start() override;
-};
 
-template <class V>
-void VisitFields(RuvanDataLoader& r, V&& v) {
-    v("_id", r._id);
-    v("FullBodyPortrait", r.FullBodyPortrait);
-    v("FullModelPreview", r.FullModelPreview);
-    v("AvatarImage", r.AvatarImage);
-    v("IconImage", r.IconImage);
-    v("CharacterModel", r.CharacterModel);
-    v("MenuPreviewModel", r.MenuPreviewModel);
-}
+public:
+    QUINDLE_FIELDS(RuvanDataLoader, _id, FullBodyPortrait, FullModelPreview, AvatarImage, IconImage, CharacterModel,
+                   MenuPreviewModel)
+};
 
 }  // namespace Ruvo::Data

@@ -4,14 +4,22 @@ namespace Ruvo::Data {
 
 const char* RuvoBoxSourceName(RuvoBoxSource source) {
     switch (source) {
-        case RuvoBoxSource::Unknown: return "Unknown";
-        case RuvoBoxSource::Match1: return "Match1";
-        case RuvoBoxSource::Match2: return "Match2";
-        case RuvoBoxSource::Match3: return "Match3";
-        case RuvoBoxSource::Match4: return "Match4";
-        case RuvoBoxSource::DailyBonus: return "DailyBonus";
-        case RuvoBoxSource::Road: return "Road";
-        case RuvoBoxSource::Shop: return "Shop";
+        case RuvoBoxSource::Unknown:
+            return "Unknown";
+        case RuvoBoxSource::Match1:
+            return "Match1";
+        case RuvoBoxSource::Match2:
+            return "Match2";
+        case RuvoBoxSource::Match3:
+            return "Match3";
+        case RuvoBoxSource::Match4:
+            return "Match4";
+        case RuvoBoxSource::DailyBonus:
+            return "DailyBonus";
+        case RuvoBoxSource::Road:
+            return "Road";
+        case RuvoBoxSource::Shop:
+            return "Shop";
     }
     return "Unknown";
 }

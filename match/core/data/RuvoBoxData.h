@@ -3,11 +3,20 @@
 #include <string>
 #include <vector>
 
-#include "match/core/config/JsonRecord.h"
+#include "backend/codec/JsonRecord.h"
 
 namespace Ruvo::Data {
 
-enum class RuvoBoxSource : int { Unknown = 0, Match1 = 1, Match2 = 2, Match3 = 3, Match4 = 4, DailyBonus = 5, Road = 6, Shop = 7 };
+enum class RuvoBoxSource : int {
+    Unknown = 0,
+    Match1 = 1,
+    Match2 = 2,
+    Match3 = 3,
+    Match4 = 4,
+    DailyBonus = 5,
+    Road = 6,
+    Shop = 7
+};
 enum class RuvoBoxSizeType : int { None = 0, Regular = 1, Mega = 2, Ultra = 3 };
 
 const char* RuvoBoxSourceName(RuvoBoxSource source);
@@ -15,12 +24,8 @@ const char* RuvoBoxSourceName(RuvoBoxSource source);
 struct RuvoBoxSizeData {
     Data::RuvoBoxSizeType RuvoBoxSizeType = Data::RuvoBoxSizeType::None;
     std::string LootBoxAnimatorTemplate;
+    QUINDLE_FIELDS(RuvoBoxSizeData, RuvoBoxSizeType, LootBoxAnimatorTemplate)
 };
-template <class V>
-void VisitFields(RuvoBoxSizeData& r, V&& v) {
-    v("RuvoBoxSizeType", r.RuvoBoxSizeType);
-    v("LootBoxAnimatorTemplate", r.LootBoxAnimatorTemplate);
-}
 
 class RuvoBoxData {
 public:
@@ -34,13 +39,9 @@ public:
     // None: the default template; else the last entry of that size, or the default.
     const std::string& GetBoxBySize(RuvoBoxSizeType size) const;
     static RuvoBoxSizeType GetBoxSizeTypeByStr(const std::string& type);
+
+public:
+    QUINDLE_FIELDS(RuvoBoxData, _ruvoBoxType, _ruvoBoxSizeDatas, _lootBoxTemplate, PreviewImage)
 };
-template <class V>
-void VisitFields(RuvoBoxData& r, V&& v) {
-    v("_ruvoBoxType", r._ruvoBoxType);
-    v("_ruvoBoxSizeDatas", r._ruvoBoxSizeDatas);
-    v("_lootBoxTemplate", r._lootBoxTemplate);
-    v("PreviewImage", r.PreviewImage);
-}
 
 }  // namespace Ruvo::Data

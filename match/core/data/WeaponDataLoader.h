@@ -2,8 +2,8 @@
 // A character's weapon assets in content; files them on the character when it starts.
 #include <string>
 
+#include "backend/codec/JsonRecord.h"
 #include "engine/core/Object.h"
-#include "match/core/config/JsonRecord.h"
 
 namespace Ruvo::Data {
 
@@ -15,7 +15,8 @@ public:
         _onRegularBounceSfx, _onSuperBounceSfx;
     int _regularAttackCameraShakeType = 0;
     bool _regularDetachEffectFromLogic = false;
-    std::string _regularFriendlyTemplate, _regularHostileTemplate, _regularFriendlyBounceEffect, _regularHostileBounceEffect;
+    std::string _regularFriendlyTemplate, _regularHostileTemplate, _regularFriendlyBounceEffect,
+        _regularHostileBounceEffect;
     int _superAttackCameraShakeType = 0;
     bool _superDetachEffectFromLogic = false;
     std::string _superFriendlyTemplate, _superHostileTemplate, _superFriendlyBounceEffect, _superHostileBounceEffect;
@@ -45,32 +46,14 @@ public:
 
     // Moves under the game data's object and files the weapon assets.
     void Start() override;
-};
 
-template <class V>
-void VisitFields(WeaponDataLoader& r, V&& v) {
-    v("_ruvanId", r._ruvanId);
-    v("_model", r._model);
-    v("_regularShotSfx", r._regularShotSfx);
-    v("_emptyClipSfx", r._emptyClipSfx);
-    v("_reloadSfx", r._reloadSfx);
-    v("_superShotSfx", r._superShotSfx);
-    v("_onHitWallSfx", r._onHitWallSfx);
-    v("_onSuperShotHitWallSfx", r._onSuperShotHitWallSfx);
-    v("_onRegularBounceSfx", r._onRegularBounceSfx);
-    v("_onSuperBounceSfx", r._onSuperBounceSfx);
-    v("_regularAttackCameraShakeType", r._regularAttackCameraShakeType);
-    v("_regularDetachEffectFromLogic", r._regularDetachEffectFromLogic);
-    v("_regularFriendlyTemplate", r._regularFriendlyTemplate);
-    v("_regularHostileTemplate", r._regularHostileTemplate);
-    v("_regularFriendlyBounceEffect", r._regularFriendlyBounceEffect);
-    v("_regularHostileBounceEffect", r._regularHostileBounceEffect);
-    v("_superAttackCameraShakeType", r._superAttackCameraShakeType);
-    v("_superDetachEffectFromLogic", r._superDetachEffectFromLogic);
-    v("_superFriendlyTemplate", r._superFriendlyTemplate);
-    v("_superHostileTemplate", r._superHostileTemplate);
-    v("_superFriendlyBounceEffect", r._superFriendlyBounceEffect);
-    v("_superHostileBounceEffect", r._superHostileBounceEffect);
-}
+public:
+    QUINDLE_FIELDS(WeaponDataLoader, _ruvanId, _model, _regularShotSfx, _emptyClipSfx, _reloadSfx, _superShotSfx,
+                   _onHitWallSfx, _onSuperShotHitWallSfx, _onRegularBounceSfx, _onSuperBounceSfx,
+                   _regularAttackCameraShakeType, _regularDetachEffectFromLogic, _regularFriendlyTemplate,
+                   _regularHostileTemplate, _regularFriendlyBounceEffect, _regularHostileBounceEffect,
+                   _superAttackCameraShakeType, _superDetachEffectFromLogic, _superFriendlyTemplate,
+                   _superHostileTemplate, _superFriendlyBounceEffect, _superHostileBounceEffect)
+};
 
 }  // namespace Ruvo::Data

@@ -59,10 +59,12 @@ TEST(AbstractMatchConfig, AMissingRowLogsAndAnswersTheRowDefaults) {
     EXPECT_EQ(territory.match_type, "territory_control");
     EXPECT_EQ(territory.crates_hp, 1500);
     EXPECT_FLOAT_EQ(territory.respawn_cooldown, 5.0f);
-    EXPECT_TRUE(log.Contains(Engine::LogLevel::Error, "Match setting for match type territory_control is tournament False not found!"));
+    EXPECT_TRUE(log.Contains(Engine::LogLevel::Error,
+                             "Match setting for match type territory_control is tournament False not found!"));
 
     config.GetMatchSettings("base_busters", true);
-    EXPECT_TRUE(log.Contains(Engine::LogLevel::Error, "Match setting for match type base_busters is tournament True not found!"));
+    EXPECT_TRUE(log.Contains(Engine::LogLevel::Error,
+                             "Match setting for match type base_busters is tournament True not found!"));
 }
 
 TEST(AbstractMatchConfig, ModelsKeepTheBuiltInTablesTheyLeaveOut) {
@@ -99,14 +101,14 @@ TEST(AbstractMatchConfig, WrongTypesFailNamingTheKey) {
         {R"({"players": [{"team_id": 1.5}]})", "players[0].team_id"},
         {R"({"match_attributes": {"layout_seed": 3000000000}})", "match_attributes.layout_seed"},
         {R"({"models": {"match_settings_v1": {"match_type": "x"}}})", "models.match_settings_v1"},
-        {R"([1, 2])", "the document"},
+        {R"([1, 2])", "to type 'object'"},
         {R"(not json)", "not valid JSON"},
     };
     for (const auto& c : cases) {
         try {
             AbstractMatchConfig::Parse(c.text);
             ADD_FAILURE() << c.text << " parsed";
-        } catch (const Ruvo::Json::JsonRecordError& e) {
+        } catch (const Harlo::Quindle::Utils::JsonRecordError& e) {
             EXPECT_NE(std::string(e.what()).find(c.names), std::string::npos) << e.what();
         }
     }

@@ -34,9 +34,11 @@ TEST_F(ClientSettingsManagerTest, TheRowIsFetchedOnceAndPrecacheFetchesAgain) {
 
     auto first = ClientSettingsManager::GetClientSettings();
     EXPECT_EQ(lobby.queries, (std::vector<std::string>{"from client_settings_v1"}));
-    lobby.AnswerRows("from client_settings_v1",
-                     json::array({{{"match_connect_timeout", 0}, {"match_search_timeout", 7.5}, {"faq_link", "https://help"},
-                                   {"ping_bad", 250}, {"show_ping", ""}}}));
+    lobby.AnswerRows("from client_settings_v1", json::array({{{"match_connect_timeout", 0},
+                                                              {"match_search_timeout", 7.5},
+                                                              {"faq_link", "https://help"},
+                                                              {"ping_bad", 250},
+                                                              {"show_ping", ""}}}));
     ASSERT_TRUE(first.IsResolved());
     EXPECT_EQ(first.Value().faq_link, "https://help");
     EXPECT_FLOAT_EQ(first.Value().MatchConnectTimeoutOrDefault(), 20.0f);

@@ -2,10 +2,9 @@
 // A stand-in for the lobby connection behind the real query carrier: it records every query
 // and answers each one when the test says so.
 #include <map>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "backend/IQuindleLobbyClient.h"
 #include "backend/Quindle.h"

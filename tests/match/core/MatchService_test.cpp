@@ -146,7 +146,8 @@ TEST_F(MatchServiceTest, ARefusedConfigurationIsLoggedKeptOutAndItsReasonExposed
     EXPECT_FALSE(MatchService::HasMatchConfigurationString());
     EXPECT_EQ(MatchService::LastConfigurationRefusal(), "player 2 (b) repeats another player's secret");
     EXPECT_TRUE(log.Contains(Engine::LogLevel::Error, "MatchService: Match configuration refused: player 2 (b)"));
-    for (const auto& line : log.Sink().Lines()) EXPECT_EQ(line.text.find("SAME-SECRET"), std::string::npos) << line.text;
+    for (const auto& line : log.Sink().Lines())
+        EXPECT_EQ(line.text.find("SAME-SECRET"), std::string::npos) << line.text;
 
     // A good text afterwards is taken and clears the reason; an odd one is only a warning.
     MatchService::SetMatchConfigurationString(R"({"match_type":"battle_royale","player_count":0,"max_players":4,

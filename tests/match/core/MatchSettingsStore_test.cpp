@@ -37,12 +37,15 @@ TEST_F(MatchSettingsStoreTest, OnThePhoneVisibleRegularTypesAreOrderedForTheLobb
     MakeGameDataWithMatchTypes(false);
     Engine::ScopedLogCapture log;
     // coin_rush, battle_royale and base_busters are visible; training is not.
-    std::vector<MatchSettings> rows = {Row("coin_rush", 2), Row("battle_royale", 0), Row("base_busters", 1),
-                                       Row("battle_royale", 5, true), Row("chess", 0), MatchSettingsStore::TrainingLoginRow()};
+    std::vector<MatchSettings> rows = {Row("coin_rush", 2),    Row("battle_royale", 0),
+                                       Row("base_busters", 1), Row("battle_royale", 5, true),
+                                       Row("chess", 0),        MatchSettingsStore::TrainingLoginRow()};
     rows.back().is_auto_unlocked = true;
     MatchSettingsStore::SetData(rows);
-    EXPECT_TRUE(log.Contains(Engine::LogLevel::Error, "Match type chess from backend does not exist in client's scriptable objects"));
-    EXPECT_EQ(MatchSettingsStore::MatchTypesByOrder(), (std::vector<std::string>{"battle_royale", "base_busters", "coin_rush"}));
+    EXPECT_TRUE(log.Contains(Engine::LogLevel::Error,
+                             "Match type chess from backend does not exist in client's scriptable objects"));
+    EXPECT_EQ(MatchSettingsStore::MatchTypesByOrder(),
+              (std::vector<std::string>{"battle_royale", "base_busters", "coin_rush"}));
     EXPECT_EQ(MatchSettingsStore::GetMatchSettingsIndexById("coin_rush"), 2);
     EXPECT_EQ(MatchSettingsStore::GetMatchSettingsIndexById("training"), 0);
     EXPECT_TRUE(log.Contains(Engine::LogLevel::Error, "Match type training does not exist in store data"));
@@ -67,7 +70,8 @@ TEST_F(MatchSettingsStoreTest, TheDedicatedServerFillsOnlyTheClientViews) {
     MatchSettingsStore::SetData(MatchSettings::BuiltInRows());
     EXPECT_TRUE(MatchSettingsStore::MatchTypesByOrder().empty());
     EXPECT_TRUE(MatchSettingsStore::LocalPlayAuthorityRegularMatchSettings().empty());
-    EXPECT_EQ(MatchSettingsStore::GetMatchSettings(false, "practice").StructureSafeLevels, (std::array<int, 3>{40, 60, 200}));
+    EXPECT_EQ(MatchSettingsStore::GetMatchSettings(false, "practice").StructureSafeLevels,
+              (std::array<int, 3>{40, 60, 200}));
     // A second row of a type replaces the first.
     MatchSettings again = Row("practice", 0);
     again.structure_hp = 999;

@@ -18,13 +18,24 @@ using nlohmann::json;
 namespace {
 
 json Ruvan(const std::string& id, int index, bool enabled = true, const std::string& rarity = "common") {
-    return {{"ruvan_id", id},          {"obsolete_index", index}, {"display_name", id + " name"}, {"is_enabled", enabled},
-            {"rarity", rarity},        {"move_speed", 4.5 + index}, {"max_health", 3000},         {"clip_size", 3},
-            {"reload_time", 1.2},      {"regular_attack_id", id + "_regular"}, {"super_attack_id", id + "_super"},
-            {"reveal_color", "#FF8000"}, {"collider_radius", 0.5}};
+    return {{"ruvan_id", id},
+            {"obsolete_index", index},
+            {"display_name", id + " name"},
+            {"is_enabled", enabled},
+            {"rarity", rarity},
+            {"move_speed", 4.5 + index},
+            {"max_health", 3000},
+            {"clip_size", 3},
+            {"reload_time", 1.2},
+            {"regular_attack_id", id + "_regular"},
+            {"super_attack_id", id + "_super"},
+            {"reveal_color", "#FF8000"},
+            {"collider_radius", 0.5}};
 }
 
-json Attack(const std::string& id, int damage) { return {{"attack_id", id}, {"damage", damage}, {"speed", 20.5}, {"rounds", 1}}; }
+json Attack(const std::string& id, int damage) {
+    return {{"attack_id", id}, {"damage", damage}, {"speed", 20.5}, {"rounds", 1}};
+}
 
 struct RecordingWeapon : Ruvo::Match::IWeaponData {
     static inline int made = 0;
@@ -72,7 +83,8 @@ TEST_F(BackendDataStoresTest, TwoLoadsBeforeTheRepliesSendEachQueryOnce) {
     // Replies in either order; the game data follows arrival order.
     lobby.AnswerRows("from npcs_data", json::array({Ruvan("guard", 50)}));
     EXPECT_TRUE(first.IsPending());
-    lobby.AnswerRows("from ruvans_data where is_enabled == True", json::array({Ruvan("blaze", 0), Ruvan("frost", 1, true, "Legendary")}));
+    lobby.AnswerRows("from ruvans_data where is_enabled == True",
+                     json::array({Ruvan("blaze", 0), Ruvan("frost", 1, true, "Legendary")}));
     EXPECT_TRUE(first.IsResolved());
     EXPECT_TRUE(second.IsResolved());
     ASSERT_EQ(store->Ruvans().size(), 3u);
@@ -112,8 +124,10 @@ TEST_F(BackendDataStoresTest, TheDedicatedServerAsksForEveryCharacter) {
     BackendTables::SetRouteForTesting([&](const std::string& query, BackendFetch) {
         sent.push_back(query);
         BackendTableReply reply;
-        if (query == "from ruvans_data") reply.items = std::vector<json>{Ruvan("blaze", 0), Ruvan("sleepy", 2, false)};
-        else reply.items = std::vector<json>{};
+        if (query == "from ruvans_data")
+            reply.items = std::vector<json>{Ruvan("blaze", 0), Ruvan("sleepy", 2, false)};
+        else
+            reply.items = std::vector<json>{};
         return Engine::Promise<BackendTableReply>::Resolved(reply);
     });
     auto loaded = BackendRuvanDataStore::LoadData();
@@ -133,7 +147,8 @@ TEST_F(BackendDataStoresTest, AFailedOrEmptyReplyLeavesTheLoadPendingAndSaysWhy)
     lobby.Answer("from attacks_data", {{"count", 0}, {"error", nullptr}});
     EXPECT_TRUE(characters.IsPending());
     EXPECT_TRUE(attacks.IsPending());
-    EXPECT_TRUE(log.Contains(Engine::LogLevel::Error, "query \"from ruvans_data where is_enabled == True\" failed: lobby request timed out"));
+    EXPECT_TRUE(log.Contains(Engine::LogLevel::Error,
+                             "query \"from ruvans_data where is_enabled == True\" failed: lobby request timed out"));
     EXPECT_TRUE(log.Contains(Engine::LogLevel::Error, "query \"from npcs_data\" answered the error: no such table"));
     EXPECT_TRUE(log.Contains(Engine::LogLevel::Error, "query \"from attacks_data\" answered no items"));
 }
@@ -144,7 +159,8 @@ TEST_F(BackendDataStoresTest, BadAndRepeatedRowsAreSkippedAndAMissingAttackFails
     auto characters = BackendRuvanDataStore::LoadData();
     json broken = Ruvan("broken", 7);
     broken["max_health"] = "lots";
-    lobby.AnswerRows("from ruvans_data where is_enabled == True", json::array({Ruvan("blaze", 0), broken, Ruvan("blaze", 9)}));
+    lobby.AnswerRows("from ruvans_data where is_enabled == True",
+                     json::array({Ruvan("blaze", 0), broken, Ruvan("blaze", 9)}));
     lobby.AnswerRows("from npcs_data", json::array());
     EXPECT_TRUE(characters.IsResolved());
     EXPECT_EQ(store->Ruvans().size(), 1u);

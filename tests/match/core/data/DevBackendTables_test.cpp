@@ -26,11 +26,11 @@ template <class R>
 std::vector<R> Rows(const std::string& relative) {
     std::vector<R> out;
     const json rows = Table(relative);
-    const json keys = Ruvo::Json::WriteRecord(R{});
+    const json keys = Harlo::Quindle::Utils::JsonRecord::ToJson(R{}, Harlo::Quindle::Utils::JsonMode::Http);
     for (const auto& row : rows) {
         for (const auto& [key, value] : keys.items()) EXPECT_TRUE(row.contains(key)) << relative << " lacks " << key;
         R record;
-        Ruvo::Json::ReadRecord(row, record);
+        Harlo::Quindle::Utils::JsonRecord::FromJson(row, record, Harlo::Quindle::Utils::JsonMode::Http);
         out.push_back(record);
     }
     return out;

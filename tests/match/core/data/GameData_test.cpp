@@ -68,9 +68,9 @@ TEST_F(GameDataTest, ASecondStoreDestroysItself) {
 
 TEST_F(GameDataTest, EveryContentMatchTypeRegistersAndDefaultIsTheFirst) {
     GameData* store = MakeGameDataWithMatchTypes(false);
-    const std::set<std::string> expected = {"battle_royale", "grab_time", "practice", "rooftop_madness", "base_busters",
-                                            "teleport_royale", "coin_rush", "territory_control", "generated_royale",
-                                            "quick_and_dirty", "training", "dungeon_royale"};
+    const std::set<std::string> expected = {"battle_royale",    "grab_time",       "practice",  "rooftop_madness",
+                                            "base_busters",     "teleport_royale", "coin_rush", "territory_control",
+                                            "generated_royale", "quick_and_dirty", "training",  "dungeon_royale"};
     std::set<std::string> ids;
     for (const auto* type : store->MatchTypes()) ids.insert(type->ID());
     EXPECT_EQ(ids, expected);

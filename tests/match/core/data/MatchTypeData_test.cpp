@@ -35,7 +35,8 @@ struct FakeScenes : IArenaResourceScenes {
             type->SetMatchTypeArenaTemplate(arenaId, pair);
         return Engine::Promise<void>::Resolved();
     }
-    Engine::Promise<void> LoadArenaRevealResourceScene(const std::string& matchType, const std::string& sceneName) override {
+    Engine::Promise<void> LoadArenaRevealResourceScene(const std::string& matchType,
+                                                       const std::string& sceneName) override {
         loaded.push_back(sceneName);
         GameData::Instance()->GetMatchTypeByID(matchType)->SetArenaRevealTemplate("Reveal_" + sceneName);
         return Engine::Promise<void>::Resolved();
@@ -53,8 +54,10 @@ protected:
         if (!GameData::Instance()) MakeGameData();
         auto* loader = Engine::GameObject::Create("loader")->AddComponent<ClientMatchTypeDataLoader>();
         loader->_id = "test_type_" + std::to_string(++_count);
-        for (int i = 0; i < regular; ++i) loader->_defaultArenaScenes.push_back(loader->_id + "_arena_" + std::to_string(i));
-        for (int i = 0; i < tournament; ++i) loader->_tournamentArenaScenes.push_back(loader->_id + "_cup_" + std::to_string(i));
+        for (int i = 0; i < regular; ++i)
+            loader->_defaultArenaScenes.push_back(loader->_id + "_arena_" + std::to_string(i));
+        for (int i = 0; i < tournament; ++i)
+            loader->_tournamentArenaScenes.push_back(loader->_id + "_cup_" + std::to_string(i));
         loader->_maxPartySize = maxParty;
         loader->_playerPickupDropsOnDeathByPickupsCollected = {0, 1, 2};
         rt.Step();
@@ -73,9 +76,16 @@ TEST_F(MatchTypeDataTest, TheLayoutIdIsTheSeedsRemainderOverTheArenas) {
         int seed;
         bool tournament;
         int id;
-    } cases[] = {{7, false, 1}, {7, true, 1}, {0, false, 0}, {0, true, 0}, {3, false, 0},
+    } cases[] = {{7, false, 1},
+                 {7, true, 1},
+                 {0, false, 0},
+                 {0, true, 0},
+                 {3, false, 0},
                  // Negative seeds pick by the non-negative remainder (the same on server and clients).
-                 {-1, false, 2}, {-7, false, 2}, {-6, false, 0}, {-2147483647 - 1, false, 1}};
+                 {-1, false, 2},
+                 {-7, false, 2},
+                 {-6, false, 0},
+                 {-2147483647 - 1, false, 1}};
     for (const auto& c : cases) EXPECT_EQ(type->GetArenaLayoutIdForSeed(c.seed, c.tournament), c.id) << c.seed;
     EXPECT_TRUE(log.Contains("Converting seed 7 to arena id 1"));
 
@@ -115,7 +125,8 @@ TEST_F(MatchTypeDataTest, ArenasLoadOnceAndInstantiate) {
 
     Engine::ScopedLogCapture log;
     type->SetMatchTypeArenaTemplate(1, {"Other", ""});
-    EXPECT_TRUE(log.Contains(Engine::LogLevel::Error, "Arena template id 1 for match type " + type->ID() + " already exists"));
+    EXPECT_TRUE(
+        log.Contains(Engine::LogLevel::Error, "Arena template id 1 for match type " + type->ID() + " already exists"));
     EXPECT_EQ(type->GetArenaAssetTemplatesForLayout(1, false).ArenaLayout, layout);
 
     // A tournament arena whose template is not registered rejects; so does a type without scenes.
