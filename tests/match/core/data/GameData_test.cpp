@@ -179,3 +179,16 @@ TEST_F(GameDataTest, BoxesByTypeAndSize) {
     EXPECT_EQ(RuvoBoxData::GetBoxSizeTypeByStr("mega"), RuvoBoxSizeType::Mega);
     EXPECT_EQ(RuvoBoxData::GetBoxSizeTypeByStr("Mega"), RuvoBoxSizeType::None);
 }
+
+TEST_F(GameDataTest, TheAuthorityResourceSceneRegistersAuthorityMatchTypes) {
+    ProcessRole::SetDedicatedServer(true);
+    GameData* store = MakeGameData();
+    MatchTypeContent::RegisterResourceScenes();
+    Engine::SceneManager::LoadScene(MatchTypeContent::AuthoritySceneName, Engine::LoadSceneMode::Additive);
+    rt.Step();
+    ASSERT_EQ(store->MatchTypes().size(), 12u);
+    MatchTypeData* royale = store->GetMatchTypeByID("battle_royale");
+    EXPECT_FALSE(royale->HasClientData());
+    EXPECT_EQ(royale->GetArenaSceneName(2, false), "Arena_battle_royale_2");
+    EXPECT_THROW(royale->Name(), std::logic_error);  // presentation needs the client data
+}
