@@ -10,6 +10,7 @@
 
 #include "engine/core/Log.h"
 #include "match/net/schema/NetworkAssets.h"
+#include "match/net/schema/PlayerMovementCommand.h"
 #include "match/net/schema/ReplicatedStates.h"
 #include "tests/match/net/schema/SchemaTestSupport.h"
 
@@ -71,12 +72,41 @@ void ExpectSameToken(const TokenPtr& sent, const TokenPtr& received, const std::
     }
 }
 
+// The controller sends one movement command per tick (the script's move); the
+// server records the moves it executes and writes a result.
+class Mover : public IEntityBehaviour {
+public:
+    std::function<glm::vec3(int made)> script;
+    int made = 0;
+    std::vector<glm::vec3> executed;
+    std::vector<glm::vec3> resetTo;
+
+    void SimulateController(NetEntity& entity) override {
+        if (!script) return;
+        CommandPtr command = PlayerMovementCommand::Create(entity);
+        PlayerMovementCommand::Input(*command).SetMove(script(made++));
+        entity.QueueInput(command);
+    }
+    void ExecuteCommand(NetEntity& entity, NetCommand& command, bool resetState) override {
+        if (!PlayerMovementCommand::Is(command)) return;
+        if (resetState) {
+            resetTo.push_back(PlayerMovementCommand::Result(command).GetPosition());
+            return;
+        }
+        glm::vec3 move = PlayerMovementCommand::Input(command).GetMove();
+        if (entity.IsOwner()) executed.push_back(move);
+        PlayerMovementCommand::Result(command).SetVelocity(move);
+        PlayerMovementCommand::Result(command).SetPosition(move * 2.0f);
+    }
+};
+
 class SchemaConnection : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(rig.Start({"secret-a", "secret-b"})); }
     NetworkLayer& Client(size_t i) { return *rig.clients[i]; }
 
     Engine::ScopedLogCapture log;
+    Mover serverMover, clientMover;  // outlive the layers that call them
     SchemaLoopback rig;
 };
 
@@ -242,6 +272,23 @@ TEST_F(SchemaConnection, StatesReplicateThroughTheirInterfacesWithCallbacksByNam
     EXPECT_EQ(client.GetScore(), 500);
     EXPECT_EQ(scoreChanges, 1);
     EXPECT_EQ(client.GetName(), "Team 1");
+}
+
+TEST_F(SchemaConnection, MovementCommandsCarryTheirMoveAndANonFiniteMoveIsNeverExecuted) {
+    rig.server->SetEntitySetup(IPlayer::Template, [&](NetEntity& e) { e.AddBehaviour(&serverMover); });
+    Client(0).SetEntitySetup(IPlayer::Template, [&](NetEntity& e) { e.AddBehaviour(&clientMover); });
+    NetEntity& player = rig.server->Instantiate(IPlayer::Template, std::make_shared<PlayerConnectionToken>(0, "p", ""));
+    player.AssignControl(rig.ServerSideOf(0));
+    clientMover.script = [](int made) {
+        if (made == 1) return glm::vec3(std::numeric_limits<float>::infinity(), 0.0f, 0.0f);
+        return glm::vec3(0.5f, 9.0f, -0.25f);  // y is not sent
+    };
+    ASSERT_TRUE(rig.StepUntil([&] { return serverMover.executed.size() >= 3 && !clientMover.resetTo.empty(); }));
+    for (const glm::vec3& move : serverMover.executed) {
+        EXPECT_EQ(move, glm::vec3(0.5f, 0.0f, -0.25f));
+    }
+    EXPECT_EQ(clientMover.resetTo.back(), glm::vec3(1.0f, 0.0f, -0.5f));
+    EXPECT_GE(rig.server->Stats().droppedInputs, 1u);
 }
 
 }  // namespace
