@@ -3,8 +3,11 @@
 // property declarations: integer (bits, shift, range), float (bits, shift, pack,
 // read, range), vectors per axis, rotations as Euler angles. A declaration made here
 // carries no name; the table that lists it names it.
+#include <cmath>
 #include <cstdint>
 #include <string>
+
+#include <glm/vec3.hpp>
 
 #include "engine/netcode/PropertyDef.h"
 
@@ -51,6 +54,16 @@ inline PropertyDef String() { return PropertyDef::String({}); }
 inline PropertyDef Entity() { return PropertyDef::Entity({}); }
 inline PropertyDef Token() { return PropertyDef::Token({}); }
 inline PropertyDef Trigger() { return PropertyDef::Trigger({}); }
+
+// Each angle brought into 0 (inclusive) to 360 (exclusive) degrees.
+inline glm::vec3 NormalisedEuler(glm::vec3 euler) {
+    for (int a = 0; a < 3; ++a) {
+        float d = std::fmod(euler[a], 360.0f);
+        if (d < 0.0f) d += 360.0f;
+        euler[a] = d >= 360.0f || !(d > 0.0f) ? 0.0f : d;  // also -0, NaN and a rounding to 360
+    }
+    return euler;
+}
 
 inline PropertyDef Named(const char* name, PropertyDef def) {
     def.name = name;

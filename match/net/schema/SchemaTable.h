@@ -36,8 +36,13 @@
 #define RUVO_NET_ACC_Vector(P, Name)                                                 \
     glm::vec3 Get##Name() const { return P GetVector(Name##Index); }                 \
     void Set##Name(const glm::vec3& value) { P SetVector(Name##Index, value); }
-// Euler angles in degrees.
-#define RUVO_NET_ACC_Rotation(P, Name) RUVO_NET_ACC_Vector(P, Name)
+// Euler angles in degrees, stored within 0..360: the packed angles carry no
+// negative values, so a heading of −90 is sent as 270 rather than lost to 0.
+#define RUVO_NET_ACC_Rotation(P, Name)                                                                   \
+    glm::vec3 Get##Name() const { return P GetVector(Name##Index); }                                     \
+    void Set##Name(const glm::vec3& euler) {                                                             \
+        P SetVector(Name##Index, ::Ruvo::Match::Net::Encodings::NormalisedEuler(euler));                 \
+    }
 // Getter only: the transform follows the entity's object.
 #define RUVO_NET_ACC_Transform(P, Name) \
     ::Engine::Net::TransformValue Get##Name() const { return P GetTransform(Name##Index); }
