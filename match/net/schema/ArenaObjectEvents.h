@@ -35,8 +35,8 @@ RUVO_NET_EVENT(ArenaCrateVisibilityUpdate, 38, OnlyServer, false, RUVO_ARENA_CRA
 #define RUVO_DESTRUCTIBLE_DESTROYED_EVENT(X) X(Token, DestructiblesIds, Token())
 RUVO_NET_EVENT(DestructibleDestroyedEvent, 6, OnlyServer, false, RUVO_DESTRUCTIBLE_DESTROYED_EVENT)
 
-// Id: every destructible index an arena can have (the Part's 0..50 clamped higher
-// indexes onto 50).
+// Id: every destructible index an arena can have (0..50 would clamp higher indexes
+// onto 50).
 #define RUVO_DESTRUCTIBLE_HP_UPDATE(X)                              \
     X(Int, Id, Int(10, 0, 0, Limits::DestructibleIdMax))           \
     X(Int, Hp, Int(18, 0, 0, 200000))

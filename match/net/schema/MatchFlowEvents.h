@@ -40,7 +40,7 @@ RUVO_NET_EVENT(CreateBubbleForAllPlayersEvent, 18, OnlyServer, false, RUVO_NO_PR
 #define RUVO_LOCAL_CLIENT_CONNECTION_RECEIVED_EVENT(X) X(Int, TeamId, Int(8, 0, 0, 255))
 RUVO_NET_EVENT(LocalClientConnectionReceivedEvent, 21, OnlyServer, false, RUVO_LOCAL_CLIENT_CONNECTION_RECEIVED_EVENT)
 
-// PlayerId: every match player id (the Part's 0..50 did not hold ids 51 to 63).
+// PlayerId: every match player id (0..50 would not hold ids 51 to 63).
 #define RUVO_PLAYER_RUVAN_INFO_EVENT(X)                  \
     X(Int, TeamId, Int(8, 0, 0, 255))                   \
     X(Int, RuvanIndex, PlainInt())                      \

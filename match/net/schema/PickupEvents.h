@@ -25,8 +25,8 @@ RUVO_NET_EVENT(PickupLayoutCreated, 26, OnlyServer, false, RUVO_PICKUP_LAYOUT_CR
     X(Bool, AreAutoCollected, Bool())
 RUVO_NET_EVENT(PickupsCreated, 25, OnlyServer, false, RUVO_PICKUPS_CREATED)
 
-// Position: the grid cell in whole units. Amount: as many as one cell can hold (the
-// Part's 0..63 was less than one static burst of 100).
+// Position: the grid cell in whole units. Amount: as many as one cell can hold (one
+// static burst alone puts up to 100 pickups in one cell).
 #define RUVO_PICKUPS_COLLECTED(X)                                              \
     X(Vector, Position, GroundVector(Ground(10, 1.0f, 1.0f)))                 \
     X(Float, PickupTime, Float(Packed(18, 0.0f, 0.0f, 2048.0f)))              \
@@ -34,7 +34,7 @@ RUVO_NET_EVENT(PickupsCreated, 25, OnlyServer, false, RUVO_PICKUPS_CREATED)
     X(Int, Amount, Int(10, 0, 0, Limits::PickupsPerCellMax))
 RUVO_NET_EVENT(PickupsCollected, 27, OnlyServer, false, RUVO_PICKUPS_COLLECTED)
 
-// The currencies hold all a player can carry (the Part's 10 bits stopped at 1000).
+// The currencies hold all a player can carry (10 bits would stop at 1000).
 #define RUVO_PICKUPS_AUTO_COLLECT_ALL_CURRENCY(X)                               \
     X(Entity, Collector, Entity())                                             \
     X(Int, CurrencyBefore, Int(11, 0, 0, Limits::PlayerCurrencyMax))           \
