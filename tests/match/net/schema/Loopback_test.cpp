@@ -274,6 +274,23 @@ TEST_F(SchemaConnection, StatesReplicateThroughTheirInterfacesWithCallbacksByNam
     EXPECT_EQ(client.GetName(), "Team 1");
 }
 
+TEST_F(SchemaConnection, ThePlayersSpeedReachesEveryoneButItsController) {
+    NetEntity& player = rig.server->Instantiate(IPlayer::Template, std::make_shared<PlayerConnectionToken>(0, "p", ""));
+    player.AssignControl(rig.ServerSideOf(0));
+    ASSERT_TRUE(rig.StepUntil([&] {
+        NetEntity* controlled = Client(0).FindEntity(player.Id());
+        return controlled != nullptr && controlled->HasControl() && Client(1).FindEntity(player.Id()) != nullptr;
+    }));
+    IPlayer controller(Client(0).FindEntity(player.Id())->State());
+    controller.SetSpeed(3.0f);  // its own prediction
+    IPlayer(player.State()).SetSpeed(7.5f);
+    IPlayer(player.State()).SetHP(1234);
+    IPlayer other(Client(1).FindEntity(player.Id())->State());
+    ASSERT_TRUE(rig.StepUntil([&] { return other.GetHP() == 1234 && controller.GetHP() == 1234; }));
+    EXPECT_NEAR(other.GetSpeed(), 7.5f, 1e-3f);
+    EXPECT_FLOAT_EQ(controller.GetSpeed(), 3.0f);
+}
+
 TEST_F(SchemaConnection, MovementCommandsCarryTheirMoveAndANonFiniteMoveIsNeverExecuted) {
     rig.server->SetEntitySetup(IPlayer::Template, [&](NetEntity& e) { e.AddBehaviour(&serverMover); });
     Client(0).SetEntitySetup(IPlayer::Template, [&](NetEntity& e) { e.AddBehaviour(&clientMover); });
