@@ -174,6 +174,26 @@ TEST_F(SchemaConnection, CreatingAnEventOnTheWrongSideThrowsWithItsMessageAndSen
     EXPECT_TRUE(rig.clientEvents[0]->records.empty());
 }
 
+TEST_F(SchemaConnection, TheCreationFormsAddressTheirTargets) {
+    auto welcome = LocalClientConnectionReceivedEvent::Create(*rig.server, rig.ServerSideOf(1));
+    EXPECT_EQ(welcome->Target(), GlobalTarget::OneConnection);
+    EXPECT_EQ(welcome->Delivery(), Reliability::ReliableOrdered);
+    welcome->SetTeamId(1);
+    welcome.Send(*rig.server);
+    auto everyone = MatchFightingStartedEvent::Raise(*rig.server);
+    EXPECT_EQ(everyone->Target(), GlobalTarget::Everyone);
+    everyone.Send(*rig.server);
+    auto unreliable = CreateBubbleForAllPlayersEvent::Create(*rig.server, GlobalTarget::AllClients, Reliability::Unreliable);
+    EXPECT_EQ(unreliable->Delivery(), Reliability::Unreliable);
+    unreliable.Send(*rig.server);
+    ASSERT_TRUE(rig.StepUntil([&] { return rig.clientEvents[0]->records.size() == 2 && rig.clientEvents[1]->records.size() == 3; }));
+    rig.Steps(3);
+    EXPECT_EQ(rig.clientEvents[0]->Count(LocalClientConnectionReceivedEvent::Type), 0u);
+    EXPECT_EQ(rig.clientEvents[1]->Count(LocalClientConnectionReceivedEvent::Type), 1u);
+    EXPECT_EQ(rig.serverEvents.Count(MatchFightingStartedEvent::Type), 1u);  // everyone includes the server
+    EXPECT_EQ(rig.serverEvents.Count(CreateBubbleForAllPlayersEvent::Type), 0u);
+}
+
 TEST_F(SchemaConnection, AClientSentMatchEndedEventIsDroppedAndNeverRelayed) {
     for (GlobalTarget target : {GlobalTarget::OnlyServer, GlobalTarget::AllClients, GlobalTarget::Everyone}) {
         auto ended = MatchEndedEvent::Create(Client(0), target);
