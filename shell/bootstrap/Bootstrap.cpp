@@ -19,7 +19,12 @@ CommandLineArguments Bootstrap::CommandLineArgs() {
     if (!_commandLineArgsSet) {
         // Counted as parsed before parsing: after an error later reads give the empty record.
         _commandLineArgsSet = true;
-        _commandLineArgs = CommandLineParser::Parse();
+        try {
+            _commandLineArgs = CommandLineParser::Parse();
+        } catch (const CommandLineError& e) {
+            _commandLineError = e.what();
+            throw;
+        }
         ProcessRole::SetDedicatedServer(_commandLineArgs.isServer);
     }
     return _commandLineArgs;
@@ -59,11 +64,14 @@ void Bootstrap::ChooseRole() {
     bool isServer = false;
     try {
         isServer = IsDedicatedServer();
-    } catch (const CommandLineError& e) {
-        // No role is started: a dedicated server with a broken command line must not come up
-        // as a client. Report it and end the process with the usage status.
-        Engine::Log::Error(std::string("Bootstrap: ") + e.what());
-        std::fprintf(stderr, "ruvo: %s\n%s", e.what(), CommandLineParser::Usage().c_str());
+    } catch (const CommandLineError&) {
+    }
+    // The error counts wherever the first read happened (a component of the start scene may
+    // have read the role before): no role is started, since a dedicated server with a broken
+    // command line must not come up as a client. Report it and end with the usage status.
+    if (!_commandLineError.empty()) {
+        Engine::Log::Error("Bootstrap: " + _commandLineError);
+        std::fprintf(stderr, "ruvo: %s\n%s", _commandLineError.c_str(), CommandLineParser::Usage().c_str());
         std::fflush(stderr);
         Engine::Application::Quit(2);
         return;
@@ -99,6 +107,7 @@ void Bootstrap::OnQuindleLobbyAuthenticated(bool matchInProgress, const std::str
 
 void Bootstrap::ResetProcessState() {
     _commandLineArgsSet = false;
+    _commandLineError.clear();
     _commandLineArgs = CommandLineArguments{};
     _commandLineArgs.fpsLimit = 0;
     Settings.reset();

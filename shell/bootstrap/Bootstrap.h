@@ -34,6 +34,8 @@ public:
     void OnQuindleLobbyAuthenticationFailed(int /*status*/) {}
     void OnQuindleReloginRequested() {}
 
+    // The message of a failed command-line parse ("" when it parsed, or was not read yet).
+    static const std::string& CommandLineErrorMessage() { return _commandLineError; }
     // Forgets the parsed command line and the settings (a fresh process, for tests).
     static void ResetProcessState();
 
@@ -47,4 +49,6 @@ private:
         return empty;
     }();
     static inline bool _commandLineArgsSet = false;
+    // The error of a failed parse, whichever read raised it.
+    static inline std::string _commandLineError;
 };
