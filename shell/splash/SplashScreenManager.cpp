@@ -39,7 +39,7 @@ Engine::Routine SplashScreenManager::AlertRoutine(Engine::Promise<void> promise)
     if (promise.IsPending()) promise.Resolve();
 }
 
-bool SplashScreenManager::ShouldSkip() { return Engine::Input::GetMouseButton(0); }
+bool SplashScreenManager::ShouldSkip() { return Engine::Input::GetMouseButton(0) || Engine::Input::TouchCount() > 0; }
 
 Engine::Promise<void> SplashScreenManager::PlaySplash() {
     Engine::Promise<void> end;
