@@ -8,6 +8,7 @@
 
 #include "engine/core/Log.h"
 #include "tests/engine/http/TestHttpServer.h"
+#include "tests/support/DevBackend.h"
 #include "tests/shell/ShellTestSupport.h"
 
 namespace {
@@ -200,6 +201,36 @@ TEST_F(VersionControlUtilsTest, AForbiddenBackendAddressInTheDocumentIsIgnored) 
     ASSERT_TRUE(StepUntilSettled(p));
     EXPECT_EQ(p.Value().quindle_url, "");
     EXPECT_EQ(p.Value().addressables_url, "http://cdn");
+}
+
+}  // namespace
+
+namespace {
+
+// The Development release fetches its properties from the development backend.
+TEST_F(VersionControlUtilsTest, TheDevelopmentBackendServesTheDocument) {
+    Engine::Testing::DevBackend::Options options;
+    options.sourceDir = RUVO_SOURCE_DIR;
+    Engine::Testing::DevBackend backend(options);
+    std::string error;
+    ASSERT_TRUE(backend.Start(&error)) << error;
+    auto settings = BootstrapSettings::LoadFromContent();
+    settings->SetCurrentReleaseType(ReleaseType::Development);
+    auto release = settings->GetCurrentReleaseSettings();
+    ASSERT_EQ(release.CDNPropertiesUrls.size(), 1u);
+    // The built-in address with the backend's test port in place of the default one.
+    std::string url = release.CDNPropertiesUrls[0];
+    const std::string defaultHost = "http://127.0.0.1:8080";
+    ASSERT_EQ(url.rfind(defaultHost, 0), 0u) << url;
+    url.replace(0, defaultHost.size(), backend.HttpUrl());
+    release.CDNPropertiesUrls = {url};
+    settings->_availableRelease = {release};
+    settings->SetCurrentReleaseType(ReleaseType::Development);
+    Bootstrap::Settings = settings;
+    auto p = VersionControlUtils::DownloadProperties();
+    ASSERT_TRUE(StepUntilSettled(p, 2000));
+    EXPECT_TRUE(log.Contains("VersionControl: Downloaded Data:\n{\"server_downtime_active\":false}"));
+    EXPECT_FALSE(p.Value().server_downtime_active);
 }
 
 }  // namespace
