@@ -7,6 +7,7 @@
 #include "engine/core/FrameLoop.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
+#include "engine/core/World.h"
 #include "foundation/game/ProcessRole.h"
 #include "shell/bootstrap/ShellScenes.h"
 #include "tests/shell/ShellTestSupport.h"
@@ -186,6 +187,32 @@ TEST_F(BootstrapTest, TheContentLoadPathPrefersTheClientProperties) {
     EXPECT_EQ(Bootstrap::ADDRESSABLES_LOAD_PATH(), "http://127.0.0.1:8080/content");
     ClientStartupState::CdnProperties->addressables_url = "https://cdn/content";
     EXPECT_EQ(Bootstrap::ADDRESSABLES_LOAD_PATH(), "https://cdn/content");
+}
+
+}  // namespace
+
+namespace {
+
+// The whole road of a reset: the request, the teardown, "Startup" again in the same process,
+// a fresh client chain, and the per-process state kept.
+TEST_F(BootstrapTest, AResetRunsTheClientChainAgainAndKeepsTheProcessState) {
+    Start({"--weird"});
+    ASSERT_EQ(clientFlows, 1);
+    ClientStartupState::CurrentStartupPromise = chain;
+    Ruvo::Helpers::AppResetManager::AllowFocusLossResets();
+    // Asked for while the chain runs: waits for it.
+    Ruvo::Helpers::AppResetManager::RequestReset();
+    Rt().StepFrames(3);
+    EXPECT_EQ(clientFlows, 1);
+    chain.Resolve();
+    Rt().StepFrames(8);
+    EXPECT_EQ(clientFlows, 2);
+    EXPECT_NE(ClientLoader::Instance(), nullptr);
+    EXPECT_TRUE(Ruvo::Helpers::AppResetManager::FocusLossResetsAllowed());
+    EXPECT_EQ(log.Sink().CountContaining("Don't know how to handle argument: --weird"), 1u);
+    // One reset manager and one scenes manager survive the reload of "Startup".
+    EXPECT_EQ(Engine::World::FindObjectsOfType<Ruvo::Helpers::AppResetManager>(true).size(), 1u);
+    EXPECT_EQ(Engine::World::FindObjectsOfType<Ruvo::Helpers::RuvoScenesManager>(true).size(), 1u);
 }
 
 }  // namespace
