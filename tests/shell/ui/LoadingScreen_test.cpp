@@ -150,9 +150,10 @@ TEST_F(LoadingScreenTest, TheMainScreenStartsHiddenWithItsCamera) {
     auto* second = Engine::GameObject::Create("Second")->AddComponent<LoadingScreen>();
     second->_isMain = true;
     auto* plain = Engine::GameObject::Create("Plain")->AddComponent<LoadingScreen>();
+    Engine::Handle<LoadingScreen> secondHandle(second);
     Rt().Step();
     EXPECT_TRUE(log.Contains("This LoadingScreen is marked as 'main' but there is already a main loading screen"));
-    EXPECT_TRUE(second->GetGameObject().IsDestroyRequested() || second->GetGameObject().IsDestroyed());
+    EXPECT_EQ(secondHandle.Get(), nullptr);
     EXPECT_FALSE(plain->GetGameObject().IsDestroyRequested());
     EXPECT_EQ(LoadingScreen::Main(), screen);
 }
