@@ -102,6 +102,18 @@ TEST_F(EndlessLoadingBarTest, ShownThenHiddenShrinksOverTheHideDuration) {
     EXPECT_FLOAT_EQ(bar->ScaleX(), 0.0f);
 }
 
+TEST_F(EndlessLoadingBarTest, ANewShowReplacesAHideThatWaitsForTheMinimumTime) {
+    auto* bar = MakeBar();
+    Rt().Step();
+    bar->Show(0.0f);
+    StepSeconds(0.2);
+    bar->Hide(false);  // waits until 0.6 s after the show
+    bar->Show(0.0f);
+    StepSeconds(1.5);
+    EXPECT_TRUE(bar->GetGameObject().ActiveSelf());
+    EXPECT_FLOAT_EQ(bar->ScaleX(), 1.0f);
+}
+
 TEST_F(EndlessLoadingBarTest, TheRingGrowsClockwiseAndEmptiesCounterClockwise) {
     auto* bar = MakeBar(true);
     struct Sample {
