@@ -62,6 +62,7 @@ class App {
     this.link.namespace(LINK_NAMESPACE);
 
     this.router.add('GET', '/health', () => ({ ok: true, test: opts.test }));
+    this.router.addAll(require('./cdn').install());
     if (opts.test) {
       this.router.addAll(testcontrol.install({ lobby: this.lobby, link: this.link }));
       log.warn('test mode: /__test/ controls are enabled');
