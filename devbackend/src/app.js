@@ -65,6 +65,7 @@ class App {
     this.link.namespace(LINK_NAMESPACE);
 
     this.router.add('GET', '/health', () => ({ ok: true, test: opts.test }));
+    this.router.addAll(require('./cdn').install());
     this.accounts = new Accounts(this.store);
     this.router.addAll(this.accounts.routes());
     this.queries = new QueryEngine(opts.tables || require('path').join(__dirname, '..', 'tables'));
