@@ -5,14 +5,18 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/core/GuardedCall.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "engine/core/Time.h"
+#include "engine/core/RoutineFrameAllocator.h"
 #include "engine/core/RoutineScheduler.h"
 
 namespace Engine {
 
-enum class RoutineWait : uint8_t { None, NextFrame, EndOfFrame, GameSeconds, RealSeconds, Condition };
+namespace Detail {
+RoutineWait* g_currentRoutineWait = nullptr;
+}  // namespace Detail
 
 // The nested routines of one task, innermost last; the usual depth of one or two needs no
 // allocation of its own, so resuming a task touches only the task and the routine's frame.
@@ -20,28 +24,31 @@ class RoutineStack {
 public:
     bool empty() const { return _size == 0; }
     size_t size() const { return _size; }
-    Routine::Handle back() const { return _size <= kInline ? _inline[_size - 1] : _overflow.back(); }
+    Routine::Handle back() const { return _size <= kInline ? _inline[_size - 1] : _overflow->back(); }
     void push_back(Routine::Handle h) {
-        if (_size < kInline)
+        if (_size < kInline) {
             _inline[_size] = h;
-        else
-            _overflow.push_back(h);
+        } else {
+            if (!_overflow) _overflow = std::make_unique<std::vector<Routine::Handle>>();
+            _overflow->push_back(h);
+        }
         ++_size;
     }
     void pop_back() {
-        if (_size > kInline) _overflow.pop_back();
+        if (_size > kInline) _overflow->pop_back();
         --_size;
     }
 
 private:
-    static constexpr size_t kInline = 3;
+    static constexpr uint32_t kInline = 2;
     Routine::Handle _inline[kInline];
-    std::vector<Routine::Handle> _overflow;  // entries beyond the inline ones
-    size_t _size = 0;
+    std::unique_ptr<std::vector<Routine::Handle>> _overflow;  // entries beyond the inline ones
+    uint32_t _size = 0;
 };
 
+// One started routine. The fields the per-frame pass reads come first and fit one cache line
+// with the stack; the rest is read on starts, stops and rare waits.
 struct RoutineTask {
-    // Hot fields first: the per-frame pass reads these.
     RoutineWait wait = RoutineWait::None;
     bool pushedChild = false;
     bool dead = false;
@@ -51,9 +58,10 @@ struct RoutineTask {
     RoutineStack stack;
     uint64_t id = 0;
     Component* host = nullptr;
+    // Cold.
     size_t hostSlot = 0;  // index in the host's id list (swap-removed on detach)
     uint64_t lastEndOfFramePass = 0;
-    std::function<bool()> condition;
+    std::unique_ptr<std::function<bool()>> condition;  // while waiting on a condition
 };
 
 namespace {
@@ -97,7 +105,7 @@ void ReleaseTask(RoutineTask* t) {
     t->host = nullptr;
     t->hostSlot = 0;
     t->lastEndOfFramePass = 0;
-    t->condition = nullptr;
+    t->condition.reset();
     S().freeTasks.push_back(t);
 }
 
@@ -139,44 +147,45 @@ std::string HostName(const RoutineTask& t) {
     return t.host ? t.host->TypeName() + " on \"" + t.host->GetGameObject().Name() + "\"" : std::string("persistent runner");
 }
 
+// An exception that escaped a routine's step: logged, and the routine ends.
+void LogRoutineFailure(RoutineTask& t, const std::exception_ptr& error) {
+    LogGuardedException("Routine on " + HostName(t), error);
+}
+
 // Runs one step of `t`: resumes the innermost routine; a finished nested routine resumes its
 // parent at once; a newly awaited nested routine runs its first step at once.
-void StepTask(RoutineTask& t, int64_t frame) {
+[[gnu::always_inline]] inline void StepTask(RoutineTask& t, int64_t frame) {
     auto& s = S();
     RoutineTask* previous = s.current;
+    RoutineWait* previousWait = Detail::g_currentRoutineWait;
     s.current = &t;
+    Detail::g_currentRoutineWait = &t.wait;
     t.running = true;
     t.lastStepFrame = frame;
     t.wait = RoutineWait::None;
-    while (!t.stack.empty() && !t.dead) {
+    for (;;) {
         Routine::Handle h = t.stack.back();
         t.pushedChild = false;
         h.resume();
-        if (h.done()) {
-            std::exception_ptr error = h.promise().exception;
-            h.destroy();
-            t.stack.pop_back();
-            if (error) {
-                std::string what;
-                try {
-                    std::rethrow_exception(error);
-                } catch (const std::exception& e) {
-                    what = e.what();
-                } catch (...) {
-                    what = "unknown exception";
-                }
-                Log::Error("Routine on " + HostName(t) + ": " + what);
-                DestroyFrames(t);
-                break;
-            }
-            continue;
+        if (!h.done()) [[likely]] {
+            // The usual step: the routine waits again. A nested routine it awaited runs at once.
+            if (t.pushedChild && !t.dead) continue;
+            break;
         }
-        if (t.pushedChild) continue;
-        break;
+        std::exception_ptr error = std::move(h.promise().exception);
+        h.destroy();
+        t.stack.pop_back();
+        if (error) {
+            LogRoutineFailure(t, error);
+            DestroyFrames(t);
+            break;
+        }
+        if (t.stack.empty() || t.dead) break;
     }
     t.running = false;
     s.current = previous;
-    if (t.stack.empty() || t.dead) {
+    Detail::g_currentRoutineWait = previousWait;
+    if (t.stack.empty() || t.dead) [[unlikely]] {
         DestroyFrames(t);
         if (!t.dead) {
             t.dead = true;
@@ -208,13 +217,18 @@ RoutineTask& Current() {
 
 }  // namespace
 
+void* Routine::promise_type::operator new(std::size_t size) { return RoutineFrameAllocator::Frames().Allocate(size); }
+
+void Routine::promise_type::operator delete(void* frame, std::size_t size) noexcept {
+    RoutineFrameAllocator::Frames().Deallocate(frame, size);
+}
+
 void Routine::await_suspend(std::coroutine_handle<>) noexcept {
     RoutineTask& t = Current();
     t.stack.push_back(Release());
     t.pushedChild = true;
 }
 
-void NextFrame::await_suspend(std::coroutine_handle<>) const noexcept { Current().wait = RoutineWait::NextFrame; }
 void EndOfFrame::await_suspend(std::coroutine_handle<>) const noexcept {
     Current().wait = RoutineWait::EndOfFrame;
     ++S().endOfFrameWaiters;  // a hint: the end-of-frame pass runs only when someone waits
@@ -233,7 +247,7 @@ void WaitForSecondsRealtime::await_suspend(std::coroutine_handle<>) const noexce
 }
 
 WaitUntil::WaitUntil(std::function<bool()> condition) : _ready(condition()) {
-    if (!_ready) Current().condition = std::move(condition);
+    if (!_ready) Current().condition = std::make_unique<std::function<bool()>>(std::move(condition));
 }
 
 void WaitUntil::await_suspend(std::coroutine_handle<>) const noexcept { Current().wait = RoutineWait::Condition; }
@@ -287,10 +301,8 @@ void RoutineScheduler::ResumeFramePhase() {
     const int64_t frame = Time::FrameCount();
     const size_t n = s.tasks.size();
     for (size_t i = 0; i < n; ++i) {
-        // Tasks and their frames live apart in memory: fetch ahead so the pass is not bound
-        // by memory latency.
-        if (i + 8 < n) __builtin_prefetch(s.tasks[i + 8]);
-        if (i + 4 < n && !s.tasks[i + 4]->stack.empty()) __builtin_prefetch(s.tasks[i + 4]->stack.back().address());
+        // Tasks come from contiguous blocks and frames from the frame allocator's, both in
+        // start order: the hardware's prefetcher follows the pass without help.
         RoutineTask& t = *s.tasks[i];
         if (t.dead || t.lastStepFrame == frame) continue;
         switch (t.wait) {
@@ -304,15 +316,13 @@ void RoutineScheduler::ResumeFramePhase() {
                 break;
             case RoutineWait::Condition: {
                 bool ready = false;
-                try {
-                    ready = t.condition();
-                } catch (const std::exception& e) {
-                    Log::Error("Routine on " + HostName(t) + ": condition threw: " + e.what());
+                if (!GuardedCall([&t] { return "Routine on " + HostName(t) + ": condition threw"; },
+                                 [&] { ready = (*t.condition)(); })) {
                     Kill(t);
                     continue;
                 }
                 if (!ready) continue;
-                t.condition = nullptr;
+                t.condition.reset();
                 break;
             }
             default:
@@ -355,6 +365,7 @@ void RoutineScheduler::Reset() {
     s.endOfFrameWaiters = 0;
     s.byId.clear();
     s.current = nullptr;
+    Detail::g_currentRoutineWait = nullptr;
     s.holes = false;
     s.iterating = 0;
 }
