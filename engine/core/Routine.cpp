@@ -46,9 +46,18 @@ private:
     uint32_t _size = 0;
 };
 
-// One started routine. The fields the per-frame pass reads come first and fit one cache line
-// with the stack; the rest is read on starts, stops and rare waits.
-struct RoutineTask {
+// What the per-frame pass does not read of a started routine: kept apart so that the task
+// records the pass walks are one cache line each.
+struct RoutineTaskCold {
+    uint64_t id = 0;
+    Component* host = nullptr;
+    size_t hostSlot = 0;  // index in the host's id list (swap-removed on detach)
+    uint64_t lastEndOfFramePass = 0;
+    std::unique_ptr<std::function<bool()>> condition;  // while waiting on a condition
+};
+
+// One started routine: one cache line.
+struct alignas(64) RoutineTask {
     RoutineWait wait = RoutineWait::None;
     bool pushedChild = false;
     bool dead = false;
@@ -56,19 +65,16 @@ struct RoutineTask {
     int64_t lastStepFrame = -1;
     double until = 0.0;
     RoutineStack stack;
-    uint64_t id = 0;
-    Component* host = nullptr;
-    // Cold.
-    size_t hostSlot = 0;  // index in the host's id list (swap-removed on detach)
-    uint64_t lastEndOfFramePass = 0;
-    std::unique_ptr<std::function<bool()>> condition;  // while waiting on a condition
+    RoutineTaskCold* cold = nullptr;  // its own for the task's life (allocated with it)
 };
+static_assert(sizeof(RoutineTask) == 64, "a routine task is one cache line");
 
 namespace {
 
 struct SchedulerState {
     std::vector<RoutineTask*> tasks;                  // live tasks in start order
     std::vector<std::unique_ptr<RoutineTask[]>> blocks;  // task storage, in contiguous blocks
+    std::vector<std::unique_ptr<RoutineTaskCold[]>> coldBlocks;
     std::vector<RoutineTask*> freeTasks;
     size_t endOfFrameWaiters = 0;
     std::unordered_map<uint64_t, RoutineTask*> byId;  // lookup only, never iterated
@@ -88,8 +94,13 @@ RoutineTask* AllocateTask() {
     auto& s = S();
     if (s.freeTasks.empty()) {
         s.blocks.push_back(std::make_unique<RoutineTask[]>(kBlockSize));
+        s.coldBlocks.push_back(std::make_unique<RoutineTaskCold[]>(kBlockSize));
         RoutineTask* block = s.blocks.back().get();
-        for (size_t i = kBlockSize; i-- > 0;) s.freeTasks.push_back(&block[i]);
+        RoutineTaskCold* cold = s.coldBlocks.back().get();
+        for (size_t i = kBlockSize; i-- > 0;) {
+            block[i].cold = &cold[i];
+            s.freeTasks.push_back(&block[i]);
+        }
     }
     RoutineTask* t = s.freeTasks.back();
     s.freeTasks.pop_back();
@@ -101,11 +112,11 @@ void ReleaseTask(RoutineTask* t) {
     t->pushedChild = t->dead = t->running = false;
     t->lastStepFrame = -1;
     t->until = 0.0;
-    t->id = 0;
-    t->host = nullptr;
-    t->hostSlot = 0;
-    t->lastEndOfFramePass = 0;
-    t->condition.reset();
+    t->cold->id = 0;
+    t->cold->host = nullptr;
+    t->cold->hostSlot = 0;
+    t->cold->lastEndOfFramePass = 0;
+    t->cold->condition.reset();
     S().freeTasks.push_back(t);
 }
 
@@ -117,21 +128,22 @@ void DestroyFrames(RoutineTask& t) {
 }
 
 void Detach(RoutineTask& t) {
-    if (t.host) {
+    RoutineTaskCold& cold = *t.cold;
+    if (cold.host) {
         // Constant time: one shared host (the persistent runner) may hold thousands.
-        auto& ids = t.host->HostedRoutineIds();
-        if (t.hostSlot < ids.size() && ids[t.hostSlot] == t.id) {
+        auto& ids = cold.host->HostedRoutineIds();
+        if (cold.hostSlot < ids.size() && ids[cold.hostSlot] == cold.id) {
             uint64_t moved = ids.back();
-            ids[t.hostSlot] = moved;
+            ids[cold.hostSlot] = moved;
             ids.pop_back();
-            if (moved != t.id) {
+            if (moved != cold.id) {
                 auto it = S().byId.find(moved);
-                if (it != S().byId.end()) it->second->hostSlot = t.hostSlot;
+                if (it != S().byId.end()) it->second->cold->hostSlot = cold.hostSlot;
             }
         }
-        t.host = nullptr;
+        cold.host = nullptr;
     }
-    S().byId.erase(t.id);
+    S().byId.erase(t.cold->id);
     S().holes = true;
 }
 
@@ -144,7 +156,8 @@ void Kill(RoutineTask& t) {
 }
 
 std::string HostName(const RoutineTask& t) {
-    return t.host ? t.host->TypeName() + " on \"" + t.host->GetGameObject().Name() + "\"" : std::string("persistent runner");
+    const Component* host = t.cold->host;
+    return host ? host->TypeName() + " on \"" + host->GetGameObject().Name() + "\"" : std::string("persistent runner");
 }
 
 // An exception that escaped a routine's step: logged, and the routine ends.
@@ -247,7 +260,7 @@ void WaitForSecondsRealtime::await_suspend(std::coroutine_handle<>) const noexce
 }
 
 WaitUntil::WaitUntil(std::function<bool()> condition) : _ready(condition()) {
-    if (!_ready) Current().condition = std::make_unique<std::function<bool()>>(std::move(condition));
+    if (!_ready) Current().cold->condition = std::make_unique<std::function<bool()>>(std::move(condition));
 }
 
 void WaitUntil::await_suspend(std::coroutine_handle<>) const noexcept { Current().wait = RoutineWait::Condition; }
@@ -268,16 +281,16 @@ RoutineHandle Routines::Start(Routine routine, Component* host) {
     }
     auto& s = S();
     RoutineTask* t = AllocateTask();
-    t->id = s.nextId++;
-    t->host = host;
+    t->cold->id = s.nextId++;
+    t->cold->host = host;
     t->stack.push_back(routine.Release());
     s.tasks.push_back(t);
-    s.byId[t->id] = t;
+    s.byId[t->cold->id] = t;
     if (host) {
-        t->hostSlot = host->HostedRoutineIds().size();
-        host->HostedRoutineIds().push_back(t->id);
+        t->cold->hostSlot = host->HostedRoutineIds().size();
+        host->HostedRoutineIds().push_back(t->cold->id);
     }
-    RoutineHandle handle(t->id);
+    RoutineHandle handle(t->cold->id);
     StepTask(*t, Time::FrameCount());
     return handle;
 }
@@ -317,12 +330,12 @@ void RoutineScheduler::ResumeFramePhase() {
             case RoutineWait::Condition: {
                 bool ready = false;
                 if (!GuardedCall([&t] { return "Routine on " + HostName(t) + ": condition threw"; },
-                                 [&] { ready = (*t.condition)(); })) {
+                                 [&] { ready = (*t.cold->condition)(); })) {
                     Kill(t);
                     continue;
                 }
                 if (!ready) continue;
-                t.condition.reset();
+                t.cold->condition.reset();
                 break;
             }
             default:
@@ -343,11 +356,11 @@ void RoutineScheduler::ResumeEndOfFramePhase() {
     const size_t n = s.tasks.size();
     for (size_t i = 0; i < n; ++i) {
         RoutineTask& t = *s.tasks[i];
-        if (t.dead || t.wait != RoutineWait::EndOfFrame || t.lastEndOfFramePass == pass) continue;
-        t.lastEndOfFramePass = pass;
+        if (t.dead || t.wait != RoutineWait::EndOfFrame || t.cold->lastEndOfFramePass == pass) continue;
+        t.cold->lastEndOfFramePass = pass;
         StepTask(t, Time::FrameCount());
         // A routine that waits for the end of the frame again waits for the next frame's.
-        t.lastEndOfFramePass = pass;
+        t.cold->lastEndOfFramePass = pass;
     }
     --s.iterating;
     Compact();
@@ -356,7 +369,7 @@ void RoutineScheduler::ResumeEndOfFramePhase() {
 void RoutineScheduler::Reset() {
     auto& s = S();
     for (RoutineTask* t : s.tasks) {
-        t->host = nullptr;
+        t->cold->host = nullptr;
         t->dead = true;
         DestroyFrames(*t);
         ReleaseTask(t);
