@@ -3,6 +3,7 @@
 // on screen, and when it has closed (before any reward is claimed). Anyone may subscribe and
 // unsubscribe at any time; the ad manager raises them.
 #include "engine/core/CallbackList.h"
+#include "engine/core/Runtime.h"
 
 namespace Ruvo::Ads {
 
@@ -14,6 +15,15 @@ public:
     // Called by the ad manager (and by tests).
     static void RaiseRewardedVideoOpened() { OnRewardedVideoOpened.Invoke(); }
     static void RaiseRewardedVideoClosed() { OnRewardedVideoClosed.Invoke(); }
+
+private:
+    // Subscribers belong to one runtime's objects: the lists start empty with every runtime.
+    static inline const bool _resetRegistered = (Engine::Runtime::AddResetHandler("IronSourceManagerEvents",
+                                                                                  [] {
+                                                                                      OnRewardedVideoOpened.Clear();
+                                                                                      OnRewardedVideoClosed.Clear();
+                                                                                  }),
+                                                 true);
 };
 
 }  // namespace Ruvo::Ads

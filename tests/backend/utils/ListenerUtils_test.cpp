@@ -60,7 +60,6 @@ protected:
     void SetUp() override { calls.clear(); }
     void TearDown() override {
         for (auto* p : registered) ListenerUtils::Unregister(p);
-        QuindleUtils::LogDebug = false;
     }
     PlainListener* Plain(const std::string& name) {
         owned.push_back(std::make_unique<PlainListener>(name));
