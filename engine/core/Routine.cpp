@@ -18,36 +18,38 @@ namespace Detail {
 RoutineWait* g_currentRoutineWait = nullptr;
 }  // namespace Detail
 
-// The nested routines of one task, innermost last; the usual depth of one or two needs no
-// allocation of its own, so resuming a task touches only the task and the routine's frame.
+// The nested routines of one task: the innermost (the one a step resumes) held inline, the
+// routines it nests in, rarely any, in a vector of their own. So the per-frame pass touches
+// only the task and the innermost routine's frame.
 class RoutineStack {
 public:
-    bool empty() const { return _size == 0; }
-    size_t size() const { return _size; }
-    Routine::Handle back() const { return _size <= kInline ? _inline[_size - 1] : _overflow->back(); }
+    bool empty() const { return !_top; }
+    Routine::Handle back() const { return _top; }
     void push_back(Routine::Handle h) {
-        if (_size < kInline) {
-            _inline[_size] = h;
-        } else {
-            if (!_overflow) _overflow = std::make_unique<std::vector<Routine::Handle>>();
-            _overflow->push_back(h);
+        if (_top) {
+            if (!_below) _below = std::make_unique<std::vector<Routine::Handle>>();
+            _below->push_back(_top);
         }
-        ++_size;
+        _top = h;
     }
     void pop_back() {
-        if (_size > kInline) _overflow->pop_back();
-        --_size;
+        if (_below && !_below->empty()) {
+            _top = _below->back();
+            _below->pop_back();
+        } else {
+            _top = {};
+        }
     }
 
 private:
-    static constexpr uint32_t kInline = 2;
-    Routine::Handle _inline[kInline];
-    std::unique_ptr<std::vector<Routine::Handle>> _overflow;  // entries beyond the inline ones
-    uint32_t _size = 0;
+    Routine::Handle _top;
+    std::unique_ptr<std::vector<Routine::Handle>> _below;  // outermost first
 };
 
 // What the per-frame pass does not read of a started routine: kept apart so that the task
 // records the pass walks are one cache line each.
+constexpr uint32_t kNeverStepped = 0xFFFFFFFFu;
+
 struct RoutineTaskCold {
     uint64_t id = 0;
     Component* host = nullptr;
@@ -56,18 +58,20 @@ struct RoutineTaskCold {
     std::unique_ptr<std::function<bool()>> condition;  // while waiting on a condition
 };
 
-// One started routine: one cache line.
-struct alignas(64) RoutineTask {
+// One started routine, as small as the per-frame pass allows.
+struct RoutineTask {
     RoutineWait wait = RoutineWait::None;
     bool pushedChild = false;
     bool dead = false;
     bool running = false;
-    int64_t lastStepFrame = -1;
+    // The frame of its last step, to step at most once per frame (the low bits of the frame
+    // count: equality is all the pass asks).
+    uint32_t lastStepFrame = kNeverStepped;
     double until = 0.0;
     RoutineStack stack;
     RoutineTaskCold* cold = nullptr;  // its own for the task's life (allocated with it)
 };
-static_assert(sizeof(RoutineTask) == 64, "a routine task is one cache line");
+static_assert(sizeof(RoutineTask) <= 40, "the per-frame pass walks these: keep them small");
 
 namespace {
 
@@ -110,7 +114,7 @@ RoutineTask* AllocateTask() {
 void ReleaseTask(RoutineTask* t) {
     t->wait = RoutineWait::None;
     t->pushedChild = t->dead = t->running = false;
-    t->lastStepFrame = -1;
+    t->lastStepFrame = kNeverStepped;
     t->until = 0.0;
     t->cold->id = 0;
     t->cold->host = nullptr;
@@ -174,7 +178,7 @@ void LogRoutineFailure(RoutineTask& t, const std::exception_ptr& error) {
     s.current = &t;
     Detail::g_currentRoutineWait = &t.wait;
     t.running = true;
-    t.lastStepFrame = frame;
+    t.lastStepFrame = static_cast<uint32_t>(frame);
     t.wait = RoutineWait::None;
     for (;;) {
         Routine::Handle h = t.stack.back();
@@ -312,12 +316,13 @@ void RoutineScheduler::ResumeFramePhase() {
     auto& s = S();
     ++s.iterating;
     const int64_t frame = Time::FrameCount();
+    const uint32_t frame32 = static_cast<uint32_t>(frame);
     const size_t n = s.tasks.size();
     for (size_t i = 0; i < n; ++i) {
         // Tasks come from contiguous blocks and frames from the frame allocator's, both in
         // start order: the hardware's prefetcher follows the pass without help.
         RoutineTask& t = *s.tasks[i];
-        if (t.dead || t.lastStepFrame == frame) continue;
+        if (t.dead || t.lastStepFrame == frame32) continue;
         switch (t.wait) {
             case RoutineWait::NextFrame:
                 break;
