@@ -46,10 +46,10 @@ private:
     std::unique_ptr<std::vector<Routine::Handle>> _below;  // outermost first
 };
 
-// What the per-frame pass does not read of a started routine: kept apart so that the task
-// records the pass walks are one cache line each.
 constexpr uint32_t kNeverStepped = 0xFFFFFFFFu;
 
+// What the per-frame pass does not read of a started routine: kept apart so that the task
+// records the pass walks stay small (40 bytes).
 struct RoutineTaskCold {
     uint64_t id = 0;
     Component* host = nullptr;
