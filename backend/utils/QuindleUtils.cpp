@@ -9,8 +9,16 @@
 #include "engine/core/Object.h"
 #include "engine/dns/IpLiteral.h"
 #include "engine/dns/NameResolver.h"
+#include "engine/core/Runtime.h"
 
 namespace Harlo::Quindle {
+namespace {
+// The switch is set by the bootstrap of each run: every runtime starts with it off.
+[[maybe_unused]] const bool g_resetRegistered = [] {
+    Engine::Runtime::AddResetHandler("QuindleUtils", [] { QuindleUtils::LogDebug = false; });
+    return true;
+}();
+}  // namespace
 
 void QuindleUtils::Log(std::string_view text, const Engine::GameObject* go) {
     if (!LogDebug) return;
