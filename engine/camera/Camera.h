@@ -47,6 +47,11 @@ public:
     float Depth() const { return _depth; }
     void SetDepth(float depth) { _depth = depth; }
 
+    // The colour the first camera drawn in a frame clears the screen to (RGBA, default
+    // opaque black); later cameras draw over what is there.
+    glm::vec4 BackgroundColor() const { return _backgroundColor; }
+    void SetBackgroundColor(const glm::vec4& color) { _backgroundColor = color; }
+
     // The covered part of the screen in normalised coordinates (default: all of it).
     Rect ViewportRect() const { return _viewportRect; }
     void SetViewportRect(const Rect& rect) { _viewportRect = rect; }
@@ -79,6 +84,7 @@ private:
     bool _orthographic = false;
     float _orthographicSize = 5.0f;
     float _depth = 0.0f;
+    glm::vec4 _backgroundColor{0.0f, 0.0f, 0.0f, 1.0f};
     Rect _viewportRect{0.0f, 0.0f, 1.0f, 1.0f};
 };
 

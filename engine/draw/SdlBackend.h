@@ -1,0 +1,49 @@
+#pragma once
+// Rasterises draw lists on an SDL renderer: triangles through SDL_RenderGeometry (opaque
+// batches without blending), clips as SDL clip rectangles, text runs as textures rendered
+// once per (text, size) and tinted per draw; textures unused for a while are dropped.
+#include <cstdint>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/draw/DrawList.h"
+
+struct SDL_Renderer;
+struct SDL_Texture;
+
+namespace Engine::Draw {
+
+class FontLibrary;
+
+class SdlBackend {
+public:
+    // `fonts` may be null (texts are then skipped); both must outlive the back end.
+    SdlBackend(SDL_Renderer* renderer, FontLibrary* fonts);
+    ~SdlBackend();
+    SdlBackend(const SdlBackend&) = delete;
+    SdlBackend& operator=(const SdlBackend&) = delete;
+
+    // Draws the list onto the renderer's target (not presented).
+    void Render(const DrawList& list);
+    int CachedTextCount() const { return int(_texts.size()); }
+
+private:
+    struct CachedText {
+        SDL_Texture* texture = nullptr;
+        int width = 0;
+        int height = 0;
+        uint64_t lastUsed = 0;
+    };
+    void DrawText(const Command& c, int height);
+    void ApplyClip(const std::optional<Rect>& clip, int height);
+
+    SDL_Renderer* _renderer;
+    FontLibrary* _fonts;
+    std::map<std::pair<std::string, int>, CachedText> _texts;
+    uint64_t _frame = 0;
+    std::vector<uint8_t> _scratch;  // SDL_Vertex array of a batch
+};
+
+}  // namespace Engine::Draw
