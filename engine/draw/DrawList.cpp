@@ -60,9 +60,20 @@ float Edge(const glm::vec2& a, const glm::vec2& b, const glm::vec2& p) {
     return (b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x);
 }
 
-bool InTriangle(const glm::vec2& a, const glm::vec2& b, const glm::vec2& c, const glm::vec2& p) {
-    const float e0 = Edge(a, b, p), e1 = Edge(b, c, p), e2 = Edge(c, a, p);
-    return (e0 >= 0 && e1 >= 0 && e2 >= 0) || (e0 <= 0 && e1 <= 0 && e2 <= 0);
+// Counter-clockwise (y up): a left edge runs down, a top edge runs left.
+bool TopLeft(const glm::vec2& a, const glm::vec2& b) { return b.y < a.y || (a.y == b.y && b.x < a.x); }
+
+bool Inside(const glm::vec2& a, const glm::vec2& b, const glm::vec2& p) {
+    const float e = Edge(a, b, p);
+    return e > 0.0f || (e == 0.0f && TopLeft(a, b));
+}
+
+// The top-left rule: a point on an edge shared by two triangles belongs to one of them.
+bool InTriangle(glm::vec2 a, glm::vec2 b, glm::vec2 c, const glm::vec2& p) {
+    const float area = Edge(a, b, c);
+    if (area == 0.0f) return false;
+    if (area < 0.0f) std::swap(b, c);
+    return Inside(a, b, p) && Inside(b, c, p) && Inside(c, a, p);
 }
 
 glm::vec4 Over(const glm::vec4& dst, const glm::vec4& src) {
