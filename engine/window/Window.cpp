@@ -74,6 +74,9 @@ std::unique_ptr<Window> Window::Open(const WindowSettings& settings) {
     // and touch events are never made from the mouse (the input source emulates those).
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    // The software renderer draws into the window surface; X shows it as it is (no GPU
+    // texture behind the surface, no GL driver loaded).
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
         throw std::runtime_error(std::string("Window: cannot start SDL video: ") + SDL_GetError());
     std::unique_ptr<Window> w(new Window());
