@@ -5,11 +5,13 @@
 
 #include "app/CommandLine.h"
 #include "app/FramePacer.h"
+#include "app/WindowLaunch.h"
 #include "engine/core/Application.h"
 #include "engine/core/FrameLoop.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
+#include "engine/input/Input.h"
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
@@ -22,6 +24,18 @@ int main(int argc, char** argv) {
     Engine::Application::SetCommandLineArgs(options.args);
     if (!options.dataDir.empty()) Engine::Application::SetPersistentDataPath(options.dataDir);
     Engine::Application::SetTargetFrameRate(options.fps);
+    const auto windowOptions = Ruvo::App::ParseWindowOptions(args);
+    if (!windowOptions.error.empty()) {
+        std::fprintf(stderr, "ruvo: %s\n", windowOptions.error.c_str());
+        return 2;
+    }
+    auto window = Ruvo::App::OpenClientWindow(windowOptions, Ruvo::App::IsServerStart(args));
+    if (windowOptions.screenshotFrame && !window) {
+        std::fprintf(stderr, "ruvo: --screenshot needs a window (a client with a display, without --headless)\n");
+        return 2;
+    }
+    std::unique_ptr<Engine::InputSystem> input;
+    if (window) input = std::make_unique<Engine::InputSystem>(window->InputSource());
 
     Ruvo::App::FramePacer pacer(Engine::Application::TargetFrameRate());
     int appliedFps = Engine::Application::TargetFrameRate();
@@ -29,6 +43,7 @@ int main(int argc, char** argv) {
     while (!Engine::FrameLoop::QuitRequested()) {
         runtime.Frame();
         ++frames;
+        if (window && windowOptions.screenshotFrame == frames) window->SaveScreenshot(windowOptions.screenshotPath);
         if (options.frames && frames >= *options.frames) Engine::Application::Quit(0);
         if (Engine::Application::TargetFrameRate() != appliedFps) {
             appliedFps = Engine::Application::TargetFrameRate();
@@ -36,6 +51,8 @@ int main(int argc, char** argv) {
         }
         pacer.WaitForNextFrame();
     }
+    input.reset();
+    window.reset();
     int code = Engine::FrameLoop::ExitCode();
     std::printf("ruvo: ran %ld frames in %.3f s, exit code %d\n", frames, Engine::Time::RealtimeSinceStartup(), code);
     return code;
