@@ -21,6 +21,11 @@ class Camera : public Component {
 public:
     static constexpr const char* MainCameraTag = "MainCamera";
 
+    Camera();
+    ~Camera() override;
+    Camera(const Camera&) = delete;
+    Camera& operator=(const Camera&) = delete;
+
     // The first active and enabled camera, in creation order, whose object is tagged
     // "MainCamera"; null when there is none.
     static Camera* Main();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <typeinfo>
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
@@ -40,25 +41,16 @@ struct View {
     glm::vec3 lightColor;
     glm::vec3 ambient;
 
-    bool Outside(const glm::vec3* corners) const {
-        auto allOut = [&](auto&& out) {
-            for (int i = 0; i < 8; ++i)
-                if (!out(corners[i])) return false;
-            return true;
-        };
-        if (allOut([&](const glm::vec3& p) { return p.z < nearZ; })) return true;
-        if (allOut([&](const glm::vec3& p) { return p.z > farZ; })) return true;
-        if (ortho) {
-            if (allOut([&](const glm::vec3& p) { return p.x > tx; })) return true;
-            if (allOut([&](const glm::vec3& p) { return p.x < -tx; })) return true;
-            if (allOut([&](const glm::vec3& p) { return p.y > ty; })) return true;
-            if (allOut([&](const glm::vec3& p) { return p.y < -ty; })) return true;
-            return false;
-        }
-        if (allOut([&](const glm::vec3& p) { return p.x > p.z * tx; })) return true;
-        if (allOut([&](const glm::vec3& p) { return p.x < -p.z * tx; })) return true;
-        if (allOut([&](const glm::vec3& p) { return p.y > p.z * ty; })) return true;
-        if (allOut([&](const glm::vec3& p) { return p.y < -p.z * ty; })) return true;
+    // Whether the box (centre `c`, half sizes `e` along the camera's axes) lies wholly
+    // outside one of the view's planes.
+    bool Outside(const glm::vec3& c, const glm::vec3& e) const {
+        if (c.z + e.z < nearZ || c.z - e.z > farZ) return true;
+        if (ortho) return c.x - e.x > tx || c.x + e.x < -tx || c.y - e.y > ty || c.y + e.y < -ty;
+        // Side planes through the eye: x = ±z·tx and y = ±z·ty.
+        if (c.x - e.x - c.z * tx - e.z * tx > 0.0f) return true;
+        if (-(c.x + e.x) - c.z * tx - e.z * tx > 0.0f) return true;
+        if (c.y - e.y - c.z * ty - e.z * ty > 0.0f) return true;
+        if (-(c.y + e.y) - c.z * ty - e.z * ty > 0.0f) return true;
         return false;
     }
 
@@ -109,7 +101,7 @@ void Colors(const Renderer& r, glm::vec4& color, glm::vec4& tint) {
         r.GetPropertyBlock(block);
         b = &block;
     }
-    const auto* sprite = dynamic_cast<const SpriteRenderer*>(&r);
+    const auto* sprite = typeid(r) == typeid(MeshRenderer) ? nullptr : dynamic_cast<const SpriteRenderer*>(&r);
     color = sprite ? glm::vec4(1.0f) : kGrey;
     FindColor(r, b, "_Color", color);
     if (sprite) color *= sprite->Color();
@@ -147,16 +139,27 @@ int ClipNear(const glm::vec3* in, float nearZ, glm::vec3* out) {
 }
 
 void DrawItem(DrawList& list, const View& v, const Item& it, SceneStats& stats) {
-    const auto& verts = it.mesh->Vertices();
-    const auto& tris = it.mesh->Triangles();
+    const auto& positions = it.mesh->Positions();
+    const auto& corners = it.mesh->PositionIndices();
     // Mirroring transforms turn the winding inside out.
-    const bool mirrored = glm::determinant(glm::mat3(it.modelView)) < 0.0f;
+    const glm::mat3 linear(it.modelView);
+    const glm::vec3 offset(it.modelView[3]);
+    const bool mirrored = glm::determinant(linear) < 0.0f;
     thread_local std::vector<glm::vec3> cam;
-    cam.resize(verts.size());
-    for (size_t i = 0; i < verts.size(); ++i) cam[i] = glm::vec3(it.modelView * glm::vec4(verts[i], 1.0f));
+    thread_local std::vector<glm::vec2> screen;
+    cam.resize(positions.size());
+    screen.resize(positions.size());
+    bool allInFront = true;
+    for (size_t i = 0; i < positions.size(); ++i) {
+        cam[i] = linear * positions[i] + offset;
+        allInFront = allInFront && cam[i].z >= v.nearZ;
+    }
+    if (allInFront)
+        for (size_t i = 0; i < positions.size(); ++i) screen[i] = v.Project(cam[i]);
     const glm::vec3 base(it.color);
-    for (size_t t = 0; t + 2 < tris.size(); t += 3) {
-        glm::vec3 p[3] = {cam[tris[t]], cam[tris[t + 1]], cam[tris[t + 2]]};
+    for (size_t t = 0; t + 2 < corners.size(); t += 3) {
+        const uint32_t i0 = corners[t], i1 = corners[t + 1], i2 = corners[t + 2];
+        glm::vec3 p[3] = {cam[i0], cam[i1], cam[i2]};
         glm::vec3 n = glm::cross(p[1] - p[0], p[2] - p[0]);
         if (mirrored) n = -n;
         const bool back = v.ortho ? n.z >= 0.0f : glm::dot(n, p[0]) >= 0.0f;
@@ -164,13 +167,18 @@ void DrawItem(DrawList& list, const View& v, const Item& it, SceneStats& stats) 
         glm::vec3 rgb = base;
         if (v.lit) {
             const float len = glm::length(n);
-            float cosine = len > 0.0f ? glm::dot(n / len, v.toLight) : 0.0f;
+            float cosine = len > 0.0f ? glm::dot(n, v.toLight) / len : 0.0f;
             if (back) cosine = -cosine;  // the other side of a two-sided face
             const glm::vec3 shade = v.ambient + (glm::vec3(1.0f) - v.ambient) * v.lightColor * std::max(cosine, 0.0f);
             rgb *= glm::clamp(shade, glm::vec3(0.0f), glm::vec3(1.0f));
         }
-        rgb = glm::mix(rgb, glm::vec3(it.tint), it.tint.a);
+        if (it.tint.a > 0.0f) rgb = glm::mix(rgb, glm::vec3(it.tint), it.tint.a);
         const glm::vec4 color(glm::clamp(rgb, glm::vec3(0.0f), glm::vec3(1.0f)), it.color.a);
+        if (allInFront) {
+            list.AddTriangle({screen[i0], color}, {screen[i1], color}, {screen[i2], color});
+            ++stats.triangles;
+            continue;
+        }
         glm::vec3 clipped[4];
         const glm::vec3* poly = p;
         int count = 3;
@@ -190,8 +198,35 @@ void DrawItem(DrawList& list, const View& v, const Item& it, SceneStats& stats) 
     }
 }
 
+// Local to world, with the last parent's matrix kept: renderers under one parent (a grid
+// of cells) take it once.
+struct WorldMatrices {
+    const Transform* parent = nullptr;
+    glm::mat4 parentWorld{1.0f};
+
+    static glm::mat4 Local(const Transform& t) {
+        const glm::mat3 r = glm::mat3_cast(t.LocalRotation());
+        const glm::vec3 s = t.LocalScale();
+        glm::mat4 m(1.0f);
+        m[0] = glm::vec4(r[0] * s.x, 0.0f);
+        m[1] = glm::vec4(r[1] * s.y, 0.0f);
+        m[2] = glm::vec4(r[2] * s.z, 0.0f);
+        m[3] = glm::vec4(t.LocalPosition(), 1.0f);
+        return m;
+    }
+    glm::mat4 Of(const Transform& t) {
+        const Transform* p = t.Parent();
+        if (!p) return Local(t);
+        if (p != parent) {
+            parent = p;
+            parentWorld = p->LocalToWorldMatrix();
+        }
+        return parentWorld * Local(t);
+    }
+};
+
 const Light* FirstDirectionalLight() {
-    for (Light* l : World::FindObjectsOfType<Light>())
+    for (Light* l : Light::All())
         if (l->Type() == LightType::Directional && l->IsLit()) return l;
     return nullptr;
 }
@@ -216,20 +251,45 @@ SceneStats DrawScene(DrawList& list, const std::vector<Camera*>& cameras) {
     list.Clear(cameras.empty() ? glm::vec4(0, 0, 0, 1) : cameras.front()->BackgroundColor());
     if (cameras.empty()) return stats;
 
-    // One pass over the components for the renderers of the frame.
-    std::vector<Renderer*> renderers;
-    for (Component* c : World::ComponentList()) {
-        if (!c || !c->IsActiveAndEnabled()) continue;
-        if (auto* r = dynamic_cast<Renderer*>(c)) {
-            r->SetInCameraView(false);
-            if (HasMaterial(*r)) renderers.push_back(r);
-        }
-    }
-    const Light* light = FirstDirectionalLight();
+    // The drawable renderers of the frame, with their mesh and model matrix.
+    struct Source {
+        Renderer* renderer;
+        const Mesh* mesh;
+        glm::mat4 model;
+    };
     const auto cube = Mesh::Primitive(PrimitiveType::Cube);
     const auto quad = Mesh::Primitive(PrimitiveType::Quad);
+    std::vector<Source> sources;
+    sources.reserve(Renderer::All().size());
+    WorldMatrices world;
+    for (Renderer* r : Renderer::All()) {
+        if (!r->IsActiveAndEnabled()) continue;
+        r->SetInCameraView(false);
+        if (!HasMaterial(*r)) continue;
+        Source src{r, nullptr, world.Of(r->GetTransform())};
+        const std::type_info& type = typeid(*r);
+        const bool sprite = type == typeid(SpriteRenderer) || (type != typeid(MeshRenderer) && dynamic_cast<SpriteRenderer*>(r));
+        if (sprite) {
+            src.mesh = quad.get();
+        } else if (type == typeid(MeshRenderer) || dynamic_cast<MeshRenderer*>(r)) {
+            for (const auto& c : r->GetGameObject().Components())
+                if (typeid(*c) == typeid(MeshFilter) && !c->IsDestroyRequested()) {
+                    src.mesh = static_cast<const MeshFilter&>(*c).SharedMesh().get();
+                    break;
+                }
+        }
+        if (!src.mesh) {
+            // The box of the local bounds: the unit cube moved and scaled onto it.
+            const Bounds b = r->LocalBounds();
+            src.model = src.model * glm::translate(glm::mat4(1.0f), b.center) * glm::scale(glm::mat4(1.0f), b.Size());
+            src.mesh = cube.get();
+        }
+        sources.push_back(src);
+    }
+    const Light* light = FirstDirectionalLight();
     std::vector<Item> items;
-    items.reserve(renderers.size());
+    std::vector<std::pair<float, uint32_t>> order;
+    items.reserve(sources.size());
     for (Camera* camera : cameras) {
         View v;
         v.view = ViewMatrix(*camera);
@@ -255,41 +315,29 @@ SceneStats DrawScene(DrawList& list, const std::vector<Camera*>& cameras) {
         list.SetClip(v.pixels == full ? std::nullopt : std::optional<Rect>(v.pixels));
 
         items.clear();
-        for (Renderer* r : renderers) {
+        order.clear();
+        for (const Source& src : sources) {
             ++stats.renderers;
-            const Mesh* mesh = nullptr;
-            glm::mat4 model = r->GetTransform().LocalToWorldMatrix();
-            Bounds local;
-            if (dynamic_cast<SpriteRenderer*>(r)) {
-                mesh = quad.get();
-                local = mesh->Bounds();
-            } else if (auto* filter = dynamic_cast<MeshRenderer*>(r) ? r->GetComponent<MeshFilter>() : nullptr;
-                       filter && filter->SharedMesh()) {
-                mesh = filter->SharedMesh().get();
-                local = mesh->Bounds();
-            } else {
-                // The box of the local bounds: the unit cube moved and scaled onto it.
-                const Bounds b = r->LocalBounds();
-                model = model * glm::translate(glm::mat4(1.0f), b.center) * glm::scale(glm::mat4(1.0f), b.Size());
-                mesh = cube.get();
-                local = mesh->Bounds();
-            }
-            const glm::mat4 mv = v.view * model;
-            const glm::vec3 lo = local.Min(), hi = local.Max();
-            glm::vec3 corners[8];
-            for (int i = 0; i < 8; ++i)
-                corners[i] = glm::vec3(mv * glm::vec4(i & 1 ? hi.x : lo.x, i & 2 ? hi.y : lo.y, i & 4 ? hi.z : lo.z, 1.0f));
-            if (v.Outside(corners)) continue;
+            const glm::mat4 mv = v.view * src.model;
+            // The mesh's box in camera space: its centre, and the half sizes the box's axes
+            // span along the camera's.
+            const Bounds& local = src.mesh->Bounds();
+            const glm::vec3 center(mv * glm::vec4(local.center, 1.0f));
+            const glm::mat3 m(mv);
+            const glm::vec3 e = glm::abs(m[0]) * local.extents.x + glm::abs(m[1]) * local.extents.y +
+                                glm::abs(m[2]) * local.extents.z;
+            if (v.Outside(center, e)) continue;
             ++stats.drawn;
-            r->SetInCameraView(true);
-            Item it{r, mesh, mv, glm::vec3(mv * glm::vec4(local.center, 1.0f)).z, {}, {}};
-            Colors(*r, it.color, it.tint);
+            src.renderer->SetInCameraView(true);
+            Item it{src.renderer, src.mesh, mv, center.z, {}, {}};
+            Colors(*src.renderer, it.color, it.tint);
             if (it.color.a <= 0.0f) continue;
+            order.emplace_back(center.z, uint32_t(items.size()));
             items.push_back(it);
         }
-        // Back to front; equal depths keep creation order.
-        std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.depth > b.depth; });
-        for (const Item& it : items) DrawItem(list, v, it, stats);
+        // Back to front; equal depths keep the order above.
+        std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+        for (const auto& [depth, index] : order) DrawItem(list, v, items[index], stats);
     }
     list.SetClip(std::nullopt);
     return stats;

@@ -3,9 +3,12 @@
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_ttf.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/draw/Fonts.h"
+#include "engine/draw/Rasterizer.h"
 
 namespace Engine::Draw {
 namespace {
@@ -19,7 +22,20 @@ SDL_Color ToSdl(const glm::vec4& c) { return {Channel(c.r), Channel(c.g), Channe
 
 }  // namespace
 
-SdlBackend::SdlBackend(SDL_Renderer* renderer, FontLibrary* fonts) : _renderer(renderer), _fonts(fonts) {}
+SdlBackend::SdlBackend(SDL_Renderer* renderer, FontLibrary* fonts) : _renderer(renderer), _fonts(fonts) {
+    SDL_RendererInfo info;
+    _software = SDL_GetRendererInfo(renderer, &info) == 0 && std::strcmp(info.name, "software") == 0;
+}
+
+SDL_Surface* SdlBackend::DirectSurface() const {
+    if (!_software || SDL_GetRenderTarget(_renderer)) return nullptr;
+    SDL_Window* window = SDL_RenderGetWindow(_renderer);
+    SDL_Surface* s = window ? SDL_GetWindowSurface(window) : nullptr;
+    if (!s || s->format->BytesPerPixel != 4 || SDL_MUSTLOCK(s)) return nullptr;
+    auto is8 = [](Uint32 mask) { return mask == 0xFFu || mask == 0xFF00u || mask == 0xFF0000u || mask == 0xFF000000u; };
+    if (!is8(s->format->Rmask) || !is8(s->format->Gmask) || !is8(s->format->Bmask)) return nullptr;
+    return s;
+}
 
 SdlBackend::~SdlBackend() {
     for (auto& [key, t] : _texts) SDL_DestroyTexture(t.texture);
@@ -69,7 +85,28 @@ void SdlBackend::Render(const DrawList& list) {
     ++_frame;
     const int height = list.Height();
     const auto& verts = list.Vertices();
+    SDL_Surface* surface = DirectSurface();
+    PixelTarget target;
+    if (surface) {
+        target.pixels = static_cast<uint32_t*>(surface->pixels);
+        target.pitch = surface->pitch / 4;
+        target.width = std::min(surface->w, list.Width());
+        target.height = std::min(surface->h, height);
+        target.rShift = surface->format->Rshift;
+        target.gShift = surface->format->Gshift;
+        target.bShift = surface->format->Bshift;
+        target.alphaMask = surface->format->Amask;
+    }
+    bool queued = true;  // the renderer may hold queued work that must land first
     for (const Command& c : list.Commands()) {
+        if (surface && c.kind != CommandKind::Text) {
+            if (queued) SDL_RenderFlush(_renderer);
+            queued = false;
+            if (c.kind == CommandKind::Clear) Rasterizer::FillRect(target, c.clip, c.color);
+            else Rasterizer::FillTriangles(target, verts.data() + c.first, c.count, c.clip, c.opaque);
+            continue;
+        }
+        queued = true;
         ApplyClip(c.clip, height);
         switch (c.kind) {
             case CommandKind::Clear: {

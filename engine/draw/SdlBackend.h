@@ -1,7 +1,10 @@
 #pragma once
-// Rasterises draw lists on an SDL renderer: triangles through SDL_RenderGeometry (opaque
-// batches without blending), clips as SDL clip rectangles, text runs as textures rendered
-// once per (text, size) and tinted per draw; textures unused for a while are dropped.
+// Rasterises draw lists on an SDL renderer. On the software renderer of a window, clears
+// and triangles are filled straight into the window's surface (Rasterizer: many small
+// triangles cost far less than through the renderer); on other renderers they go through
+// SDL_RenderGeometry (opaque batches without blending). Clips are SDL clip rectangles; text
+// runs are textures rendered once per (text, size) and tinted per draw, dropped when unused
+// for a while.
 #include <cstdint>
 #include <map>
 #include <string>
@@ -12,6 +15,7 @@
 
 struct SDL_Renderer;
 struct SDL_Texture;
+struct SDL_Surface;
 
 namespace Engine::Draw {
 
@@ -38,6 +42,10 @@ private:
     };
     void DrawText(const Command& c, int height);
     void ApplyClip(const std::optional<Rect>& clip, int height);
+    // The window surface to fill directly, when the renderer draws into it.
+    SDL_Surface* DirectSurface() const;
+
+    bool _software = false;
 
     SDL_Renderer* _renderer;
     FontLibrary* _fonts;

@@ -11,6 +11,7 @@
 #include "engine/core/World.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/CanvasUpdate.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectMask2D.h"
 #include "engine/ui/RectTransform.h"
@@ -257,7 +258,8 @@ struct Walker {
 
 int DrawCanvases(DrawList& list) {
     std::vector<CanvasEntry> entries;
-    for (Canvas* c : Canvas::RootCanvases()) {
+    for (Canvas* c : UI::CanvasUpdate::Canvases()) {
+        if (!c->IsActiveAndEnabled() || !c->IsRootCanvas()) continue;
         CanvasEntry e{c, c->GetRenderMode() == UI::RenderMode::ScreenSpaceOverlay, c->SortingOrder(), 0.0f,
                       c->InstanceId(), nullptr};
         if (c->GetRenderMode() == UI::RenderMode::ScreenSpaceCamera) e.distance = c->PlaneDistance();

@@ -21,6 +21,15 @@ Mesh::Mesh(std::vector<glm::vec3> vertices, std::vector<glm::vec3> normals, std:
         const glm::vec3 n = _normals[_triangles[t]] + _normals[_triangles[t + 1]] + _normals[_triangles[t + 2]];
         if (glm::dot(glm::cross(b - a, c - a), n) < 0.0f) std::swap(_triangles[t + 1], _triangles[t + 2]);
     }
+    std::vector<uint32_t> remap(_vertices.size());
+    for (size_t i = 0; i < _vertices.size(); ++i) {
+        size_t j = 0;
+        while (j < _positions.size() && _positions[j] != _vertices[i]) ++j;
+        if (j == _positions.size()) _positions.push_back(_vertices[i]);
+        remap[i] = uint32_t(j);
+    }
+    _positionIndices.reserve(_triangles.size());
+    for (uint32_t i : _triangles) _positionIndices.push_back(remap[i]);
     if (!_vertices.empty()) {
         glm::vec3 lo = _vertices.front(), hi = lo;
         for (const auto& v : _vertices) {

@@ -36,6 +36,10 @@ public:
     const Engine::Bounds& Bounds() const { return _bounds; }
     // Seen from behind too (no back faces are dropped).
     bool DoubleSided() const { return _doubleSided; }
+    // The distinct vertex positions, and for each triangle corner the index of its position
+    // among them (a renderer transforms each position once).
+    const std::vector<glm::vec3>& Positions() const { return _positions; }
+    const std::vector<uint32_t>& PositionIndices() const { return _positionIndices; }
 
     // The shared primitive of that type.
     static std::shared_ptr<const Mesh> Primitive(PrimitiveType type);
@@ -44,6 +48,8 @@ private:
     std::vector<glm::vec3> _vertices;
     std::vector<glm::vec3> _normals;
     std::vector<uint32_t> _triangles;
+    std::vector<glm::vec3> _positions;
+    std::vector<uint32_t> _positionIndices;
     Engine::Bounds _bounds;
     bool _doubleSided = false;
 };

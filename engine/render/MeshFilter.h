@@ -8,7 +8,7 @@
 
 namespace Engine {
 
-class MeshFilter : public Component {
+class MeshFilter final : public Component {
 public:
     const std::shared_ptr<const Mesh>& SharedMesh() const { return _mesh; }
     void SetSharedMesh(std::shared_ptr<const Mesh> mesh) { _mesh = std::move(mesh); }
