@@ -1,6 +1,7 @@
 #include "engine/draw/SceneDraw.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <typeinfo>
 
@@ -28,6 +29,12 @@ struct Item {
     float depth;
     glm::vec4 color;  // base colour with alpha
     glm::vec4 tint;   // "_TintColor", alpha 0 when none
+};
+
+struct MaterialColors {
+    const Material* material = nullptr;
+    glm::vec4 color{0.0f};
+    glm::vec4 tint{0.0f};
 };
 
 struct View {
@@ -316,6 +323,8 @@ SceneStats DrawScene(DrawList& list, const std::vector<Camera*>& cameras) {
 
         items.clear();
         order.clear();
+        std::array<MaterialColors, 4> recent{};
+        size_t nextRecent = 0;
         for (const Source& src : sources) {
             ++stats.renderers;
             const glm::mat4 mv = v.view * src.model;
@@ -330,7 +339,21 @@ SceneStats DrawScene(DrawList& list, const std::vector<Camera*>& cameras) {
             ++stats.drawn;
             src.renderer->SetInCameraView(true);
             Item it{src.renderer, src.mesh, mv, center.z, {}, {}};
-            Colors(*src.renderer, it.color, it.tint);
+            // Renderers of one shared material without values of their own look alike: the
+            // colours of the last few such materials are kept for the frame.
+            const Material* shared = src.renderer->HasPropertyBlock() || src.mesh == quad.get()
+                                         ? nullptr
+                                         : src.renderer->SharedMaterials()[0].get();
+            const MaterialColors* known = nullptr;
+            for (const auto& k : recent)
+                if (shared && k.material == shared) known = &k;
+            if (known) {
+                it.color = known->color;
+                it.tint = known->tint;
+            } else {
+                Colors(*src.renderer, it.color, it.tint);
+                if (shared) recent[nextRecent++ % recent.size()] = {shared, it.color, it.tint};
+            }
             if (it.color.a <= 0.0f) continue;
             order.emplace_back(center.z, uint32_t(items.size()));
             items.push_back(it);
