@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <sys/wait.h>
 
@@ -70,10 +71,25 @@ TEST(OpenClientWindow, TheServerAndHeadlessRunsStartNoVideo) {
     EXPECT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u);
 }
 
+// Takes a variable out of the environment for the scope.
+class Unset {
+public:
+    explicit Unset(const char* name) : _name(name) {
+        if (const char* v = std::getenv(name)) _old = v;
+        unsetenv(name);
+    }
+    ~Unset() {
+        if (_old) setenv(_name, _old->c_str(), 1);
+    }
+
+private:
+    const char* _name;
+    std::optional<std::string> _old;
+};
+
 TEST(OpenClientWindow, WithoutADisplayTheClientRunsHeadlessWithOneLogLine) {
     Engine::Testing::TestRuntime runtime;
-    unsetenv("DISPLAY");
-    unsetenv("WAYLAND_DISPLAY");
+    Unset display("DISPLAY"), wayland("WAYLAND_DISPLAY");
     Engine::ScopedLogCapture log;
     EXPECT_EQ(OpenClientWindow({}, false), nullptr);
     EXPECT_EQ(log.Sink().Lines().size(), 1u);
