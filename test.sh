@@ -20,5 +20,14 @@ scripts/build.sh "$dir" "${opts[@]+"${opts[@]}"}"
 [ "$dir" = build ] && node --test devbackend/test/
 # Soak tests run briefly here; set RUVO_SOAK_SECONDS for a long run.
 export RUVO_SOAK_SECONDS="${RUVO_SOAK_SECONDS:-20}"
+# The window tests (label "window") draw into a window on a virtual display of our own: a
+# free display number chosen by Xvfb, stopped when this script ends.
+xvfb_out=$(mktemp)
+Xvfb -displayfd 3 -screen 0 1280x720x24 -nolisten tcp 3>"$xvfb_out" >/dev/null 2>&1 &
+xvfb_pid=$!
+trap 'kill "$xvfb_pid" 2>/dev/null || true; rm -f "$xvfb_out"' EXIT
+for _ in $(seq 100); do [ -s "$xvfb_out" ] && break; sleep 0.1; done
+[ -s "$xvfb_out" ] || { echo "test.sh: Xvfb did not start" >&2; exit 1; }
+export DISPLAY=":$(head -n1 "$xvfb_out")"
 cd "$dir"
 ctest --output-on-failure -j"$(nproc)" --timeout 120

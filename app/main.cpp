@@ -6,6 +6,7 @@
 #include "app/CommandLine.h"
 #include "app/FramePacer.h"
 #include "app/StopSignals.h"
+#include "app/WindowLaunch.h"
 #include "engine/core/Application.h"
 #include "engine/core/FrameLoop.h"
 #include "engine/core/Log.h"
@@ -13,6 +14,7 @@
 #include "engine/core/Time.h"
 #include "match/core/ShellHooks.h"
 #include "shell/bootstrap/ShellScenes.h"
+#include "engine/input/Input.h"
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
@@ -32,6 +34,18 @@ int main(int argc, char** argv) {
     Engine::Application::SetCommandLineArgs(options.args);
     if (!options.dataDir.empty()) Engine::Application::SetPersistentDataPath(options.dataDir);
     Engine::Application::SetTargetFrameRate(options.fps);
+    const auto windowOptions = Ruvo::App::ParseWindowOptions(args);
+    if (!windowOptions.error.empty()) {
+        std::fprintf(stderr, "ruvo: %s\n", windowOptions.error.c_str());
+        return 2;
+    }
+    auto window = Ruvo::App::OpenClientWindow(windowOptions, Ruvo::App::IsServerStart(args));
+    if (windowOptions.screenshotFrame && !window) {
+        std::fprintf(stderr, "ruvo: --screenshot needs a window (a client with a display, without --headless)\n");
+        return 2;
+    }
+    std::unique_ptr<Engine::InputSystem> input;
+    if (window) input = std::make_unique<Engine::InputSystem>(window->InputSource());
     Ruvo::Match::InstallShellHooks();
     if (!Ruvo::Shell::ShellScenes::StartApplication()) return 1;
 
@@ -47,6 +61,7 @@ int main(int argc, char** argv) {
         }
         runtime.Frame();
         ++frames;
+        if (window && windowOptions.screenshotFrame == frames) window->SaveScreenshot(windowOptions.screenshotPath);
         if (options.frames && frames >= *options.frames) Engine::Application::Quit(0);
         if (Engine::Application::TargetFrameRate() != appliedFps) {
             appliedFps = Engine::Application::TargetFrameRate();
@@ -54,6 +69,8 @@ int main(int argc, char** argv) {
         }
         pacer.WaitForNextFrame();
     }
+    input.reset();
+    window.reset();
     int code = Engine::FrameLoop::ExitCode();
     std::printf("ruvo: ran %ld frames in %.3f s, exit code %d\n", frames, Engine::Time::RealtimeSinceStartup(), code);
     return code;

@@ -19,7 +19,9 @@ endfunction()
 
 # ruvo_test(<name> LIBS <targets...> [LABELS <labels...>])
 # One GoogleTest executable from every *.cpp in the calling directory; each test
-# case is registered with CTest with a 60 s time-out.
+# case is registered with CTest with a 60 s time-out. Tests labelled "window" share one
+# display, where windows would take the focus from each other: they run one at a time
+# (a CTest resource lock), the other tests alongside.
 function(ruvo_test name)
   cmake_parse_arguments(T "" "" "LIBS;LABELS" ${ARGN})
   file(GLOB _srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
@@ -34,8 +36,12 @@ function(ruvo_test name)
   if(NOT _labels)
     set(_labels unit)
   endif()
+  set(_lock "")
+  if("window" IN_LIST _labels)
+    set(_lock RESOURCE_LOCK display)
+  endif()
   gtest_discover_tests(${name}
-    PROPERTIES TIMEOUT 60 LABELS "${_labels}"
+    PROPERTIES TIMEOUT 60 LABELS "${_labels}" ${_lock}
     DISCOVERY_TIMEOUT 60)
 endfunction()
 

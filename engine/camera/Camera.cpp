@@ -8,13 +8,35 @@
 
 namespace Engine {
 
+namespace {
+// Every camera that exists, in creation order: the queries below walk this instead of every
+// component of the world.
+std::vector<Camera*>& Registry() {
+    // Never destroyed: objects may still be released while the process exits.
+    static auto* all = new std::vector<Camera*>();
+    return *all;
+}
+}  // namespace
+
+Camera::Camera() { Registry().push_back(this); }
+
+Camera::~Camera() {
+    auto& all = Registry();
+    all.erase(std::remove(all.begin(), all.end(), this), all.end());
+}
+
 Camera* Camera::Main() {
-    for (Camera* c : World::FindObjectsOfType<Camera>())
-        if (c->GetGameObject().Tag() == MainCameraTag) return c;
+    for (Camera* c : Registry())
+        if (c->IsActiveAndEnabled() && c->GetGameObject().Tag() == MainCameraTag) return c;
     return nullptr;
 }
 
-std::vector<Camera*> Camera::AllCameras() { return World::FindObjectsOfType<Camera>(); }
+std::vector<Camera*> Camera::AllCameras() {
+    std::vector<Camera*> out;
+    for (Camera* c : Registry())
+        if (c->IsActiveAndEnabled()) out.push_back(c);
+    return out;
+}
 
 void Camera::SetFieldOfView(float degrees) { _fieldOfView = std::clamp(degrees, 0.01f, 179.0f); }
 

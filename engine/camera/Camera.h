@@ -31,6 +31,11 @@ class Camera : public Component {
 public:
     static constexpr const char* MainCameraTag = "MainCamera";
 
+    Camera();
+    ~Camera() override;
+    Camera(const Camera&) = delete;
+    Camera& operator=(const Camera&) = delete;
+
     // The first active and enabled camera, in creation order, whose object is tagged
     // "MainCamera"; null when there is none.
     static Camera* Main();
@@ -59,6 +64,11 @@ public:
     // The extra textures it renders (none by default).
     DepthTextureMode GetDepthTextureMode() const { return _depthTextureMode; }
     void SetDepthTextureMode(DepthTextureMode mode) { _depthTextureMode = mode; }
+
+    // The colour the first camera drawn in a frame clears the screen to (RGBA, default
+    // opaque black); later cameras draw over what is there.
+    glm::vec4 BackgroundColor() const { return _backgroundColor; }
+    void SetBackgroundColor(const glm::vec4& color) { _backgroundColor = color; }
 
     // The covered part of the screen in normalised coordinates (default: all of it).
     Rect ViewportRect() const { return _viewportRect; }
@@ -93,6 +103,7 @@ private:
     float _orthographicSize = 5.0f;
     float _depth = 0.0f;
     DepthTextureMode _depthTextureMode = DepthTextureMode::None;
+    glm::vec4 _backgroundColor{0.0f, 0.0f, 0.0f, 1.0f};
     Rect _viewportRect{0.0f, 0.0f, 1.0f, 1.0f};
 };
 

@@ -131,6 +131,7 @@ void FrameLoop::RunFrame() {
     World::RunLateUpdate();
     RunHooks(l.lateListeners, LoopPhase::Poll, true);
     if (l.debugGui) World::RunDebugGui();
+    RunHooks(l.hooks, LoopPhase::Draw, false);
     RoutineScheduler::ResumeEndOfFramePhase();
     World::FlushDestroyed();
     World::ReleaseGraveyard();

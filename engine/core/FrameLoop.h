@@ -8,9 +8,10 @@
 //   4. resume routines
 //   5. LateUpdate of every component, then the late-update event (FrameLoop::LateUpdateEvent)
 //   6. the on-screen debug pass (OnDebugGui), when enabled
-//   7. end-of-frame routines
-//   8. deferred destruction
-//   9. I/O poll hooks (LoopPhase::Poll): HTTP, sockets and match networking register here
+//   7. drawing hooks (LoopPhase::Draw): a window draws the frame and presents it here
+//   8. end-of-frame routines
+//   9. deferred destruction
+//  10. I/O poll hooks (LoopPhase::Poll): HTTP, sockets and match networking register here
 // A hook or component that throws is logged at error level and the frame goes on.
 #include <cstdint>
 #include <functional>
@@ -18,7 +19,7 @@
 
 namespace Engine {
 
-enum class LoopPhase { FixedStepBegin, FixedStepEnd, EarlyUpdate, Poll };
+enum class LoopPhase { FixedStepBegin, FixedStepEnd, EarlyUpdate, Poll, Draw };
 
 using HookId = uint64_t;
 

@@ -86,6 +86,7 @@ void UpdateTouches(const std::vector<InputContact>& contacts) {
         t.fingerId = c.fingerId;
         t.phase = TouchPhase::Began;
         t.position = c.position;
+        t.emulated = c.emulated;
         t.tapCount = TapCountFor(c.position, now);
         next.push_back(t);
     }

@@ -20,6 +20,8 @@ struct InputContact {
     int fingerId = 0;
     glm::vec2 position{0.0f};
     State state = State::Down;
+    // An emulated finger (see Touch::emulated).
+    bool emulated = false;
 };
 
 struct InputSnapshot {

@@ -9,6 +9,7 @@ void PointerBridge::Feed(const glm::vec2& previousMousePosition) {
     UI::EventSystem* es = UI::EventSystem::Current();
     if (!es) return;
     for (const Touch& t : Input::Touches()) {
+        if (t.emulated) continue;  // the mouse is fed below: one click stays one click
         switch (t.phase) {
             case TouchPhase::Began: es->PointerDown(t.fingerId, t.position); break;
             case TouchPhase::Moved: es->PointerMove(t.fingerId, t.position); break;

@@ -17,6 +17,9 @@ struct Touch {
     glm::vec2 deltaPosition{0.0f};
     // 1 for a single tap; one more for each quick tap near the previous one.
     int tapCount = 1;
+    // Made by the desktop's touch emulation (the held mouse button, or a finger the game
+    // holds itself), not by a real finger. The UI hears the mouse itself, never these.
+    bool emulated = false;
 };
 
 }  // namespace Engine

@@ -1,5 +1,7 @@
 #pragma once
 // A light as a component: kind, colour, intensity, range and spot angle (state only).
+#include <vector>
+
 #include <glm/glm.hpp>
 
 #include "engine/core/Object.h"
@@ -10,6 +12,13 @@ enum class LightType { Directional, Point, Spot };
 
 class Light : public Component {
 public:
+    Light();
+    ~Light() override;
+    Light(const Light&) = delete;
+    Light& operator=(const Light&) = delete;
+    // Every light that exists, in creation order (destroyed ones leave at release).
+    static const std::vector<Light*>& All();
+
     LightType Type() const { return _type; }
     void SetType(LightType type) { _type = type; }
     glm::vec4 Color() const { return _color; }

@@ -3,6 +3,28 @@
 #include <algorithm>
 
 namespace Engine {
+namespace {
+std::vector<Renderer*>& Registry() {
+    // Never destroyed: objects may still be released while the process exits.
+    static auto* all = new std::vector<Renderer*>();
+    return *all;
+}
+}  // namespace
+
+Renderer::Renderer() {
+    _registryIndex = Registry().size();
+    Registry().push_back(this);
+}
+
+Renderer::~Renderer() {
+    auto& all = Registry();
+    // Swap with the last one: constant time however many renderers there are.
+    all[_registryIndex] = all.back();
+    all[_registryIndex]->_registryIndex = _registryIndex;
+    all.pop_back();
+}
+
+const std::vector<Renderer*>& Renderer::All() { return Registry(); }
 
 void Renderer::SetSharedMaterials(std::vector<std::shared_ptr<Material>> materials) {
     _materials = std::move(materials);

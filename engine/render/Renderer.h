@@ -21,6 +21,14 @@ namespace Engine {
 
 class Renderer : public Component {
 public:
+    Renderer();
+    ~Renderer() override;
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+    // Every renderer that exists (in no particular order; destroyed ones leave at release):
+    // drawing walks this instead of every component.
+    static const std::vector<Renderer*>& All();
+
     // ---- materials ----
     const std::vector<std::shared_ptr<Material>>& SharedMaterials() const { return _materials; }
     void SetSharedMaterials(std::vector<std::shared_ptr<Material>> materials);
@@ -59,6 +67,7 @@ private:
     MaterialPropertyBlock _block;
     Bounds _localBounds{glm::vec3(0.0f), glm::vec3(1.0f)};
     bool _inCameraView = true;
+    size_t _registryIndex = 0;
 };
 
 class MeshRenderer : public Renderer {};

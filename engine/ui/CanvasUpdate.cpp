@@ -49,6 +49,13 @@ void CanvasUpdate::Unregister(Canvas* canvas) {
     }
 }
 
+std::vector<Canvas*> CanvasUpdate::Canvases() {
+    std::vector<Canvas*> out;
+    for (auto& h : S().canvases)
+        if (Canvas* c = h.Get()) out.push_back(c);
+    return out;
+}
+
 void CanvasUpdate::Run() {
     auto canvases = S().canvases;  // a layout hook may enable or disable canvases
     for (auto& h : canvases) {

@@ -1,0 +1,206 @@
+// Per-frame cost of drawing a match-sized scene in a 1280x720 window (software renderer):
+// a 250x250 grid of boxes seen through the match camera rig, 10 players with world-space
+// HUD bars, and a screen overlay. Building the draw list, rasterising it, and both with
+// the present; each reports the mean and the 99th percentile of single frames.
+#include <benchmark/benchmark.h>
+
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/camera/Camera.h"
+#include "engine/camera/Screen.h"
+#include "engine/core/Clock.h"
+#include "engine/core/Runtime.h"
+#include "engine/draw/FrameDrawer.h"
+#include "engine/draw/SdlBackend.h"
+#include "engine/render/Light.h"
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshFilter.h"
+#include "engine/render/Renderer.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Hierarchy.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "engine/window/Window.h"
+
+namespace {
+
+using namespace Engine;
+
+std::shared_ptr<Material> Colored(const glm::vec4& c) {
+    auto m = Material::Create("bench", "Albedo");
+    m->SetColor("_Color", c);
+    return m;
+}
+
+UI::RectTransform* Box(GameObject* parent, glm::vec2 center, glm::vec2 size) {
+    auto* r = UI::CreateUIObject("box", parent)->GetComponent<UI::RectTransform>();
+    r->SetAnchors(glm::vec2(0.0f), glm::vec2(0.0f));
+    r->SetSizeDelta(size);
+    r->SetAnchoredPosition(center);
+    return r;
+}
+
+UI::Image* Img(GameObject* parent, glm::vec2 center, glm::vec2 size, const glm::vec4& c) {
+    auto* i = Box(parent, center, size)->GetGameObject().AddComponent<UI::Image>();
+    i->SetColor(c);
+    return i;
+}
+
+struct Scene {
+    ManualClock clock;
+    std::unique_ptr<Runtime> runtime;
+    std::unique_ptr<Window> window;
+
+    Scene() {
+        runtime = std::make_unique<Runtime>(&clock);
+        WindowSettings s;
+        s.width = 1280;
+        s.height = 720;
+        window = Window::Open(s);
+        Build();
+        Step();
+    }
+    ~Scene() {
+        window.reset();
+        runtime.reset();
+    }
+    void Step() {
+        clock.Advance(1.0 / 60.0);
+        runtime->Frame();
+    }
+
+    void Build() {
+        // The ground: a grid of boxes, two shared materials.
+        auto a = Colored({0.35f, 0.55f, 0.3f, 1}), b = Colored({0.3f, 0.5f, 0.28f, 1});
+        GameObject* ground = GameObject::Create("ground");
+        for (int x = 0; x < 250; ++x)
+            for (int z = 0; z < 250; ++z) {
+                GameObject* o = GameObject::Create("cell", ground);
+                o->GetTransform().SetPosition({x - 125.0f, -0.5f, z - 125.0f});
+                o->GetTransform().SetLocalScale({0.95f, 1.0f, 0.95f});
+                o->AddComponent<MeshFilter>()->SetSharedMesh(Mesh::Primitive(PrimitiveType::Cube));
+                o->AddComponent<MeshRenderer>()->SetSharedMaterial((x + z) % 2 ? a : b);
+            }
+        GameObject* sun = GameObject::Create("sun");
+        sun->GetTransform().SetLocalEulerAngles({50, 30, 0});
+        sun->AddComponent<Light>();
+        // The match camera rig.
+        GameObject* rig = GameObject::Create("rig");
+        GameObject* angle = GameObject::Create("angle", rig);
+        angle->GetTransform().SetLocalEulerAngles({49, 0, 0});
+        GameObject* dist = GameObject::Create("distance", angle);
+        dist->GetTransform().SetLocalPosition({0, 0, -71.82f});
+        GameObject* cam = GameObject::Create("camera", dist);
+        cam->SetTag(Camera::MainCameraTag);
+        Camera* camera = cam->AddComponent<Camera>();
+        camera->SetBackgroundColor({0.1f, 0.1f, 0.15f, 1});
+        // Ten players with a bar, its fill and a name over each.
+        for (int i = 0; i < 10; ++i) {
+            const glm::vec3 at((i % 5) * 8.0f - 16.0f, 1.0f, (i / 5) * 10.0f - 5.0f);
+            GameObject* p = GameObject::Create("player");
+            p->GetTransform().SetPosition(at);
+            p->AddComponent<MeshFilter>()->SetSharedMesh(Mesh::Primitive(PrimitiveType::Cylinder));
+            p->AddComponent<MeshRenderer>()->SetSharedMaterial(Colored(i < 5 ? glm::vec4(0.2f, 0.4f, 1, 1) : glm::vec4(1, 0.2f, 0.2f, 1)));
+            GameObject* hud = GameObject::Create("hud");
+            auto* canvas = hud->AddComponent<UI::Canvas>();
+            canvas->SetRenderMode(UI::RenderMode::WorldSpace);
+            UI::RectTransform::Of(*hud)->SetSizeDelta({4, 1.5f});
+            hud->GetTransform().SetPosition(at + glm::vec3(0, 3, 0));
+            hud->GetTransform().SetRotation(cam->GetTransform().Rotation());
+            Img(hud, {2, 0.4f}, {4, 0.5f}, {0, 0, 0, 0.6f});
+            auto* fill = Img(hud, {2, 0.4f}, {3.8f, 0.4f}, {0.2f, 1, 0.2f, 1});
+            fill->SetType(UI::ImageType::Filled);
+            fill->SetFillMethod(UI::FillMethod::Horizontal);
+            fill->SetFillAmount(0.3f + 0.07f * float(i));
+            auto* name = Box(hud, {2, 1.1f}, {4, 0.7f})->GetGameObject().AddComponent<UI::Text>();
+            name->SetText("Player " + std::to_string(i + 1));
+            name->SetFontSize(0.5f);
+            name->SetAlignment(UI::TextAnchor::MiddleCenter);
+        }
+        // The overlay: sticks, a score bar and a radial super meter.
+        GameObject* overlay = GameObject::Create("overlay");
+        overlay->AddComponent<UI::Canvas>();
+        for (float x : {160.0f, 1000.0f, 1140.0f}) {
+            Img(overlay, {x, 140}, {200, 200}, {1, 1, 1, 0.25f});
+            Img(overlay, {x, 140}, {80, 80}, {1, 1, 1, 0.6f});
+        }
+        Img(overlay, {640, 690}, {400, 40}, {0, 0, 0, 0.5f});
+        auto* score = Box(overlay, {640, 690}, {400, 40})->GetGameObject().AddComponent<UI::Text>();
+        score->SetText("<color=#4080FF>3</color> - <color=#FF4040>2</color>   1:23");
+        score->SetFontSize(28);
+        score->SetAlignment(UI::TextAnchor::MiddleCenter);
+        auto* super = Img(overlay, {1140, 300}, {90, 90}, {1, 0.8f, 0.2f, 1});
+        super->SetType(UI::ImageType::Filled);
+        super->SetFillAmount(0.6f);
+    }
+};
+
+Scene& TheScene() {
+    static Scene* scene = [] {
+        if (!Window::DisplayAvailable()) {
+            std::fprintf(stderr, "bench_draw needs a display: run it under Xvfb (1280x720)\n");
+            std::exit(2);
+        }
+        return new Scene();  // lives for the process: the benchmarks share it
+    }();
+    return *scene;
+}
+
+// Times each iteration and reports mean and p99 of them in milliseconds.
+template <class F>
+void TimeFrames(benchmark::State& state, F&& frame) {
+    std::vector<double> ms;
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        frame();
+        const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        state.SetIterationTime(s);
+        ms.push_back(s * 1000.0);
+    }
+    std::sort(ms.begin(), ms.end());
+    double sum = 0;
+    for (double v : ms) sum += v;
+    state.counters["mean_ms"] = sum / double(ms.size());
+    state.counters["p99_ms"] = ms[std::min(ms.size() - 1, size_t(double(ms.size()) * 0.99))];
+}
+
+void BM_BuildDrawList(benchmark::State& state) {
+    Scene& s = TheScene();
+    Draw::DrawList list;
+    Draw::FrameStats stats;
+    TimeFrames(state, [&] { stats = Draw::BuildFrame(list); });
+    state.counters["drawn"] = stats.scene.drawn;
+    state.counters["triangles"] = stats.scene.triangles;
+    (void)s;
+}
+BENCHMARK(BM_BuildDrawList)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+void BM_Rasterise(benchmark::State& state) {
+    Scene& s = TheScene();
+    Draw::DrawList list;
+    Draw::BuildFrame(list);
+    SDL_Renderer* renderer = SDL_GetRenderer(s.window->Handle());
+    Draw::SdlBackend backend(renderer, nullptr);
+    TimeFrames(state, [&] {
+        backend.Render(list);
+        SDL_RenderFlush(renderer);
+    });
+}
+BENCHMARK(BM_Rasterise)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+void BM_WholeFrame(benchmark::State& state) {
+    Scene& s = TheScene();
+    TimeFrames(state, [&] { s.window->DrawFrame(); });
+}
+BENCHMARK(BM_WholeFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+}  // namespace

@@ -1,0 +1,83 @@
+#pragma once
+// One frame's drawing as a list of commands in screen pixels from the lower-left corner:
+// clears, coloured triangles and text runs, each under an optional clip rectangle. The
+// list is plain data: tests read it without a display, and a back end rasterises it.
+//
+// Colours are straight (not premultiplied) RGBA from 0 to 1; a triangle is blended over
+// what is below by its alpha. Consecutive triangles under the same clip share one command.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "engine/camera/Rect.h"
+
+namespace Engine::Draw {
+
+struct Vertex {
+    glm::vec2 position{0.0f};  // pixels from the lower-left corner
+    glm::vec4 color{1.0f};
+};
+
+enum class CommandKind { Clear, Triangles, Text };
+
+struct Command {
+    CommandKind kind = CommandKind::Triangles;
+    std::optional<Rect> clip;  // pixels; none: the whole screen
+    // Clear: the colour. Text: the colour of the run.
+    glm::vec4 color{0.0f};
+    // Triangles: the vertex range, three per triangle; every vertex opaque.
+    uint32_t first = 0;
+    uint32_t count = 0;
+    bool opaque = true;
+    // Text: the run, its pixel font size and the upper-left corner of its line box.
+    std::string text;
+    int fontSize = 0;
+    glm::vec2 origin{0.0f};
+    // Text: the width and height the measurer gave the run (its box from `origin`).
+    glm::vec2 size{0.0f};
+};
+
+class DrawList {
+public:
+    DrawList() = default;
+    DrawList(int width, int height) : _width(width), _height(height) {}
+
+    int Width() const { return _width; }
+    int Height() const { return _height; }
+    void Reset(int width, int height);
+
+    // Clip for the commands added from now on; none for the whole screen.
+    void SetClip(std::optional<Rect> clip) { _clip = clip; }
+    const std::optional<Rect>& Clip() const { return _clip; }
+
+    void Clear(const glm::vec4& color);
+    void AddTriangle(const Vertex& a, const Vertex& b, const Vertex& c);
+    // A convex polygon as a fan from its first point, in one colour.
+    void AddPolygon(const glm::vec2* points, int count, const glm::vec4& color);
+    void AddText(std::string text, int fontSize, const glm::vec2& origin, const glm::vec2& size,
+                 const glm::vec4& color);
+
+    const std::vector<Vertex>& Vertices() const { return _vertices; }
+    const std::vector<Command>& Commands() const { return _commands; }
+    int TriangleCount() const { return int(_vertices.size() / 3); }
+
+    // What the list paints at a pixel centre (x + 0.5, y + 0.5), from the lower-left, with
+    // every triangle blended in order over the clears (text runs count as their colour over
+    // their box). For tests and tools; a back end may differ on edges by its fill rule.
+    glm::vec4 ColorAt(int x, int y) const;
+
+private:
+    int _width = 0;
+    int _height = 0;
+    std::optional<Rect> _clip;
+    std::vector<Vertex> _vertices;
+    std::vector<Command> _commands;
+};
+
+// The intersection of two clips (none is everything).
+std::optional<Rect> IntersectClips(const std::optional<Rect>& a, const std::optional<Rect>& b);
+
+}  // namespace Engine::Draw

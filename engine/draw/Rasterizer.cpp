@@ -1,0 +1,107 @@
+#include "engine/draw/Rasterizer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+namespace Engine::Draw {
+namespace {
+
+struct Bounds2 {
+    int x0, y0, x1, y1;  // rows from the top; [x0, x1) × [y0, y1)
+};
+
+Bounds2 ClipBounds(const PixelTarget& t, const std::optional<Rect>& clip) {
+    Bounds2 b{0, 0, t.width, t.height};
+    if (!clip) return b;
+    b.x0 = std::max(b.x0, int(std::lround(clip->x)));
+    b.x1 = std::min(b.x1, int(std::lround(clip->x + clip->width)));
+    b.y0 = std::max(b.y0, int(std::lround(float(t.height) - (clip->y + clip->height))));
+    b.y1 = std::min(b.y1, int(std::lround(float(t.height) - clip->y)));
+    return b;
+}
+
+uint32_t Channel(float v) { return uint32_t(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
+
+// ceil for the pixel range of coordinates (std::ceil is a library call on the baseline
+// instruction set, and this runs for every row of every triangle).
+inline int Ceil(float x) {
+    const int i = int(x);
+    return i + (float(i) < x ? 1 : 0);
+}
+
+struct Paint {
+    const PixelTarget& t;
+    uint32_t packed;
+    uint32_t r, g, b, a;  // 0..255
+    bool opaque;
+
+    Paint(const PixelTarget& target, const glm::vec4& c, bool op)
+        : t(target), r(Channel(c.r)), g(Channel(c.g)), b(Channel(c.b)), a(Channel(c.a)), opaque(op || a >= 255) {
+        packed = (r << t.rShift) | (g << t.gShift) | (b << t.bShift) | t.alphaMask;
+    }
+
+    void Row(uint32_t* row, int from, int to) const {
+        if (from >= to) return;
+        if (opaque) {
+            std::fill(row + from, row + to, packed);
+            return;
+        }
+        if (a == 0) return;
+        const uint32_t ia = 255 - a, sr = r * a, sg = g * a, sb = b * a;
+        for (int x = from; x < to; ++x) {
+            const uint32_t d = row[x];
+            const uint32_t dr = (d >> t.rShift) & 0xFF, dg = (d >> t.gShift) & 0xFF, db = (d >> t.bShift) & 0xFF;
+            row[x] = (((sr + dr * ia + 127) / 255) << t.rShift) | (((sg + dg * ia + 127) / 255) << t.gShift) |
+                     (((sb + db * ia + 127) / 255) << t.bShift) | t.alphaMask;
+        }
+    }
+};
+
+}  // namespace
+
+void Rasterizer::FillRect(const PixelTarget& target, const std::optional<Rect>& clip, const glm::vec4& color) {
+    const Bounds2 b = ClipBounds(target, clip);
+    const Paint paint(target, color, true);
+    for (int y = std::max(b.y0, 0); y < b.y1; ++y) paint.Row(target.pixels + size_t(y) * size_t(target.pitch), b.x0, b.x1);
+}
+
+void Rasterizer::FillTriangles(const PixelTarget& target, const Vertex* vertices, uint32_t count,
+                               const std::optional<Rect>& clip, bool opaque) {
+    const Bounds2 b = ClipBounds(target, clip);
+    if (b.x0 >= b.x1 || b.y0 >= b.y1) return;
+    const float h = float(target.height);
+    for (uint32_t i = 0; i + 2 < count; i += 3) {
+        // Rows from the top.
+        glm::vec2 p[3] = {{vertices[i].position.x, h - vertices[i].position.y},
+                          {vertices[i + 1].position.x, h - vertices[i + 1].position.y},
+                          {vertices[i + 2].position.x, h - vertices[i + 2].position.y}};
+        if (p[1].y < p[0].y) std::swap(p[0], p[1]);
+        if (p[2].y < p[1].y) std::swap(p[1], p[2]);
+        if (p[1].y < p[0].y) std::swap(p[0], p[1]);
+        // Rows whose centre lies in [top, bottom).
+        const int yStart = std::max(b.y0, Ceil(p[0].y - 0.5f));
+        const int yEnd = std::min(b.y1, Ceil(p[2].y - 0.5f));
+        if (yStart >= yEnd) continue;
+        const float minX = std::min({p[0].x, p[1].x, p[2].x}), maxX = std::max({p[0].x, p[1].x, p[2].x});
+        if (maxX < float(b.x0) || minX > float(b.x1)) continue;
+        const Paint paint(target, vertices[i].color, opaque);
+        const float longDy = p[2].y - p[0].y;
+        const float longSlope = (p[2].x - p[0].x) / longDy;
+        const float midY = p[1].y;
+        const float upperSlope = p[1].y > p[0].y ? (p[1].x - p[0].x) / (p[1].y - p[0].y) : 0.0f;
+        const float lowerSlope = p[2].y > p[1].y ? (p[2].x - p[1].x) / (p[2].y - p[1].y) : 0.0f;
+        for (int y = yStart; y < yEnd; ++y) {
+            const float yc = float(y) + 0.5f;
+            const float xa = p[0].x + (yc - p[0].y) * longSlope;
+            const float xb = yc < midY ? p[0].x + (yc - p[0].y) * upperSlope : p[1].x + (yc - p[1].y) * lowerSlope;
+            const float left = std::min(xa, xb), right = std::max(xa, xb);
+            // Columns whose centre lies in [left, right).
+            const int x0 = std::max(b.x0, Ceil(left - 0.5f));
+            const int x1 = std::min(b.x1, Ceil(right - 0.5f));
+            paint.Row(target.pixels + size_t(y) * size_t(target.pitch), x0, x1);
+        }
+    }
+}
+
+}  // namespace Engine::Draw

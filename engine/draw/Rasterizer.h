@@ -1,0 +1,32 @@
+#pragma once
+// Fills flat-coloured triangles into 32-bit pixels (8 bits a channel), rows from the top.
+// A pixel is covered when its centre lies inside the triangle, edges half-open (left and
+// top in, right and bottom out), so triangles that share an edge never cover a pixel twice:
+// a translucent quad made of two triangles blends once everywhere.
+#include <cstdint>
+#include <optional>
+
+#include "engine/camera/Rect.h"
+#include "engine/draw/DrawList.h"
+
+namespace Engine::Draw {
+
+struct PixelTarget {
+    uint32_t* pixels = nullptr;
+    int pitch = 0;  // in pixels
+    int width = 0;
+    int height = 0;
+    int rShift = 16, gShift = 8, bShift = 0;
+    uint32_t alphaMask = 0xFF000000u;  // set to opaque in every written pixel
+};
+
+class Rasterizer {
+public:
+    // Draws `count` vertices (three per triangle, positions from the lower-left, each
+    // triangle in its first vertex's colour) under `clip` (pixels from the lower-left).
+    static void FillTriangles(const PixelTarget& target, const Vertex* vertices, uint32_t count,
+                              const std::optional<Rect>& clip, bool opaque);
+    static void FillRect(const PixelTarget& target, const std::optional<Rect>& clip, const glm::vec4& color);
+};
+
+}  // namespace Engine::Draw

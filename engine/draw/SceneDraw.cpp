@@ -1,0 +1,369 @@
+#include "engine/draw/SceneDraw.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <typeinfo>
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include "engine/camera/Camera.h"
+#include "engine/core/World.h"
+#include "engine/render/Light.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshFilter.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Shader.h"
+
+namespace Engine::Draw {
+namespace {
+
+constexpr glm::vec4 kGrey{0.5f, 0.5f, 0.5f, 1.0f};
+
+// One renderer as a camera sees it.
+struct Item {
+    Renderer* renderer;
+    const Mesh* mesh;
+    glm::mat4 modelView;
+    float depth;
+    glm::vec4 color;  // base colour with alpha
+    glm::vec4 tint;   // "_TintColor", alpha 0 when none
+};
+
+struct MaterialColors {
+    const Material* material = nullptr;
+    glm::vec4 color{0.0f};
+    glm::vec4 tint{0.0f};
+};
+
+struct View {
+    glm::mat4 view;
+    bool ortho;
+    float nearZ, farZ;
+    float tx, ty;  // perspective: tan of the half angles; orthographic: half width and height
+    Rect pixels;
+    bool lit;
+    glm::vec3 toLight;  // camera space, unit, towards the light
+    glm::vec3 lightColor;
+    glm::vec3 ambient;
+
+    // Whether the box (centre `c`, half sizes `e` along the camera's axes) lies wholly
+    // outside one of the view's planes.
+    bool Outside(const glm::vec3& c, const glm::vec3& e) const {
+        if (c.z + e.z < nearZ || c.z - e.z > farZ) return true;
+        if (ortho) return c.x - e.x > tx || c.x + e.x < -tx || c.y - e.y > ty || c.y + e.y < -ty;
+        // Side planes through the eye: x = ±z·tx and y = ±z·ty.
+        if (c.x - e.x - c.z * tx - e.z * tx > 0.0f) return true;
+        if (-(c.x + e.x) - c.z * tx - e.z * tx > 0.0f) return true;
+        if (c.y - e.y - c.z * ty - e.z * ty > 0.0f) return true;
+        if (-(c.y + e.y) - c.z * ty - e.z * ty > 0.0f) return true;
+        return false;
+    }
+
+    glm::vec2 Project(const glm::vec3& p) const {
+        float sx, sy;
+        if (ortho) {
+            sx = p.x / tx;
+            sy = p.y / ty;
+        } else {
+            sx = p.x / (p.z * tx);
+            sy = p.y / (p.z * ty);
+        }
+        return {pixels.x + (sx + 1.0f) * 0.5f * pixels.width, pixels.y + (sy + 1.0f) * 0.5f * pixels.height};
+    }
+};
+
+// Looks a colour up in the property block first, then in the first material.
+bool FindColor(const Renderer& r, const MaterialPropertyBlock* block, std::string_view name, glm::vec4& out) {
+    if (block && block->HasColor(name)) {
+        out = block->GetColor(name);
+        return true;
+    }
+    const auto& mats = r.SharedMaterials();
+    if (!mats.empty() && mats[0] && mats[0]->HasColor(name)) {
+        out = mats[0]->GetColor(name);
+        return true;
+    }
+    return false;
+}
+
+bool FindFloat(const Renderer& r, const MaterialPropertyBlock* block, std::string_view name, float& out) {
+    if (block && block->HasFloat(name)) {
+        out = block->GetFloat(name);
+        return true;
+    }
+    const auto& mats = r.SharedMaterials();
+    if (!mats.empty() && mats[0] && mats[0]->HasFloat(name)) {
+        out = mats[0]->GetFloat(name);
+        return true;
+    }
+    return false;
+}
+
+void Colors(const Renderer& r, glm::vec4& color, glm::vec4& tint) {
+    MaterialPropertyBlock block;
+    const MaterialPropertyBlock* b = nullptr;
+    if (r.HasPropertyBlock()) {
+        r.GetPropertyBlock(block);
+        b = &block;
+    }
+    const auto* sprite = typeid(r) == typeid(MeshRenderer) ? nullptr : dynamic_cast<const SpriteRenderer*>(&r);
+    color = sprite ? glm::vec4(1.0f) : kGrey;
+    FindColor(r, b, "_Color", color);
+    if (sprite) color *= sprite->Color();
+    float opacity = 1.0f;
+    if (FindFloat(r, b, "_Opacity", opacity)) color.a *= std::clamp(opacity, 0.0f, 1.0f);
+    tint = glm::vec4(0.0f);
+    if (FindColor(r, b, "_TintColor", tint)) tint.a = std::clamp(tint.a, 0.0f, 1.0f);
+}
+
+bool HasMaterial(const Renderer& r) {
+    for (const auto& m : r.SharedMaterials())
+        if (m) return true;
+    return false;
+}
+
+glm::mat4 ViewMatrix(const Camera& camera) {
+    const Transform& t = camera.GetTransform();
+    return glm::mat4_cast(glm::conjugate(t.Rotation())) * glm::translate(glm::mat4(1.0f), -t.Position());
+}
+
+// Sutherland–Hodgman against z >= nearZ; `in` has 3 points, `out` room for 4.
+int ClipNear(const glm::vec3* in, float nearZ, glm::vec3* out) {
+    int n = 0;
+    for (int i = 0; i < 3; ++i) {
+        const glm::vec3& a = in[i];
+        const glm::vec3& b = in[(i + 1) % 3];
+        const bool ain = a.z >= nearZ, bin = b.z >= nearZ;
+        if (ain) out[n++] = a;
+        if (ain != bin) {
+            const float t = (nearZ - a.z) / (b.z - a.z);
+            out[n++] = a + (b - a) * t;
+        }
+    }
+    return n;
+}
+
+void DrawItem(DrawList& list, const View& v, const Item& it, SceneStats& stats) {
+    const auto& positions = it.mesh->Positions();
+    const auto& corners = it.mesh->PositionIndices();
+    // Mirroring transforms turn the winding inside out.
+    const glm::mat3 linear(it.modelView);
+    const glm::vec3 offset(it.modelView[3]);
+    const bool mirrored = glm::determinant(linear) < 0.0f;
+    thread_local std::vector<glm::vec3> cam;
+    thread_local std::vector<glm::vec2> screen;
+    cam.resize(positions.size());
+    screen.resize(positions.size());
+    bool allInFront = true;
+    for (size_t i = 0; i < positions.size(); ++i) {
+        cam[i] = linear * positions[i] + offset;
+        allInFront = allInFront && cam[i].z >= v.nearZ;
+    }
+    if (allInFront)
+        for (size_t i = 0; i < positions.size(); ++i) screen[i] = v.Project(cam[i]);
+    const glm::vec3 base(it.color);
+    for (size_t t = 0; t + 2 < corners.size(); t += 3) {
+        const uint32_t i0 = corners[t], i1 = corners[t + 1], i2 = corners[t + 2];
+        glm::vec3 p[3] = {cam[i0], cam[i1], cam[i2]};
+        glm::vec3 n = glm::cross(p[1] - p[0], p[2] - p[0]);
+        if (mirrored) n = -n;
+        const bool back = v.ortho ? n.z >= 0.0f : glm::dot(n, p[0]) >= 0.0f;
+        if (back && !it.mesh->DoubleSided()) continue;
+        glm::vec3 rgb = base;
+        if (v.lit) {
+            const float len = glm::length(n);
+            float cosine = len > 0.0f ? glm::dot(n, v.toLight) / len : 0.0f;
+            if (back) cosine = -cosine;  // the other side of a two-sided face
+            const glm::vec3 shade = v.ambient + (glm::vec3(1.0f) - v.ambient) * v.lightColor * std::max(cosine, 0.0f);
+            rgb *= glm::clamp(shade, glm::vec3(0.0f), glm::vec3(1.0f));
+        }
+        if (it.tint.a > 0.0f) rgb = glm::mix(rgb, glm::vec3(it.tint), it.tint.a);
+        const glm::vec4 color(glm::clamp(rgb, glm::vec3(0.0f), glm::vec3(1.0f)), it.color.a);
+        if (allInFront) {
+            list.AddTriangle({screen[i0], color}, {screen[i1], color}, {screen[i2], color});
+            ++stats.triangles;
+            continue;
+        }
+        glm::vec3 clipped[4];
+        const glm::vec3* poly = p;
+        int count = 3;
+        if (p[0].z < v.nearZ || p[1].z < v.nearZ || p[2].z < v.nearZ) {
+            count = ClipNear(p, v.nearZ, clipped);
+            poly = clipped;
+        }
+        if (count < 3) continue;
+        const glm::vec2 s0 = v.Project(poly[0]);
+        glm::vec2 prev = v.Project(poly[1]);
+        for (int i = 2; i < count; ++i) {
+            const glm::vec2 s = v.Project(poly[i]);
+            list.AddTriangle({s0, color}, {prev, color}, {s, color});
+            prev = s;
+            ++stats.triangles;
+        }
+    }
+}
+
+// Local to world, with the last parent's matrix kept: renderers under one parent (a grid
+// of cells) take it once.
+struct WorldMatrices {
+    const Transform* parent = nullptr;
+    glm::mat4 parentWorld{1.0f};
+
+    static glm::mat4 Local(const Transform& t) {
+        const glm::mat3 r = glm::mat3_cast(t.LocalRotation());
+        const glm::vec3 s = t.LocalScale();
+        glm::mat4 m(1.0f);
+        m[0] = glm::vec4(r[0] * s.x, 0.0f);
+        m[1] = glm::vec4(r[1] * s.y, 0.0f);
+        m[2] = glm::vec4(r[2] * s.z, 0.0f);
+        m[3] = glm::vec4(t.LocalPosition(), 1.0f);
+        return m;
+    }
+    glm::mat4 Of(const Transform& t) {
+        const Transform* p = t.Parent();
+        if (!p) return Local(t);
+        if (p != parent) {
+            parent = p;
+            parentWorld = p->LocalToWorldMatrix();
+        }
+        return parentWorld * Local(t);
+    }
+};
+
+const Light* FirstDirectionalLight() {
+    for (Light* l : Light::All())
+        if (l->Type() == LightType::Directional && l->IsLit()) return l;
+    return nullptr;
+}
+
+}  // namespace
+
+glm::vec4 BaseColor(const Renderer& renderer) {
+    glm::vec4 color, tint;
+    Colors(renderer, color, tint);
+    return color;
+}
+
+std::vector<Camera*> CamerasInDrawOrder() {
+    std::vector<Camera*> cams = Camera::AllCameras();
+    std::stable_sort(cams.begin(), cams.end(), [](const Camera* a, const Camera* b) { return a->Depth() < b->Depth(); });
+    return cams;
+}
+
+SceneStats DrawScene(DrawList& list, const std::vector<Camera*>& cameras) {
+    SceneStats stats;
+    list.SetClip(std::nullopt);
+    list.Clear(cameras.empty() ? glm::vec4(0, 0, 0, 1) : cameras.front()->BackgroundColor());
+    if (cameras.empty()) return stats;
+
+    // The drawable renderers of the frame, with their mesh and model matrix.
+    struct Source {
+        Renderer* renderer;
+        const Mesh* mesh;
+        glm::mat4 model;
+    };
+    const auto cube = Mesh::Primitive(PrimitiveType::Cube);
+    const auto quad = Mesh::Primitive(PrimitiveType::Quad);
+    std::vector<Source> sources;
+    sources.reserve(Renderer::All().size());
+    WorldMatrices world;
+    for (Renderer* r : Renderer::All()) {
+        if (!r->IsActiveAndEnabled()) continue;
+        r->SetInCameraView(false);
+        if (!HasMaterial(*r)) continue;
+        Source src{r, nullptr, world.Of(r->GetTransform())};
+        const std::type_info& type = typeid(*r);
+        const bool sprite = type == typeid(SpriteRenderer) || (type != typeid(MeshRenderer) && dynamic_cast<SpriteRenderer*>(r));
+        if (sprite) {
+            src.mesh = quad.get();
+        } else if (type == typeid(MeshRenderer) || dynamic_cast<MeshRenderer*>(r)) {
+            for (const auto& c : r->GetGameObject().Components())
+                if (typeid(*c) == typeid(MeshFilter) && !c->IsDestroyRequested()) {
+                    src.mesh = static_cast<const MeshFilter&>(*c).SharedMesh().get();
+                    break;
+                }
+        }
+        if (!src.mesh) {
+            // The box of the local bounds: the unit cube moved and scaled onto it.
+            const Bounds b = r->LocalBounds();
+            src.model = src.model * glm::translate(glm::mat4(1.0f), b.center) * glm::scale(glm::mat4(1.0f), b.Size());
+            src.mesh = cube.get();
+        }
+        sources.push_back(src);
+    }
+    const Light* light = FirstDirectionalLight();
+    std::vector<Item> items;
+    std::vector<std::pair<float, uint32_t>> order;
+    items.reserve(sources.size());
+    for (Camera* camera : cameras) {
+        View v;
+        v.view = ViewMatrix(*camera);
+        v.ortho = camera->Orthographic();
+        v.nearZ = camera->NearClipPlane();
+        v.farZ = camera->FarClipPlane();
+        const float aspect = camera->Aspect();
+        if (v.ortho) {
+            v.ty = camera->OrthographicSize();
+            v.tx = v.ty * aspect;
+        } else {
+            v.ty = std::tan(glm::radians(camera->FieldOfView()) * 0.5f);
+            v.tx = v.ty * aspect;
+        }
+        v.pixels = camera->PixelRect();
+        v.lit = light != nullptr;
+        if (light) {
+            v.toLight = -glm::normalize(glm::mat3(v.view) * light->GetTransform().Forward());
+            v.lightColor = glm::vec3(light->Color()) * light->Intensity();
+        }
+        v.ambient = glm::clamp(glm::vec3(RenderSettings::AmbientLight()), glm::vec3(0.0f), glm::vec3(1.0f));
+        const Rect full(0, 0, float(list.Width()), float(list.Height()));
+        list.SetClip(v.pixels == full ? std::nullopt : std::optional<Rect>(v.pixels));
+
+        items.clear();
+        order.clear();
+        std::array<MaterialColors, 4> recent{};
+        size_t nextRecent = 0;
+        for (const Source& src : sources) {
+            ++stats.renderers;
+            const glm::mat4 mv = v.view * src.model;
+            // The mesh's box in camera space: its centre, and the half sizes the box's axes
+            // span along the camera's.
+            const Bounds& local = src.mesh->Bounds();
+            const glm::vec3 center(mv * glm::vec4(local.center, 1.0f));
+            const glm::mat3 m(mv);
+            const glm::vec3 e = glm::abs(m[0]) * local.extents.x + glm::abs(m[1]) * local.extents.y +
+                                glm::abs(m[2]) * local.extents.z;
+            if (v.Outside(center, e)) continue;
+            ++stats.drawn;
+            src.renderer->SetInCameraView(true);
+            Item it{src.renderer, src.mesh, mv, center.z, {}, {}};
+            // Renderers of one shared material without values of their own look alike: the
+            // colours of the last few such materials are kept for the frame.
+            const Material* shared = src.renderer->HasPropertyBlock() || src.mesh == quad.get()
+                                         ? nullptr
+                                         : src.renderer->SharedMaterials()[0].get();
+            const MaterialColors* known = nullptr;
+            for (const auto& k : recent)
+                if (shared && k.material == shared) known = &k;
+            if (known) {
+                it.color = known->color;
+                it.tint = known->tint;
+            } else {
+                Colors(*src.renderer, it.color, it.tint);
+                if (shared) recent[nextRecent++ % recent.size()] = {shared, it.color, it.tint};
+            }
+            if (it.color.a <= 0.0f) continue;
+            order.emplace_back(center.z, uint32_t(items.size()));
+            items.push_back(it);
+        }
+        // Back to front; equal depths keep the order above.
+        std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+        for (const auto& [depth, index] : order) DrawItem(list, v, items[index], stats);
+    }
+    list.SetClip(std::nullopt);
+    return stats;
+}
+
+}  // namespace Engine::Draw

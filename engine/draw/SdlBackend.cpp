@@ -1,0 +1,147 @@
+#include "engine/draw/SdlBackend.h"
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_ttf.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "engine/draw/Fonts.h"
+#include "engine/draw/Rasterizer.h"
+
+namespace Engine::Draw {
+namespace {
+
+// Texts not drawn for this many frames lose their texture.
+constexpr uint64_t kTextKeepFrames = 120;
+
+Uint8 Channel(float v) { return Uint8(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
+
+SDL_Color ToSdl(const glm::vec4& c) { return {Channel(c.r), Channel(c.g), Channel(c.b), Channel(c.a)}; }
+
+}  // namespace
+
+SdlBackend::SdlBackend(SDL_Renderer* renderer, FontLibrary* fonts) : _renderer(renderer), _fonts(fonts) {
+    SDL_RendererInfo info;
+    _software = SDL_GetRendererInfo(renderer, &info) == 0 && std::strcmp(info.name, "software") == 0;
+}
+
+SDL_Surface* SdlBackend::DirectSurface() const {
+    if (!_software || SDL_GetRenderTarget(_renderer)) return nullptr;
+    SDL_Window* window = SDL_RenderGetWindow(_renderer);
+    SDL_Surface* s = window ? SDL_GetWindowSurface(window) : nullptr;
+    if (!s || s->format->BytesPerPixel != 4 || SDL_MUSTLOCK(s)) return nullptr;
+    auto is8 = [](Uint32 mask) { return mask == 0xFFu || mask == 0xFF00u || mask == 0xFF0000u || mask == 0xFF000000u; };
+    if (!is8(s->format->Rmask) || !is8(s->format->Gmask) || !is8(s->format->Bmask)) return nullptr;
+    return s;
+}
+
+SdlBackend::~SdlBackend() {
+    for (auto& [key, t] : _texts) SDL_DestroyTexture(t.texture);
+}
+
+void SdlBackend::ApplyClip(const std::optional<Rect>& clip, int height) {
+    if (!clip) {
+        SDL_RenderSetClipRect(_renderer, nullptr);
+        return;
+    }
+    // Pixels from the lower-left to SDL's from the upper-left; an empty clip stays empty.
+    const int x0 = int(std::lround(clip->x)), x1 = int(std::lround(clip->x + clip->width));
+    const int y0 = int(std::lround(height - (clip->y + clip->height))), y1 = int(std::lround(height - clip->y));
+    SDL_Rect r{x0, y0, std::max(x1 - x0, 0), std::max(y1 - y0, 0)};
+    if (r.w == 0 || r.h == 0) r = SDL_Rect{-2, -2, 1, 1};  // SDL reads an empty rectangle as no clip
+    SDL_RenderSetClipRect(_renderer, &r);
+}
+
+void SdlBackend::DrawText(const Command& c, int height) {
+    if (!_fonts) return;
+    TTF_Font* font = _fonts->Get(c.fontSize);
+    if (!font) return;
+    auto key = std::make_pair(c.text, c.fontSize);
+    auto it = _texts.find(key);
+    if (it == _texts.end()) {
+        SDL_Surface* s = TTF_RenderUTF8_Blended(font, c.text.c_str(), SDL_Color{255, 255, 255, 255});
+        if (!s) return;
+        CachedText t;
+        t.texture = SDL_CreateTextureFromSurface(_renderer, s);
+        t.width = s->w;
+        t.height = s->h;
+        SDL_FreeSurface(s);
+        if (!t.texture) return;
+        SDL_SetTextureBlendMode(t.texture, SDL_BLENDMODE_BLEND);
+        it = _texts.emplace(std::move(key), t).first;
+    }
+    it->second.lastUsed = _frame;
+    const SDL_Color col = ToSdl(c.color);
+    SDL_SetTextureColorMod(it->second.texture, col.r, col.g, col.b);
+    SDL_SetTextureAlphaMod(it->second.texture, col.a);
+    const SDL_Rect dst{int(std::lround(c.origin.x)), int(std::lround(height - c.origin.y)), it->second.width,
+                       it->second.height};
+    SDL_RenderCopy(_renderer, it->second.texture, nullptr, &dst);
+}
+
+void SdlBackend::Render(const DrawList& list) {
+    ++_frame;
+    const int height = list.Height();
+    const auto& verts = list.Vertices();
+    SDL_Surface* surface = DirectSurface();
+    PixelTarget target;
+    if (surface) {
+        target.pixels = static_cast<uint32_t*>(surface->pixels);
+        target.pitch = surface->pitch / 4;
+        target.width = std::min(surface->w, list.Width());
+        target.height = std::min(surface->h, height);
+        target.rShift = surface->format->Rshift;
+        target.gShift = surface->format->Gshift;
+        target.bShift = surface->format->Bshift;
+        target.alphaMask = surface->format->Amask;
+    }
+    bool queued = true;  // the renderer may hold queued work that must land first
+    for (const Command& c : list.Commands()) {
+        if (surface && c.kind != CommandKind::Text) {
+            if (queued) SDL_RenderFlush(_renderer);
+            queued = false;
+            if (c.kind == CommandKind::Clear) Rasterizer::FillRect(target, c.clip, c.color);
+            else Rasterizer::FillTriangles(target, verts.data() + c.first, c.count, c.clip, c.opaque);
+            continue;
+        }
+        queued = true;
+        ApplyClip(c.clip, height);
+        switch (c.kind) {
+            case CommandKind::Clear: {
+                const SDL_Color col = ToSdl(c.color);
+                SDL_SetRenderDrawColor(_renderer, col.r, col.g, col.b, 255);
+                SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
+                if (c.clip) SDL_RenderFillRect(_renderer, nullptr);  // clear ignores the clip
+                else SDL_RenderClear(_renderer);
+                break;
+            }
+            case CommandKind::Triangles: {
+                _scratch.resize(sizeof(SDL_Vertex) * c.count);
+                auto* out = reinterpret_cast<SDL_Vertex*>(_scratch.data());
+                for (uint32_t i = 0; i < c.count; ++i) {
+                    const Vertex& v = verts[c.first + i];
+                    out[i].position = SDL_FPoint{v.position.x, float(height) - v.position.y};
+                    out[i].color = ToSdl(v.color);
+                    out[i].tex_coord = SDL_FPoint{0.0f, 0.0f};
+                }
+                SDL_SetRenderDrawBlendMode(_renderer, c.opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+                SDL_RenderGeometry(_renderer, nullptr, out, int(c.count), nullptr, 0);
+                break;
+            }
+            case CommandKind::Text: DrawText(c, height); break;
+        }
+    }
+    SDL_RenderSetClipRect(_renderer, nullptr);
+    for (auto it = _texts.begin(); it != _texts.end();) {
+        if (_frame - it->second.lastUsed > kTextKeepFrames) {
+            SDL_DestroyTexture(it->second.texture);
+            it = _texts.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+}  // namespace Engine::Draw

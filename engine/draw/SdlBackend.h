@@ -1,0 +1,57 @@
+#pragma once
+// Rasterises draw lists on an SDL renderer. On the software renderer of a window, clears
+// and triangles are filled straight into the window's surface (Rasterizer: many small
+// triangles cost far less than through the renderer); on other renderers they go through
+// SDL_RenderGeometry (opaque batches without blending). Clips are SDL clip rectangles; text
+// runs are textures rendered once per (text, size) and tinted per draw, dropped when unused
+// for a while.
+#include <cstdint>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/draw/DrawList.h"
+
+struct SDL_Renderer;
+struct SDL_Texture;
+struct SDL_Surface;
+
+namespace Engine::Draw {
+
+class FontLibrary;
+
+class SdlBackend {
+public:
+    // `fonts` may be null (texts are then skipped); both must outlive the back end.
+    SdlBackend(SDL_Renderer* renderer, FontLibrary* fonts);
+    ~SdlBackend();
+    SdlBackend(const SdlBackend&) = delete;
+    SdlBackend& operator=(const SdlBackend&) = delete;
+
+    // Draws the list onto the renderer's target (not presented).
+    void Render(const DrawList& list);
+    int CachedTextCount() const { return int(_texts.size()); }
+
+private:
+    struct CachedText {
+        SDL_Texture* texture = nullptr;
+        int width = 0;
+        int height = 0;
+        uint64_t lastUsed = 0;
+    };
+    void DrawText(const Command& c, int height);
+    void ApplyClip(const std::optional<Rect>& clip, int height);
+    // The window surface to fill directly, when the renderer draws into it.
+    SDL_Surface* DirectSurface() const;
+
+    bool _software = false;
+
+    SDL_Renderer* _renderer;
+    FontLibrary* _fonts;
+    std::map<std::pair<std::string, int>, CachedText> _texts;
+    uint64_t _frame = 0;
+    std::vector<uint8_t> _scratch;  // SDL_Vertex array of a batch
+};
+
+}  // namespace Engine::Draw

@@ -1,0 +1,162 @@
+#include "app/WindowLaunch.h"
+
+#include <gtest/gtest.h>
+
+#include <SDL2/SDL.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <sys/wait.h>
+
+#include "engine/camera/Screen.h"
+#include "engine/core/Log.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/TestRuntime.h"
+
+namespace Ruvo::App {
+namespace {
+
+TEST(WindowOptions, ParsesTheWindowFlags) {
+    struct Case {
+        std::vector<std::string> args;
+        bool headless;
+        int width, height;
+        long frame;  // 0: none
+        std::string path;
+        bool error;
+    };
+    const Case cases[] = {
+        {{}, false, 1280, 720, 0, "", false},
+        {{"--fps", "30", "--headless"}, true, 1280, 720, 0, "", false},
+        {{"--window-size", "800x600"}, false, 800, 600, 0, "", false},
+        {{"--screenshot", "3:/tmp/a b.bmp"}, false, 1280, 720, 3, "/tmp/a b.bmp", false},
+        {{"--window-size", "800"}, false, 0, 0, 0, "", true},
+        {{"--window-size", "0x600"}, false, 0, 0, 0, "", true},
+        {{"--window-size", "800x"}, false, 0, 0, 0, "", true},
+        {{"--window-size"}, false, 0, 0, 0, "", true},
+        {{"--screenshot", "0:a.bmp"}, false, 0, 0, 0, "", true},
+        {{"--screenshot", "3:"}, false, 0, 0, 0, "", true},
+        {{"--screenshot", "a.bmp"}, false, 0, 0, 0, "", true},
+    };
+    for (const Case& c : cases) {
+        const WindowOptions o = ParseWindowOptions(c.args);
+        const std::string name = c.args.empty() ? "(none)" : c.args.back();
+        EXPECT_EQ(!o.error.empty(), c.error) << name << ": " << o.error;
+        if (c.error) continue;
+        EXPECT_EQ(o.headless, c.headless) << name;
+        EXPECT_EQ(o.width, c.width) << name;
+        EXPECT_EQ(o.height, c.height) << name;
+        EXPECT_EQ(o.screenshotFrame.value_or(0), c.frame) << name;
+        EXPECT_EQ(o.screenshotPath, c.path) << name;
+    }
+}
+
+TEST(WindowOptions, ServerStartsAreTheBootstrapsServerOptions) {
+    EXPECT_FALSE(IsServerStart({}));
+    EXPECT_FALSE(IsServerStart({"--host", "h", "--fps", "30"}));
+    EXPECT_TRUE(IsServerStart({"--port", "7000"}));
+    EXPECT_TRUE(IsServerStart({"--serverlinkUrl", "ws://x"}));
+    EXPECT_TRUE(IsServerStart({"--serverlinkId", "7"}));
+}
+
+TEST(OpenClientWindow, TheServerAndHeadlessRunsStartNoVideo) {
+    Engine::Testing::TestRuntime runtime;
+    EXPECT_EQ(OpenClientWindow({}, true), nullptr);
+    WindowOptions headless;
+    headless.headless = true;
+    EXPECT_EQ(OpenClientWindow(headless, false), nullptr);
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u);
+}
+
+// Takes a variable out of the environment for the scope.
+class Unset {
+public:
+    explicit Unset(const char* name) : _name(name) {
+        if (const char* v = std::getenv(name)) _old = v;
+        unsetenv(name);
+    }
+    ~Unset() {
+        if (_old) setenv(_name, _old->c_str(), 1);
+    }
+
+private:
+    const char* _name;
+    std::optional<std::string> _old;
+};
+
+TEST(OpenClientWindow, WithoutADisplayTheClientRunsHeadlessWithOneLogLine) {
+    Engine::Testing::TestRuntime runtime;
+    Unset display("DISPLAY"), wayland("WAYLAND_DISPLAY");
+    Engine::ScopedLogCapture log;
+    EXPECT_EQ(OpenClientWindow({}, false), nullptr);
+    EXPECT_EQ(log.Sink().Lines().size(), 1u);
+    EXPECT_TRUE(log.Contains("App: no display, running headless"));
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u);
+}
+
+TEST(OpenClientWindow, OpensAtTheAskedSize) {
+    Engine::Testing::TestRuntime runtime;
+    ASSERT_TRUE(Engine::Window::DisplayAvailable()) << "run under ./test.sh (it starts Xvfb)";
+    WindowOptions o = ParseWindowOptions({"--window-size", "800x600"});
+    auto window = OpenClientWindow(o, false);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(Engine::Screen::Width(), 800);
+    EXPECT_EQ(Engine::Screen::Height(), 600);
+    window.reset();
+    Engine::Screen::Reset();
+}
+
+// Runs the ruvo program with `args` under `env`; returns its exit status and output.
+struct RunResult {
+    int status;
+    std::string output;
+};
+RunResult RunRuvo(const std::string& env, const std::string& args) {
+    Engine::Testing::TempDir dir("ruvo-app-test");
+    const std::string out = (dir.Path() / "out.txt").string();
+    const std::string supp = std::string(RUVO_SOURCE_DIR) + "/tests/app/lsan-x-sdl.supp";
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    const std::string sanitizers = "ASAN_OPTIONS='" + std::string(asan ? asan : "") +
+                                   ":fast_unwind_on_malloc=0' LSAN_OPTIONS='suppressions=" + supp + "' ";
+    const std::string cmd = "env " + env + " " + sanitizers + "'" + RUVO_APP_BINARY + "' --data-dir '" + dir.Str() +
+                            "' " + args + " > '" + out + "' 2>&1";
+    const int rc = std::system(cmd.c_str());
+    std::ifstream in(out);
+    std::stringstream text;
+    text << in.rdbuf();
+    return {WIFEXITED(rc) ? WEXITSTATUS(rc) : -1, text.str()};
+}
+
+TEST(RuvoProgram, ClientWithoutADisplayRunsHeadless) {
+    const RunResult r = RunRuvo("-u DISPLAY -u WAYLAND_DISPLAY", "--frames 3");
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_NE(r.output.find("App: no display, running headless"), std::string::npos) << r.output;
+    const RunResult shot = RunRuvo("-u DISPLAY -u WAYLAND_DISPLAY", "--frames 3 --screenshot 1:x.bmp");
+    EXPECT_EQ(shot.status, 2) << shot.output;
+    EXPECT_NE(shot.output.find("--screenshot needs a window"), std::string::npos) << shot.output;
+}
+
+TEST(RuvoProgram, TheServerOpensNoWindow) {
+    const RunResult r = RunRuvo("", "--port 7000 --frames 2");
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_EQ(r.output.find("Window:"), std::string::npos) << r.output;
+}
+
+TEST(RuvoProgram, ClientWritesTheScreenshotOfTheAskedFrame) {
+    ASSERT_TRUE(Engine::Window::DisplayAvailable()) << "run under ./test.sh (it starts Xvfb)";
+    Engine::Testing::TempDir dir("ruvo-shot");
+    const std::string path = (dir.Path() / "frame.bmp").string();
+    const RunResult r = RunRuvo("", "--frames 3 --window-size 800x600 --screenshot 2:'" + path + "'");
+    EXPECT_EQ(r.status, 0) << r.output;
+    SDL_Surface* s = SDL_LoadBMP(path.c_str());
+    ASSERT_NE(s, nullptr) << r.output;
+    EXPECT_EQ(s->w, 800);
+    EXPECT_EQ(s->h, 600);
+    SDL_FreeSurface(s);
+}
+
+}  // namespace
+}  // namespace Ruvo::App
