@@ -103,7 +103,7 @@ bool ClientSession::ApplyCreate(BitReader& in) {
     entity.Client().lastUpdateTime = _context.Now();
     _context.entities.Add(std::move(owned));
     if (auto it = _context.entitySetup.find(entity.TemplateId()); it != _context.entitySetup.end())
-        SafeCall("entity set-up", [&] { it->second(entity); });
+        GuardedNetCall("entity set-up", [&] { it->second(entity); });
     entity.SetAttached(true);
     entity.ForEachBehaviour("entity attached", [&](IEntityBehaviour& b) { b.Attached(entity); });
     _context.listeners.ForEach("entity attached", [&](INetListener& l) { l.EntityAttached(entity); });

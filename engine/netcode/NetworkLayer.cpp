@@ -175,6 +175,7 @@ NetStats NetworkLayer::Stats() const {
     stats.bytesReceived = _transport.BytesReceived();
     stats.datagramsSent = _transport.DatagramsSent();
     stats.datagramsReceived = _transport.DatagramsReceived();
+    stats.largestDatagramReceived = _transport.LargestDatagramReceived();
     if (const auto* simulator = _transport.Simulator()) {
         stats.simulatedDrops = simulator->DroppedDatagrams();
         stats.largestDatagram = simulator->LargestDatagram();

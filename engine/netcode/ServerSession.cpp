@@ -31,8 +31,8 @@ NetEntity& ServerSession::Instantiate(uint16_t templateId, TokenPtr attachToken,
     NetEntity& entity = _context.entities.Add(std::move(owned));
     entity.SetAttachToken(std::move(attachToken));
     if (auto it = _context.entitySetup.find(templateId); it != _context.entitySetup.end())
-        SafeCall("entity set-up", [&] { it->second(entity); });
-    if (setup) SafeCall("entity set-up", [&] { setup(entity); });
+        GuardedNetCall("entity set-up", [&] { it->second(entity); });
+    if (setup) GuardedNetCall("entity set-up", [&] { setup(entity); });
     entity.SetAttached(true);
     for (Connection* c : _connections) {
         c->Outbox().scopes[entity.Id()] = Connection::Scope{};

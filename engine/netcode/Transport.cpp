@@ -1,6 +1,8 @@
 #include "engine/netcode/Transport.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "engine/netcode/WireProtocol.h"
 
@@ -11,6 +13,15 @@ int g_enetUsers = 0;
 
 // ENet treats some times of 0 specially; start well clear of it.
 constexpr double ClockBaseMs = 1000000.0;
+
+// ENet's hosts carry no user pointer; the socket-level counters of each live host.
+std::vector<std::pair<ENetHost*, size_t*>> g_largestReceived;
+
+int ENET_CALLBACK MeasureDatagram(ENetHost* host, ENetEvent*) {
+    for (auto& [h, largest] : g_largestReceived)
+        if (h == host) *largest = std::max(*largest, host->receivedDataLength);
+    return 0;  // ENet handles the datagram as usual
+}
 
 }  // namespace
 
@@ -47,6 +58,9 @@ bool Transport::Create(const ENetAddress* address, size_t peers, const NetSettin
     _timeoutMin = settings.peerTimeoutMinimumMs;
     _timeoutMax = settings.peerTimeoutMaximumMs;
     _bytesSent = _bytesReceived = _datagramsSent = _datagramsReceived = 0;
+    _largestReceived = 0;
+    _host->intercept = MeasureDatagram;
+    g_largestReceived.emplace_back(_host, &_largestReceived);
     return true;
 }
 
@@ -191,6 +205,7 @@ void Transport::Stop() {
     if (_host != nullptr) {
         enet_host_flush(_host);
         CollectCounters();
+        std::erase_if(g_largestReceived, [this](const auto& entry) { return entry.first == _host; });
         enet_host_destroy(_host);
         _host = nullptr;
     }

@@ -43,6 +43,8 @@ public:
     uint64_t BytesReceived() const { return _bytesReceived; }
     uint64_t DatagramsSent() const { return _datagramsSent; }
     uint64_t DatagramsReceived() const { return _datagramsReceived; }
+    // Largest UDP payload that arrived at this host's socket.
+    size_t LargestDatagramReceived() const { return _largestReceived; }
     const LinkSimulator* Simulator() const { return _simulator.get(); }
 
     static void PinClock(double now);
@@ -58,6 +60,7 @@ private:
     uint64_t _bytesReceived = 0;
     uint64_t _datagramsSent = 0;
     uint64_t _datagramsReceived = 0;
+    size_t _largestReceived = 0;
     void ConfigurePeer(ENetPeer* peer) const;
     void CapResendTimeouts();
 
