@@ -15,7 +15,7 @@
 //                            counted).
 //
 // Scenario arguments: compact (1: the position in 16-bit fields, the yaw in 9 bits;
-// 0: raw 32-bit floats), npcs (moving entities no client controls), latency_ms (one
+// 0: raw 32-bit floats; the movement command's table is packed either way), npcs (moving entities no client controls), latency_ms (one
 // way, each direction), loss_pct (each direction).
 #include <time.h>
 
@@ -73,8 +73,12 @@ std::shared_ptr<Schema> MakeSchema(bool compact) {
                      });
     schema->AddTemplate(PlayerTemplate, PlayerState);
     schema->AddTemplate(NpcTemplate, NpcState);
-    schema->AddCommand(MoveCommand, "PlayerMovementCommand", {PropertyDef::Vector("Move", raw, off, raw)},
-                       {PropertyDef::Vector("Velocity", raw, off, raw), PropertyDef::Vector("Position", raw, off, raw)});
+    // The command's table: the stick direction in 8 bits per axis, the result's velocity
+    // in 0.02 steps over ±10 and its position like the transform's axes.
+    auto stick = FloatEncoding::Packed(8, 1.0f, -1.0f, 1.0f, 127.5f, 1.0f / 127.5f);
+    auto speed = FloatEncoding::Packed(10, 10.0f, -10.0f, 10.0f, 50.0f, 0.02f);
+    schema->AddCommand(MoveCommand, "PlayerMovementCommand", {PropertyDef::Vector("Move", stick, off, stick)},
+                       {PropertyDef::Vector("Velocity", speed, off, speed), PropertyDef::Vector("Position", axis, off, axis)});
     return schema;
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/core/Log.h"
+#include "engine/netcode/PropertyCodec.h"
 #include "engine/netcode/Sequence.h"
 
 namespace Engine::Net {
@@ -242,7 +243,8 @@ void ClientSession::HandleTick(std::span<const uint8_t> packet) {
                                                side.propertyPacket[index] = sequence;
                                                entity->State().ApplyReceived(index, std::move(value), false, since);
                                                any = true;
-                                           });
+                                           },
+                                           &side.deltaHistory, sequence);
         if (!ok) break;
         if (any) side.lastUpdateTime = now;
     }
@@ -294,6 +296,9 @@ void ClientSession::QueueInput(NetEntity& entity, CommandPtr command) {
     auto& side = entity.Client();
     command->SetSequence(side.nextSequence++, _context.frame);
     command->SetFirstExecution(true);
+    // The controller predicts with the input exactly as the server will read it.
+    PropertyBlock& input = command->Input();
+    for (size_t i = 0; i < input.Count(); ++i) PropertyCodec::QuantiseInPlace(input.Def(i), input.RawValue(i));
     side.pending.push_back(command);
     while (side.pending.size() > MaxPendingCommands) side.pending.pop_front();
     entity.ForEachBehaviour("execute command", [&](IEntityBehaviour& b) { b.ExecuteCommand(entity, *command, false); });
@@ -317,7 +322,9 @@ void ClientSession::EndTick() {
     for (NetEntity* entity : _context.entities.All()) {
         if (!entity->HasControl()) continue;
         auto& side = entity->Client();
-        // The newest unconfirmed commands of one type, at most MaxInputsPerPacket.
+        // The newest unconfirmed commands of one type, at most InputRepeat: each command
+        // goes out in that many consecutive packets (unless confirmed sooner), so a loss
+        // of fewer packets in a row loses no input, however long the round trip.
         std::vector<const NetCommand*> run;
         for (auto it = side.pending.rbegin(); it != side.pending.rend(); ++it) {
             const NetCommand& command = **it;
@@ -326,7 +333,7 @@ void ClientSession::EndTick() {
                                  command.Sequence() + 1 != run.back()->Sequence()))
                 break;
             run.push_back(&command);
-            if (run.size() >= static_cast<size_t>(Wire::MaxInputsPerPacket)) break;
+            if (run.size() >= static_cast<size_t>(Wire::InputRepeat)) break;
         }
         if (run.empty()) continue;
         std::reverse(run.begin(), run.end());

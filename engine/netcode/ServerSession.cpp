@@ -18,6 +18,26 @@ struct ParsedInputs {
     std::vector<CommandPtr> commands;
 };
 
+// One recipient's baselines of one entity while its properties are written.
+class ScopeBaselines : public IDeltaBaselines {
+public:
+    ScopeBaselines(EntityId entity, Connection::Scope& scope, std::vector<Connection::SentFields>& sent)
+        : _entity(entity), _scope(scope), _sent(sent) {}
+    const QuantisedFields* Baseline(size_t property, uint32_t& sequence) const override {
+        if (property >= _scope.baselines.size() || _scope.baselines[property].sequence == 0) return nullptr;
+        sequence = _scope.baselines[property].sequence;
+        return &_scope.baselines[property].fields;
+    }
+    void Sent(size_t property, const QuantisedFields& fields) override {
+        _sent.push_back(Connection::SentFields{_entity, static_cast<uint8_t>(property), fields});
+    }
+
+private:
+    EntityId _entity;
+    Connection::Scope& _scope;
+    std::vector<Connection::SentFields>& _sent;
+};
+
 }  // namespace
 
 NetEntity& ServerSession::Instantiate(uint16_t templateId, TokenPtr attachToken,
@@ -208,6 +228,13 @@ void ServerSession::ProcessAck(Connection& connection, uint32_t latest, uint32_t
             continue;
         }
         if (acked) {
+            for (const Connection::SentFields& sent : it->fields) {
+                auto scope = outbox.scopes.find(sent.entity);
+                if (scope == outbox.scopes.end() || !scope->second.created) continue;
+                auto& baselines = scope->second.baselines;
+                if (baselines.size() <= sent.property) baselines.resize(sent.property + 1u);
+                if (seq > baselines[sent.property].sequence) baselines[sent.property] = Connection::Baseline{seq, sent.fields};
+            }
             for (auto& [id, resultSeq] : it->results)
                 if (NetEntity* e = _context.entities.FindEntity(id); e && e->Server().controller == &connection)
                     e->Server().resultDelivered = std::max(e->Server().resultDelivered, resultSeq);
@@ -309,14 +336,17 @@ void ServerSession::WriteTickPacket(Connection& connection, float serverTime) {
         size_t mark = out.BitCount();
         size_t header = 1 + static_cast<size_t>(VarUIntBits(c.entity->Id()));
         uint64_t written = 0;
+        size_t sentMark = record.fields.size();
         if (mark + header + 1 < budget) {
             out.WriteBool(true);
             out.WriteVarUInt(c.entity->Id());
+            ScopeBaselines baselines(c.entity->Id(), *c.scope, record.fields);
             written = Messages::WriteProperties(out, c.entity->State(), c.mask, _context.tokens,
-                                                budget - out.BitCount() - 1);
+                                                budget - out.BitCount() - 1, &baselines, record.sequence);
         }
         if (written == 0) {
             out.Truncate(mark);
+            record.fields.resize(sentMark);
             ++c.scope->skipped;
             continue;
         }
@@ -365,6 +395,7 @@ void ServerSession::FlushReliable(Connection& connection) {
                                           _context.tokens);
                     scope->second.created = true;
                     scope->second.dirty = 0;
+                    scope->second.baselines.clear();
                     break;
                 }
                 case Kind::Destroy: Messages::WriteEntityMessage(message, Wire::Message::DestroyEntity, item.entity); break;
