@@ -19,7 +19,7 @@ public:
     bool Connecting() const { return _link != nullptr; }
     bool IsConnected() const { return _link != nullptr && _link->phase == LinkPhase::Connected; }
     Connection* ServerConnection() const { return IsConnected() ? _link->connection.get() : nullptr; }
-    const std::string& SceneName() const { return _sceneName; }
+    const std::string& SceneName() const override { return _sceneName; }
 
     // ILinkHandler
     void LinkSecured(Link& link) override;

@@ -3,6 +3,7 @@
 // client's routing between the link layer and the sessions. The layer picks one at
 // start and calls it instead of asking which side it is.
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "engine/netcode/Connection.h"
@@ -27,6 +28,8 @@ public:
     virtual CommandPtr CreateCommand(uint16_t commandTypeId) = 0;
     virtual double ServerTime() const = 0;
     virtual uint32_t ServerFrame() const = 0;
+    // The match scene: the one hosted, or the one the server named on accepting.
+    virtual const std::string& SceneName() const = 0;
     // Forgets the session's match (the layer stopped).
     virtual void Reset() = 0;
 };

@@ -3,7 +3,8 @@
 // sockets and no session state. Decoders validate everything against the schema and
 // report malformed input by returning false (the reader is failed).
 //
-// State properties of one entity: [index: PropertyIdBits][value]… [index = count].
+// State properties of one entity: [index: PropertyIdBits][value]… [index = count]; in
+// tick packets a delta codable property's value starts with its delta flag (DeltaCodec.h).
 // Reliable messages: [kind: 4 bits] then
 //   ConnectRequest  token
 //   Accept          connection id (var-uint), tick rate (8), server frame (32),

@@ -98,11 +98,7 @@ void NetworkLayer::Connect(const Endpoint& endpoint, TokenPtr connectToken) {
 
 bool NetworkLayer::IsConnected() const { return IsClient() && _clientRole.IsConnected(); }
 
-const std::string& NetworkLayer::SceneName() const {
-    if (IsServer()) return _serverRole.SceneName();
-    if (IsClient()) return _clientRole.SceneName();
-    return NoScene;
-}
+const std::string& NetworkLayer::SceneName() const { return _role != nullptr ? _role->SceneName() : NoScene; }
 
 std::vector<Connection*> NetworkLayer::Connections() const {
     return _role != nullptr ? _role->Connections() : std::vector<Connection*>{};

@@ -18,7 +18,7 @@ public:
         _sceneName = std::move(sceneName);
         _hostStart = start;
     }
-    const std::string& SceneName() const { return _sceneName; }
+    const std::string& SceneName() const override { return _sceneName; }
 
     // ILinkHandler
     void LinkSecured(Link&) override {}
