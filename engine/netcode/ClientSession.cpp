@@ -316,7 +316,9 @@ void ClientSession::SetController(NetEntity&, Connection*) {
 
 void ClientSession::EndTick() {
     if (_server == nullptr || !_accepted) return;
-    BitWriter out(WriteContext{WritePurpose::Command, nullptr});
+    BitWriter& out = _inputPacket;  // its storage is reused
+    out.Clear();
+    out.SetContext(WriteContext{WritePurpose::Command, nullptr});
     out.WriteUShort(static_cast<uint16_t>(_latestTick));
     out.WriteUInt(_tickMask);
     for (NetEntity* entity : _context.entities.All()) {
@@ -325,7 +327,8 @@ void ClientSession::EndTick() {
         // The newest unconfirmed commands of one type, at most InputRepeat: each command
         // goes out in that many consecutive packets (unless confirmed sooner), so a loss
         // of fewer packets in a row loses no input, however long the round trip.
-        std::vector<const NetCommand*> run;
+        std::vector<const NetCommand*>& run = _run;
+        run.clear();
         for (auto it = side.pending.rbegin(); it != side.pending.rend(); ++it) {
             const NetCommand& command = **it;
             if (command.Sequence() <= side.serverReceivedSequence) break;

@@ -287,7 +287,10 @@ void ServerSession::EndTick(float serverTime) {
 void ServerSession::WriteTickPacket(Connection& connection, float serverTime) {
     auto& outbox = connection.Outbox();
     const size_t budget = (Wire::MaxUnsequencedPacket - Wire::SealOverhead) * 8;
-    BitWriter out(WriteContext{WritePurpose::State, &connection});
+    // One writer for every tick packet (its storage is reused).
+    BitWriter& out = _tickPacket;
+    out.Clear();
+    out.SetContext(WriteContext{WritePurpose::State, &connection});
     Connection::SentTick record;
     record.sequence = outbox.nextTickSequence++;
     out.WriteUShort(static_cast<uint16_t>(record.sequence));
@@ -312,13 +315,8 @@ void ServerSession::WriteTickPacket(Connection& connection, float serverTime) {
     }
     out.WriteBool(false);
 
-    struct Candidate {
-        NetEntity* entity;
-        Connection::Scope* scope;
-        uint64_t mask;
-        float priority;
-    };
-    std::vector<Candidate> candidates;
+    std::vector<Candidate>& candidates = _candidates;
+    candidates.clear();
     for (auto& [id, scope] : outbox.scopes) {
         if (!scope.created || scope.dirty == 0) continue;
         NetEntity* entity = _context.entities.FindEntity(id);

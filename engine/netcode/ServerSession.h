@@ -64,9 +64,19 @@ private:
     void SettleResults(NetEntity& entity);
     void Queue(Connection& connection, Connection::Outgoing::Kind kind, EntityId id);
 
+    struct Candidate {
+        NetEntity* entity;
+        Connection::Scope* scope;
+        uint64_t mask;
+        float priority;
+    };
+
     LayerContext& _context;
     EventRouter& _events;
     std::vector<Connection*> _connections;
+    // Reused by every tick packet.
+    BitWriter _tickPacket;
+    std::vector<Candidate> _candidates;
     EntityId _nextEntityId = 1;
 };
 
