@@ -119,6 +119,16 @@ bool ReadDeltaFields(BitReader& in, const QuantisedFields& base, QuantisedFields
     return !in.Failed();
 }
 
+bool FieldsFit(const PropertyDef& def, const QuantisedFields& fields) {
+    bool fit = true;
+    uint8_t i = 0;
+    ForEachAxis(def, [&](int, const FloatEncoding& e) {
+        if (i >= fields.count || (static_cast<uint64_t>(fields.n[i]) >> PropertyCodec::FloatBits(e)) != 0) fit = false;
+        ++i;
+    });
+    return fit && i == fields.count;
+}
+
 }  // namespace DeltaCodec
 
 void DeltaHistory::Record(size_t property, uint32_t sequence, const QuantisedFields& fields) {

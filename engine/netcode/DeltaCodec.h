@@ -53,6 +53,8 @@ void WriteDelta(BitWriter& out, uint32_t age, const QuantisedFields& base, const
 // Reads [age]; the caller finds the baseline, then ReadDeltaFields.
 uint32_t ReadAge(BitReader& in);
 bool ReadDeltaFields(BitReader& in, const QuantisedFields& base, QuantisedFields& fields);
+// Every field within its axis' width (a delta can point outside it).
+bool FieldsFit(const PropertyDef& def, const QuantisedFields& fields);
 
 }  // namespace DeltaCodec
 

@@ -31,7 +31,7 @@ uint64_t WriteProperties(BitWriter& out, const NetState& state, uint64_t mask, c
     for (size_t i = 0; i < schema.properties.size(); ++i) {
         if (!(mask & (uint64_t{1} << i))) continue;
         const PropertyDef& def = schema.properties[i];
-        const bool codable = deltas != nullptr && DeltaCodec::Codable(def);
+        const bool codable = deltas != nullptr && (schema.deltaCodable & (uint64_t{1} << i)) != 0;
         QuantisedFields fields;
         const QuantisedFields* base = nullptr;
         uint32_t age = 0;
@@ -85,14 +85,15 @@ bool ReadProperties(BitReader& in, const StateSchema& schema, const TokenRegistr
         seen |= uint64_t{1} << index;
         const PropertyDef& def = schema.properties[index];
         PropertyValue value;
-        if (history != nullptr && DeltaCodec::Codable(def)) {
+        if (history != nullptr && (schema.deltaCodable & (uint64_t{1} << index)) != 0) {
             QuantisedFields fields;
             if (in.ReadBool()) {
                 uint32_t age = DeltaCodec::ReadAge(in);
                 const QuantisedFields* base = age >= 1 && age < sequence ? history->Find(index, sequence - age) : nullptr;
                 // A baseline this side no longer holds (reordered past the history): the
                 // packet cannot be read and stays unacknowledged.
-                if (in.Failed() || base == nullptr || !DeltaCodec::ReadDeltaFields(in, *base, fields)) {
+                if (in.Failed() || base == nullptr || !DeltaCodec::ReadDeltaFields(in, *base, fields) ||
+                    !DeltaCodec::FieldsFit(def, fields)) {
                     in.Fail();
                     return false;
                 }

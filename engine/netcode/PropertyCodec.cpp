@@ -110,7 +110,7 @@ float ClampFloat(const FloatEncoding& encoding, float value) {
 
 uint64_t QuantiseFloat(const FloatEncoding& encoding, float value) {
     int bits = FloatBits(encoding);
-    double maxField = std::ldexp(1.0, bits) - 1.0;
+    double maxField = static_cast<double>((uint64_t{1} << bits) - 1u);  // bits is 1..32
     double n = (static_cast<double>(value) + encoding.shift) * encoding.pack;
     if (!std::isfinite(n) || n <= 0.0) return 0;  // not representable: the lowest field
     n = std::trunc(n + QuantiseAllowance);

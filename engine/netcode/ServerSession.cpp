@@ -228,10 +228,17 @@ void ServerSession::ProcessAck(Connection& connection, uint32_t latest, uint32_t
             continue;
         }
         if (acked) {
+            // The fields of one entity sit together: one scope look-up per entity.
+            Connection::Scope* scope = nullptr;
+            EntityId scopeOf = 0;
             for (const Connection::SentFields& sent : it->fields) {
-                auto scope = outbox.scopes.find(sent.entity);
-                if (scope == outbox.scopes.end() || !scope->second.created) continue;
-                auto& baselines = scope->second.baselines;
+                if (sent.entity != scopeOf || scope == nullptr) {
+                    auto found = outbox.scopes.find(sent.entity);
+                    scope = found != outbox.scopes.end() && found->second.created ? &found->second : nullptr;
+                    scopeOf = sent.entity;
+                }
+                if (scope == nullptr) continue;
+                auto& baselines = scope->baselines;
                 if (baselines.size() <= sent.property) baselines.resize(sent.property + 1u);
                 if (seq > baselines[sent.property].sequence) baselines[sent.property] = Connection::Baseline{seq, sent.fields};
             }
@@ -326,6 +333,7 @@ void ServerSession::WriteTickPacket(Connection& connection, float serverTime) {
         if (mask == 0) continue;
         candidates.push_back(Candidate{entity, &scope, mask, entity->StatePriority(connection, scope.skipped)});
     }
+    record.fields.reserve(candidates.size());
     std::stable_sort(candidates.begin(), candidates.end(), [](const Candidate& a, const Candidate& b) {
         if (a.priority != b.priority) return a.priority > b.priority;
         return a.entity->Id() < b.entity->Id();

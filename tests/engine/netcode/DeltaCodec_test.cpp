@@ -77,6 +77,11 @@ TEST(DeltaCodec, DeltasReadBackExactlyAndFallBackWhenTooWide) {
     small.count = 3;
     small.n = {1, 1, 1};
     EXPECT_FALSE(DeltaCodec::ReadDeltaFields(downIn, small, read));
+    // One that leaves an axis' width is caught by the fit check.
+    QuantisedFields wide = now;
+    wide.n[2] = 1u << 9;  // the yaw's field is 9 bits
+    EXPECT_TRUE(DeltaCodec::FieldsFit(def, now));
+    EXPECT_FALSE(DeltaCodec::FieldsFit(def, wide));
 }
 
 TEST(DeltaCodec, HistoryKeepsTheLastSixteenPacketsPerProperty) {
