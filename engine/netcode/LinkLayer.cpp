@@ -20,7 +20,6 @@ LinkLayer::LinkLayer(LayerContext& context, IConnectionOwner& owner) : _context(
 }
 
 LinkLayer::~LinkLayer() {
-    *_alive = false;
     for (Key32& key : _acceptedKeys) sodium_memzero(key.data(), key.size());
 }
 

@@ -129,6 +129,8 @@ private:
     // Reused for every packet: sealed bytes out, opened bytes in.
     std::vector<uint8_t> _sealed;
     std::vector<uint8_t> _opened;
+    // Expires first (declared last), so no resolver callback reaches a layer being
+    // destroyed, whether the resolver is the layer's own or outlives it.
     std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
 };
 
