@@ -69,11 +69,10 @@ void ClientRole::LinkUnresolved(Link&, const DisconnectReason& reason) {
 
 void ClientRole::OnAccepted(const Messages::AcceptInfo& info) {
     Link* link = _link;
-    if (link == nullptr) return;
+    if (link == nullptr || !_links.MarkConnected(*link)) return;
     Connection& connection = *link->connection;
     connection.SetId(info.connectionId);
     connection.SetConnected(true);
-    link->phase = LinkPhase::Connected;
     if (info.tickRate != _context.settings.tickRate) {
         Log::Warning(LogPrefix + "the server ticks at " + std::to_string(info.tickRate) + " Hz; following it");
         _context.settings.tickRate = info.tickRate;

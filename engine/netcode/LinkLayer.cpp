@@ -249,6 +249,12 @@ void LinkLayer::ReceiveOnClient(Link& link, uint8_t channel, std::span<const uin
     }
 }
 
+bool LinkLayer::MarkConnected(Link& link) {
+    if (link.phase != LinkPhase::AwaitingRequest && link.phase != LinkPhase::AwaitingAccept) return false;
+    link.phase = LinkPhase::Connected;
+    return true;
+}
+
 void LinkLayer::SendPlain(Link& link, uint8_t channel, std::span<const uint8_t> plain) {
     if (link.phase == LinkPhase::Closed || link.peerGone || !link.cipher.Ready()) return;
     if (!link.cipher.Seal(channel, plain, _sealed)) {

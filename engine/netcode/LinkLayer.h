@@ -90,6 +90,10 @@ public:
     void Poll(double now);
     void Flush(double now) { _transport.Flush(now); }
 
+    // The role accepted the link (server: its connect request; client: the server's
+    // Accept): AwaitingRequest or AwaitingAccept → Connected. False from any other phase.
+    bool MarkConnected(Link& link);
+
     // Seals and sends; nothing when the link has no keys or is closed.
     void SendPlain(Link& link, uint8_t channel, std::span<const uint8_t> plain);
     void SendReliable(Link& link, const BitWriter& message) { SendPlain(link, Wire::ReliableChannel, message.Span()); }

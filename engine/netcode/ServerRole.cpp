@@ -60,7 +60,7 @@ void ServerRole::Accept(Link& link, TokenPtr token) {
     }
     connection.SetConnectToken(std::move(token));
     connection.SetConnected(true);
-    link.phase = LinkPhase::Connected;
+    _links.MarkConnected(link);
     Messages::AcceptInfo info;
     info.connectionId = connection.Id();
     info.tickRate = static_cast<uint8_t>(_context.settings.tickRate);
