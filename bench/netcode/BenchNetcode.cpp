@@ -1,17 +1,25 @@
-// Match netcode: ten moving players at 30 Hz, a server and ten clients on loopback
-// (real UDP sockets, manual clock).
+// Match netcode: ten moving players at 30 Hz, optionally ten moving server-driven
+// entities, a server and ten clients on loopback (real UDP sockets, manual clock), with
+// optional latency and loss on every client's link (the link simulator).
 //
-//   BM_Bandwidth/<schema>   bytes per second per client over 30 s from the players'
-//                           creation, downstream and upstream, as UDP payload (ENet and
-//                           our headers included) and with the 28 bytes of IPv4 + UDP
-//                           headers per datagram on top
-//   BM_ServerTick           server CPU per tick for the layer alone (poll + tick)
+//   BM_Bandwidth/<scenario>  bytes per second per client over 30 s from the players'
+//                            creation, downstream and upstream, mean and worst second:
+//                            as UDP payload (ENet and our headers included) and with
+//                            the 28 bytes of IPv4 + UDP headers per datagram on top.
+//                            Downstream is counted where the client's socket received it
+//                            and, for lossy links, also as the server sent it. The
+//                            largest datagram is measured at the receiving socket
+//                            (clients: downstream, server: upstream).
+//   BM_ServerTick/<scenario> server CPU time per tick (thread CPU clock around the
+//                            server's poll and tick only; the clients' work is not
+//                            counted).
 //
-// Two player tables: "compact" packs the position in 16-bit fields (0.02 steps over
-// ±500) and the yaw in 9 bits; "float_transform" sends x, y, z and the yaw as raw
-// 32-bit floats, like a table that declares its transform that way.
+// Scenario arguments: compact (1: the position in 16-bit fields, the yaw in 9 bits;
+// 0: raw 32-bit floats; the movement command's table is packed either way), npcs (moving entities no client controls), latency_ms (one
+// way, each direction), loss_pct (each direction).
+#include <time.h>
+
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -31,8 +39,11 @@ using namespace Engine::Net;
 constexpr int Players = 10;
 constexpr uint16_t MoveCommand = 1;
 constexpr uint16_t PlayerState = 41;
+constexpr uint16_t NpcState = 42;
 constexpr uint16_t PlayerTemplate = 3;
+constexpr uint16_t NpcTemplate = 4;
 constexpr size_t IpUdpHeader = 28;
+constexpr double TickSeconds = 1.0 / 30.0;
 
 std::shared_ptr<Schema> MakeSchema(bool compact) {
     auto schema = std::make_shared<Schema>();
@@ -54,9 +65,20 @@ std::shared_ptr<Schema> MakeSchema(bool compact) {
                          PropertyDef::Float("SpeedMax", FloatEncoding::Packed(11, 0, 0, 20)),
                          PropertyDef::Integer("Id", 6, 0, 0, 63),
                      });
+    schema->AddState(NpcState, "Npc",
+                     {
+                         transform,
+                         PropertyDef::Integer("HP", 16, 0, 0, 50000),
+                         PropertyDef::Boolean("IsAlive"),
+                     });
     schema->AddTemplate(PlayerTemplate, PlayerState);
-    schema->AddCommand(MoveCommand, "PlayerMovementCommand", {PropertyDef::Vector("Move", raw, off, raw)},
-                       {PropertyDef::Vector("Velocity", raw, off, raw), PropertyDef::Vector("Position", raw, off, raw)});
+    schema->AddTemplate(NpcTemplate, NpcState);
+    // The command's table: the stick direction in 8 bits per axis, the result's velocity
+    // in 0.02 steps over ±10 and its position like the transform's axes.
+    auto stick = FloatEncoding::Packed(8, 1.0f, -1.0f, 1.0f, 127.5f, 1.0f / 127.5f);
+    auto speed = FloatEncoding::Packed(10, 10.0f, -10.0f, 10.0f, 50.0f, 0.02f);
+    schema->AddCommand(MoveCommand, "PlayerMovementCommand", {PropertyDef::Vector("Move", stick, off, stick)},
+                       {PropertyDef::Vector("Velocity", speed, off, speed), PropertyDef::Vector("Position", axis, off, axis)});
     return schema;
 }
 
@@ -80,7 +102,7 @@ public:
         }
         glm::vec3 move = command.Input().GetVector(0);
         glm::vec3 velocity = glm::length(move) > 0 ? glm::normalize(move) * 5.0f : glm::vec3(0.0f);
-        position += velocity * (1.0f / 30.0f);
+        position += velocity * static_cast<float>(TickSeconds);
         command.Result().SetVector(0, velocity);
         command.Result().SetVector(1, position);
         entity.State().SetFloat(1, glm::length(velocity));
@@ -91,38 +113,81 @@ public:
     }
 };
 
+// A server-driven entity walking a circle of its own at 4 units/s.
+class Walker : public IEntityBehaviour {
+public:
+    float phase = 0.0f;
+    uint32_t ticks = 0;
+
+    void SimulateOwner(NetEntity& entity) override {
+        const float radius = 6.0f + phase;
+        float a = phase + static_cast<float>(ticks++) * (4.0f / radius) * static_cast<float>(TickSeconds);
+        glm::vec3 p{radius * std::cos(a), 0.0f, radius * std::sin(a)};
+        float yaw = std::fmod(a * 57.29578f + 360.0f, 360.0f);
+        entity.State().SetTransform(0, TransformValue{p, {0, yaw, 0}});
+    }
+};
+
+struct Scenario {
+    bool compact = true;
+    int npcs = 0;
+    float latency = 0.0f;  // seconds one way
+    float loss = 0.0f;
+
+    static Scenario From(const benchmark::State& state) {
+        return Scenario{state.range(0) == 1, static_cast<int>(state.range(1)), static_cast<float>(state.range(2)) / 1000.0f,
+                        static_cast<float>(state.range(3)) / 100.0f};
+    }
+};
+
 struct Match {
     ManualClock clock;
     std::shared_ptr<Schema> schema;
     std::unique_ptr<NetworkLayer> server;
     std::vector<std::unique_ptr<NetworkLayer>> clients;
-    std::vector<std::unique_ptr<Mover>> movers;
+    std::vector<std::unique_ptr<IEntityBehaviour>> behaviours;
     std::vector<NetEntity*> players;
     uint32_t ticks = 0;
+    int npcs = 0;
 
-    explicit Match(bool compact) : schema(MakeSchema(compact)) {
+    explicit Match(const Scenario& scenario) : schema(MakeSchema(scenario.compact)), npcs(scenario.npcs) {
         Log::SetMinLevel(LogLevel::Warning);
         clock.Set(10.0);
         NetSettings settings;
         settings.clock = &clock;
         server = std::make_unique<NetworkLayer>(schema, settings);
         auto setup = [this](NetEntity& e) {
-            movers.push_back(std::make_unique<Mover>());
-            movers.back()->phase = static_cast<float>(movers.size());
-            e.AddBehaviour(movers.back().get());
+            auto mover = std::make_unique<Mover>();
+            mover->phase = static_cast<float>(behaviours.size());
+            e.AddBehaviour(mover.get());
+            behaviours.push_back(std::move(mover));
+        };
+        auto walker = [this](NetEntity& e) {
+            auto w = std::make_unique<Walker>();
+            w->phase = static_cast<float>(behaviours.size() % 7);
+            e.AddBehaviour(w.get());
+            behaviours.push_back(std::move(w));
         };
         server->SetEntitySetup(PlayerTemplate, setup);
+        server->SetEntitySetup(NpcTemplate, walker);
         server->StartServer(0, "Match", "127.0.0.1");
         for (int i = 0; i < Players; ++i) {
-            clients.push_back(std::make_unique<NetworkLayer>(schema, settings));
+            NetSettings clientSettings = settings;
+            if (scenario.latency > 0.0f || scenario.loss > 0.0f) {
+                clientSettings.simulation.enabled = true;
+                clientSettings.simulation.latencyUp = clientSettings.simulation.latencyDown = scenario.latency;
+                clientSettings.simulation.lossUp = clientSettings.simulation.lossDown = scenario.loss;
+                clientSettings.simulation.seed = static_cast<uint32_t>(7 + i);
+            }
+            clients.push_back(std::make_unique<NetworkLayer>(schema, clientSettings));
             clients.back()->SetEntitySetup(PlayerTemplate, setup);
             clients.back()->StartClient();
             clients.back()->Connect(Endpoint{"127.0.0.1", server->LocalPort()}, nullptr);
         }
-        for (int i = 0; i < 300 && server->Connections().size() < Players; ++i) Step();
+        for (int i = 0; i < 600 && server->Connections().size() < Players; ++i) Step();
     }
 
-    void SpawnPlayers() {
+    void Spawn() {
         for (Connection* c : server->Connections()) {
             NetEntity& e = server->Instantiate(PlayerTemplate);
             e.State().SetInt(2, 3000);
@@ -130,6 +195,11 @@ struct Match {
             e.State().SetInt(7, static_cast<int32_t>(players.size() + 1));
             e.AssignControl(*c);
             players.push_back(&e);
+        }
+        for (int i = 0; i < npcs; ++i) {
+            NetEntity& e = server->Instantiate(NpcTemplate);
+            e.State().SetInt(1, 800);
+            e.State().SetBool(2, true);
         }
     }
 
@@ -147,66 +217,107 @@ struct Match {
         for (auto& c : clients) c->Tick();
     }
     void Step() {
-        clock.Advance(1.0 / 30.0);
+        clock.Advance(TickSeconds);
         ++ticks;
         ServerTick();
         ClientsTick();
     }
 };
 
+struct Figures {
+    double mean = 0, worst = 0, meanIp = 0, worstIp = 0;
+    void Add(double bytes, double datagrams) {
+        mean += bytes;
+        meanIp += bytes + IpUdpHeader * datagrams;
+        worst = std::max(worst, bytes);
+        worstIp = std::max(worstIp, bytes + IpUdpHeader * datagrams);
+    }
+};
+
 void BM_Bandwidth(benchmark::State& state) {
-    const bool compact = state.range(0) == 1;
-    double downMean = 0, downWorst = 0, upMean = 0, upWorst = 0, downIpMean = 0, upIpMean = 0;
+    const Scenario scenario = Scenario::From(state);
+    Figures down, up;
+    double serverSent = 0, serverSentIp = 0, samples = 1;
+    size_t largestDown = 0, largestUp = 0;
+    bool allConnected = true;
     for (auto _ : state) {
-        Match match(compact);
-        match.SpawnPlayers();  // the first second carries every entity's creation
+        Match match(scenario);
+        allConnected = match.server->Connections().size() == Players;
+        match.Spawn();  // the first second carries every entity's creation
         const int seconds = 30;
-        double downTotal = 0, upTotal = 0, downIp = 0, upIp = 0;
+        down = up = Figures{};
+        NetStats serverStart = match.server->Stats();
         for (int s = 0; s < seconds; ++s) {
             std::vector<NetStats> start;
             for (auto& c : match.clients) start.push_back(c->Stats());
             for (int t = 0; t < 30; ++t) match.Step();
             for (size_t i = 0; i < match.clients.size(); ++i) {
                 NetStats now = match.clients[i]->Stats();
-                double down = static_cast<double>(now.bytesReceived - start[i].bytesReceived);
-                double up = static_cast<double>(now.bytesSent - start[i].bytesSent);
-                downWorst = std::max(downWorst, down);
-                upWorst = std::max(upWorst, up);
-                downTotal += down;
-                upTotal += up;
-                downIp += down + IpUdpHeader * static_cast<double>(now.datagramsReceived - start[i].datagramsReceived);
-                upIp += up + IpUdpHeader * static_cast<double>(now.datagramsSent - start[i].datagramsSent);
+                down.Add(static_cast<double>(now.bytesReceived - start[i].bytesReceived),
+                         static_cast<double>(now.datagramsReceived - start[i].datagramsReceived));
+                up.Add(static_cast<double>(now.bytesSent - start[i].bytesSent),
+                       static_cast<double>(now.datagramsSent - start[i].datagramsSent));
             }
         }
-        double samples = static_cast<double>(seconds * Players);
-        downMean = downTotal / samples;
-        upMean = upTotal / samples;
-        downIpMean = downIp / samples;
-        upIpMean = upIp / samples;
+        NetStats serverEnd = match.server->Stats();
+        samples = static_cast<double>(seconds * Players);
+        serverSent = static_cast<double>(serverEnd.bytesSent - serverStart.bytesSent);
+        serverSentIp = serverSent + IpUdpHeader * static_cast<double>(serverEnd.datagramsSent - serverStart.datagramsSent);
+        largestUp = serverEnd.largestDatagramReceived;
+        largestDown = 0;
+        for (auto& c : match.clients) largestDown = std::max(largestDown, c->Stats().largestDatagramReceived);
     }
-    state.counters["down_mean_Bps"] = downMean;
-    state.counters["down_worst_second_Bps"] = downWorst;
-    state.counters["up_mean_Bps"] = upMean;
-    state.counters["up_worst_second_Bps"] = upWorst;
-    state.counters["down_mean_with_ip_Bps"] = downIpMean;
-    state.counters["up_mean_with_ip_Bps"] = upIpMean;
+    if (!allConnected) state.SkipWithError("not every client connected");
+    state.counters["down_mean_Bps"] = down.mean / samples;
+    state.counters["down_mean_ip_Bps"] = down.meanIp / samples;
+    state.counters["down_worst_s_Bps"] = down.worst;
+    state.counters["down_worst_s_ip_Bps"] = down.worstIp;
+    state.counters["down_sent_mean_Bps"] = serverSent / samples;
+    state.counters["down_sent_mean_ip_Bps"] = serverSentIp / samples;
+    state.counters["up_mean_Bps"] = up.mean / samples;
+    state.counters["up_mean_ip_Bps"] = up.meanIp / samples;
+    state.counters["up_worst_s_Bps"] = up.worst;
+    state.counters["up_worst_s_ip_Bps"] = up.worstIp;
+    state.counters["largest_down_datagram"] = static_cast<double>(largestDown);
+    state.counters["largest_up_datagram"] = static_cast<double>(largestUp);
 }
-BENCHMARK(BM_Bandwidth)->Arg(1)->Arg(0)->ArgNames({"compact"})->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void Scenarios(benchmark::internal::Benchmark* b) {
+    b->ArgNames({"compact", "npcs", "latency_ms", "loss_pct"});
+    b->Args({1, 0, 0, 0});
+    b->Args({0, 0, 0, 0});
+    b->Args({1, 10, 0, 0});
+    b->Args({1, 0, 125, 5});
+    b->Args({1, 10, 125, 5});
+}
+BENCHMARK(BM_Bandwidth)->Apply(Scenarios)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+double ThreadCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
 
 void BM_ServerTick(benchmark::State& state) {
-    Match match(state.range(0) == 1);
-    match.SpawnPlayers();
+    Match match(Scenario::From(state));
+    match.Spawn();
     for (int i = 0; i < 60; ++i) match.Step();  // everyone has everything
     for (auto _ : state) {
-        match.clock.Advance(1.0 / 30.0);
+        match.clock.Advance(TickSeconds);
         ++match.ticks;
-        auto start = std::chrono::steady_clock::now();
+        double start = ThreadCpuSeconds();
         match.ServerTick();
-        auto end = std::chrono::steady_clock::now();
-        state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+        state.SetIterationTime(ThreadCpuSeconds() - start);
         match.ClientsTick();
     }
 }
-BENCHMARK(BM_ServerTick)->Arg(1)->Arg(0)->ArgNames({"compact"})->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ServerTick)
+    ->ArgNames({"compact", "npcs", "latency_ms", "loss_pct"})
+    ->Args({1, 0, 0, 0})
+    ->Args({0, 0, 0, 0})
+    ->Args({1, 10, 0, 0})
+    ->Args({1, 10, 125, 5})
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/core/Log.h"
+#include "engine/netcode/PropertyCodec.h"
 #include "engine/netcode/Sequence.h"
 
 namespace Engine::Net {
@@ -103,7 +104,7 @@ bool ClientSession::ApplyCreate(BitReader& in) {
     entity.Client().lastUpdateTime = _context.Now();
     _context.entities.Add(std::move(owned));
     if (auto it = _context.entitySetup.find(entity.TemplateId()); it != _context.entitySetup.end())
-        SafeCall("entity set-up", [&] { it->second(entity); });
+        GuardedNetCall("entity set-up", [&] { it->second(entity); });
     entity.SetAttached(true);
     entity.ForEachBehaviour("entity attached", [&](IEntityBehaviour& b) { b.Attached(entity); });
     _context.listeners.ForEach("entity attached", [&](INetListener& l) { l.EntityAttached(entity); });
@@ -242,7 +243,8 @@ void ClientSession::HandleTick(std::span<const uint8_t> packet) {
                                                side.propertyPacket[index] = sequence;
                                                entity->State().ApplyReceived(index, std::move(value), false, since);
                                                any = true;
-                                           });
+                                           },
+                                           &side.deltaHistory, sequence);
         if (!ok) break;
         if (any) side.lastUpdateTime = now;
     }
@@ -294,6 +296,9 @@ void ClientSession::QueueInput(NetEntity& entity, CommandPtr command) {
     auto& side = entity.Client();
     command->SetSequence(side.nextSequence++, _context.frame);
     command->SetFirstExecution(true);
+    // The controller predicts with the input exactly as the server will read it.
+    PropertyBlock& input = command->Input();
+    for (size_t i = 0; i < input.Count(); ++i) PropertyCodec::QuantiseInPlace(input.Def(i), input.RawValue(i));
     side.pending.push_back(command);
     while (side.pending.size() > MaxPendingCommands) side.pending.pop_front();
     entity.ForEachBehaviour("execute command", [&](IEntityBehaviour& b) { b.ExecuteCommand(entity, *command, false); });
@@ -311,14 +316,19 @@ void ClientSession::SetController(NetEntity&, Connection*) {
 
 void ClientSession::EndTick() {
     if (_server == nullptr || !_accepted) return;
-    BitWriter out(WriteContext{WritePurpose::Command, nullptr});
+    BitWriter& out = _inputPacket;  // its storage is reused
+    out.Clear();
+    out.SetContext(WriteContext{WritePurpose::Command, nullptr});
     out.WriteUShort(static_cast<uint16_t>(_latestTick));
     out.WriteUInt(_tickMask);
     for (NetEntity* entity : _context.entities.All()) {
         if (!entity->HasControl()) continue;
         auto& side = entity->Client();
-        // The newest unconfirmed commands of one type, at most MaxInputsPerPacket.
-        std::vector<const NetCommand*> run;
+        // The newest unconfirmed commands of one type, at most InputRepeat: each command
+        // goes out in that many consecutive packets (unless confirmed sooner), so a loss
+        // of fewer packets in a row loses no input, however long the round trip.
+        std::vector<const NetCommand*>& run = _run;
+        run.clear();
         for (auto it = side.pending.rbegin(); it != side.pending.rend(); ++it) {
             const NetCommand& command = **it;
             if (command.Sequence() <= side.serverReceivedSequence) break;
@@ -326,7 +336,7 @@ void ClientSession::EndTick() {
                                  command.Sequence() + 1 != run.back()->Sequence()))
                 break;
             run.push_back(&command);
-            if (run.size() >= static_cast<size_t>(Wire::MaxInputsPerPacket)) break;
+            if (run.size() >= static_cast<size_t>(Wire::InputRepeat)) break;
         }
         if (run.empty()) continue;
         std::reverse(run.begin(), run.end());

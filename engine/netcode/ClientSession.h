@@ -5,8 +5,10 @@
 // server's clock.
 #include <cstdint>
 #include <span>
+#include <vector>
 
 #include "engine/netcode/BitReader.h"
+#include "engine/netcode/BitWriter.h"
 #include "engine/netcode/Connection.h"
 #include "engine/netcode/EventRouter.h"
 #include "engine/netcode/LayerContext.h"
@@ -73,6 +75,9 @@ private:
     bool _clockKnown = false;
     double _clockOffset = 0.0;
     mutable double _lastServerTime = 0.0;
+    // Reused by every input packet.
+    BitWriter _inputPacket;
+    std::vector<const NetCommand*> _run;
 };
 
 }  // namespace Engine::Net

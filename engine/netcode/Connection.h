@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/netcode/BitWriter.h"
+#include "engine/netcode/DeltaCodec.h"
 #include "engine/netcode/DisconnectReason.h"
 #include "engine/netcode/NetListener.h"
 #include "engine/netcode/PropertyValue.h"
@@ -48,10 +49,21 @@ public:
     std::any UserData;
 
     // ---- layer internals
+    // The newest acknowledged fields of one delta codable property (DeltaCodec.h).
+    struct Baseline {
+        uint32_t sequence = 0;  // tick packet; 0: none
+        QuantisedFields fields;
+    };
     struct Scope {
         uint64_t dirty = 0;
         int skipped = 0;
         bool created = false;  // the create message was written
+        std::vector<Baseline> baselines;  // per property index
+    };
+    struct SentFields {
+        EntityId entity = 0;
+        uint8_t property = 0;
+        QuantisedFields fields;
     };
     struct Outgoing {
         enum class Kind : uint8_t { Bytes, Create, Destroy, ControlGained, ControlLost };
@@ -63,6 +75,7 @@ public:
         uint32_t sequence = 0;
         std::vector<std::pair<EntityId, uint64_t>> properties;
         std::vector<std::pair<EntityId, uint32_t>> results;
+        std::vector<SentFields> fields;  // delta codable values carried, for baselines
     };
     struct OutboxState {
         std::unordered_map<EntityId, Scope> scopes;

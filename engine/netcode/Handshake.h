@@ -22,6 +22,29 @@
 //   The first sealed packet of the client is its connect request (the connect token,
 //   secret included, now encrypted); the server accepts the connection only then.
 //
+// The client sends its Hello once the transport is connected; a server given by host
+// name is resolved first, off the main thread (LinkLayer.h lists the link's phases).
+// Everything before the Accept must finish within the handshake time-out.
+//
+// After the handshake (every sealed packet, see PacketCipher.h for the sealing):
+//   channel 0  [Frame::Sealed][counter 4][ciphertext ‖ tag 16], the plaintext a list of
+//              reliable messages (Messages.h)
+//   channel 1  [counter 4][ciphertext ‖ tag 16], plaintext = tick packet, server → client:
+//              [sequence 16][server frame 32][server time float]
+//              per controlled entity: [1][id var-uint][newest input received 16]
+//                [has result 1]([result's sequence 16][command type var-uint]
+//                [result properties in order]) … [0]
+//              per entity with changes: [1][id var-uint][state properties] … [0]
+//              state properties as Messages.h writes them, a delta codable position
+//              carrying its delta flag (DeltaCodec.h) and going as a delta against the
+//              newest value this client acknowledged where that is smaller
+//   channel 2  [counter 4][ciphertext ‖ tag 16], plaintext = input packet, client → server:
+//              [newest tick packet applied 16][the 32 before it, bit i = newest − 1 − i]
+//              per controlled entity: [1][id var-uint][command type var-uint]
+//                [first sequence 16][count 5][each input's properties in order] … [0]
+//              the count is at most Wire::InputRepeat (the newest unconfirmed inputs),
+//              their floats quantised by the command's table
+//
 // A replayed Hello gets a fresh Welcome but its sender cannot derive the keys, so it
 // never gets further than the handshake time-out. Offline guessing of a secret from a
 // recorded Hello needs the secret to be guessable; match secrets are random.

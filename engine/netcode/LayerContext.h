@@ -34,6 +34,7 @@ struct NetStats {
     uint64_t datagramsReceived = 0;
     uint64_t simulatedDrops = 0;    // datagrams the link simulator dropped
     size_t largestDatagram = 0;     // largest datagram through the link simulator
+    size_t largestDatagramReceived = 0;  // largest datagram that arrived at this layer's socket
 };
 
 // Where the sessions hand plaintext packets for sealing and sending.

@@ -1,23 +1,26 @@
 #include "engine/netcode/ListenerSet.h"
 
 #include <algorithm>
-#include <exception>
 #include <string>
 
-#include "engine/core/Log.h"
 
 namespace Engine::Net {
 
-bool SafeCall(std::string_view where, const std::function<void()>& fn) {
-    try {
-        fn();
-        return true;
-    } catch (const std::exception& e) {
-        Log::Error("Netcode: " + std::string(where) + ": " + e.what());
-    } catch (...) {
-        Log::Error("Netcode: " + std::string(where) + ": unknown exception");
+CallContext::CallContext(std::string_view where) {
+    Append("Netcode: ");
+    Append(where);
+}
+
+CallContext::CallContext(std::string_view where, std::string_view detail) : CallContext(where) { Append(detail); }
+
+void CallContext::Append(std::string_view part) {
+    if (_long.empty() && _size + part.size() <= sizeof(_text)) {
+        std::copy(part.begin(), part.end(), _text + _size);
+        _size += part.size();
+        return;
     }
-    return false;
+    if (_long.empty()) _long.assign(_text, _size);
+    _long += part;
 }
 
 void ListenerSet::Add(INetListener* listener) {
@@ -46,7 +49,7 @@ void ListenerSet::ForEach(std::string_view where, const std::function<void(INetL
     for (size_t i = 0; i < count && i < _listeners.size(); ++i) {
         INetListener* listener = _listeners[i];
         if (listener == nullptr) continue;
-        SafeCall(where, [&] { fn(*listener); });
+        GuardedNetCall(where, [&] { fn(*listener); });
     }
     if (--_depth == 0) _listeners.erase(std::remove(_listeners.begin(), _listeners.end(), nullptr), _listeners.end());
 }

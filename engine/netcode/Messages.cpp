@@ -1,5 +1,7 @@
 #include "engine/netcode/Messages.h"
 
+#include <cstdint>
+
 #include "engine/netcode/NetEntity.h"
 #include "engine/netcode/PropertyCodec.h"
 
@@ -19,7 +21,7 @@ uint64_t FilterMask(const StateSchema& schema, bool recipientIsController) {
 }
 
 uint64_t WriteProperties(BitWriter& out, const NetState& state, uint64_t mask, const TokenRegistry& tokens,
-                         size_t bitBudget) {
+                         size_t bitBudget, IDeltaBaselines* deltas, uint32_t sequence) {
     const StateSchema& schema = state.Schema();
     const int idBits = schema.propertyIdBits;
     const size_t stateLimit = static_cast<size_t>(schema.packetMaxBits);
@@ -28,14 +30,37 @@ uint64_t WriteProperties(BitWriter& out, const NetState& state, uint64_t mask, c
     size_t used = 0;
     for (size_t i = 0; i < schema.properties.size(); ++i) {
         if (!(mask & (uint64_t{1} << i))) continue;
-        size_t bits = static_cast<size_t>(idBits) +
-                      PropertyCodec::BitSize(schema.properties[i], state.Value(i), tokens, out.Context());
+        const PropertyDef& def = schema.properties[i];
+        const bool codable = deltas != nullptr && (schema.deltaCodable & (uint64_t{1} << i)) != 0;
+        QuantisedFields fields;
+        const QuantisedFields* base = nullptr;
+        uint32_t age = 0;
+        size_t bits = static_cast<size_t>(idBits);
+        if (codable) {
+            fields = DeltaCodec::Quantise(def, state.Value(i));
+            uint32_t baseSequence = 0;
+            base = deltas->Baseline(i, baseSequence);
+            age = base != nullptr && sequence > baseSequence ? sequence - baseSequence : 0;
+            size_t full = DeltaCodec::FullBits(def);
+            size_t delta = age >= 1 && age <= DeltaCodec::MaxAge ? DeltaCodec::DeltaBits(*base, fields) : SIZE_MAX;
+            if (delta >= full) base = nullptr;
+            bits += 1 + (base != nullptr ? delta : full);
+        } else {
+            bits += PropertyCodec::BitSize(def, state.Value(i), tokens, out.Context());
+        }
         bool first = count == 0;
         if (!first && (count >= schema.packetMaxProperties || used + bits > stateLimit || used + bits > bitBudget))
             break;
         if (first && bits + static_cast<size_t>(idBits) > bitBudget) break;  // not even one fits
         out.WriteBits(i, idBits);
-        PropertyCodec::Write(out, schema.properties[i], state.Value(i), tokens);
+        if (codable) {
+            out.WriteBool(base != nullptr);
+            if (base != nullptr) DeltaCodec::WriteDelta(out, age, *base, fields);
+            else DeltaCodec::WriteFull(out, def, fields);
+            deltas->Sent(i, fields);
+        } else {
+            PropertyCodec::Write(out, def, state.Value(i), tokens);
+        }
         written |= uint64_t{1} << i;
         used += bits;
         ++count;
@@ -45,7 +70,8 @@ uint64_t WriteProperties(BitWriter& out, const NetState& state, uint64_t mask, c
 }
 
 bool ReadProperties(BitReader& in, const StateSchema& schema, const TokenRegistry& tokens,
-                    const std::function<void(size_t, PropertyValue&&)>& apply) {
+                    const std::function<void(size_t, PropertyValue&&)>& apply, DeltaHistory* history,
+                    uint32_t sequence) {
     const size_t count = schema.properties.size();
     uint64_t seen = 0;
     for (size_t n = 0; n <= count; ++n) {
@@ -57,8 +83,28 @@ bool ReadProperties(BitReader& in, const StateSchema& schema, const TokenRegistr
             return false;
         }
         seen |= uint64_t{1} << index;
+        const PropertyDef& def = schema.properties[index];
         PropertyValue value;
-        if (!PropertyCodec::Read(in, schema.properties[index], value, tokens)) return false;
+        if (history != nullptr && (schema.deltaCodable & (uint64_t{1} << index)) != 0) {
+            QuantisedFields fields;
+            if (in.ReadBool()) {
+                uint32_t age = DeltaCodec::ReadAge(in);
+                const QuantisedFields* base = age >= 1 && age < sequence ? history->Find(index, sequence - age) : nullptr;
+                // A baseline this side no longer holds (reordered past the history): the
+                // packet cannot be read and stays unacknowledged.
+                if (in.Failed() || base == nullptr || !DeltaCodec::ReadDeltaFields(in, *base, fields) ||
+                    !DeltaCodec::FieldsFit(def, fields)) {
+                    in.Fail();
+                    return false;
+                }
+            } else if (!DeltaCodec::ReadFull(in, def, fields)) {
+                return false;
+            }
+            history->Record(index, sequence, fields);
+            value = DeltaCodec::Dequantise(def, fields);
+        } else if (!PropertyCodec::Read(in, def, value, tokens)) {
+            return false;
+        }
         apply(index, std::move(value));
     }
     in.Fail();  // more entries than properties

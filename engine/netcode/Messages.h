@@ -3,7 +3,8 @@
 // sockets and no session state. Decoders validate everything against the schema and
 // report malformed input by returning false (the reader is failed).
 //
-// State properties of one entity: [index: PropertyIdBits][value]… [index = count].
+// State properties of one entity: [index: PropertyIdBits][value]… [index = count]; in
+// tick packets a delta codable property's value starts with its delta flag (DeltaCodec.h).
 // Reliable messages: [kind: 4 bits] then
 //   ConnectRequest  token
 //   Accept          connection id (var-uint), tick rate (8), server frame (32),
@@ -18,6 +19,7 @@
 
 #include "engine/netcode/BitReader.h"
 #include "engine/netcode/BitWriter.h"
+#include "engine/netcode/DeltaCodec.h"
 #include "engine/netcode/DisconnectReason.h"
 #include "engine/netcode/NetEvent.h"
 #include "engine/netcode/NetState.h"
@@ -32,13 +34,18 @@ uint64_t AllProperties(const StateSchema& schema);
 
 // Writes the properties of `mask` in index order, stopping before the state's
 // per-packet limits and before `bitBudget` would be passed (the first property always
-// goes). Returns the properties written.
+// goes). Returns the properties written. With `deltas` (tick packets), delta codable
+// properties carry the delta flag and go as deltas where that is smaller (DeltaCodec.h);
+// `sequence` is the tick packet's.
 uint64_t WriteProperties(BitWriter& out, const NetState& state, uint64_t mask, const TokenRegistry& tokens,
-                         size_t bitBudget);
+                         size_t bitBudget, IDeltaBaselines* deltas = nullptr, uint32_t sequence = 0);
 // Calls `apply` for each property read. False on malformed input (an index out of
 // range or repeated, or a value that does not decode).
+// With `history` (tick packets): delta codable properties are read against it and
+// recorded in it under `sequence`.
 bool ReadProperties(BitReader& in, const StateSchema& schema, const TokenRegistry& tokens,
-                    const std::function<void(size_t, PropertyValue&&)>& apply);
+                    const std::function<void(size_t, PropertyValue&&)>& apply, DeltaHistory* history = nullptr,
+                    uint32_t sequence = 0);
 // Bits WriteProperties takes for `mask` with no limits.
 size_t PropertiesBitSize(const NetState& state, uint64_t mask, const TokenRegistry& tokens, const WriteContext& context);
 

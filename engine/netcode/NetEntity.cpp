@@ -45,7 +45,7 @@ void NetEntity::RemoveBehaviour(IEntityBehaviour* behaviour) {
 float NetEntity::StatePriority(Connection& connection, int skipped) const {
     if (!_priority) return static_cast<float>(skipped + 1);
     float priority = static_cast<float>(skipped + 1);
-    SafeCall("state priority", [&] { priority = _priority(connection, skipped); });
+    GuardedNetCall("state priority", [&] { priority = _priority(connection, skipped); });
     return priority;
 }
 
@@ -53,7 +53,7 @@ void NetEntity::ForEachBehaviour(const char* where, const std::function<void(IEn
     std::vector<IEntityBehaviour*> round = _behaviours;
     for (IEntityBehaviour* behaviour : round) {
         if (std::find(_behaviours.begin(), _behaviours.end(), behaviour) == _behaviours.end()) continue;
-        SafeCall(where, [&] { fn(*behaviour); });
+        GuardedNetCall(where, [&] { fn(*behaviour); });
     }
 }
 

@@ -10,6 +10,7 @@
 #include <optional>
 #include <vector>
 
+#include "engine/netcode/DeltaCodec.h"
 #include "engine/netcode/EntityBehaviour.h"
 #include "engine/netcode/NetState.h"
 #include "engine/netcode/ProtocolToken.h"
@@ -88,6 +89,7 @@ public:
         uint32_t appliedResultSequence = 0;
         CommandPtr correction;           // a newer server result, applied at the next tick
         std::vector<uint32_t> propertyPacket;  // tick packet that last set each property
+        DeltaHistory deltaHistory;             // fields of delta-coded properties per tick packet
         double lastUpdateTime = 0.0;
     };
     ServerSide& Server() { return _server; }

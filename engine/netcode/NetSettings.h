@@ -4,6 +4,7 @@
 
 namespace Engine {
 class IClock;
+class NameResolver;
 }
 
 namespace Engine::Net {
@@ -48,6 +49,10 @@ struct NetSettings {
     uint32_t peerTimeoutMinimumMs = 5000;
     uint32_t peerTimeoutMaximumMs = 15000;
     LinkSimulation simulation;
+    // Client: resolves the server's host name off the main thread (answers arrive in the
+    // layer's Poll). Null: the layer makes one of its own on `clock`. Must outlive the
+    // layer.
+    NameResolver* resolver = nullptr;
 };
 
 }  // namespace Engine::Net

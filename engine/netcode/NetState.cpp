@@ -57,7 +57,7 @@ void NetState::RunCallbacks(size_t index, uint32_t times) {
             const auto& live = _callbacks[index];
             bool stillThere = std::any_of(live.begin(), live.end(), [&](const Entry& e) { return e.id == entry.id; });
             if (!stillThere) continue;
-            SafeCall("state callback " + _schema->name + "." + name, *entry.callback);
+            Engine::GuardedCall(CallContext("state callback ", _schema->name + "." + name), *entry.callback);
         }
     }
 }

@@ -1,8 +1,12 @@
 #pragma once
 // The match network layer: one instance plays the dedicated server (or local host)
 // or a client. It carries entities with replicated states, global events, commands
-// with client prediction and connect tokens over ENet, every packet after the
+// with client prediction and connect tokens over UDP, every packet after the
 // handshake sealed (see Handshake.h, PacketCipher.h).
+//
+// Inside: the link layer (LinkLayer: transport, handshake, cipher, link phases) below
+// the role the layer plays (ServerRole or ClientRole), which routes between the links
+// and the replication sessions (ServerSession, ClientSession).
 //
 // Driving: Poll() services the network (call it once per frame); BeginTick() and
 // EndTick() bracket one simulation tick at the fixed tick rate: BeginTick runs the
@@ -15,19 +19,19 @@
 #include <string>
 #include <vector>
 
+#include "engine/netcode/ClientRole.h"
 #include "engine/netcode/ClientSession.h"
 #include "engine/netcode/Connection.h"
 #include "engine/netcode/EventRouter.h"
-#include "engine/netcode/Handshake.h"
 #include "engine/netcode/LayerContext.h"
+#include "engine/netcode/LinkLayer.h"
 #include "engine/netcode/NetEvent.h"
-#include "engine/netcode/PacketCipher.h"
+#include "engine/netcode/ServerRole.h"
 #include "engine/netcode/ServerSession.h"
-#include "engine/netcode/Transport.h"
 
 namespace Engine::Net {
 
-class NetworkLayer : private IPacketSink, private IConnectionOwner, private IClientSessionEvents {
+class NetworkLayer : private IPacketSink, private IConnectionOwner {
 public:
     explicit NetworkLayer(std::shared_ptr<Schema> schema, NetSettings settings = {});
     ~NetworkLayer() override;
@@ -58,7 +62,10 @@ public:
     bool StartServer(uint16_t port, std::string sceneName, std::string bindAddress = "0.0.0.0");
     // Starts a client on any free local port; Connect follows.
     bool StartClient();
-    // Connects to the server; ends in Connected, ConnectRefused or ConnectFailed.
+    // Connects to the server; ends in Connected, ConnectRefused or ConnectFailed. A host
+    // name is first resolved off the main thread (NetSettings::resolver; the answer is
+    // taken in a later Poll); a name that does not resolve ends in StartFailed with the
+    // resolver's message ("Unable to resolve host: <host>").
     void Connect(const Endpoint& endpoint, TokenPtr connectToken);
     // Drops every connection at once (peers are told but nothing is waited for),
     // detaches every entity and closes the socket.
@@ -67,13 +74,13 @@ public:
     // does what ShutdownImmediate does and forgets the pending events.
     void Shutdown();
 
-    bool IsRunning() const { return _transport.Running(); }
+    bool IsRunning() const { return _links.Running(); }
     bool IsServer() const { return _context.isServer; }
     bool IsClient() const { return _context.isClient; }
     // Client: connected to the server (handshake done and accepted).
     bool IsConnected() const;
-    const std::string& SceneName() const { return _sceneName; }
-    uint16_t LocalPort() const { return _transport.LocalPort(); }
+    const std::string& SceneName() const;
+    uint16_t LocalPort() const { return _links.LocalPort(); }
 
     // ---- time
     // Seconds since the server started hosting; on a client, its estimate.
@@ -126,51 +133,24 @@ public:
     }
 
 private:
-    struct Link;
-
     // IPacketSink
     void SendPlain(Connection& connection, uint8_t channel, std::span<const uint8_t> plain) override;
     // IConnectionOwner
     void DisconnectConnection(Connection& connection, DisconnectReason reason) override;
-    // IClientSessionEvents
-    void OnAccepted(const Messages::AcceptInfo& info) override;
-    void OnRefused(const DisconnectReason& reason) override;
-    void OnDisconnectNotice(const DisconnectReason& reason) override;
 
-    void HandleEvent(ENetEvent& event);
-    void HandleServerPacket(Link& link, uint8_t channel, std::span<const uint8_t> data);
-    void HandleClientPacket(Link& link, uint8_t channel, std::span<const uint8_t> data);
-    void AcceptClient(Link& link, TokenPtr token);
-    bool Open(Link& link, uint8_t channel, std::span<const uint8_t> data, std::vector<uint8_t>& plain);
-    void SendReliable(Link& link, const BitWriter& message);
-    void RefusePlain(Link& link, const DisconnectReason& reason);
-    // Ends a link. `notice`: the kind of sealed message telling the peer why (Refuse
-    // or Disconnect), End for none.
-    void CloseLink(Link& link, DisconnectReason reason, Wire::Message notice);
-    void FinishClosedLinks();
-    void CheckDeadlines(double now);
     // `reason` for this side's callbacks; `remoteCode` travels to the peers.
     void TearDown(const DisconnectReason& reason, ReasonCode remoteCode);
-    Link* LinkOf(const Connection& connection) const;
-    bool BeginStart(bool server);
+    void BeginStart(bool server);
 
     LayerContext _context;
     EventRouter _events;
+    LinkLayer _links;
+    ServerRole _serverRole;
+    ClientRole _clientRole;
     ServerSession _server;
     ClientSession _client;
-    Transport _transport;
-    std::vector<std::unique_ptr<Link>> _links;
-    std::vector<std::unique_ptr<Link>> _closed;  // waiting for their callbacks
-    std::vector<Key32> _acceptedKeys;
-    SchemaHash _schemaHash{};
-    std::string _sceneName;
-    Endpoint _endpoint;
-    TokenPtr _connectToken;
-    double _hostStart = 0.0;
+    LayerRole* _role = nullptr;  // while running
     double _lastPoll = -1.0;
-    ConnectionId _nextConnectionId = 1;
-    bool _inConnectedCallback = false;
-    Link* _clientLink = nullptr;
 };
 
 }  // namespace Engine::Net

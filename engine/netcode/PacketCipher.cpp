@@ -42,10 +42,17 @@ PacketCipher& PacketCipher::operator=(PacketCipher&& other) noexcept {
 }
 
 std::vector<uint8_t> PacketCipher::Seal(uint8_t channel, std::span<const uint8_t> plain) {
-    if (!_ready || channel >= Wire::ChannelCount || _sendCounter[channel] == UINT32_MAX) return {};
+    std::vector<uint8_t> out;
+    if (!Seal(channel, plain, out)) return {};
+    return out;
+}
+
+bool PacketCipher::Seal(uint8_t channel, std::span<const uint8_t> plain, std::vector<uint8_t>& out) {
+    out.clear();
+    if (!_ready || channel >= Wire::ChannelCount || _sendCounter[channel] == UINT32_MAX) return false;
     uint32_t counter = _sendCounter[channel]++;
     size_t header = channel == Wire::ReliableChannel ? 5 : 4;
-    std::vector<uint8_t> out(header + plain.size() + TagBytes);
+    out.resize(header + plain.size() + TagBytes);
     size_t at = 0;
     if (channel == Wire::ReliableChannel) out[at++] = static_cast<uint8_t>(Wire::Frame::Sealed);
     for (int i = 0; i < 4; ++i) out[at++] = static_cast<uint8_t>(counter >> (8 * i));
@@ -55,7 +62,7 @@ std::vector<uint8_t> PacketCipher::Seal(uint8_t channel, std::span<const uint8_t
     crypto_aead_chacha20poly1305_ietf_encrypt(out.data() + header, &written, plain.data(), plain.size(), ad.data(),
                                               ad.size(), nullptr, nonce.data(), _send.data());
     out.resize(header + static_cast<size_t>(written));
-    return out;
+    return true;
 }
 
 OpenResult PacketCipher::Open(uint8_t channel, std::span<const uint8_t> packet, std::vector<uint8_t>& plain) {

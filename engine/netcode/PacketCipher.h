@@ -31,6 +31,8 @@ public:
     bool Ready() const { return _ready; }
     // Empty when the channel's counter is used up (the connection must close).
     std::vector<uint8_t> Seal(uint8_t channel, std::span<const uint8_t> plain);
+    // The same into `out` (its storage is reused); false when the counter is used up.
+    bool Seal(uint8_t channel, std::span<const uint8_t> plain, std::vector<uint8_t>& out);
     OpenResult Open(uint8_t channel, std::span<const uint8_t> packet, std::vector<uint8_t>& plain);
 
 private:

@@ -117,16 +117,16 @@ float ClampFloat(const FloatEncoding& encoding, float value) {
     return std::clamp(value, encoding.min, encoding.max);
 }
 
-static uint64_t Quantise(const FloatEncoding& encoding, float value) {
+uint64_t QuantiseFloat(const FloatEncoding& encoding, float value) {
     int bits = FloatBits(encoding);
-    double maxField = std::ldexp(1.0, bits) - 1.0;
+    double maxField = static_cast<double>((uint64_t{1} << bits) - 1u);  // bits is 1..32
     double n = (static_cast<double>(value) + encoding.shift) * encoding.pack;
     if (!std::isfinite(n) || n <= 0.0) return 0;  // not representable: the lowest field
     n = std::trunc(n + QuantiseAllowance);
     return static_cast<uint64_t>(std::min(n, maxField));
 }
 
-static float Dequantise(const FloatEncoding& encoding, uint64_t n) {
+float DequantiseFloat(const FloatEncoding& encoding, uint64_t n) {
     return static_cast<float>(static_cast<double>(n) * encoding.read - encoding.shift);
 }
 
@@ -137,21 +137,36 @@ void WriteFloat(BitWriter& out, const FloatEncoding& encoding, float value) {
         out.WriteFloat(value);
         return;
     }
-    out.WriteBits(Quantise(encoding, value), bits);
+    out.WriteBits(QuantiseFloat(encoding, value), bits);
 }
 
 float ReadFloat(BitReader& in, const FloatEncoding& encoding) {
     int bits = FloatBits(encoding);
     if (bits == 0) return 0.0f;
     if (bits == 32) return in.ReadFloat();
-    return Dequantise(encoding, in.ReadBits(bits));
+    return DequantiseFloat(encoding, in.ReadBits(bits));
 }
 
 float RoundTrip(const FloatEncoding& encoding, float value) {
     int bits = FloatBits(encoding);
     if (bits == 0) return 0.0f;
     if (bits == 32) return value;
-    return Dequantise(encoding, Quantise(encoding, value));
+    return DequantiseFloat(encoding, QuantiseFloat(encoding, value));
+}
+
+void QuantiseInPlace(const PropertyDef& def, PropertyValue& value) {
+    switch (def.kind) {
+        case PropertyKind::Float: value.f = RoundTrip(def.axes[0], value.f); break;
+        case PropertyKind::Vector:
+        case PropertyKind::Rotation:
+            for (int a = 0; a < 3; ++a) value.v[a] = RoundTrip(def.axes[a], value.v[a]);
+            break;
+        case PropertyKind::Transform:
+            for (int a = 0; a < 3; ++a) value.v[a] = RoundTrip(def.axes[a], value.v[a]);
+            for (int a = 0; a < 3; ++a) value.r[a] = RoundTrip(def.euler[a], value.r[a]);
+            break;
+        default: break;
+    }
 }
 
 static void ClampAxes(const FloatEncoding* encodings, glm::vec3& v) {

@@ -33,9 +33,15 @@ size_t BitSize(const PropertyDef& def, const PropertyValue& value, const TokenRe
 void WriteFloat(BitWriter& out, const FloatEncoding& encoding, float value);
 float ReadFloat(BitReader& in, const FloatEncoding& encoding);
 int FloatBits(const FloatEncoding& encoding);
+// A reduced-width float's field (bits 1..31) and the value a field reads back as.
+uint64_t QuantiseFloat(const FloatEncoding& encoding, float value);
+float DequantiseFloat(const FloatEncoding& encoding, uint64_t n);
 // The value a receiver reads back for `value`.
 float RoundTrip(const FloatEncoding& encoding, float value);
 float ClampFloat(const FloatEncoding& encoding, float value);
+// Replaces every float of `value` with what the receiver reads back (RoundTrip per
+// axis), so a sender can act on exactly the value the other side will see.
+void QuantiseInPlace(const PropertyDef& def, PropertyValue& value);
 
 // A ranged integer brought into its range (clamped, or wrapped when declared so).
 int32_t ClampInt(const IntEncoding& encoding, int32_t value);

@@ -6,6 +6,7 @@
 
 #include <sodium.h>
 
+#include "engine/netcode/DeltaCodec.h"
 #include "engine/netcode/NetCommand.h"
 #include "engine/netcode/NetEvent.h"
 #include "engine/netcode/NetListener.h"
@@ -60,6 +61,8 @@ StateSchema& Schema::AddState(uint16_t typeId, std::string name, PropertyList pr
     state->name = std::move(name);
     state->properties = std::move(properties);
     state->propertyIdBits = BitsFor(state->properties.size());
+    for (size_t i = 0; i < state->properties.size(); ++i)
+        if (DeltaCodec::Codable(state->properties[i])) state->deltaCodable |= uint64_t{1} << i;
     StateSchema& ref = *state;
     _states[typeId] = std::move(state);
     return ref;

@@ -39,6 +39,8 @@ struct StateSchema {
     int packetMaxProperties = 16;
     // Wide enough for 0..property count; the count itself ends an entity's list.
     int propertyIdBits = 0;
+    // Properties that tick packets may code as deltas (DeltaCodec::Codable).
+    uint64_t deltaCodable = 0;
 };
 
 struct EventSchema {

@@ -18,6 +18,26 @@ struct ParsedInputs {
     std::vector<CommandPtr> commands;
 };
 
+// One recipient's baselines of one entity while its properties are written.
+class ScopeBaselines : public IDeltaBaselines {
+public:
+    ScopeBaselines(EntityId entity, Connection::Scope& scope, std::vector<Connection::SentFields>& sent)
+        : _entity(entity), _scope(scope), _sent(sent) {}
+    const QuantisedFields* Baseline(size_t property, uint32_t& sequence) const override {
+        if (property >= _scope.baselines.size() || _scope.baselines[property].sequence == 0) return nullptr;
+        sequence = _scope.baselines[property].sequence;
+        return &_scope.baselines[property].fields;
+    }
+    void Sent(size_t property, const QuantisedFields& fields) override {
+        _sent.push_back(Connection::SentFields{_entity, static_cast<uint8_t>(property), fields});
+    }
+
+private:
+    EntityId _entity;
+    Connection::Scope& _scope;
+    std::vector<Connection::SentFields>& _sent;
+};
+
 }  // namespace
 
 NetEntity& ServerSession::Instantiate(uint16_t templateId, TokenPtr attachToken,
@@ -31,8 +51,8 @@ NetEntity& ServerSession::Instantiate(uint16_t templateId, TokenPtr attachToken,
     NetEntity& entity = _context.entities.Add(std::move(owned));
     entity.SetAttachToken(std::move(attachToken));
     if (auto it = _context.entitySetup.find(templateId); it != _context.entitySetup.end())
-        SafeCall("entity set-up", [&] { it->second(entity); });
-    if (setup) SafeCall("entity set-up", [&] { setup(entity); });
+        GuardedNetCall("entity set-up", [&] { it->second(entity); });
+    if (setup) GuardedNetCall("entity set-up", [&] { setup(entity); });
     entity.SetAttached(true);
     for (Connection* c : _connections) {
         c->Outbox().scopes[entity.Id()] = Connection::Scope{};
@@ -212,6 +232,20 @@ void ServerSession::ProcessAck(Connection& connection, uint32_t latest, uint32_t
             continue;
         }
         if (acked) {
+            // The fields of one entity sit together: one scope look-up per entity.
+            Connection::Scope* scope = nullptr;
+            EntityId scopeOf = 0;
+            for (const Connection::SentFields& sent : it->fields) {
+                if (sent.entity != scopeOf || scope == nullptr) {
+                    auto found = outbox.scopes.find(sent.entity);
+                    scope = found != outbox.scopes.end() && found->second.created ? &found->second : nullptr;
+                    scopeOf = sent.entity;
+                }
+                if (scope == nullptr) continue;
+                auto& baselines = scope->baselines;
+                if (baselines.size() <= sent.property) baselines.resize(sent.property + 1u);
+                if (seq > baselines[sent.property].sequence) baselines[sent.property] = Connection::Baseline{seq, sent.fields};
+            }
             for (auto& [id, resultSeq] : it->results)
                 if (NetEntity* e = _context.entities.FindEntity(id); e && e->Server().controller == &connection)
                     e->Server().resultDelivered = std::max(e->Server().resultDelivered, resultSeq);
@@ -264,7 +298,10 @@ void ServerSession::EndTick(float serverTime) {
 void ServerSession::WriteTickPacket(Connection& connection, float serverTime) {
     auto& outbox = connection.Outbox();
     const size_t budget = (Wire::MaxUnsequencedPacket - Wire::SealOverhead) * 8;
-    BitWriter out(WriteContext{WritePurpose::State, &connection});
+    // One writer for every tick packet (its storage is reused).
+    BitWriter& out = _tickPacket;
+    out.Clear();
+    out.SetContext(WriteContext{WritePurpose::State, &connection});
     Connection::SentTick record;
     record.sequence = outbox.nextTickSequence++;
     out.WriteUShort(static_cast<uint16_t>(record.sequence));
@@ -289,13 +326,8 @@ void ServerSession::WriteTickPacket(Connection& connection, float serverTime) {
     }
     out.WriteBool(false);
 
-    struct Candidate {
-        NetEntity* entity;
-        Connection::Scope* scope;
-        uint64_t mask;
-        float priority;
-    };
-    std::vector<Candidate> candidates;
+    std::vector<Candidate>& candidates = _candidates;
+    candidates.clear();
     for (auto& [id, scope] : outbox.scopes) {
         if (!scope.created || scope.dirty == 0) continue;
         NetEntity* entity = _context.entities.FindEntity(id);
@@ -305,6 +337,7 @@ void ServerSession::WriteTickPacket(Connection& connection, float serverTime) {
         if (mask == 0) continue;
         candidates.push_back(Candidate{entity, &scope, mask, entity->StatePriority(connection, scope.skipped)});
     }
+    record.fields.reserve(candidates.size());
     std::stable_sort(candidates.begin(), candidates.end(), [](const Candidate& a, const Candidate& b) {
         if (a.priority != b.priority) return a.priority > b.priority;
         return a.entity->Id() < b.entity->Id();
@@ -313,14 +346,17 @@ void ServerSession::WriteTickPacket(Connection& connection, float serverTime) {
         size_t mark = out.BitCount();
         size_t header = 1 + static_cast<size_t>(VarUIntBits(c.entity->Id()));
         uint64_t written = 0;
+        size_t sentMark = record.fields.size();
         if (mark + header + 1 < budget) {
             out.WriteBool(true);
             out.WriteVarUInt(c.entity->Id());
+            ScopeBaselines baselines(c.entity->Id(), *c.scope, record.fields);
             written = Messages::WriteProperties(out, c.entity->State(), c.mask, _context.tokens,
-                                                budget - out.BitCount() - 1);
+                                                budget - out.BitCount() - 1, &baselines, record.sequence);
         }
         if (written == 0) {
             out.Truncate(mark);
+            record.fields.resize(sentMark);
             ++c.scope->skipped;
             continue;
         }
@@ -369,6 +405,7 @@ void ServerSession::FlushReliable(Connection& connection) {
                                           _context.tokens);
                     scope->second.created = true;
                     scope->second.dirty = 0;
+                    scope->second.baselines.clear();
                     break;
                 }
                 case Kind::Destroy: Messages::WriteEntityMessage(message, Wire::Message::DestroyEntity, item.entity); break;

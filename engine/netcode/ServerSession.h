@@ -6,7 +6,9 @@
 // Deltas: each connection has, per entity, the properties changed since the last
 // state that connection acknowledged. A tick packet records what it carried; when the
 // client acknowledges it those properties are settled, when it is judged lost they
-// are marked again and go out with their current value.
+// are marked again and go out with their current value. Positions go as deltas
+// against the newest value the connection acknowledged (its baseline) where that is
+// smaller (DeltaCodec.h).
 #include <cstdint>
 #include <functional>
 #include <span>
@@ -62,9 +64,19 @@ private:
     void SettleResults(NetEntity& entity);
     void Queue(Connection& connection, Connection::Outgoing::Kind kind, EntityId id);
 
+    struct Candidate {
+        NetEntity* entity;
+        Connection::Scope* scope;
+        uint64_t mask;
+        float priority;
+    };
+
     LayerContext& _context;
     EventRouter& _events;
     std::vector<Connection*> _connections;
+    // Reused by every tick packet.
+    BitWriter _tickPacket;
+    std::vector<Candidate> _candidates;
     EntityId _nextEntityId = 1;
 };
 

@@ -6,8 +6,9 @@
 //               creation, destruction and control, global events, disconnect notice
 //   1 State     unsequenced, server → client: one tick packet per tick (entity state
 //               deltas, command results for the connection's controlled entities)
-//   2 Commands  unsequenced, client → server: one input packet per tick (the last few
-//               commands of each controlled entity, acknowledgement of tick packets)
+//   2 Commands  unsequenced, client → server: one input packet per tick (the newest
+//               few unconfirmed commands of each controlled entity, acknowledgement
+//               of tick packets)
 // Results ride in the tick packet rather than in a packet of their own on channel 2:
 // both are unsequenced, so nothing waits behind a lost reliable packet either way,
 // and one sealed packet per tick instead of two saves ~30 bytes of headers a tick.
@@ -49,8 +50,12 @@ inline constexpr size_t ReliableBatchBytes = 1100;
 inline constexpr size_t MaxReliableMessage = 60000;
 // Nothing larger is accepted from the network.
 inline constexpr size_t MaxPacket = 65536;
-// Inputs repeated per entity in one input packet.
+// Inputs per entity in one input packet: a receiver accepts up to MaxInputsPerPacket;
+// a sender repeats only its newest InputRepeat unconfirmed ones (a burst of that many
+// lost input packets in a row loses inputs; the server then runs the next it gets and
+// the controller is corrected by its results).
 inline constexpr int MaxInputsPerPacket = 20;
+inline constexpr int InputRepeat = 4;
 inline constexpr int InputCountBits = 5;
 
 // Sealing overhead: 4-byte counter + 16-byte tag (+ 1 frame byte on channel 0).

@@ -68,7 +68,8 @@ namespace P {
 inline constexpr size_t Transform = 0, Speed = 1, HP = 2, Name = 3, Target = 4, Token = 5, Hit = 6, Alive = 7;
 }
 
-inline std::shared_ptr<Schema> MakeTestSchema() {
+// `moveAxis`: the encoding of the move command's input axes.
+inline std::shared_ptr<Schema> MakeTestSchema(FloatEncoding moveAxis = FloatEncoding::Raw()) {
     auto schema = std::make_shared<Schema>();
     auto raw = FloatEncoding::Raw();
     auto off = FloatEncoding::NotSent();
@@ -85,7 +86,7 @@ inline std::shared_ptr<Schema> MakeTestSchema() {
                          PropertyDef::Boolean("Alive"),
                      });
     schema->AddTemplate(Ids::MoverTemplate, Ids::MoverState);
-    schema->AddCommand(Ids::MoveCommand, "MoveCommand", {PropertyDef::Vector("Move", raw, off, raw)},
+    schema->AddCommand(Ids::MoveCommand, "MoveCommand", {PropertyDef::Vector("Move", moveAxis, off, moveAxis)},
                        {PropertyDef::Vector("Velocity", raw, off, raw), PropertyDef::Vector("Position", raw, off, raw)});
     schema->AddEvent(Ids::ClientRequest, "ClientRequest", {PropertyDef::Integer("Value")}, SenderRule::OnlyClients);
     schema->AddEvent(Ids::ServerNews, "ServerNews", {PropertyDef::String("Text"), PropertyDef::Integer("Number")},
@@ -214,14 +215,15 @@ public:
 class LoopbackRig {
 public:
     ManualClock clock;
-    std::shared_ptr<Schema> schema = MakeTestSchema();
+    std::shared_ptr<Schema> schema;
     std::unique_ptr<NetworkLayer> server;
     Recorder serverEvents;
     std::vector<std::unique_ptr<NetworkLayer>> clients;
     std::vector<std::unique_ptr<Recorder>> clientEvents;
     double dt = 1.0 / 30.0;
 
-    explicit LoopbackRig(NetSettings serverSettings = {}) {
+    explicit LoopbackRig(NetSettings serverSettings = {}, std::shared_ptr<Schema> tables = MakeTestSchema())
+        : schema(std::move(tables)) {
         clock.Set(100.0);
         serverSettings.clock = &clock;
         server = std::make_unique<NetworkLayer>(schema, serverSettings);

@@ -1,6 +1,7 @@
 // Commands with client prediction over a laggy, lossy loopback link.
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <memory>
 #include <set>
 
@@ -111,6 +112,44 @@ TEST_F(Prediction, ControllerTicksMakeOneCommandEachAndExecuteItAtOnce) {
     EXPECT_EQ(clientMover.made, before + 1);
     EXPECT_GT(glm::length(clientMover.position - p0), 0.0f);
     EXPECT_THROW(entity->QueueInput(rig.server->CreateCommand(Ids::MoveCommand)), std::logic_error);
+}
+
+// Remembers where each command left the mover: on the server, and on the controller
+// when it first predicted the command.
+class PositionRecorder : public MoverBehaviour {
+public:
+    std::map<uint32_t, glm::vec3> at;
+    void ExecuteCommand(NetEntity& entity, NetCommand& command, bool resetState) override {
+        MoverBehaviour::ExecuteCommand(entity, command, resetState);
+        if (!resetState && command.IsFirstExecution()) at[command.Sequence()] = position;
+    }
+};
+
+TEST(QuantisedCommands, TheControllerPredictsWithItsInputAsTheServerReadsIt) {
+    ScopedLogCapture log;
+    LoopbackRig rig({}, MakeTestSchema(FloatEncoding::Packed(8, 1.0f, -1.0f, 1.0f, 127.5f, 1.0f / 127.5f)));
+    PositionRecorder serverMover, clientMover;
+    rig.server->SetEntitySetup(Ids::MoverTemplate, [&](NetEntity& e) { e.AddBehaviour(&serverMover); });
+    ASSERT_TRUE(rig.StartServer());
+    rig.AddClient().SetEntitySetup(Ids::MoverTemplate, [&](NetEntity& e) {
+        clientMover.script = Script;
+        e.AddBehaviour(&clientMover);
+    });
+    ASSERT_TRUE(rig.ConnectAll({"secret-0"}));
+    NetEntity& entity = rig.server->Instantiate(Ids::MoverTemplate);
+    entity.AssignControl(*rig.server->Connections()[0]);
+    rig.Steps(120);
+
+    ASSERT_GT(serverMover.at.size(), 60u);
+    size_t compared = 0;
+    for (const auto& [sequence, position] : serverMover.at) {
+        auto predicted = clientMover.at.find(sequence);
+        ASSERT_NE(predicted, clientMover.at.end()) << sequence;
+        EXPECT_NEAR(predicted->second.x, position.x, 1e-5f) << sequence;
+        EXPECT_NEAR(predicted->second.z, position.z, 1e-5f) << sequence;
+        ++compared;
+    }
+    EXPECT_GT(compared, 60u);
 }
 
 }  // namespace
