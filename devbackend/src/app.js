@@ -65,7 +65,7 @@ class App {
     this.link.namespace(LINK_NAMESPACE);
 
     this.router.add('GET', '/health', () => ({ ok: true, test: opts.test }));
-    this.accounts = new Accounts(this.store);
+    this.accounts = new Accounts(this.store, { test: opts.test });
     this.router.addAll(this.accounts.routes());
     this.queries = new QueryEngine(opts.tables || require('path').join(__dirname, '..', 'tables'));
     this.serverLinks = new ServerLinks({ endpoint: this.link, queries: this.queries, test: opts.test });
