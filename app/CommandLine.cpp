@@ -43,9 +43,27 @@ LaunchOptions ParseLaunchOptions(const std::vector<std::string>& args) {
             o.fps = static_cast<int>(n);
         } else if (a == "--data-dir") {
             if (!value(o.dataDir)) break;
+        } else if (a == "--help" || a == "-h") {
+            o.help = true;
+        } else {
+            o.unknown.push_back(a);
         }
     }
     return o;
+}
+
+std::string Usage() {
+    return "Usage: ruvo [options]\n"
+           "Runs the game client, or the headless dedicated match server.\n"
+           "\n"
+           "Options:\n"
+           "  --frames N       stop after N frames (0 runs none)\n"
+           "  --fps N          target frame rate, 1 to 1000 (default 60)\n"
+           "  --data-dir DIR   the persistent data folder\n"
+           "  --help, -h       print this text and exit\n"
+           "\n"
+           "Every argument is also handed to the game as it stands. SIGINT and SIGTERM end the\n"
+           "loop after the current frame.\n";
 }
 
 }  // namespace Ruvo::App

@@ -5,11 +5,14 @@
 
 #include "app/CommandLine.h"
 #include "app/FramePacer.h"
+#include "app/StopSignals.h"
 #include "engine/core/Application.h"
 #include "engine/core/FrameLoop.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
+#include "match/core/ShellHooks.h"
+#include "shell/bootstrap/ShellScenes.h"
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
@@ -18,15 +21,30 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "ruvo: %s\n", options.error.c_str());
         return 2;
     }
+    if (options.help) {
+        std::fputs(Ruvo::App::Usage().c_str(), stdout);
+        return 0;
+    }
+    Ruvo::App::InstallStopSignals();
     Engine::Runtime runtime;  // system clocks
+    for (const std::string& unknown : options.unknown)
+        Engine::Log::Info("ruvo: argument \"" + unknown + "\" is not a launcher option; handed to the game as it stands");
     Engine::Application::SetCommandLineArgs(options.args);
     if (!options.dataDir.empty()) Engine::Application::SetPersistentDataPath(options.dataDir);
     Engine::Application::SetTargetFrameRate(options.fps);
+    Ruvo::Match::InstallShellHooks();
+    if (!Ruvo::Shell::ShellScenes::StartApplication()) return 1;
 
     Ruvo::App::FramePacer pacer(Engine::Application::TargetFrameRate());
     int appliedFps = Engine::Application::TargetFrameRate();
     long frames = 0;
+    if (options.frames && *options.frames == 0) Engine::Application::Quit(0);  // runs no frame
     while (!Engine::FrameLoop::QuitRequested()) {
+        // A stop signal ends the loop between frames as a quit with code 0 does.
+        if (Ruvo::App::StopSignalled()) {
+            Engine::Application::Quit(0);
+            break;
+        }
         runtime.Frame();
         ++frames;
         if (options.frames && frames >= *options.frames) Engine::Application::Quit(0);

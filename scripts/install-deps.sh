@@ -14,6 +14,7 @@ PACKAGES=(
   libenet-dev libsodium-dev
   librecast-dev libsqlite3-dev
   nodejs npm
+  python3-minimal
 )
 
 missing=()

@@ -6,8 +6,21 @@
 #include <cstdlib>
 
 #include "engine/core/Promise.h"
+#include "engine/core/Runtime.h"
 
 namespace Harlo::Quindle::Utils {
+namespace {
+// Registrations hold raw pointers to objects of one runtime's life: they end with it.
+[[maybe_unused]] const bool g_resetRegistered = [] {
+    Engine::Runtime::AddResetHandler("ListenerUtils", [] { ListenerUtils::ClearRegistrations(); });
+    return true;
+}();
+}  // namespace
+
+void ListenerUtils::ClearRegistrations() {
+    Objects().clear();
+    for (auto& [type, set] : Sets()) set->members.clear();
+}
 
 std::vector<ListenerUtils::Registration>& ListenerUtils::Objects() {
     static std::vector<Registration> objects;

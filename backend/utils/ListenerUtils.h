@@ -1,7 +1,8 @@
 #pragma once
 // Delivery of notifications by interface. ExecuteListener<T> calls one operation on everyone
-// who implements T: first on every plain object registered here, then on every active-and-
-// enabled scene component that implements T, without those components having to register.
+// who implements T: first on every plain object registered here, then on every component of
+// every active scene object that implements T (enabled or not), without those components
+// having to register.
 //
 //   ListenerUtils::Register(this);        // every interface of this type at once
 //   ListenerUtils::ExecuteListener<IQuindleSessionHandler>(
@@ -15,7 +16,14 @@
 // the set of every interface T that the registered pointer converts to (T itself or a public,
 // unambiguous base, through any depth of bases). The pointer's static type counts, so objects
 // register themselves from their most derived class. A registered object must unregister
-// before it is destroyed; the registry keeps raw pointers.
+// before it is destroyed; the registry keeps raw pointers. Registrations end with the runtime
+// (its reset), the interfaces known stay.
+//
+// C++ cannot list the interfaces of a type, so the registry learns them from the program:
+// every interface that ExecuteListener or RegisteredCount is instantiated with
+// anywhere in the program is declared to the registry before main() runs. Register then
+// logs "Registering handler for interface ..." for each of them that the object implements;
+// an interface no code ever dispatches is not listed (nobody would hear it).
 #include <cstddef>
 #include <exception>
 #include <functional>
@@ -50,12 +58,16 @@ public:
     // How many objects are registered under T (its set is made when missing).
     template <class T>
     static size_t RegisteredCount() {
+        Declare<T>();
         return SetFor<T>().members.size();
     }
 
     // The short name of a type as log lines show it ("IQuindleMatchHandler",
     // "IQuindleMessageHandler<PartyMessage>"): namespaces outside template arguments dropped.
     static std::string ShortTypeName(const std::type_info& type);
+
+    // Run by the runtime's reset: every registration ends (the known interfaces stay).
+    static void ClearRegistrations();
 
 private:
     struct Registration {
@@ -110,6 +122,16 @@ private:
 
     template <class T>
     static InterfaceSet& SetFor();
+
+    // Declares T to the registry at program start (see the note on interfaces above).
+    template <class T>
+    struct Declaration {
+        static inline const bool declared = (SetFor<T>(), true);
+    };
+    template <class T>
+    static void Declare() {
+        (void)Declaration<T>::declared;
+    }
 };
 
 // ---- templates ----
@@ -156,6 +178,7 @@ void ListenerUtils::Unregister(TObj* instance) {
 
 template <class T, class F>
 void ListenerUtils::ExecuteListener(F&& callback) {
+    Declare<T>();
     InterfaceSet& set = SetFor<T>();
     if (QuindleUtils::LogDebug) Engine::Log::Debug("Execute listener " + set.name);
 
@@ -173,10 +196,10 @@ void ListenerUtils::ExecuteListener(F&& callback) {
         }
     }
 
-    // Scene components: each scene object once, at its first implementing component in the
-    // engine's order, then all of its implementing components in the object's order. Only
-    // active-and-enabled components listen. Handles guard against listeners that destroy
-    // objects of later listeners.
+    // Scene components: every component of every active scene object, in the engine's order;
+    // each object once, found through its first component, then all of its components that
+    // implement T in the object's order (disabled ones included). Handles guard against
+    // listeners that destroy objects of later listeners.
     struct Found {
         Engine::Handle<Engine::Component> component;
         T* listener;
@@ -184,15 +207,15 @@ void ListenerUtils::ExecuteListener(F&& callback) {
     };
     std::vector<Found> found;
     std::unordered_set<const Engine::GameObject*> visited;
-    for (T* first : Engine::World::FindImplementing<T>()) {
-        auto* firstComponent = dynamic_cast<Engine::Component*>(first);
-        if (!firstComponent) continue;
-        const Engine::GameObject* owner = &firstComponent->GetGameObject();
+    for (Engine::Component* first : Engine::World::ComponentList()) {
+        if (!first || first->IsDestroyRequested()) continue;
+        const Engine::GameObject* owner = &first->GetGameObject();
+        if (!owner->ActiveInHierarchy() || owner->IsDestroyRequested()) continue;
         if (!visited.insert(owner).second) continue;
         for (T* listener : owner->GetComponents<T>()) {
             auto* c = dynamic_cast<Engine::Component*>(listener);
-            if (!c || !c->IsActiveAndEnabled()) continue;
-            found.push_back({Engine::Handle<Engine::Component>(c), listener, firstComponent->InstanceId()});
+            if (!c || c->IsDestroyRequested()) continue;
+            found.push_back({Engine::Handle<Engine::Component>(c), listener, first->InstanceId()});
         }
     }
     for (const Found& f : found) {

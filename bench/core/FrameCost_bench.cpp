@@ -2,6 +2,7 @@
 // of the same number of indirect calls.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <memory>
 #include <vector>
 
@@ -81,6 +82,36 @@ void BM_RoutinesResumedOnce(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kCount);
 }
 BENCHMARK(BM_RoutinesResumedOnce);
+
+// The routine goal side by side: in each iteration one plain loop of kCount indirect calls and
+// one frame that resumes kCount routines, timed alike, so machine load hits both. Reports the
+// mean of each and their ratio (routines / plain loop).
+void BM_RoutinesBesidePlainLoop(benchmark::State& state) {
+    using Clock = std::chrono::steady_clock;
+    std::vector<std::unique_ptr<PlainBase>> items;
+    for (int i = 0; i < kCount; ++i) items.push_back(std::make_unique<Plain>());
+    Engine::ManualClock clock;
+    Engine::Runtime runtime(&clock);
+    int n = 0;
+    for (int i = 0; i < kCount; ++i) Engine::Routines::Start(Spin(&n));
+    double plainNs = 0.0;
+    double routineNs = 0.0;
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        for (auto& p : items) p->Update();
+        const auto t1 = Clock::now();
+        clock.Advance(0.001);
+        runtime.Frame();
+        const auto t2 = Clock::now();
+        plainNs += std::chrono::duration<double, std::nano>(t1 - t0).count();
+        routineNs += std::chrono::duration<double, std::nano>(t2 - t1).count();
+    }
+    const double iterations = static_cast<double>(state.iterations());
+    state.counters["plain_ns"] = plainNs / iterations;
+    state.counters["routines_ns"] = routineNs / iterations;
+    state.counters["ratio"] = plainNs > 0.0 ? routineNs / plainNs : 0.0;
+}
+BENCHMARK(BM_RoutinesBesidePlainLoop);
 
 void BM_EmptyFrame(benchmark::State& state) {
     Engine::ManualClock clock;

@@ -46,6 +46,13 @@ enum class ReceivedResourcesOrigin {
 };
 
 // The value's name; a value outside the enumeration gives its number.
+inline std::string ToString(FlyingResourceType value) {
+    static const char* const names[] = {"RuvoCoins", "Stars", "XP", "Gems", "Diamonds", "CurrentRuvanPower",
+                                        "RestOfRuvansPower"};
+    const int i = static_cast<int>(value);
+    return i >= 0 && i <= 6 ? names[i] : std::to_string(i);
+}
+
 inline std::string ToString(FlyingResourceStartPositionType value) {
     static const char* const names[] = {"Match",     "RuvoBox",      "RuvoRoad",  "TournamentMatch",
                                         "LoginMessage", "RuvanSelection", "RuvanRoad", "ShopOffer",

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <exception>
 
+#include "engine/core/GuardedCall.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 
@@ -24,13 +25,7 @@ const char* ParameterTypeName(AnimatorParameterType t) {
 
 template <class F>
 void Guard(const std::string& context, F&& f) {
-    try {
-        f();
-    } catch (const std::exception& e) {
-        Log::Error(context + ": " + e.what());
-    } catch (...) {
-        Log::Error(context + ": unknown exception");
-    }
+    GuardedCall(context, std::forward<F>(f));
 }
 
 }  // namespace

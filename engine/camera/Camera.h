@@ -7,6 +7,7 @@
 //
 // Conventions as in the object model: +Z forward, +Y up, +X right. The camera's scale is
 // ignored.
+#include <cstdint>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -16,6 +17,15 @@
 #include "engine/core/Object.h"
 
 namespace Engine {
+
+// The textures a camera renders besides its image, for effects that read them (flags).
+enum class DepthTextureMode : uint32_t { None = 0, Depth = 1, DepthNormals = 2, MotionVectors = 4 };
+constexpr DepthTextureMode operator|(DepthTextureMode a, DepthTextureMode b) {
+    return static_cast<DepthTextureMode>(static_cast<uint32_t>(a) | static_cast<uint32_t>(b));
+}
+constexpr bool HasFlag(DepthTextureMode mode, DepthTextureMode flag) {
+    return (static_cast<uint32_t>(mode) & static_cast<uint32_t>(flag)) != 0;
+}
 
 class Camera : public Component {
 public:
@@ -46,6 +56,9 @@ public:
     // Drawing order among cameras (lower first); the renderer's business.
     float Depth() const { return _depth; }
     void SetDepth(float depth) { _depth = depth; }
+    // The extra textures it renders (none by default).
+    DepthTextureMode GetDepthTextureMode() const { return _depthTextureMode; }
+    void SetDepthTextureMode(DepthTextureMode mode) { _depthTextureMode = mode; }
 
     // The covered part of the screen in normalised coordinates (default: all of it).
     Rect ViewportRect() const { return _viewportRect; }
@@ -79,6 +92,7 @@ private:
     bool _orthographic = false;
     float _orthographicSize = 5.0f;
     float _depth = 0.0f;
+    DepthTextureMode _depthTextureMode = DepthTextureMode::None;
     Rect _viewportRect{0.0f, 0.0f, 1.0f, 1.0f};
 };
 

@@ -1,5 +1,7 @@
 #include "engine/camera/Screen.h"
 
+#include "engine/core/Runtime.h"
+
 #include <stdexcept>
 #include <string>
 
@@ -7,6 +9,11 @@ namespace Engine {
 namespace {
 int g_width = Screen::DefaultWidth;
 int g_height = Screen::DefaultHeight;
+// Process-wide state that starts again with every runtime.
+[[maybe_unused]] const bool g_resetRegistered = [] {
+    Engine::Runtime::AddResetHandler("Screen", [] { Screen::Reset(); });
+    return true;
+}();
 }  // namespace
 
 int Screen::Width() { return g_width; }

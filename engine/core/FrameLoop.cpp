@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <string>
 #include <vector>
 
+#include "engine/core/GuardedCall.h"
 #include "engine/core/Log.h"
 #include "engine/core/RoutineScheduler.h"
 #include "engine/core/Scene.h"
@@ -53,13 +55,12 @@ void RunHooks(HookList& list, LoopPhase phase, bool anyPhase) {
     for (size_t i = 0; i < n; ++i) {
         Hook* h = list[i].get();  // stays valid: removal is deferred until no pass runs
         if (h->removed || (!anyPhase && h->phase != phase)) continue;
-        try {
-            h->fn();
-        } catch (const std::exception& e) {
-            Log::Error("Hook " + h->name + ": " + e.what());
-        } catch (...) {
-            Log::Error("Hook " + h->name + ": unknown exception");
-        }
+        GuardedCall(
+            [h] {
+                std::string context = "Hook ";
+                return context.append(h->name);
+            },
+            h->fn);
     }
     --l.iterating;
     if (l.iterating == 0) EraseRemoved(list);
@@ -95,15 +96,7 @@ bool FrameLoop::QuitRequested() { return L().quit; }
 int FrameLoop::ExitCode() { return L().exitCode; }
 
 bool FrameLoop::Guard(const std::string& context, const std::function<void()>& fn) {
-    try {
-        fn();
-        return true;
-    } catch (const std::exception& e) {
-        Log::Error(context + ": " + e.what());
-    } catch (...) {
-        Log::Error(context + ": unknown exception");
-    }
-    return false;
+    return GuardedCall(context, fn);
 }
 
 void FrameLoop::SetDebugGuiEnabled(bool enabled) { L().debugGui = enabled; }

@@ -5,62 +5,80 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/core/GuardedCall.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "engine/core/Time.h"
+#include "engine/core/RoutineFrameAllocator.h"
 #include "engine/core/RoutineScheduler.h"
 
 namespace Engine {
 
-enum class RoutineWait : uint8_t { None, NextFrame, EndOfFrame, GameSeconds, RealSeconds, Condition };
+namespace Detail {
+RoutineWait* g_currentRoutineWait = nullptr;
+}  // namespace Detail
 
-// The nested routines of one task, innermost last; the usual depth of one or two needs no
-// allocation of its own, so resuming a task touches only the task and the routine's frame.
+// The nested routines of one task: the innermost (the one a step resumes) held inline, the
+// routines it nests in, rarely any, in a vector of their own. So the per-frame pass touches
+// only the task and the innermost routine's frame.
 class RoutineStack {
 public:
-    bool empty() const { return _size == 0; }
-    size_t size() const { return _size; }
-    Routine::Handle back() const { return _size <= kInline ? _inline[_size - 1] : _overflow.back(); }
+    bool empty() const { return !_top; }
+    Routine::Handle back() const { return _top; }
     void push_back(Routine::Handle h) {
-        if (_size < kInline)
-            _inline[_size] = h;
-        else
-            _overflow.push_back(h);
-        ++_size;
+        if (_top) {
+            if (!_below) _below = std::make_unique<std::vector<Routine::Handle>>();
+            _below->push_back(_top);
+        }
+        _top = h;
     }
     void pop_back() {
-        if (_size > kInline) _overflow.pop_back();
-        --_size;
+        if (_below && !_below->empty()) {
+            _top = _below->back();
+            _below->pop_back();
+        } else {
+            _top = {};
+        }
     }
 
 private:
-    static constexpr size_t kInline = 3;
-    Routine::Handle _inline[kInline];
-    std::vector<Routine::Handle> _overflow;  // entries beyond the inline ones
-    size_t _size = 0;
+    Routine::Handle _top;
+    std::unique_ptr<std::vector<Routine::Handle>> _below;  // outermost first
 };
 
-struct RoutineTask {
-    // Hot fields first: the per-frame pass reads these.
-    RoutineWait wait = RoutineWait::None;
-    bool pushedChild = false;
-    bool dead = false;
-    bool running = false;
-    int64_t lastStepFrame = -1;
-    double until = 0.0;
-    RoutineStack stack;
+constexpr uint32_t kNeverStepped = 0xFFFFFFFFu;
+
+// What the per-frame pass does not read of a started routine: kept apart so that the task
+// records the pass walks stay small (40 bytes).
+struct RoutineTaskCold {
     uint64_t id = 0;
     Component* host = nullptr;
     size_t hostSlot = 0;  // index in the host's id list (swap-removed on detach)
     uint64_t lastEndOfFramePass = 0;
-    std::function<bool()> condition;
+    std::unique_ptr<std::function<bool()>> condition;  // while waiting on a condition
 };
+
+// One started routine, as small as the per-frame pass allows.
+struct RoutineTask {
+    RoutineWait wait = RoutineWait::None;
+    bool pushedChild = false;
+    bool dead = false;
+    bool running = false;
+    // The frame of its last step, to step at most once per frame (the low bits of the frame
+    // count: equality is all the pass asks).
+    uint32_t lastStepFrame = kNeverStepped;
+    double until = 0.0;
+    RoutineStack stack;
+    RoutineTaskCold* cold = nullptr;  // its own for the task's life (allocated with it)
+};
+static_assert(sizeof(RoutineTask) <= 40, "the per-frame pass walks these: keep them small");
 
 namespace {
 
 struct SchedulerState {
     std::vector<RoutineTask*> tasks;                  // live tasks in start order
     std::vector<std::unique_ptr<RoutineTask[]>> blocks;  // task storage, in contiguous blocks
+    std::vector<std::unique_ptr<RoutineTaskCold[]>> coldBlocks;
     std::vector<RoutineTask*> freeTasks;
     size_t endOfFrameWaiters = 0;
     std::unordered_map<uint64_t, RoutineTask*> byId;  // lookup only, never iterated
@@ -80,8 +98,13 @@ RoutineTask* AllocateTask() {
     auto& s = S();
     if (s.freeTasks.empty()) {
         s.blocks.push_back(std::make_unique<RoutineTask[]>(kBlockSize));
+        s.coldBlocks.push_back(std::make_unique<RoutineTaskCold[]>(kBlockSize));
         RoutineTask* block = s.blocks.back().get();
-        for (size_t i = kBlockSize; i-- > 0;) s.freeTasks.push_back(&block[i]);
+        RoutineTaskCold* cold = s.coldBlocks.back().get();
+        for (size_t i = kBlockSize; i-- > 0;) {
+            block[i].cold = &cold[i];
+            s.freeTasks.push_back(&block[i]);
+        }
     }
     RoutineTask* t = s.freeTasks.back();
     s.freeTasks.pop_back();
@@ -91,13 +114,13 @@ RoutineTask* AllocateTask() {
 void ReleaseTask(RoutineTask* t) {
     t->wait = RoutineWait::None;
     t->pushedChild = t->dead = t->running = false;
-    t->lastStepFrame = -1;
+    t->lastStepFrame = kNeverStepped;
     t->until = 0.0;
-    t->id = 0;
-    t->host = nullptr;
-    t->hostSlot = 0;
-    t->lastEndOfFramePass = 0;
-    t->condition = nullptr;
+    t->cold->id = 0;
+    t->cold->host = nullptr;
+    t->cold->hostSlot = 0;
+    t->cold->lastEndOfFramePass = 0;
+    t->cold->condition.reset();
     S().freeTasks.push_back(t);
 }
 
@@ -109,21 +132,22 @@ void DestroyFrames(RoutineTask& t) {
 }
 
 void Detach(RoutineTask& t) {
-    if (t.host) {
+    RoutineTaskCold& cold = *t.cold;
+    if (cold.host) {
         // Constant time: one shared host (the persistent runner) may hold thousands.
-        auto& ids = t.host->HostedRoutineIds();
-        if (t.hostSlot < ids.size() && ids[t.hostSlot] == t.id) {
+        auto& ids = cold.host->HostedRoutineIds();
+        if (cold.hostSlot < ids.size() && ids[cold.hostSlot] == cold.id) {
             uint64_t moved = ids.back();
-            ids[t.hostSlot] = moved;
+            ids[cold.hostSlot] = moved;
             ids.pop_back();
-            if (moved != t.id) {
+            if (moved != cold.id) {
                 auto it = S().byId.find(moved);
-                if (it != S().byId.end()) it->second->hostSlot = t.hostSlot;
+                if (it != S().byId.end()) it->second->cold->hostSlot = cold.hostSlot;
             }
         }
-        t.host = nullptr;
+        cold.host = nullptr;
     }
-    S().byId.erase(t.id);
+    S().byId.erase(t.cold->id);
     S().holes = true;
 }
 
@@ -136,47 +160,49 @@ void Kill(RoutineTask& t) {
 }
 
 std::string HostName(const RoutineTask& t) {
-    return t.host ? t.host->TypeName() + " on \"" + t.host->GetGameObject().Name() + "\"" : std::string("persistent runner");
+    const Component* host = t.cold->host;
+    return host ? host->TypeName() + " on \"" + host->GetGameObject().Name() + "\"" : std::string("persistent runner");
+}
+
+// An exception that escaped a routine's step: logged, and the routine ends.
+void LogRoutineFailure(RoutineTask& t, const std::exception_ptr& error) {
+    LogGuardedException("Routine on " + HostName(t), error);
 }
 
 // Runs one step of `t`: resumes the innermost routine; a finished nested routine resumes its
 // parent at once; a newly awaited nested routine runs its first step at once.
-void StepTask(RoutineTask& t, int64_t frame) {
+[[gnu::always_inline]] inline void StepTask(RoutineTask& t, int64_t frame) {
     auto& s = S();
     RoutineTask* previous = s.current;
+    RoutineWait* previousWait = Detail::g_currentRoutineWait;
     s.current = &t;
+    Detail::g_currentRoutineWait = &t.wait;
     t.running = true;
-    t.lastStepFrame = frame;
+    t.lastStepFrame = static_cast<uint32_t>(frame);
     t.wait = RoutineWait::None;
-    while (!t.stack.empty() && !t.dead) {
+    for (;;) {
         Routine::Handle h = t.stack.back();
         t.pushedChild = false;
         h.resume();
-        if (h.done()) {
-            std::exception_ptr error = h.promise().exception;
-            h.destroy();
-            t.stack.pop_back();
-            if (error) {
-                std::string what;
-                try {
-                    std::rethrow_exception(error);
-                } catch (const std::exception& e) {
-                    what = e.what();
-                } catch (...) {
-                    what = "unknown exception";
-                }
-                Log::Error("Routine on " + HostName(t) + ": " + what);
-                DestroyFrames(t);
-                break;
-            }
-            continue;
+        if (!h.done()) [[likely]] {
+            // The usual step: the routine waits again. A nested routine it awaited runs at once.
+            if (t.pushedChild && !t.dead) continue;
+            break;
         }
-        if (t.pushedChild) continue;
-        break;
+        std::exception_ptr error = std::move(h.promise().exception);
+        h.destroy();
+        t.stack.pop_back();
+        if (error) {
+            LogRoutineFailure(t, error);
+            DestroyFrames(t);
+            break;
+        }
+        if (t.stack.empty() || t.dead) break;
     }
     t.running = false;
     s.current = previous;
-    if (t.stack.empty() || t.dead) {
+    Detail::g_currentRoutineWait = previousWait;
+    if (t.stack.empty() || t.dead) [[unlikely]] {
         DestroyFrames(t);
         if (!t.dead) {
             t.dead = true;
@@ -208,13 +234,18 @@ RoutineTask& Current() {
 
 }  // namespace
 
+void* Routine::promise_type::operator new(std::size_t size) { return RoutineFrameAllocator::Frames().Allocate(size); }
+
+void Routine::promise_type::operator delete(void* frame, std::size_t size) noexcept {
+    RoutineFrameAllocator::Frames().Deallocate(frame, size);
+}
+
 void Routine::await_suspend(std::coroutine_handle<>) noexcept {
     RoutineTask& t = Current();
     t.stack.push_back(Release());
     t.pushedChild = true;
 }
 
-void NextFrame::await_suspend(std::coroutine_handle<>) const noexcept { Current().wait = RoutineWait::NextFrame; }
 void EndOfFrame::await_suspend(std::coroutine_handle<>) const noexcept {
     Current().wait = RoutineWait::EndOfFrame;
     ++S().endOfFrameWaiters;  // a hint: the end-of-frame pass runs only when someone waits
@@ -233,7 +264,7 @@ void WaitForSecondsRealtime::await_suspend(std::coroutine_handle<>) const noexce
 }
 
 WaitUntil::WaitUntil(std::function<bool()> condition) : _ready(condition()) {
-    if (!_ready) Current().condition = std::move(condition);
+    if (!_ready) Current().cold->condition = std::make_unique<std::function<bool()>>(std::move(condition));
 }
 
 void WaitUntil::await_suspend(std::coroutine_handle<>) const noexcept { Current().wait = RoutineWait::Condition; }
@@ -254,16 +285,16 @@ RoutineHandle Routines::Start(Routine routine, Component* host) {
     }
     auto& s = S();
     RoutineTask* t = AllocateTask();
-    t->id = s.nextId++;
-    t->host = host;
+    t->cold->id = s.nextId++;
+    t->cold->host = host;
     t->stack.push_back(routine.Release());
     s.tasks.push_back(t);
-    s.byId[t->id] = t;
+    s.byId[t->cold->id] = t;
     if (host) {
-        t->hostSlot = host->HostedRoutineIds().size();
-        host->HostedRoutineIds().push_back(t->id);
+        t->cold->hostSlot = host->HostedRoutineIds().size();
+        host->HostedRoutineIds().push_back(t->cold->id);
     }
-    RoutineHandle handle(t->id);
+    RoutineHandle handle(t->cold->id);
     StepTask(*t, Time::FrameCount());
     return handle;
 }
@@ -285,14 +316,13 @@ void RoutineScheduler::ResumeFramePhase() {
     auto& s = S();
     ++s.iterating;
     const int64_t frame = Time::FrameCount();
+    const uint32_t frame32 = static_cast<uint32_t>(frame);
     const size_t n = s.tasks.size();
     for (size_t i = 0; i < n; ++i) {
-        // Tasks and their frames live apart in memory: fetch ahead so the pass is not bound
-        // by memory latency.
-        if (i + 8 < n) __builtin_prefetch(s.tasks[i + 8]);
-        if (i + 4 < n && !s.tasks[i + 4]->stack.empty()) __builtin_prefetch(s.tasks[i + 4]->stack.back().address());
+        // Tasks come from contiguous blocks and frames from the frame allocator's, both in
+        // start order: the hardware's prefetcher follows the pass without help.
         RoutineTask& t = *s.tasks[i];
-        if (t.dead || t.lastStepFrame == frame) continue;
+        if (t.dead || t.lastStepFrame == frame32) continue;
         switch (t.wait) {
             case RoutineWait::NextFrame:
                 break;
@@ -304,15 +334,13 @@ void RoutineScheduler::ResumeFramePhase() {
                 break;
             case RoutineWait::Condition: {
                 bool ready = false;
-                try {
-                    ready = t.condition();
-                } catch (const std::exception& e) {
-                    Log::Error("Routine on " + HostName(t) + ": condition threw: " + e.what());
+                if (!GuardedCall([&t] { return "Routine on " + HostName(t) + ": condition threw"; },
+                                 [&] { ready = (*t.cold->condition)(); })) {
                     Kill(t);
                     continue;
                 }
                 if (!ready) continue;
-                t.condition = nullptr;
+                t.cold->condition.reset();
                 break;
             }
             default:
@@ -333,11 +361,11 @@ void RoutineScheduler::ResumeEndOfFramePhase() {
     const size_t n = s.tasks.size();
     for (size_t i = 0; i < n; ++i) {
         RoutineTask& t = *s.tasks[i];
-        if (t.dead || t.wait != RoutineWait::EndOfFrame || t.lastEndOfFramePass == pass) continue;
-        t.lastEndOfFramePass = pass;
+        if (t.dead || t.wait != RoutineWait::EndOfFrame || t.cold->lastEndOfFramePass == pass) continue;
+        t.cold->lastEndOfFramePass = pass;
         StepTask(t, Time::FrameCount());
         // A routine that waits for the end of the frame again waits for the next frame's.
-        t.lastEndOfFramePass = pass;
+        t.cold->lastEndOfFramePass = pass;
     }
     --s.iterating;
     Compact();
@@ -346,7 +374,7 @@ void RoutineScheduler::ResumeEndOfFramePhase() {
 void RoutineScheduler::Reset() {
     auto& s = S();
     for (RoutineTask* t : s.tasks) {
-        t->host = nullptr;
+        t->cold->host = nullptr;
         t->dead = true;
         DestroyFrames(*t);
         ReleaseTask(t);
@@ -355,6 +383,7 @@ void RoutineScheduler::Reset() {
     s.endOfFrameWaiters = 0;
     s.byId.clear();
     s.current = nullptr;
+    Detail::g_currentRoutineWait = nullptr;
     s.holes = false;
     s.iterating = 0;
 }

@@ -14,6 +14,7 @@
 // object is deactivated or destroyed; one without a host runs on the engine's persistent
 // runner. An exception escaping a step is logged and ends the routine.
 #include <coroutine>
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -25,10 +26,26 @@ namespace Engine {
 class Component;
 struct RoutineTask;
 
+enum class RoutineWait : uint8_t { None, NextFrame, EndOfFrame, GameSeconds, RealSeconds, Condition };
+
+namespace Detail {
+// The wait of the routine whose step is running (null outside a step): the plain waits set it
+// inline, so a step costs no call into the runner for them.
+extern RoutineWait* g_currentRoutineWait;
+inline RoutineWait& CurrentRoutineWait() {
+    // Awaiting outside a started routine is a programming error.
+    if (!g_currentRoutineWait) std::terminate();
+    return *g_currentRoutineWait;
+}
+}  // namespace Detail
+
 class Routine {
 public:
     struct promise_type {
         std::exception_ptr exception;
+        // Frames come from the routine runner's frame allocator (RoutineFrameAllocator.h).
+        static void* operator new(std::size_t size);
+        static void operator delete(void* frame, std::size_t size) noexcept;
         Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
         std::suspend_always initial_suspend() noexcept { return {}; }
         std::suspend_always final_suspend() noexcept { return {}; }
@@ -82,7 +99,7 @@ private:
 // co_await NextFrame{}: resume at the next frame's routine phase.
 struct NextFrame {
     bool await_ready() const noexcept { return false; }
-    void await_suspend(std::coroutine_handle<>) const noexcept;
+    void await_suspend(std::coroutine_handle<>) const noexcept { Detail::CurrentRoutineWait() = RoutineWait::NextFrame; }
     void await_resume() const noexcept {}
 };
 

@@ -51,6 +51,8 @@ double SteadyClock::NowSeconds() const {
     return duration<double>(steady_clock::now().time_since_epoch()).count();
 }
 
+const IClock& Time::Clock() { return ClockRef(); }
+
 double Time::GameTime() { return S().inFixed ? S().fixedTime : S().gameTime; }
 float Time::DeltaTime() { return S().inFixed ? S().fixedDelta : S().deltaTime; }
 double Time::DeltaTimeExact() { return S().deltaExact; }

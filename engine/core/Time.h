@@ -43,6 +43,10 @@ public:
     // This frame's scaled delta at full precision (the fixed-step accumulator uses it).
     static double DeltaTimeExact();
 
+    // The clock the runtime was given (the system's steady clock when none): every engine
+    // service that times something reads this one, so a test's clock drives them all.
+    static const IClock& Clock();
+
     // Used by the frame loop and test harness.
     static void Install(IClock* clock, IWallClock* wallClock);
     static void Reset();

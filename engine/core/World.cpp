@@ -87,19 +87,11 @@ void CollectSubtree(GameObject* root, std::vector<GameObject*>& out) {
 
 }  // namespace
 
-void LogComponentException(const Component* component, const char* hook, const std::exception_ptr& error) {
-    std::string what;
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception& e) {
-        what = e.what();
-    } catch (...) {
-        what = "unknown exception";
-    }
+std::string ComponentHookContext(const Component* component, const char* hook) {
     std::string owner = component ? component->TypeName() : std::string("?");
     std::string objectName =
         component && !component->IsDestroyed() ? " on \"" + component->GetGameObject().Name() + "\"" : "";
-    Log::Error(owner + "." + hook + objectName + ": " + what);
+    return owner + "." + hook + objectName;
 }
 
 std::vector<Component*>& World::ComponentsRef() { return W().components; }
@@ -411,11 +403,7 @@ void RunPass(int listIndex, const char* name, Hook hook) {
         if (i + 8 < n && list[i + 8]) __builtin_prefetch(list[i + 8]);
         Component* c = list[i];
         if (!c || !c->HasStarted() || !c->IsActiveAndEnabled()) continue;
-        try {
-            hook(c);
-        } catch (...) {
-            LogComponentException(c, name, std::current_exception());
-        }
+        GuardedCall(c, name, [&] { hook(c); });
     }
 }
 }  // namespace

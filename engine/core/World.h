@@ -4,24 +4,23 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
+#include "engine/core/GuardedCall.h"
 #include "engine/core/Object.h"
 
 namespace Engine {
 
-// Logs an exception that escaped a component hook: "<Type>.<hook>: <what>" at error level.
-void LogComponentException(const Component* component, const char* hook, const std::exception_ptr& error);
+// The context of a component hook's guarded call: "<Type>.<hook> on "<object>"".
+std::string ComponentHookContext(const Component* component, const char* hook);
 
+// A component hook through the one guarded call (GuardedCall.h), its context built only when
+// the hook threw.
 template <class F>
 inline bool GuardedCall(const Component* component, const char* hook, F&& f) {
-    try {
-        f();
-        return true;
-    } catch (...) {
-        LogComponentException(component, hook, std::current_exception());
-        return false;
-    }
+    return GuardedCall([component, hook] { return ComponentHookContext(component, hook); }, std::forward<F>(f));
 }
 
 class World {

@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "engine/core/Log.h"
+#include "engine/core/Time.h"
 #include "engine/dns/IpLiteral.h"
 
 namespace Engine {
@@ -95,7 +96,7 @@ NameResolver::~NameResolver() {
     *_alive = false;
 }
 
-double NameResolver::Now() const { return (_settings.clock ? _settings.clock : &_steadyClock)->NowSeconds(); }
+double NameResolver::Now() const { return (_settings.clock ? *_settings.clock : Time::Clock()).NowSeconds(); }
 
 DnsRequestId NameResolver::Resolve(const std::string& host, DnsCallback onDone, std::optional<double> timeoutSeconds) {
     const double timeout = timeoutSeconds.value_or(_settings.timeoutSeconds);

@@ -5,7 +5,7 @@
 // result waits in a mailbox until Poll() delivers it, so every callback and promise settles on
 // the thread that polls (the main thread). AttachToFrameLoop() makes the frame loop call Poll()
 // once per frame in LoopPhase::Poll. A look-up that has not answered within its time-out (read
-// from the resolver's clock, which tests replace) settles as Timeout at the next Poll(); the
+// from the runtime's clock unless the resolver is given one) settles as Timeout at the next Poll(); the
 // worker's late answer is then dropped (getaddrinfo cannot be interrupted, so the worker runs
 // on by itself until the system gives up).
 //
@@ -88,8 +88,8 @@ DnsLookupOutcome SystemDnsLookup(const std::string& host);
 
 struct NameResolverSettings {
     double timeoutSeconds = 10.0;
-    // The clock that times look-ups out; null: the steady system clock. Must outlive the
-    // resolver.
+    // The clock that times look-ups out; null: the runtime's clock (Time::Clock(), read at
+    // each use, so a test's clock drives it). Must outlive the resolver.
     const IClock* clock = nullptr;
     // Empty: SystemDnsLookup.
     DnsLookupFunction lookup;
@@ -156,7 +156,6 @@ private:
     double Now() const;
 
     NameResolverSettings _settings;
-    SteadyClock _steadyClock;
     std::shared_ptr<Mailbox> _mailbox = std::make_shared<Mailbox>();
     DnsRequestId _nextId = 1;
     std::map<DnsRequestId, Pending> _pending;

@@ -108,6 +108,12 @@ EventPtr EventRouter::Decode(BitReader& in, Connection* from) {
         }
         event->SetSource(nullptr, false);
     }
+    if (schema->receiveCheck && !schema->receiveCheck(*event)) {
+        ++_context.stats.droppedEvents;
+        Log::Debug("Netcode: dropped event " + schema->name + " from connection " +
+                   std::to_string(from != nullptr ? from->Id() : 0) + " (refused by its receipt check)");
+        return nullptr;
+    }
     return event;
 }
 

@@ -91,6 +91,15 @@ PropertyDef PropertyDef::Trigger(std::string name) { return Make(std::move(name)
 
 namespace PropertyCodec {
 
+int32_t ClampInt(const IntEncoding& encoding, int32_t value) {
+    if (!encoding.hasRange) return value;
+    if (!encoding.wrap) return std::clamp(value, encoding.min, encoding.max);
+    const int64_t size = static_cast<int64_t>(encoding.max) - encoding.min + 1;
+    int64_t offset = (static_cast<int64_t>(value) - encoding.min) % size;
+    if (offset < 0) offset += size;
+    return static_cast<int32_t>(encoding.min + offset);
+}
+
 int IntegerBits(const IntEncoding& encoding) {
     if (!encoding.hasRange) return 32;
     uint64_t span = static_cast<uint64_t>(static_cast<int64_t>(encoding.max) - encoding.min);
@@ -152,7 +161,7 @@ static void ClampAxes(const FloatEncoding* encodings, glm::vec3& v) {
 void Clamp(const PropertyDef& def, PropertyValue& value) {
     switch (def.kind) {
         case PropertyKind::Integer:
-            if (def.integer.hasRange) value.i = std::clamp(value.i, def.integer.min, def.integer.max);
+            value.i = ClampInt(def.integer, value.i);
             break;
         case PropertyKind::Float: value.f = ClampFloat(def.axes[0], value.f); break;
         case PropertyKind::Vector:
@@ -200,7 +209,7 @@ void Write(BitWriter& out, const PropertyDef& def, const PropertyValue& value, c
     switch (def.kind) {
         case PropertyKind::Integer:
             if (def.integer.hasRange) {
-                int32_t clamped = std::clamp(value.i, def.integer.min, def.integer.max);
+                int32_t clamped = ClampInt(def.integer, value.i);
                 out.WriteBits(static_cast<uint64_t>(static_cast<int64_t>(clamped) - def.integer.min),
                               IntegerBits(def.integer));
             } else {

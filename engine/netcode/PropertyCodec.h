@@ -37,6 +37,8 @@ int FloatBits(const FloatEncoding& encoding);
 float RoundTrip(const FloatEncoding& encoding, float value);
 float ClampFloat(const FloatEncoding& encoding, float value);
 
+// A ranged integer brought into its range (clamped, or wrapped when declared so).
+int32_t ClampInt(const IntEncoding& encoding, int32_t value);
 // Wire width of a ranged integer (bits for max − min), or 32 when unranged.
 int IntegerBits(const IntEncoding& encoding);
 

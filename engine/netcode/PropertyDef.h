@@ -37,12 +37,16 @@ inline constexpr uint32_t EveryoneExceptController = Others;
 // integer takes just the bits its range needs (value − min); an unranged one takes 32
 // bits. `bits` and `shift` are kept as declared (they enter the schema hash) but do
 // not change what is written, so every value the setter admits arrives exactly.
+//
+// `wrap`: a ranged integer that counts without bound (an id from an ever-growing
+// counter) is stored modulo the range's size instead of being clamped to its ends.
 struct IntEncoding {
     int bits = 32;
     int shift = 0;
     bool hasRange = false;
     int32_t min = 0;
     int32_t max = 0;
+    bool wrap = false;
 };
 
 // Float: bits 0 = not sent (reads as 0); bits 32 = raw IEEE float; otherwise the
@@ -103,6 +107,11 @@ struct PropertyDef {
 
     PropertyDef& WithFilter(uint32_t replicationFilter) {
         filter = replicationFilter;
+        return *this;
+    }
+    // Ranged integers only: wrap into the range instead of clamping.
+    PropertyDef& Wrapping() {
+        integer.wrap = true;
         return *this;
     }
     PropertyDef& WithInterpolation(float snap) {

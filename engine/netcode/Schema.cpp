@@ -130,6 +130,10 @@ const CommandSchema* Schema::FindCommand(uint16_t typeId) const {
     auto it = _commands.find(typeId);
     return it == _commands.end() ? nullptr : it->second.get();
 }
+CommandSchema* Schema::FindCommand(uint16_t typeId) {
+    auto it = _commands.find(typeId);
+    return it == _commands.end() ? nullptr : it->second.get();
+}
 const StateSchema* Schema::StateOfTemplate(uint16_t templateId) const {
     auto it = _templates.find(templateId);
     return it == _templates.end() ? nullptr : FindState(it->second);
@@ -144,7 +148,7 @@ static void Describe(std::ostringstream& out, const PropertyList& properties) {
     for (const PropertyDef& d : properties) {
         out << "  " << d.name << ' ' << PropertyKindName(d.kind) << ' ' << d.filter << ' ' << d.priority << " int{"
             << d.integer.bits << ',' << d.integer.shift << ',' << d.integer.hasRange << ',' << d.integer.min << ','
-            << d.integer.max << "} ";
+            << d.integer.max << (d.integer.wrap ? ",wrap" : "") << "} ";
         for (const auto& a : d.axes) Describe(out, a);
         for (const auto& a : d.euler) Describe(out, a);
         out << " interp{" << d.interpolation.enabled << ',' << d.interpolation.snapMagnitude << "}\n";

@@ -18,6 +18,7 @@ namespace Engine::Net {
 class INetListener;
 class NetEvent;
 class NetCommand;
+class PropertyBlock;
 class TokenRegistry;
 
 using TypeKey = std::array<uint8_t, 16>;
@@ -53,6 +54,11 @@ struct EventSchema {
     // listener's typed handler when the listener implements the event's listener
     // interface and skips it otherwise. Default: INetListener::OnEvent.
     std::function<void(NetEvent&, INetListener&)> dispatch;
+    // Optional receipt check, run on every event this process receives from a peer,
+    // after the layer's own routing checks and before any listener sees it. It may
+    // bound values in place; false drops the event (counted as dropped). On the
+    // server event.RaisedBy() is the sending client.
+    std::function<bool(NetEvent&)> receiveCheck;
     std::shared_ptr<ObjectPool<NetEvent>> pool;
 };
 
@@ -64,6 +70,10 @@ struct CommandSchema {
     PropertyList result;       // server → controller
     PropertyList localResult;  // never sent
     std::function<std::unique_ptr<NetCommand>()> factory;
+    // Optional check of each input the server receives, before the command is kept
+    // or executed. It may bound values in place; false drops that command (counted as
+    // a dropped input).
+    std::function<bool(PropertyBlock&)> inputCheck;
     std::shared_ptr<ObjectPool<NetCommand>> pool;
 };
 
@@ -83,6 +93,7 @@ public:
     const EventSchema* FindEvent(uint16_t typeId) const;
     EventSchema* FindEvent(uint16_t typeId);
     const CommandSchema* FindCommand(uint16_t typeId) const;
+    CommandSchema* FindCommand(uint16_t typeId);
     const StateSchema* StateOfTemplate(uint16_t templateId) const;
     bool HasTemplate(uint16_t templateId) const { return _templates.count(templateId) != 0; }
 

@@ -168,6 +168,10 @@ void ServerSession::HandleInput(Connection& connection, std::span<const uint8_t>
             CommandPtr command = TakeCommand(*schema, &_context.entities);
             if (!Messages::ReadBlock(in, command->Input(), _context.tokens)) break;
             command->SetSequence(first + static_cast<uint32_t>(k), 0);
+            if (controlled && schema->inputCheck && !schema->inputCheck(command->Input())) {
+                ++_context.stats.droppedInputs;
+                continue;
+            }
             if (controlled) inputs.commands.push_back(std::move(command));
         }
         if (!controlled) ++_context.stats.droppedInputs;

@@ -9,6 +9,7 @@ std::shared_ptr<Material> Material::Create(std::string name, std::string shaderN
 std::shared_ptr<Material> Material::Copy(const Material& source) {
     auto copy = std::make_shared<Material>(source._name + " (Instance)", source._shaderName);
     static_cast<ShaderProperties&>(*copy) = static_cast<const ShaderProperties&>(source);
+    copy->_renderQueue = source._renderQueue;
     return copy;
 }
 

@@ -26,9 +26,20 @@ public:
     const std::string& ShaderName() const { return _shaderName; }
     void SetShaderName(std::string shaderName) { _shaderName = std::move(shaderName); }
 
+    // The drawing order of the material among all materials (lower first): the opaque range
+    // starts at Geometry, see-through materials at Transparent. Copies keep it.
+    static constexpr int Background = 1000;
+    static constexpr int Geometry = 2000;
+    static constexpr int AlphaTest = 2450;
+    static constexpr int Transparent = 3000;
+    static constexpr int Overlay = 4000;
+    int RenderQueue() const { return _renderQueue; }
+    void SetRenderQueue(int queue) { _renderQueue = queue; }
+
 private:
     std::string _name;
     std::string _shaderName;
+    int _renderQueue = Geometry;
 };
 
 }  // namespace Engine

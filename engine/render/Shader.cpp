@@ -1,5 +1,6 @@
 #include "engine/render/Shader.h"
 
+#include "engine/core/Runtime.h"
 #include "engine/render/ShaderProperties.h"
 
 namespace Engine {
@@ -16,6 +17,12 @@ glm::vec4& Ambient() {
     static glm::vec4 ambient = kDefaultAmbient;
     return ambient;
 }
+
+// Process-wide state that starts again with every runtime.
+[[maybe_unused]] const bool g_resetRegistered = [] {
+    Engine::Runtime::AddResetHandler("Shader globals", [] { Shader::ClearGlobals(); RenderSettings::Reset(); });
+    return true;
+}();
 
 }  // namespace
 

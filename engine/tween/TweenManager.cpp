@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/core/FrameLoop.h"
+#include "engine/core/GuardedCall.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 
@@ -186,17 +187,10 @@ void TweenManager::Advance(Detail::TweenCore& t, double dt) {
 
 namespace {
 
+// Tween callbacks and value accessors are the caller's code: the one guarded call.
 template <class F>
 bool Guarded(const char* what, F&& f) {
-    try {
-        f();
-        return true;
-    } catch (const std::exception& e) {
-        Log::Error(std::string("Tween: ") + what + ": " + e.what());
-    } catch (...) {
-        Log::Error(std::string("Tween: ") + what + ": unknown exception");
-    }
-    return false;
+    return GuardedCall([what] { return std::string("Tween: ") + what; }, std::forward<F>(f));
 }
 
 }  // namespace

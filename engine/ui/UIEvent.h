@@ -1,65 +1,37 @@
 #pragma once
-// A multicast event of the UI widgets (a button's click, a slider's value change ...).
-// Listeners are taken back by the id AddListener gave. Invoke calls the listeners present
-// when it starts, in the order they were added; a listener added or removed meanwhile
-// counts from the next Invoke. An exception thrown by a listener ends the Invoke and
-// reaches the caller (the event system logs it and goes on with the next handler).
-#include <atomic>
+// A multicast event of the UI widgets (a button's click, a slider's value change ...): the
+// engine's observer list (engine/core/CallbackList.h) under the widgets' names. Listeners are
+// taken back by the id AddListener gave. Invoke calls the listeners present when it starts,
+// in the order they were added; a listener added or removed meanwhile counts from the next
+// Invoke. An exception thrown by a listener ends the Invoke and reaches the caller (the event
+// system logs it and goes on with the next handler).
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <utility>
-#include <vector>
+
+#include "engine/core/CallbackList.h"
 
 namespace Engine::UI {
 
-using ListenerId = uint64_t;
-
-namespace Detail {
-inline ListenerId NextListenerId() {
-    static std::atomic<ListenerId> next{1};
-    return next++;
-}
-}  // namespace Detail
+using ListenerId = CallbackId;
 
 template <class... Args>
 class UIEvent {
 public:
     using Listener = std::function<void(Args...)>;
 
-    ListenerId AddListener(Listener fn) {
-        ListenerId id = Detail::NextListenerId();
-        _listeners.push_back({id, std::move(fn)});
-        return id;
-    }
+    ListenerId AddListener(Listener fn) { return _listeners.Add(std::move(fn)); }
     // Returns whether the listener was there.
-    bool RemoveListener(ListenerId id) {
-        for (auto it = _listeners.begin(); it != _listeners.end(); ++it)
-            if (it->id == id) {
-                _listeners.erase(it);
-                return true;
-            }
-        return false;
-    }
-    void RemoveAllListeners() { _listeners.clear(); }
-    size_t ListenerCount() const { return _listeners.size(); }
-    bool HasListener(ListenerId id) const {
-        for (auto& l : _listeners)
-            if (l.id == id) return true;
-        return false;
-    }
+    bool RemoveListener(ListenerId id) { return _listeners.Remove(id); }
+    void RemoveAllListeners() { _listeners.Clear(); }
+    size_t ListenerCount() const { return _listeners.Count(); }
+    bool HasListener(ListenerId id) const { return _listeners.Contains(id); }
 
-    void Invoke(Args... args) const {
-        auto snapshot = _listeners;
-        for (auto& l : snapshot)
-            if (l.fn) l.fn(args...);
-    }
+    void Invoke(Args... args) const { _listeners.Invoke(args...); }
 
 private:
-    struct Entry {
-        ListenerId id;
-        Listener fn;
-    };
-    std::vector<Entry> _listeners;
+    CallbackList<Args...> _listeners;
 };
 
 }  // namespace Engine::UI

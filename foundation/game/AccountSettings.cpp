@@ -1,5 +1,7 @@
 #include "foundation/game/AccountSettings.h"
 
+#include "engine/core/Runtime.h"
+
 namespace Ruvo::Settings {
 
 std::unique_ptr<AccountSettings::State>& AccountSettings::Slot() {
@@ -12,6 +14,14 @@ AccountSettings::State& AccountSettings::Get() {
     if (!state) state = std::make_unique<State>();
     return *state;
 }
+
+namespace {
+// Process-wide state that starts again with every runtime.
+[[maybe_unused]] const bool g_resetRegistered = [] {
+    Engine::Runtime::AddResetHandler("AccountSettings", [] { AccountSettings::ResetForTests(); });
+    return true;
+}();
+}  // namespace
 
 void AccountSettings::ResetForTests() { Slot().reset(); }
 

@@ -9,6 +9,7 @@
 #include "engine/core/FrameLoop.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Object.h"
+#include "engine/core/Runtime.h"
 #include "foundation/game/CallbackList.h"
 
 class CoroutineService : public Engine::Component {
@@ -28,5 +29,8 @@ private:
     void FireLateUpdate();
 
     static inline Engine::Handle<CoroutineService> _instance;
+    // Subscribers belong to one runtime's objects: the list starts empty with every runtime.
+    static inline const bool _resetRegistered =
+        (Engine::Runtime::AddResetHandler("CoroutineService", [] { LateUpdateFired.Clear(); }), true);
     Engine::HookId _lateUpdateHook = 0;
 };

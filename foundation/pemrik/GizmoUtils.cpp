@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/Runtime.h"
+
 namespace Pemrik::Utils {
 namespace {
 
@@ -13,6 +15,12 @@ GizmoUtils::LineSink& Sink() {
     static GizmoUtils::LineSink sink;
     return sink;
 }
+
+// Process-wide state that starts again with every runtime.
+[[maybe_unused]] const bool g_resetRegistered = [] {
+    Engine::Runtime::AddResetHandler("Pemrik GizmoUtils", [] { Sink() = nullptr; });
+    return true;
+}();
 
 }  // namespace
 

@@ -4,6 +4,7 @@
 #include <optional>
 #include <vector>
 
+#include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
 #include "foundation/game/CoroutineService.h"
 #include "foundation/game/UserTouchManagerEvents.h"
@@ -151,6 +152,14 @@ void PromiseUtils::TimeoutRejectPromise(Engine::Promise<void> promise, float tim
         if (promise.IsPending()) promise.Reject(Engine::MakeError("Timeout: " + text));
     });
 }
+
+namespace {
+// Process-wide state that starts again with every runtime.
+[[maybe_unused]] const bool g_resetRegistered = [] {
+    Engine::Runtime::AddResetHandler("PromiseUtils", [] { PromiseUtils::ResetStaticState(); });
+    return true;
+}();
+}  // namespace
 
 void PromiseUtils::ResetStaticState() {
     auto& s = S();

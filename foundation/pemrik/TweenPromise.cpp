@@ -32,7 +32,17 @@ bool CallSnapshot(List& list, Call&& call) {
 
 }  // namespace
 
-TweenPromise::TweenPromise() : _tween(std::make_shared<State>()) {}
+TweenPromise::TweenPromise() : _tween(std::make_shared<State>()) {
+    // Whoever settles the promise (the tween, Stop, or any holder of it), the listeners and
+    // what they capture are released then, not at a report that may never come. The watcher
+    // holds the state weakly, so it keeps nothing alive itself.
+    Observe([weak = std::weak_ptr<State>(_tween)](const Engine::Promise<void>&) {
+        if (auto state = weak.lock()) {
+            state->onUpdateGenericActions.clear();
+            state->onUpdateGenericValidators.clear();
+        }
+    });
+}
 
 TweenPromise::TweenPromise(const Resolver& resolver) : TweenPromise() {
     Engine::Promise<void> self = *this;
@@ -64,8 +74,19 @@ void TweenPromise::Complete() {
 }
 
 void TweenPromise::ReportUpdate(float progress01) {
-    // Listeners are dropped at settlement. The promise is settleable by anyone, so this also
-    // catches a settlement made elsewhere (even by a listener during this report).
+    try {
+        ReportToListeners(progress01);
+    } catch (...) {
+        // A listener that settled the promise and then threw: its snapshot was put back.
+        if (!IsPending()) ClearListeners();
+        throw;
+    }
+}
+
+void TweenPromise::ReportToListeners(float progress01) {
+    // Listeners are dropped at settlement (see the constructor); a settlement made by a
+    // listener during this report lands while the lists are out for the report, so it is
+    // checked here again.
     if (!IsPending()) {
         ClearListeners();
         return;

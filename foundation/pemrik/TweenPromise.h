@@ -61,10 +61,13 @@ public:
 
     // Drops the listeners and resolves the promise if it is still pending (the tween's end).
     void Complete();
-    // Drops the listeners (done at settlement, so that they are released at once).
+    // Drops the listeners (done at settlement, by whoever settles, so that they and what they
+    // capture are released at once).
     void ClearListeners();
 
 private:
+    void ReportToListeners(float progress01);
+
     struct State {
         std::vector<ProgressAction> onUpdateGenericActions;
         std::vector<ProgressValidator> onUpdateGenericValidators;

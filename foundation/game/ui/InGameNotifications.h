@@ -4,6 +4,8 @@
 #include <functional>
 #include <string>
 
+#include "engine/core/Runtime.h"
+
 namespace Ruvo::Utils {
 
 enum class NotificationType { GenericNotification = 0, FriendNotification = 1, PartyNotification = 2 };
@@ -15,6 +17,11 @@ public:
     static void Show(NotificationType type, const std::string& title, const std::string& message) {
         if (Notify) Notify(type, title, message);
     }
+
+private:
+    // Installed by an object of one runtime: it ends with that runtime.
+    static inline const bool _resetRegistered =
+        (Engine::Runtime::AddResetHandler("InGameNotifications", [] { Notify = nullptr; }), true);
 };
 
 }  // namespace Ruvo::Utils

@@ -60,7 +60,6 @@ protected:
     void SetUp() override { calls.clear(); }
     void TearDown() override {
         for (auto* p : registered) ListenerUtils::Unregister(p);
-        QuindleUtils::LogDebug = false;
     }
     PlainListener* Plain(const std::string& name) {
         owned.push_back(std::make_unique<PlainListener>(name));
@@ -85,19 +84,67 @@ protected:
 TEST_F(ListenerUtilsTest, RegisteredObjectsComeFirstThenSceneObjectsOnceEachInComponentOrder) {
     GameObject* first = GameObject::Create("First");
     first->AddComponent<Unrelated>();
-    Comp(first, "first.a");
     GameObject* second = GameObject::Create("Second");
     Comp(second, "second.a");
-    Comp(first, "first.b");  // created after second's, still called with first's object
+    Comp(first, "first.a");  // created after second's: first still comes first, by its Unrelated
+    Comp(first, "first.b");
     GameObject* hidden = GameObject::Create("Hidden");
     Comp(hidden, "hidden");
     hidden->SetActive(false);
-    PingComponent* disabled = Comp(second, "disabled");
-    disabled->SetEnabled(false);
+    GameObject* hiddenChild = GameObject::Create("HiddenChild", hidden);
+    Comp(hiddenChild, "hidden child");
+    PingComponent* disabled = Comp(second, "second.disabled");
+    disabled->SetEnabled(false);  // a disabled component of an active object still listens
     Plain("plain");
 
     Ping();
-    EXPECT_EQ(calls, (std::vector<std::string>{"plain", "first.a", "first.b", "second.a"}));
+    EXPECT_EQ(calls,
+              (std::vector<std::string>{"plain", "first.a", "first.b", "second.a", "second.disabled"}));
+}
+
+TEST_F(ListenerUtilsTest, TheObjectIsFoundThroughItsFirstComponent) {
+    ScopedLogCapture log;
+    Log::SetMinLevel(LogLevel::Debug);
+    QuindleUtils::LogDebug = true;
+    GameObject* root = GameObject::Create("Root");
+    auto* unrelated = root->AddComponent<Unrelated>();
+    Comp(root, "root");
+    Ping();
+    const std::string scene = root->SceneName();
+    EXPECT_TRUE(log.Contains(LogLevel::Debug, "SceneObject Listener found " + scene + ":Root ID: " +
+                                                  std::to_string(unrelated->InstanceId()) + " IPing"));
+}
+
+// An interface that this file never dispatches nor counts: the registry cannot know it.
+struct INeverDispatched {
+    virtual ~INeverDispatched() = default;
+};
+struct Both : IPing, INeverDispatched {
+    void Ping() override {}
+};
+
+TEST_F(ListenerUtilsTest, RegisterLogsEveryDispatchedInterfaceAtOnce) {
+    // IPong is only dispatched further down in this file; it is known from the start anyway.
+    ScopedLogCapture log;
+    PlainListener p("p");
+    ListenerUtils::Register(&p);
+    EXPECT_EQ(log.Sink().CountContaining("Registering handler for interface IPing, object: PlainListener"), 1u);
+    EXPECT_EQ(log.Sink().CountContaining("Registering handler for interface IPong, object: PlainListener"), 1u);
+    Both both;
+    ListenerUtils::Register(&both);
+    EXPECT_EQ(log.Sink().CountContaining("object: Both"), 1u);
+    ListenerUtils::Unregister(&both);
+    ListenerUtils::Unregister(&p);
+}
+
+TEST(ListenerUtilsReset, RegistrationsEndWithTheRuntime) {
+    PlainListener p("p");
+    {
+        Testing::TestRuntime rt;
+        ListenerUtils::Register(&p);
+        EXPECT_EQ(ListenerUtils::RegisteredCount<IPing>(), 1u);
+    }
+    EXPECT_EQ(ListenerUtils::RegisteredCount<IPing>(), 0u);
 }
 
 TEST_F(ListenerUtilsTest, AComponentThatIsAlsoRegisteredIsCalledInBothPhases) {

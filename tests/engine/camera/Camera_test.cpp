@@ -20,7 +20,6 @@ void ExpectNear(const glm::vec3& a, const glm::vec3& b, float eps = 1e-3f) {
 
 class CameraTest : public ::testing::Test {
 protected:
-    void TearDown() override { Screen::Reset(); }
 
     Camera* MakeCamera(const glm::vec3& position, const glm::vec3& euler, const char* tag = Camera::MainCameraTag) {
         GameObject* o = GameObject::Create("Camera");

@@ -229,6 +229,22 @@ TEST(NameResolverTest, ALookupTimesOutOnTheResolversClockAndTheLateAnswerIsDropp
     EXPECT_EQ(results.size(), 2u);
 }
 
+TEST(NameResolverTest, WithoutAClockOfItsOwnTheRuntimesClockTimesLookupsOut) {
+    auto gate = std::make_shared<Gate>();
+    GateOpener opener{gate};
+    Testing::TestRuntime rt;
+    NameResolver resolver(NameResolverSettings{2.0, nullptr, GatedLookup(gate)});
+    resolver.AttachToFrameLoop();
+    std::vector<DnsResult> results;
+    resolver.Resolve("slow.test", [&](const DnsResult& r) { results.push_back(r); });
+    rt.Step(1.5);
+    EXPECT_TRUE(results.empty());
+    rt.Step(0.5);
+    ASSERT_EQ(results.size(), 1u);
+    EXPECT_EQ(results[0].status, DnsStatus::Timeout);
+    resolver.DetachFromFrameLoop();
+}
+
 TEST(NameResolverTest, CancelSettlesAsCancelledOnTheNextPoll) {
     auto gate = std::make_shared<Gate>();
     GateOpener opener{gate};

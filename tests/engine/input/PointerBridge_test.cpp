@@ -42,7 +42,6 @@ protected:
         button = b->AddComponent<Button>();
         button->OnClick().AddListener([this] { ++clicks; });
     }
-    ~PointerBridgeTest() override { Screen::Reset(); }
 
     Testing::TestRuntime rt;
     std::shared_ptr<ScriptedInputSource> source = std::make_shared<ScriptedInputSource>();

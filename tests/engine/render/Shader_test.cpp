@@ -13,11 +13,7 @@ namespace {
 
 class ShaderTest : public ::testing::Test {
 protected:
-    Testing::TestRuntime rt;
-    void TearDown() override {
-        Shader::ClearGlobals();
-        RenderSettings::Reset();
-    }
+    Testing::TestRuntime rt;  // its reset clears the globals
 };
 
 }  // namespace

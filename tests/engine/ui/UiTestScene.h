@@ -23,7 +23,6 @@ protected:
         events = es->AddComponent<EventSystem>();
         canvas = MakeCanvas("Canvas", 0);
     }
-    ~UiTest() override { Screen::Reset(); }
 
     Canvas* MakeCanvas(const std::string& name, int sortingOrder, RenderMode mode = RenderMode::ScreenSpaceOverlay) {
         GameObject* o = GameObject::Create(name);

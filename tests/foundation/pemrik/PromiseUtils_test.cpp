@@ -24,11 +24,8 @@ struct Host : Component {};
 
 class PromiseUtilsTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        PromiseUtils::ResetStaticState();
-        service = GameObject::Create("Services")->AddComponent<CoroutineService>();
-    }
-    void TearDown() override { PromiseUtils::ResetStaticState(); }
+    // The runtime's reset starts the helpers' static state afresh for each test.
+    void SetUp() override { service = GameObject::Create("Services")->AddComponent<CoroutineService>(); }
 
     Testing::TestRuntime rt;
     CoroutineService* service = nullptr;

@@ -20,7 +20,6 @@ TEST(AspectRatioScaleHelper, ScalesBetweenTheRatioBounds) {
         Screen::SetResolution(c.width, c.height);
         auto* helper = GameObject::Create("Panel")->AddComponent<AspectRatioScaleHelper>();
         EXPECT_NEAR(helper->GetTransform().LocalScale().x, c.scale, 1e-3f) << c.width << "x" << c.height;
-        Screen::Reset();
     }
 }
 

@@ -23,7 +23,6 @@ TEST(CopyPasteText, WithoutATextComponentTheStringIsCopied) {
     copy->OnPointerClick(pointer);
     EXPECT_EQ(UI::Clipboard::GetText(), "RUVO-1234");
     EXPECT_EQ(shown, "Copied");
-    InGameNotifications::Notify = nullptr;
 }
 
 }  // namespace

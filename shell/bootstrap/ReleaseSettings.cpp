@@ -1,0 +1,51 @@
+#include "shell/bootstrap/ReleaseSettings.h"
+
+#include <stdexcept>
+
+#include <nlohmann/json.hpp>
+
+std::string ReleaseTypeName(ReleaseType type) {
+    switch (type) {
+        case ReleaseType::Production: return "Production";
+        case ReleaseType::Staging: return "Staging";
+        case ReleaseType::Development: return "Development";
+        case ReleaseType::Custom: return "Custom";
+    }
+    return std::to_string(static_cast<int>(type));
+}
+
+bool TryParseReleaseType(const std::string& name, ReleaseType& out) {
+    for (ReleaseType t : {ReleaseType::Production, ReleaseType::Staging, ReleaseType::Development, ReleaseType::Custom})
+        if (ReleaseTypeName(t) == name) {
+            out = t;
+            return true;
+        }
+    return false;
+}
+
+namespace {
+void ReadText(const nlohmann::json& data, const char* key, std::string& out) {
+    if (data.contains(key)) out = data.at(key).get<std::string>();
+}
+}  // namespace
+
+ReleaseSettings ReleaseSettings::FromJson(const nlohmann::json& data) {
+    ReleaseSettings s;
+    try {
+        if (data.contains("release_type")) {
+            const auto name = data.at("release_type").get<std::string>();
+            if (!TryParseReleaseType(name, s.ReleaseType)) throw std::runtime_error("unknown release type " + name);
+        }
+        ReadText(data, "quindle_url", s.QuindleUrl);
+        if (data.contains("cdn_properties_urls"))
+            s.CDNPropertiesUrls = data.at("cdn_properties_urls").get<std::vector<std::string>>();
+        ReadText(data, "mixpanel_token", s.MixPanelToken);
+        ReadText(data, "ironsource_android_app_key", s.IronsourceAndroidAppKey);
+        ReadText(data, "appsflyer_android_app_id", s.AppsFlyerAndroidAppId);
+        ReadText(data, "addressables_load_path", s.AddressablesLoadPath);
+        ReadText(data, "facebook_app_id", s.FacebookAppId);
+    } catch (const nlohmann::json::exception& e) {
+        throw std::runtime_error(std::string("Release settings: ") + e.what());
+    }
+    return s;
+}
