@@ -16,7 +16,8 @@ public:
         Engine::Handle<Engine::GameObject> ResourceEndPosition;
     };
     struct StartPositionData {
-        FlyingResourceStartPositionType FlyingResourceStartPositionType = FlyingResourceStartPositionType::Match;
+        ::Ruvo::UI::FlyingResourceStartPositionType FlyingResourceStartPositionType =
+            ::Ruvo::UI::FlyingResourceStartPositionType::Match;
         Engine::Handle<Engine::GameObject> FlyingResourceStartPosition;
     };
 

@@ -194,7 +194,10 @@ std::vector<FlyingResources*> FlyingResourcesManager::Flights() const {
 }
 
 ReceivedResourcesOrigin FlyingResourcesManager::GetResourcesOriginByLastScene() {
-    const std::string& last = Ruvo::Helpers::RuvoScenesManager::LastOpenedSceneName();
+    return OriginForScene(Ruvo::Helpers::RuvoScenesManager::LastOpenedSceneName());
+}
+
+ReceivedResourcesOrigin FlyingResourcesManager::OriginForScene(const std::string& last) {
     if (last == "RoadsAndMission") return ReceivedResourcesOrigin::RuvoRoad;
     if (last == "OpenRuvoBox") return ReceivedResourcesOrigin::RuvoBox;
     if (last == "CharacterInfoScreen" || last == "Characters") return ReceivedResourcesOrigin::RuvanRoad;

@@ -38,6 +38,8 @@ public:
     FlyingResources* FlyResources(FlyingResourceType resourceType, int amount, ReceivedResourcesOrigin origin);
     void DestroyAllFlyingResources();
     static ReceivedResourcesOrigin GetResourcesOriginByLastScene();
+    // The origin a return from the scene `lastOpenedScene` implies.
+    static ReceivedResourcesOrigin OriginForScene(const std::string& lastOpenedScene);
 
     // The flights in progress, in start order.
     std::vector<FlyingResources*> Flights() const;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -43,9 +44,9 @@ public:
 class FlyingResourcesManagerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        int n = 0;
-        SceneManager::RegisterTemplate("Flight", [n](GameObject& go) mutable {
-            go.SetName("Flight" + std::to_string(n++));
+        auto n = std::make_shared<int>(0);
+        SceneManager::RegisterTemplate("Flight", [n](GameObject& go) {
+            go.SetName("Flight" + std::to_string((*n)++));
             go.AddComponent<TestFlight>();
         });
         auto* root = GameObject::Create("Flights");
@@ -147,6 +148,24 @@ TEST_F(FlyingResourcesManagerTest, ASecondManagerDestroysItself) {
     rt.Step();
     EXPECT_TRUE(handle.IsDestroyed());
     EXPECT_EQ(FlyingResourcesManager::Instance(), manager);
+}
+
+TEST(FlyingResourcesOrigin, TheLastSceneNamesWhereRewardsCameFrom) {
+    const std::pair<const char*, ReceivedResourcesOrigin> cases[] = {
+        {"RoadsAndMission", ReceivedResourcesOrigin::RuvoRoad},
+        {"OpenRuvoBox", ReceivedResourcesOrigin::RuvoBox},
+        {"CharacterInfoScreen", ReceivedResourcesOrigin::RuvanRoad},
+        {"Characters", ReceivedResourcesOrigin::RuvanRoad},
+        {"Shop", ReceivedResourcesOrigin::ShopOffer},
+        {"Mailbox", ReceivedResourcesOrigin::InboxMessage},
+        {"Tournament Info", ReceivedResourcesOrigin::TournamentMatch},
+        {"Tournaments", ReceivedResourcesOrigin::TournamentMatch},
+        {"MainMenu", ReceivedResourcesOrigin::Match},
+        {"Match", ReceivedResourcesOrigin::Match},
+        {"", ReceivedResourcesOrigin::Match},
+    };
+    for (const auto& [scene, origin] : cases)
+        EXPECT_EQ(FlyingResourcesManager::OriginForScene(scene), origin) << scene;
 }
 
 }  // namespace
