@@ -47,7 +47,8 @@ struct SocketIOIntegration : ::testing::Test {
     static ManagerOptions Options() {
         ManagerOptions o;
         o.pollFromFrameLoop = false;
-        o.clock = Seconds;
+        static const Engine::SteadyClock steady;
+        o.clock = &steady;
         return o;
     }
 

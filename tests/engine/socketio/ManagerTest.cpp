@@ -148,12 +148,12 @@ TEST_F(SocketIOClient, ReconnectsWithTheJavaScriptBackoffAndReconnectsTheNamespa
     manager->Poll();
     EXPECT_FALSE(socket->Connected());
     EXPECT_TRUE(manager->IsReconnecting());
-    EXPECT_DOUBLE_EQ(manager->NextReconnectTime(), setup.now + 1.0);
+    EXPECT_DOUBLE_EQ(manager->NextReconnectTime(), setup.clock.NowSeconds() + 1.0);
 
     const std::vector<double> expected = {1.0, 2.0, 4.0, 5.0, 5.0};
     for (size_t i = 0; i < expected.size(); ++i) {
         const double due = manager->NextReconnectTime();
-        EXPECT_NEAR(due - setup.now, expected[i], 1e-9) << "attempt " << i;
+        EXPECT_NEAR(due - setup.clock.NowSeconds(), expected[i], 1e-9) << "attempt " << i;
         setup.Advance(manager, expected[i] - 0.01);
         EXPECT_EQ(setup.wire->opens.size(), 1 + i) << "too early, attempt " << i;
         setup.Advance(manager, 0.02);
@@ -178,7 +178,7 @@ TEST_F(SocketIOClient, ReconnectsWithTheJavaScriptBackoffAndReconnectsTheNamespa
     // And a later drop starts again from 1 s.
     setup.wire->CloseFromServer();
     manager->Poll();
-    EXPECT_NEAR(manager->NextReconnectTime() - setup.now, 1.0, 1e-9);
+    EXPECT_NEAR(manager->NextReconnectTime() - setup.clock.NowSeconds(), 1.0, 1e-9);
 }
 
 TEST_F(SocketIOClient, ReconnectionJitterStaysWithinHalf) {
@@ -186,7 +186,7 @@ TEST_F(SocketIOClient, ReconnectionJitterStaysWithinHalf) {
     setup.random = 0.99;  // odd first digit: +49.5 %
     setup.wire->CloseFromServer();
     manager->Poll();
-    EXPECT_NEAR(manager->NextReconnectTime() - setup.now, 1.495, 1e-9);
+    EXPECT_NEAR(manager->NextReconnectTime() - setup.clock.NowSeconds(), 1.495, 1e-9);
 }
 
 TEST_F(SocketIOClient, AFailedFirstConnectIsRetried) {
