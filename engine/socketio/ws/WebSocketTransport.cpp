@@ -2,6 +2,8 @@
 // this file is the only one that includes it and its target is built as C++17.
 #include "engine/socketio/ws/WebSocketTransport.h"
 
+#include "engine/socketio/ws/MaskingRandom.h"
+
 #include <chrono>
 #include <fstream>
 #include <utility>
@@ -15,8 +17,19 @@
 namespace Engine::SocketIO {
 namespace {
 
-using PlainClient = websocketpp::client<websocketpp::config::asio_client>;
-using TlsClient = websocketpp::client<websocketpp::config::asio_tls_client>;
+// websocketpp's client configurations with masking keys from MaskingRandom instead of
+// std::random_device.
+struct PlainConfig : websocketpp::config::asio_client {
+    typedef PlainConfig type;
+    typedef MaskingRandom rng_type;
+};
+struct TlsConfig : websocketpp::config::asio_tls_client {
+    typedef TlsConfig type;
+    typedef MaskingRandom rng_type;
+};
+
+using PlainClient = websocketpp::client<PlainConfig>;
+using TlsClient = websocketpp::client<TlsConfig>;
 using SslContext = asio::ssl::context;
 
 template <class Client>
