@@ -18,14 +18,23 @@ namespace Engine::SocketIO {
 namespace {
 
 // websocketpp's client configurations with masking keys from MaskingRandom instead of
-// std::random_device.
+// std::random_device, and without the asio strands that guard handlers against other
+// threads: every handler runs inside Poll()/Wait() on the one polling thread.
 struct PlainConfig : websocketpp::config::asio_client {
     typedef PlainConfig type;
     typedef MaskingRandom rng_type;
+    struct transport_config : websocketpp::config::asio_client::transport_config {
+        static bool const enable_multithreading = false;
+    };
+    typedef websocketpp::transport::asio::endpoint<transport_config> transport_type;
 };
 struct TlsConfig : websocketpp::config::asio_tls_client {
     typedef TlsConfig type;
     typedef MaskingRandom rng_type;
+    struct transport_config : websocketpp::config::asio_tls_client::transport_config {
+        static bool const enable_multithreading = false;
+    };
+    typedef websocketpp::transport::asio::endpoint<transport_config> transport_type;
 };
 
 using PlainClient = websocketpp::client<PlainConfig>;
