@@ -383,6 +383,8 @@ void Manager::Poll() {
     const double now = Now();
     CheckTimers(now);
     for (auto& s : LiveSockets()) static_cast<ISocketEndpoint&>(*s).CheckTimers(now);
+    // What the callbacks sent leaves now, not a frame later.
+    _transport->Flush();
 }
 
 void Manager::PollFor(double maxSeconds) {

@@ -104,6 +104,10 @@ public:
         }
     }
 
+    // websocketpp queues a sent frame and posts its write to the io_context: running the
+    // ready handlers starts it (frames sent together leave in one write).
+    void Flush() override { _io.poll(); }
+
     void Wait(double maxSeconds) override {
         if (!_queue.empty() || maxSeconds <= 0.0) return;
         _io.run_one_for(std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::duration<double>(maxSeconds)));

@@ -22,6 +22,7 @@ struct FakeWire {
     uint64_t next = 0;
     bool open = false;
     int closes = 0;
+    size_t flushedSent = 0;  // how many of `sent` had been sent at the last Flush
     bool alive = true;
 
     // The server side of the current connection.
@@ -86,6 +87,7 @@ public:
         for (auto& e : _wire->pending) events.push_back(std::move(e));
         _wire->pending.clear();
     }
+    void Flush() override { _wire->flushedSent = _wire->sent.size(); }
     void Wait(double) override {}
 
 private:

@@ -330,6 +330,19 @@ TEST_F(SocketIOClient, TwoNamespacesShareOneConnection) {
     EXPECT_EQ(setup.wire->opens.size(), 1u);
 }
 
+TEST_F(SocketIOClient, WhatCallbacksSendIsFlushedBeforePollReturns) {
+    ConnectSocket();
+    socket->On("question", [&](const Event&) { socket->Emit("answer"); });
+    socket->Emit("first", {}, [&](const AckResult&) { socket->Emit("next"); });
+    setup.wire->Text("42/mm,[\"question\"]");
+    setup.wire->Text("43/mm,0[]");
+    manager->Poll();
+    // Both replies were started within this Poll, not left for the next frame's.
+    EXPECT_EQ(setup.wire->SentSince(setup.wire->sent.size() - 2),
+              (std::vector<std::string>{"42/mm,[\"answer\"]", "42/mm,[\"next\"]"}));
+    EXPECT_EQ(setup.wire->flushedSent, setup.wire->sent.size());
+}
+
 TEST_F(SocketIOClient, TheStateFollowsTheTransitionTable) {
     using S = Manager::State;
     manager = setup.MakeManager();
