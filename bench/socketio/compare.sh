@@ -4,7 +4,7 @@
 # the same dev backend, one window size at a time, alternating, best of REPEATS.
 #
 #   bench/socketio/compare.sh [build-dir]      (default: build; the target is built if needed)
-#   COUNT=20000 WINDOWS="1 16 128" REPEATS=3 PAYLOAD=64 bench/socketio/compare.sh
+#   COUNT=20000 WINDOWS="1 16 128" REPEATS=5 PAYLOAD=64 bench/socketio/compare.sh
 #   BASELINE=/other/build/bench/socketio/bench_socketio bench/socketio/compare.sh
 #     adds an earlier build of our client as a third contender in the same run (before/after).
 set -euo pipefail
@@ -12,7 +12,7 @@ cd "$(dirname "$0")/../.."
 build="${1:-build}"
 count="${COUNT:-20000}"
 windows="${WINDOWS:-1 16 128}"
-repeats="${REPEATS:-3}"
+repeats="${REPEATS:-5}"
 payload="${PAYLOAD:-64}"
 baseline="${BASELINE:-}"
 node="${RUVO_NODE:-node}"
