@@ -88,7 +88,6 @@ int main(int argc, char** argv) {
     Engine::Log::SetMinLevel(Engine::LogLevel::Warning);
     ManagerOptions mo;
     mo.pollFromFrameLoop = false;
-    mo.clock = Now;
     Run run;
     run.socket = Connect(url, mo);
     run.payload = {{"pad", std::string(static_cast<size_t>(payloadBytes), 'x')}};

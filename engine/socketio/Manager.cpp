@@ -7,7 +7,9 @@
 #include <random>
 #include <stdexcept>
 
+#include "engine/core/Clock.h"
 #include "engine/core/FrameLoop.h"
+#include "engine/core/GuardedCall.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
@@ -46,6 +48,21 @@ std::string Seconds(double s) {
     return buf;
 }
 
+// The engine's unscaled real time as an IClock.
+class RuntimeClock final : public IClock {
+public:
+    static const RuntimeClock& Instance() {
+        static const RuntimeClock clock;
+        return clock;
+    }
+    double NowSeconds() const override { return Time::RealtimeSinceStartup(); }
+};
+
+const SteadyClock& SteadyDefault() {
+    static const SteadyClock clock;
+    return clock;
+}
+
 std::string NormalizeNamespace(const std::string& nsp) {
     if (nsp.empty()) return "/";
     if (nsp.front() == '/') return nsp;
@@ -53,6 +70,18 @@ std::string NormalizeNamespace(const std::string& nsp) {
 }
 
 }  // namespace
+
+const char* ManagerStateName(ManagerState state) {
+    switch (state) {
+        case ManagerState::Idle: return "idle";
+        case ManagerState::Opening: return "opening";
+        case ManagerState::Open: return "open";
+        case ManagerState::ReconnectWait: return "waiting to reconnect";
+        case ManagerState::Reconnecting: return "reconnecting";
+        case ManagerState::Closed: return "closed";
+    }
+    return "?";
+}
 
 std::shared_ptr<Manager> Manager::Create(const std::string& url, ManagerOptions options) {
     ServerUrl server;
@@ -74,13 +103,10 @@ Manager::Manager(ServerUrl server, ManagerOptions options)
       _options(std::move(options)),
       _backoff(_options.reconnectionDelaySeconds, _options.reconnectionDelayMaxSeconds, 2.0,
                _options.randomizationFactor) {
-    if (!_options.clock) {
-        _options.clock = [] { return Engine::Time::RealtimeSinceStartup(); };
-        if (!Runtime::Exists() && Engine::Time::RealtimeSinceStartup() == 0.0)
-            Log::Warning(_options.logName +
-                         ": no Engine::Runtime yet, so Time::RealtimeSinceStartup stands still and no timer "
-                         "(heartbeat, reconnection, ack time-out) can fire; pass ManagerOptions::clock");
-    }
+    // The clock is chosen once, so every deadline of this manager is on one time base.
+    if (_options.clock) _clock = _options.clock;
+    else if (Runtime::Exists()) _clock = &RuntimeClock::Instance();
+    else _clock = &SteadyDefault();  // a tool without an engine loop
     if (!_options.random) {
         auto engine = std::make_shared<std::mt19937_64>(std::random_device{}());
         _options.random = [engine] { return std::uniform_real_distribution<double>(0.0, 1.0)(*engine); };
@@ -96,7 +122,7 @@ Manager::~Manager() {
     if (_transport) _transport->Close();
 }
 
-double Manager::Now() const { return _options.clock(); }
+double Manager::Now() const { return _clock->NowSeconds(); }
 
 void Manager::LogInfo(const std::string& text) const { Log::Info(_options.logName + ": " + text); }
 void Manager::LogDebug(const std::string& text) const { Log::Debug(_options.logName + ": " + text); }
@@ -104,17 +130,11 @@ void Manager::LogWarning(const std::string& text) const { Log::Warning(_options.
 
 template <class List, class... A>
 void Manager::Fire(const List& listeners, const char* what, const A&... args) {
+    if (listeners.empty()) return;
     // Copy: a listener may add listeners.
     auto copy = listeners;
-    for (auto& fn : copy) {
-        try {
-            fn(args...);
-        } catch (const std::exception& e) {
-            Log::Error(_options.logName + ": " + what + " listener threw: " + e.what());
-        } catch (...) {
-            Log::Error(_options.logName + ": " + what + " listener threw");
-        }
-    }
+    const std::string context = _options.logName + ": " + what + " listener threw";
+    for (auto& fn : copy) GuardedCall(context, [&] { fn(args...); });
 }
 
 void Manager::OnOpen(std::function<void()> fn) { _onOpen.push_back(std::move(fn)); }
@@ -131,9 +151,9 @@ std::shared_ptr<Socket> Manager::GetSocket(std::string nsp, SocketOptions option
     if (auto it = _sockets.find(nsp); it != _sockets.end())
         if (auto existing = it->second.lock()) return existing;
     const bool autoConnect = options.autoConnect;
-    std::shared_ptr<Socket> socket(new Socket(shared_from_this(), nsp, std::move(options)));
+    auto socket = std::make_shared<Socket>(shared_from_this(), static_cast<ISocketHost&>(*this), nsp, std::move(options));
     _sockets[nsp] = socket;
-    if (autoConnect && !_closedForGood) socket->Connect();
+    if (autoConnect && !IsClosed()) socket->Connect();
     return socket;
 }
 
@@ -158,18 +178,69 @@ void Manager::ForgetSocket(const std::string& nsp, const Socket* socket) {
     if (!live || live.get() == socket) _sockets.erase(it);
 }
 
-void Manager::Open() {
-    if (_closedForGood) {
-        LogDebug("not opening: the client was closed");
-        return;
-    }
-    if (_state != State::Closed) return;
-    OpenConnection();
+// ---- the state machine -----------------------------------------------------------------
+
+namespace {
+
+// kAllowed[from][to], in the order of ManagerState (see the table in Manager.h).
+constexpr bool kAllowed[6][6] = {
+    //            Idle   Opening Open   Wait   Reconn Closed
+    /* Idle    */ {false, true,  false, false, false, true},
+    /* Opening */ {true,  false, true,  true,  false, true},
+    /* Open    */ {true,  false, false, true,  false, true},
+    /* Wait    */ {true,  false, false, false, true,  true},
+    /* Reconn  */ {true,  false, true,  true,  false, true},
+    /* Closed  */ {false, false, false, false, false, false},
+};
+
+bool HasConnection(ManagerState s) {
+    return s == ManagerState::Opening || s == ManagerState::Open || s == ManagerState::Reconnecting;
 }
 
-void Manager::OpenConnection() {
-    _skipReconnect = false;
-    _state = State::Opening;
+}  // namespace
+
+void Manager::Enter(State next) {
+    const State from = _state;
+    if (!kAllowed[static_cast<int>(from)][static_cast<int>(next)])
+        throw std::logic_error(_options.logName + ": no transition from " + ManagerStateName(from) + " to " +
+                               ManagerStateName(next));
+    _state = next;
+    // Leaving the connection (anything but the handshake completing) closes it.
+    if (HasConnection(from) && next != State::Open) StopConnection();
+    switch (next) {
+        case State::Idle:
+            _backoff.Reset();
+            break;
+        case State::Opening:
+        case State::Reconnecting:
+            StartConnection();
+            break;
+        case State::Open:
+            _backoff.Reset();
+            _pingDeadline = Now() + _handshake.pingIntervalSeconds + _handshake.pingTimeoutSeconds;
+            break;
+        case State::ReconnectWait: {
+            const double delay = _backoff.Duration(_options.random());
+            _reconnectAt = Now() + delay;
+            LogDebug("reconnecting in " + Seconds(delay));
+            break;
+        }
+        case State::Closed:
+            break;
+    }
+}
+
+Manager::State Manager::AfterFailure(bool retry, bool& gaveUp) const {
+    gaveUp = false;
+    if (!retry || !_options.reconnection) return State::Idle;
+    if (_options.reconnectionAttempts >= 0 && _backoff.Attempts() >= _options.reconnectionAttempts) {
+        gaveUp = true;
+        return State::Idle;
+    }
+    return State::ReconnectWait;
+}
+
+void Manager::StartConnection() {
     _decoder.Reset();
     const double timeout = _options.connectTimeoutSeconds;
     _openDeadline = timeout > 0.0 ? Now() + timeout : std::numeric_limits<double>::infinity();
@@ -184,37 +255,115 @@ void Manager::OpenConnection() {
     _connection = _transport->Open(request);
 }
 
+void Manager::StopConnection() {
+    if (_connection != 0) {
+        _transport->Close();
+        _connection = 0;
+    }
+    _decoder.Reset();
+}
+
+void Manager::Open() {
+    switch (_state) {
+        case State::Closed:
+            LogDebug("not opening: the client was closed");
+            return;
+        case State::Idle:
+            Enter(State::Opening);
+            return;
+        case State::ReconnectWait:
+            StartReconnectAttempt();
+            return;
+        case State::Opening:
+        case State::Open:
+        case State::Reconnecting:
+            return;
+    }
+}
+
 void Manager::Close() {
-    if (_closedForGood) return;
-    _closedForGood = true;
+    if (_state == State::Closed) return;
     LogDebug("closing the client");
-    for (auto& s : LiveSockets()) s->Disconnect();
-    _reconnecting = false;
-    _reconnectArmed = false;
-    if (_state != State::Closed) CloseConnection(DisconnectReason::ClientDisconnect, "client closed");
+    const bool wasOpen = _state == State::Open;
+    auto sockets = LiveSockets();
+    // The namespaces leave on the open session, then it closes; the sockets are told after.
+    if (wasOpen) {
+        for (auto& s : sockets) {
+            if (!s->Connected()) continue;
+            SocketPacket leave;
+            leave.type = SocketPacketType::Disconnect;
+            leave.nsp = s->Namespace();
+            SendPacket(leave);
+        }
+    }
+    Enter(State::Closed);
+    for (auto& s : sockets) s->Disconnect();
+    if (wasOpen) {
+        LogInfo(std::string("connection closed: ") + DisconnectReasonText(DisconnectReason::ClientDisconnect) +
+                " (client closed)");
+        Fire(_onClose, "close", DisconnectReason::ClientDisconnect, std::string("client closed"));
+    }
 }
 
 void Manager::CloseIfIdle() {
     for (auto& s : LiveSockets())
         if (s->Active()) return;
-    _reconnecting = false;
-    _reconnectArmed = false;
-    _skipReconnect = true;
-    if (_state != State::Closed) CloseConnection(DisconnectReason::ClientDisconnect, "no namespace is connected");
-}
-
-void Manager::CloseConnection(DisconnectReason reason, const std::string& detail) {
-    _skipReconnect = true;
-    _reconnecting = false;
-    _reconnectArmed = false;
-    if (_state == State::Open) {
-        OnConnectionClosed(reason, detail);
-    } else if (_state == State::Opening) {
-        _transport->Close();
-        _connection = 0;
-        _state = State::Closed;
+    switch (_state) {
+        case State::Open:
+            SessionEnded(DisconnectReason::ClientDisconnect, "no namespace is connected", /*intentional=*/true);
+            return;
+        case State::Opening:
+        case State::Reconnecting:
+        case State::ReconnectWait:
+            Enter(State::Idle);
+            return;
+        case State::Idle:
+        case State::Closed:
+            return;
     }
 }
+
+void Manager::SessionEnded(DisconnectReason reason, const std::string& detail, bool intentional) {
+    if (_state != State::Open) return;
+    bool gaveUp = false;
+    const int attempts = _backoff.Attempts();
+    Enter(AfterFailure(!intentional, gaveUp));
+    LogInfo(std::string("connection closed: ") + DisconnectReasonText(reason) + (detail.empty() ? "" : " (" + detail + ")"));
+    Fire(_onClose, "close", reason, detail);
+    for (auto& s : LiveSockets()) static_cast<ISocketEndpoint&>(*s).OnManagerClose(reason, detail);
+    if (gaveUp && _state == State::Idle) {
+        LogInfo("reconnection failed after " + std::to_string(attempts) + " attempts");
+        Fire(_onReconnectFailed, "reconnect_failed");
+    }
+}
+
+void Manager::AttemptFailed(const std::string& error) {
+    if (_state != State::Opening && _state != State::Reconnecting) return;
+    const bool wasReconnecting = _state == State::Reconnecting;
+    bool gaveUp = false;
+    const int attempts = _backoff.Attempts();
+    const State next = AfterFailure(true, gaveUp);
+    Enter(next);
+    LogInfo("could not connect to " + _server.host + ":" + std::to_string(_server.port) + ": " + error);
+    Fire(_onError, "error", error);
+    for (auto& s : LiveSockets()) static_cast<ISocketEndpoint&>(*s).OnManagerError(error);
+    if (gaveUp) {
+        if (_state != State::Idle) return;
+        LogInfo("reconnection failed after " + std::to_string(attempts) + " attempts");
+        Fire(_onReconnectFailed, "reconnect_failed");
+    }
+    if (wasReconnecting && _state == next) Fire(_onReconnectError, "reconnect_error", error);
+}
+
+void Manager::StartReconnectAttempt() {
+    const int attempt = _backoff.Attempts();
+    LogInfo("reconnection attempt " + std::to_string(attempt));
+    Fire(_onReconnectAttempt, "reconnect_attempt", attempt);
+    // A listener may have closed or reopened in the meantime.
+    if (_state == State::ReconnectWait) Enter(State::Reconnecting);
+}
+
+// ---- I/O -------------------------------------------------------------------------------
 
 void Manager::Poll() {
     if (_inPoll) return;  // a callback polled again: the outer Poll goes on
@@ -233,22 +382,21 @@ void Manager::Poll() {
     }
     const double now = Now();
     CheckTimers(now);
-    for (auto& s : LiveSockets()) s->CheckTimers(now);
+    for (auto& s : LiveSockets()) static_cast<ISocketEndpoint&>(*s).CheckTimers(now);
+    // What the callbacks sent leaves now, not a frame later.
+    _transport->Flush();
 }
 
 void Manager::PollFor(double maxSeconds) {
     double wait = std::max(0.0, maxSeconds);
     const double now = Now();
     auto until = [&](double t) {
-        if (std::isfinite(t)) wait = std::min(wait, std::max(0.0, t - now));
+        if (!std::isnan(t)) wait = std::min(wait, std::max(0.0, t - now));
     };
-    if (_state == State::Opening) until(_openDeadline);
+    if (_state == State::Opening || _state == State::Reconnecting) until(_openDeadline);
     if (_state == State::Open) until(_pingDeadline);
-    if (_reconnectArmed) until(_reconnectAt);
-    for (auto& s : LiveSockets()) {
-        if (!s->_failed.empty()) wait = 0.0;
-        if (!s->_ackTimers.empty()) until(s->_ackTimers.begin()->first);
-    }
+    if (_state == State::ReconnectWait) until(_reconnectAt);
+    for (auto& s : LiveSockets()) until(static_cast<const ISocketEndpoint&>(*s).NextTimerDue());
     _transport->Wait(wait);
     Poll();
 }
@@ -276,11 +424,11 @@ void Manager::HandleTransportEvent(TransportEvent& e) {
         case TransportEvent::Kind::Closed:
         case TransportEvent::Kind::Failed: {
             const bool failed = e.kind == TransportEvent::Kind::Failed;
-            _connection = 0;
+            _connection = 0;  // the transport has ended it: nothing to close
             if (_state == State::Open)
-                OnConnectionClosed(failed ? DisconnectReason::TransportError : DisconnectReason::TransportClose, e.data);
-            else if (_state == State::Opening)
-                OnOpenFailed(e.data);
+                SessionEnded(failed ? DisconnectReason::TransportError : DisconnectReason::TransportClose, e.data);
+            else
+                AttemptFailed(e.data);
             break;
         }
     }
@@ -293,7 +441,7 @@ void Manager::HandleEngineText(const std::string& frame) {
         Malformed(error);
         return;
     }
-    if (_state == State::Opening) {
+    if (_state == State::Opening || _state == State::Reconnecting) {
         if (packet.type != EnginePacketType::Open) {
             Malformed(std::string("'") + EnginePacketTypeName(packet.type) + "' packet before the handshake");
             return;
@@ -319,9 +467,7 @@ void Manager::HandleEngineText(const std::string& frame) {
             return;
         }
         case EnginePacketType::Close:
-            _transport->Close();
-            _connection = 0;
-            OnConnectionClosed(DisconnectReason::TransportClose, "the server closed the session");
+            SessionEnded(DisconnectReason::TransportClose, "the server closed the session");
             return;
         case EnginePacketType::Pong:
         case EnginePacketType::Upgrade:
@@ -337,21 +483,17 @@ void Manager::HandleHandshake(const std::string& json) {
         Malformed(error);
         return;
     }
+    const bool wasReconnecting = _state == State::Reconnecting;
+    const int attempts = _backoff.Attempts();
     _handshake = std::move(h);
-    _state = State::Open;
-    _pingDeadline = Now() + _handshake.pingIntervalSeconds + _handshake.pingTimeoutSeconds;
+    Enter(State::Open);
     LogInfo("connected to " + _server.host + ":" + std::to_string(_server.port) + " (ping interval " +
             Seconds(_handshake.pingIntervalSeconds) + ", ping timeout " + Seconds(_handshake.pingTimeoutSeconds) +
             ", max payload " + std::to_string(_handshake.maxPayload) + ")");
-    const bool wasReconnecting = _reconnecting;
-    const int attempts = _backoff.Attempts();
-    _reconnecting = false;
-    _reconnectArmed = false;
-    _backoff.Reset();
     Fire(_onOpen, "open");
     for (auto& s : LiveSockets()) {
         if (_state != State::Open) return;
-        s->OnManagerOpen();
+        static_cast<ISocketEndpoint&>(*s).OnManagerOpen();
     }
     if (wasReconnecting && _state == State::Open) Fire(_onReconnect, "reconnect", attempts);
 }
@@ -364,96 +506,27 @@ void Manager::HandleSocketPacket(SocketPacket&& packet) {
                  packet.nsp + " (no socket)");
         return;
     }
-    socket->OnPacket(std::move(packet));
+    static_cast<ISocketEndpoint&>(*socket).OnPacket(std::move(packet));
 }
 
 void Manager::Malformed(const std::string& what) {
     LogWarning("malformed frame from the server (" + what + "): closing the connection");
-    _transport->Close();
-    _connection = 0;
-    if (_state == State::Open) OnConnectionClosed(DisconnectReason::ParseError, what);
-    else if (_state == State::Opening) OnOpenFailed("parse error: " + what);
+    if (_state == State::Open) SessionEnded(DisconnectReason::ParseError, what);
+    else if (_state == State::Opening || _state == State::Reconnecting) AttemptFailed("parse error: " + what);
 }
 
 void Manager::CheckTimers(double now) {
-    if (_state == State::Opening && now >= _openDeadline) {
-        _transport->Close();
-        _connection = 0;
-        OnOpenFailed("timeout");
+    if ((_state == State::Opening || _state == State::Reconnecting) && now >= _openDeadline) {
+        AttemptFailed("timeout");
     } else if (_state == State::Open && now >= _pingDeadline) {
         LogInfo("no ping from the server within " +
                 Seconds(_handshake.pingIntervalSeconds + _handshake.pingTimeoutSeconds) + ": the link is dead");
-        _transport->Close();
-        _connection = 0;
-        OnConnectionClosed(DisconnectReason::PingTimeout, "no ping within ping interval + ping timeout");
+        SessionEnded(DisconnectReason::PingTimeout, "no ping within ping interval + ping timeout");
     }
-    if (_reconnectArmed && now >= _reconnectAt) {
-        _reconnectArmed = false;
-        if (_skipReconnect || _closedForGood) {
-            _reconnecting = false;
-            return;
-        }
-        const int attempt = _backoff.Attempts();
-        LogInfo("reconnection attempt " + std::to_string(attempt));
-        Fire(_onReconnectAttempt, "reconnect_attempt", attempt);
-        if (_skipReconnect || _closedForGood || !_reconnecting) return;
-        if (_state == State::Closed) OpenConnection();
-    }
+    if (_state == State::ReconnectWait && now >= _reconnectAt) StartReconnectAttempt();
 }
 
-void Manager::OnConnectionClosed(DisconnectReason reason, const std::string& detail) {
-    if (_state != State::Open) return;
-    if (_connection != 0) {
-        _transport->Close();
-        _connection = 0;
-    }
-    _state = State::Closed;
-    _decoder.Reset();
-    _backoff.Reset();
-    LogInfo(std::string("connection closed: ") + DisconnectReasonText(reason) + (detail.empty() ? "" : " (" + detail + ")"));
-    Fire(_onClose, "close", reason, detail);
-    for (auto& s : LiveSockets()) s->OnManagerClose(reason, detail);
-    if (_options.reconnection && !_skipReconnect && !_closedForGood) Reconnect();
-}
-
-void Manager::OnOpenFailed(const std::string& error) {
-    if (_state != State::Opening) return;
-    _state = State::Closed;
-    _connection = 0;
-    _decoder.Reset();
-    LogInfo("could not connect to " + _server.host + ":" + std::to_string(_server.port) + ": " + error);
-    Fire(_onError, "error", error);
-    for (auto& s : LiveSockets()) s->OnManagerError(error);
-    if (_closedForGood || _skipReconnect || !_options.reconnection) {
-        _reconnecting = false;
-        return;
-    }
-    if (_reconnecting) {
-        _reconnecting = false;
-        Reconnect();
-        Fire(_onReconnectError, "reconnect_error", error);
-    } else if (_backoff.Attempts() == 0) {
-        Reconnect();
-    }
-}
-
-void Manager::Reconnect() {
-    if (_reconnecting || _skipReconnect || _closedForGood) return;
-    if (_options.reconnectionAttempts >= 0 && _backoff.Attempts() >= _options.reconnectionAttempts) {
-        LogInfo("reconnection failed after " + std::to_string(_backoff.Attempts()) + " attempts");
-        _backoff.Reset();
-        _reconnecting = false;
-        Fire(_onReconnectFailed, "reconnect_failed");
-        return;
-    }
-    const double delay = _backoff.Duration(_options.random());
-    _reconnecting = true;
-    _reconnectArmed = true;
-    _reconnectAt = Now() + delay;
-    LogDebug("reconnecting in " + Seconds(delay));
-}
-
-Manager::SendResult Manager::SendPacket(const SocketPacket& packet) {
+ISocketHost::SendResult Manager::SendPacket(const SocketPacket& packet) {
     if (_state != State::Open) return SendResult::NotOpen;
     EncodedSocketPacket encoded = EncodeSocketPacket(packet, EncodeEnginePacket(EnginePacketType::Message));
     const size_t limit = _handshake.maxPayload;

@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "engine/socketio/Options.h"
+#include "engine/socketio/SocketSeam.h"
 #include "engine/socketio/Transport.h"
 #include "engine/socketio/Types.h"
 #include "engine/socketio/protocol/Backoff.h"
@@ -36,9 +37,38 @@
 
 namespace Engine::SocketIO {
 
-class Manager : public std::enable_shared_from_this<Manager> {
+// Connection states. Every change goes through Manager::Enter, which checks it against
+// the table below and does what entering the state means (opening or closing the
+// transport, arming the heartbeat or the reconnection timer, resetting the backoff).
+// Listeners are told after the state they announce has been entered, so they see where
+// the event leads (a "close" listener already sees ReconnectWait when a retry is due).
+//
+//   from \ to      Idle  Opening  Open  ReconnectWait  Reconnecting  Closed
+//   Idle             .      O       .         .              .          C
+//   Opening         F X     .       H         F              .          C
+//   Open            L X     .       .         L              .          C
+//   ReconnectWait    X      .       .         .             T O         C
+//   Reconnecting    F X     .       H         F              .          C
+//   Closed           .      .       .         .              .          .
+//
+//   O Open()        H the handshake completed     T the reconnection wait is over
+//   F an attempt failed (F -> Idle: reconnection off or out of attempts)
+//   L the open session ended (L -> Idle: reconnection off or out of attempts)
+//   X no socket wants the connection any more     C Close()
+enum class ManagerState {
+    Idle,           // no connection and none under way
+    Opening,        // an attempt after Open(): TCP, TLS, the upgrade, the Engine.IO handshake
+    Open,           // the session is up
+    ReconnectWait,  // lost or failed; the next attempt is due at NextReconnectTime()
+    Reconnecting,   // a reconnection attempt is under way
+    Closed,         // Close(): for good
+};
+
+const char* ManagerStateName(ManagerState state);
+
+class Manager : public std::enable_shared_from_this<Manager>, private ISocketHost {
 public:
-    enum class State { Closed, Opening, Open };
+    using State = ManagerState;
 
     // `url`: http, https, ws or wss address of the server; its path is not used (the
     // Engine.IO endpoint is options.path), its query is sent. Throws std::invalid_argument
@@ -52,11 +82,12 @@ public:
     // While it lives, the same namespace gives the same socket (and `options` are ignored).
     std::shared_ptr<Socket> GetSocket(std::string nsp = "/", SocketOptions options = {});
 
-    // Opens the connection when it is closed (sockets call this when they connect).
+    // Opens the connection when there is none (sockets call this when they connect).
+    // During a reconnection wait, the attempt starts at once.
     void Open();
     // Disconnects every socket and closes for good: no reconnection, no reopening.
     void Close();
-    bool IsClosed() const { return _closedForGood; }
+    bool IsClosed() const { return _state == State::Closed; }
 
     // Runs the I/O that is ready and delivers what happened; fires due timers.
     void Poll();
@@ -66,11 +97,12 @@ public:
 
     State GetState() const { return _state; }
     bool IsOpen() const { return _state == State::Open; }
-    bool IsReconnecting() const { return _reconnecting; }
+    // Waiting for, or running, a reconnection attempt.
+    bool IsReconnecting() const { return _state == State::ReconnectWait || _state == State::Reconnecting; }
     // Failed attempts since the last successful (re)connection.
     int ReconnectAttempts() const { return _backoff.Attempts(); }
     // When the pending reconnection attempt is due (the clock's time), or a negative value.
-    double NextReconnectTime() const { return _reconnectArmed ? _reconnectAt : -1.0; }
+    double NextReconnectTime() const { return _state == State::ReconnectWait ? _reconnectAt : -1.0; }
     // The parameters of the current session (meaningful while open).
     const EngineHandshake& Handshake() const { return _handshake; }
     const ServerUrl& Server() const { return _server; }
@@ -90,52 +122,53 @@ public:
     void OnReconnectFailed(std::function<void()> fn);
 
 private:
-    friend class Socket;
-    enum class SendResult { Sent, NotOpen, TooLarge };
-
     Manager(ServerUrl server, ManagerOptions options);
 
-    void OpenConnection();
+    // The one place the state changes (see the table above).
+    void Enter(State next);
+    // Where a lost session or a failed attempt leads: the next reconnection wait, or Idle
+    // when reconnection is off (`retry` false) or out of attempts (`gaveUp` set).
+    State AfterFailure(bool retry, bool& gaveUp) const;
+    void StartConnection();
+    void StopConnection();
+
     void HandleTransportEvent(TransportEvent& event);
     void HandleEngineText(const std::string& frame);
     void HandleHandshake(const std::string& json);
     void HandleSocketPacket(SocketPacket&& packet);
     void CheckTimers(double now);
-    // The connection ended after the handshake.
-    void OnConnectionClosed(DisconnectReason reason, const std::string& detail);
+    // The open session ended; `intentional`: closed by this side, so no reconnection.
+    void SessionEnded(DisconnectReason reason, const std::string& detail, bool intentional = false);
     // An attempt to open ended before the handshake.
-    void OnOpenFailed(const std::string& error);
+    void AttemptFailed(const std::string& error);
+    void StartReconnectAttempt();
     void Malformed(const std::string& what);
-    void Reconnect();
-    // Closes the connection without reconnecting (the manager stays reusable).
-    void CloseConnection(DisconnectReason reason, const std::string& detail);
-    void CloseIfIdle();
-    SendResult SendPacket(const SocketPacket& packet);
     std::vector<std::shared_ptr<Socket>> LiveSockets();
-    void ForgetSocket(const std::string& nsp, const Socket* socket);
     void LogInfo(const std::string& text) const;
     void LogDebug(const std::string& text) const;
     void LogWarning(const std::string& text) const;
+
+    // ISocketHost
+    SendResult SendPacket(const SocketPacket& packet) override;
+    void ForgetSocket(const std::string& nsp, const Socket* socket) override;
+    void CloseIfIdle() override;
 
     template <class List, class... A>
     void Fire(const List& listeners, const char* what, const A&... args);
 
     ServerUrl _server;
     ManagerOptions _options;
+    const IClock* _clock = nullptr;  // options.clock, or the default chosen at construction
     std::string _engineUrl;
     std::unique_ptr<ITransport> _transport;
     uint64_t _connection = 0;  // the transport connection id of the current attempt/session
-    State _state = State::Closed;
+    State _state = State::Idle;
     EngineHandshake _handshake;
     SocketPacketDecoder _decoder;
-    double _openDeadline = 0.0;
-    double _pingDeadline = 0.0;
-    bool _skipReconnect = false;
-    bool _closedForGood = false;
-    bool _reconnecting = false;
-    bool _reconnectArmed = false;
-    double _reconnectAt = 0.0;
-    bool _inPoll = false;
+    double _openDeadline = 0.0;   // Opening, Reconnecting
+    double _pingDeadline = 0.0;   // Open
+    double _reconnectAt = 0.0;    // ReconnectWait
+    bool _inPoll = false;         // re-entrancy guard of Poll (not part of the state)
     Backoff _backoff;
     uint64_t _hook = 0;
     std::map<std::string, std::weak_ptr<Socket>> _sockets;

@@ -7,6 +7,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/Clock.h"
+
 #include "engine/socketio/Transport.h"
 #include "engine/socketio/Types.h"
 
@@ -40,10 +42,10 @@ struct ManagerOptions {
     // Without one (or with this off) the owner calls Manager::Poll itself.
     bool pollFromFrameLoop = true;
 
-    // The time source of every timer, in seconds. Default: Engine::Time::RealtimeSinceStartup
-    // (unscaled real time; it stands still before the first Engine::Runtime exists, so tools
-    // without a runtime pass their own clock).
-    std::function<double()> clock;
+    // The time source of every timer (heartbeat, reconnection, ack time-outs). Null: the
+    // engine's real time (Time::RealtimeSinceStartup, unscaled) when an Engine::Runtime
+    // exists as the manager is made, else the steady system clock. Must outlive the manager.
+    const IClock* clock = nullptr;
     // Uniform draws in [0, 1) for the reconnection jitter. Default: a seeded engine.
     std::function<double()> random;
     // Makes the transport. Default: the websocketpp transport.

@@ -4,6 +4,7 @@
 #include <limits>
 #include <stdexcept>
 
+#include "engine/core/GuardedCall.h"
 #include "engine/core/Log.h"
 #include "engine/socketio/Manager.h"
 
@@ -22,8 +23,10 @@ void AckResponder::Send(Args args) const {
     socket->SendAckReply(_state->id, _state->session, std::move(args));
 }
 
-Socket::Socket(std::shared_ptr<Manager> manager, std::string nsp, SocketOptions options)
-    : _manager(std::move(manager)), _nsp(std::move(nsp)), _options(std::move(options)) {}
+Socket::Socket(std::shared_ptr<Manager> manager, ISocketHost& host, std::string nsp, SocketOptions options)
+    : _manager(std::move(manager)), _host(host), _nsp(std::move(nsp)), _options(std::move(options)) {
+    _ackContext = _manager->Options().logName + ": " + _nsp + ": ack callback threw";
+}
 
 Socket::~Socket() {
     // No callbacks from a destructor: pending acks simply go.
@@ -31,13 +34,13 @@ Socket::~Socket() {
         SocketPacket p;
         p.type = SocketPacketType::Disconnect;
         p.nsp = _nsp;
-        _manager->SendPacket(p);
+        _host.SendPacket(p);
     }
     const bool wasActive = _active;
     _active = false;
     _connected = false;
-    _manager->ForgetSocket(_nsp, this);
-    if (wasActive) _manager->CloseIfIdle();
+    _host.ForgetSocket(_nsp, this);
+    if (wasActive) _host.CloseIfIdle();
 }
 
 // ---- connection ------------------------------------------------------------------------
@@ -59,7 +62,7 @@ void Socket::Disconnect() {
         SocketPacket p;
         p.type = SocketPacketType::Disconnect;
         p.nsp = _nsp;
-        _manager->SendPacket(p);
+        _host.SendPacket(p);
     }
     EndNamespace(wasConnected, DisconnectReason::ClientDisconnect);
 }
@@ -75,7 +78,7 @@ void Socket::EndNamespace(bool wasConnected, DisconnectReason reason) {
         FailSentAcks();
         FireLifecycle("disconnect", nlohmann::json::array({DisconnectReasonText(reason), ""}));
     }
-    _manager->CloseIfIdle();
+    _host.CloseIfIdle();
 }
 
 void Socket::SendConnect() {
@@ -84,12 +87,9 @@ void Socket::SendConnect() {
     p.nsp = _nsp;
     nlohmann::json auth = _options.auth;
     if (_options.authProvider) {
-        try {
-            auth = _options.authProvider();
-        } catch (const std::exception& e) {
-            Log::Error(_manager->Options().logName + ": " + _nsp + ": auth provider threw: " + e.what());
+        if (!GuardedCall(_manager->Options().logName + ": " + _nsp + ": auth provider threw",
+                         [&] { auth = _options.authProvider(); }))
             auth = nullptr;
-        }
     }
     if (!auth.is_null() && !auth.is_object()) {
         Log::Error(_manager->Options().logName + ": " + _nsp + ": the auth payload must be a JSON object; sent none");
@@ -97,7 +97,7 @@ void Socket::SendConnect() {
     }
     p.data = std::move(auth);
     _connectSent = true;
-    if (_manager->SendPacket(p) != Manager::SendResult::Sent) _connectSent = false;
+    if (_host.SendPacket(p) != ISocketHost::SendResult::Sent) _connectSent = false;
 }
 
 void Socket::OnManagerOpen() {
@@ -172,7 +172,7 @@ void Socket::OnPacket(SocketPacket&& packet) {
                 SocketPacket leave;
                 leave.type = SocketPacketType::Disconnect;
                 leave.nsp = _nsp;
-                _manager->SendPacket(leave);
+                _host.SendPacket(leave);
                 _connectSent = false;
                 return;
             }
@@ -194,7 +194,7 @@ void Socket::OnPacket(SocketPacket&& packet) {
             nlohmann::json error = packet.data.is_string() ? nlohmann::json{{"message", packet.data}} : packet.data;
             if (error.is_null()) error = nlohmann::json{{"message", "connection refused"}};
             if (wasWanted) FireLifecycle("connect_error", error);
-            _manager->CloseIfIdle();
+            _host.CloseIfIdle();
             return;
         }
         case SocketPacketType::Event:
@@ -218,6 +218,7 @@ HandlerId Socket::On(const std::string& event, EventHandler handler) {
     auto h = std::make_shared<Handler>();
     h->id = _nextHandlerId++;
     h->event = event;
+    h->context = _manager->Options().logName + ": " + _nsp + ": handler of '" + event + "' threw";
     h->fn = std::move(handler);
     _handlers[event].push_back(h);
     return h->id;
@@ -274,13 +275,11 @@ void Socket::OffEvent(const std::string& event) {
 
 void Socket::CallHandler(const Handler& h, const Event& e) {
     if (h.removed) return;
-    try {
-        h.fn(e);
-    } catch (const std::exception& ex) {
-        Log::Error(_manager->Options().logName + ": " + _nsp + ": handler of '" + e.name + "' threw: " + ex.what());
-    } catch (...) {
-        Log::Error(_manager->Options().logName + ": " + _nsp + ": handler of '" + e.name + "' threw");
+    if (!h.context.empty()) {
+        GuardedCall(h.context, [&] { h.fn(e); });
+        return;
     }
+    GuardedCall(_manager->Options().logName + ": " + _nsp + ": handler of '" + e.name + "' threw", [&] { h.fn(e); });
 }
 
 void Socket::FireLifecycle(const std::string& name, const nlohmann::json& args) {
@@ -336,7 +335,7 @@ void Socket::SendAckReply(uint64_t id, uint64_t session, Args&& args) {
     p.id = id;
     p.data = nlohmann::json::array();
     for (auto& a : args) p.data.push_back(std::move(a));
-    if (_manager->SendPacket(p) == Manager::SendResult::TooLarge)
+    if (_host.SendPacket(p) == ISocketHost::SendResult::TooLarge)
         Log::Warning(_manager->Options().logName + ": " + _nsp + ": ack reply too large for the server; dropped");
 }
 
@@ -398,11 +397,11 @@ void Socket::SendOrBuffer(SocketPacket&& packet, std::optional<uint64_t> ackId, 
 }
 
 bool Socket::SendNow(const SocketPacket& packet, std::optional<uint64_t> ackId) {
-    const auto result = _manager->SendPacket(packet);
-    if (!ackId) return result == Manager::SendResult::Sent;
+    const auto result = _host.SendPacket(packet);
+    if (!ackId) return result == ISocketHost::SendResult::Sent;
     auto it = _acks.find(*ackId);
-    if (it == _acks.end()) return result == Manager::SendResult::Sent;
-    if (result == Manager::SendResult::Sent) {
+    if (it == _acks.end()) return result == ISocketHost::SendResult::Sent;
+    if (result == ISocketHost::SendResult::Sent) {
         it->second.sent = true;
         return true;
     }
@@ -424,13 +423,7 @@ void Socket::HandleAck(SocketPacket&& packet) {
     result.status = AckStatus::Ok;
     result.args = std::move(packet.data);
     auto keep = shared_from_this();
-    try {
-        cb(result);
-    } catch (const std::exception& e) {
-        Log::Error(_manager->Options().logName + ": " + _nsp + ": ack callback threw: " + e.what());
-    } catch (...) {
-        Log::Error(_manager->Options().logName + ": " + _nsp + ": ack callback threw");
-    }
+    GuardedCall(_ackContext, [&] { cb(result); });
 }
 
 void Socket::Complete(uint64_t ackId, AckStatus status) {
@@ -449,18 +442,18 @@ void Socket::FailSentAcks() {
     for (auto id : sent) Complete(id, AckStatus::Disconnected);
 }
 
+double Socket::NextTimerDue() const {
+    if (!_failed.empty()) return -std::numeric_limits<double>::infinity();
+    if (!_ackTimers.empty()) return _ackTimers.begin()->first;
+    return std::numeric_limits<double>::infinity();
+}
+
 void Socket::CheckTimers(double now) {
     auto keep = shared_from_this();
     auto deliver = [&](AckCallback& cb, AckStatus status) {
         AckResult result;
         result.status = status;
-        try {
-            cb(result);
-        } catch (const std::exception& e) {
-            Log::Error(_manager->Options().logName + ": " + _nsp + ": ack callback threw: " + e.what());
-        } catch (...) {
-            Log::Error(_manager->Options().logName + ": " + _nsp + ": ack callback threw");
-        }
+        GuardedCall(_ackContext, [&] { cb(result); });
     };
     if (!_failed.empty()) {
         auto failed = std::move(_failed);

@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "engine/socketio/Options.h"
+#include "engine/socketio/SocketSeam.h"
 #include "engine/socketio/Types.h"
 #include "engine/socketio/protocol/SocketPacket.h"
 
@@ -35,8 +36,10 @@ namespace Engine::SocketIO {
 
 class Manager;
 
-class Socket : public std::enable_shared_from_this<Socket> {
+class Socket : public std::enable_shared_from_this<Socket>, public ISocketEndpoint {
 public:
+    // Made by Manager::GetSocket, which hands the socket its side of the seam.
+    Socket(std::shared_ptr<Manager> manager, ISocketHost& host, std::string nsp, SocketOptions options);
     ~Socket();
     Socket(const Socket&) = delete;
     Socket& operator=(const Socket&) = delete;
@@ -71,12 +74,12 @@ public:
     size_t BufferedEmitCount() const { return _sendBuffer.size(); }
 
 private:
-    friend class Manager;
     friend class AckResponder;
 
     struct Handler {
         HandlerId id = 0;
         std::string event;  // empty: any
+        std::string context;  // what a throw is logged as (named handlers; built once)
         EventHandler fn;
         bool removed = false;
     };
@@ -87,14 +90,13 @@ private:
         std::multimap<double, uint64_t>::iterator timer;
     };
 
-    Socket(std::shared_ptr<Manager> manager, std::string nsp, SocketOptions options);
-
-    // From the manager.
-    void OnManagerOpen();
-    void OnManagerClose(DisconnectReason reason, const std::string& detail);
-    void OnManagerError(const std::string& error);
-    void OnPacket(SocketPacket&& packet);
-    void CheckTimers(double now);
+    // ISocketEndpoint: called by the manager only.
+    void OnManagerOpen() override;
+    void OnManagerClose(DisconnectReason reason, const std::string& detail) override;
+    void OnManagerError(const std::string& error) override;
+    void OnPacket(SocketPacket&& packet) override;
+    void CheckTimers(double now) override;
+    double NextTimerDue() const override;
 
     void SendConnect();
     void OnConnected(const std::string& sid);
@@ -112,8 +114,10 @@ private:
     void SendAckReply(uint64_t id, uint64_t session, Args&& args);
 
     std::shared_ptr<Manager> _manager;
+    ISocketHost& _host;  // the manager's side of the seam (alive as long as _manager)
     std::string _nsp;
     SocketOptions _options;
+    std::string _ackContext;  // what a throwing ack callback is logged as
     std::string _id;
     bool _active = false;
     bool _connected = false;

@@ -48,6 +48,10 @@ public:
     virtual void Close() = 0;
     // Runs ready I/O without blocking and appends what happened to `events`.
     virtual void Poll(std::vector<TransportEvent>& events) = 0;
+    // Starts the writes of the frames queued since the last Poll, without blocking, so they
+    // leave now rather than at the next Poll (what happens meanwhile is handed over by the
+    // next Poll). The client calls it after it has delivered a Poll's events.
+    virtual void Flush() {}
     // Blocks until I/O is ready or `maxSeconds` passed (tools and benchmarks; the game
     // never blocks). The I/O that became ready is handed over by the next Poll().
     virtual void Wait(double maxSeconds) = 0;

@@ -2,6 +2,8 @@
 // this file is the only one that includes it and its target is built as C++17.
 #include "engine/socketio/ws/WebSocketTransport.h"
 
+#include "engine/socketio/ws/MaskingRandom.h"
+
 #include <chrono>
 #include <fstream>
 #include <utility>
@@ -15,8 +17,28 @@
 namespace Engine::SocketIO {
 namespace {
 
-using PlainClient = websocketpp::client<websocketpp::config::asio_client>;
-using TlsClient = websocketpp::client<websocketpp::config::asio_tls_client>;
+// websocketpp's client configurations with masking keys from MaskingRandom instead of
+// std::random_device, and without the asio strands that guard handlers against other
+// threads: every handler runs inside Poll()/Wait() on the one polling thread.
+struct PlainConfig : websocketpp::config::asio_client {
+    typedef PlainConfig type;
+    typedef MaskingRandom rng_type;
+    struct transport_config : websocketpp::config::asio_client::transport_config {
+        static bool const enable_multithreading = false;
+    };
+    typedef websocketpp::transport::asio::endpoint<transport_config> transport_type;
+};
+struct TlsConfig : websocketpp::config::asio_tls_client {
+    typedef TlsConfig type;
+    typedef MaskingRandom rng_type;
+    struct transport_config : websocketpp::config::asio_tls_client::transport_config {
+        static bool const enable_multithreading = false;
+    };
+    typedef websocketpp::transport::asio::endpoint<transport_config> transport_type;
+};
+
+using PlainClient = websocketpp::client<PlainConfig>;
+using TlsClient = websocketpp::client<TlsConfig>;
 using SslContext = asio::ssl::context;
 
 template <class Client>
@@ -81,6 +103,10 @@ public:
             _queue.clear();
         }
     }
+
+    // websocketpp queues a sent frame and posts its write to the io_context: running the
+    // ready handlers starts it (frames sent together leave in one write).
+    void Flush() override { _io.poll(); }
 
     void Wait(double maxSeconds) override {
         if (!_queue.empty() || maxSeconds <= 0.0) return;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Clock.h"
 #include "engine/socketio/Manager.h"
 #include "engine/socketio/Socket.h"
 #include "engine/socketio/Transport.h"
@@ -21,6 +22,7 @@ struct FakeWire {
     uint64_t next = 0;
     bool open = false;
     int closes = 0;
+    size_t flushedSent = 0;  // how many of `sent` had been sent at the last Flush
     bool alive = true;
 
     // The server side of the current connection.
@@ -85,6 +87,7 @@ public:
         for (auto& e : _wire->pending) events.push_back(std::move(e));
         _wire->pending.clear();
     }
+    void Flush() override { _wire->flushedSent = _wire->sent.size(); }
     void Wait(double) override {}
 
 private:
@@ -94,12 +97,12 @@ private:
 // A manager on a fake wire and a hand-stepped clock.
 struct FakeSetup {
     std::shared_ptr<FakeWire> wire = std::make_shared<FakeWire>();
-    double now = 0.0;
+    Engine::ManualClock clock;
     double random = 0.5;
     ManagerOptions Options() {
         ManagerOptions o;
         o.pollFromFrameLoop = false;
-        o.clock = [this] { return now; };
+        o.clock = &clock;
         o.random = [this] { return random; };
         auto w = wire;
         o.transportFactory = [w] { return std::make_unique<FakeTransport>(w); };
@@ -108,7 +111,7 @@ struct FakeSetup {
     std::shared_ptr<Manager> MakeManager(ManagerOptions o) { return Manager::Create("http://127.0.0.1:9000", std::move(o)); }
     std::shared_ptr<Manager> MakeManager() { return MakeManager(Options()); }
     void Advance(const std::shared_ptr<Manager>& m, double seconds) {
-        now += seconds;
+        clock.Advance(seconds);
         m->Poll();
     }
 };

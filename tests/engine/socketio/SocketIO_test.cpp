@@ -1,5 +1,6 @@
-// The client against the dev backend (Node.js, npm socket.io 4.8) on loopback. Each test
-// starts its own backend on free ports. Labelled "integration" (needs node).
+// The client as a whole: Connect() on a scripted transport, then against the dev backend
+// (Node.js, npm socket.io 4.8) on loopback, where each test starts its own backend on free
+// ports. The SocketIOIntegration suites are labelled "integration" (they need node).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,6 +13,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/socketio/SocketIO.h"
+#include "tests/engine/socketio/ClientFixture.h"
 #include "tests/support/DevBackend.h"
 
 using namespace Engine::SocketIO;
@@ -47,7 +49,8 @@ struct SocketIOIntegration : ::testing::Test {
     static ManagerOptions Options() {
         ManagerOptions o;
         o.pollFromFrameLoop = false;
-        o.clock = Seconds;
+        static const Engine::SteadyClock steady;
+        o.clock = &steady;
         return o;
     }
 
@@ -71,6 +74,15 @@ struct SocketIOIntegration : ::testing::Test {
 };
 
 }  // namespace
+
+using Engine::SocketIO::Testing::SocketIOClient;
+
+TEST_F(SocketIOClient, ConvenienceConnectTakesTheNamespaceFromThePath) {
+    auto s = Connect("http://127.0.0.1:9000/mm", setup.Options());
+    EXPECT_EQ(s->Namespace(), "/mm");
+    EXPECT_EQ(setup.wire->opens.size(), 1u);
+    EXPECT_THROW(Connect("nonsense", setup.Options()), std::invalid_argument);
+}
 
 TEST_F(SocketIOIntegration, ConnectsToTheLobbyNamespaceWithAuth) {
     SocketOptions so;
@@ -119,6 +131,26 @@ TEST_F(SocketIOIntegration, AServerEventArrivesOnTheNextPoll) {
     s->Io()->Poll();
     EXPECT_EQ(count, 1);
     EXPECT_EQ(args, json::array({"world", 3}));
+}
+
+TEST_F(SocketIOIntegration, AServerStringWithAnUnpairedSurrogateArrivesAndTheConnectionStays) {
+    auto s = ConnectLobby();
+    std::vector<std::string> got;
+    s->On("text", [&](const Event& e) { got.push_back(e.Arg(0).is_string() ? e.Arg(0).get<std::string>() : "?"); });
+    // Raw JSON, so the server's string really holds the lone surrogate (which the JSON
+    // library here cannot write); the server sends it as the escape "\ud800".
+    std::string reply;
+    ASSERT_EQ(Engine::Testing::HttpRequest("127.0.0.1", backend->HttpPort(), "POST", "/__test/emit",
+                                           R"({"event":"text","args":["x\ud800y"]})", reply),
+              200)
+        << reply;
+    backend->Post("/__test/emit", {{"event", "text"}, {"args", {"after"}}});
+    ASSERT_TRUE(PollUntil(s->Io(), [&] { return got.size() == 2; })) << got.size();
+    EXPECT_EQ(got, (std::vector<std::string>{"x\xEF\xBF\xBDy", "after"}));
+    EXPECT_TRUE(s->Connected());
+    bool echoed = false;
+    s->Emit("echo", {"still here"}, [&](const AckResult& r) { echoed = r.Ok(); });
+    EXPECT_TRUE(PollUntil(s->Io(), [&] { return echoed; }));
 }
 
 TEST_F(SocketIOIntegration, AnswersTheServersAckRequest) {

@@ -1,10 +1,7 @@
-// The wire codec: Engine.IO packets, the handshake, Socket.IO packets, addresses, backoff.
+// Socket.IO packets: encoding, decoding, binary attachments, what is refused.
 #include <gtest/gtest.h>
 
-#include "engine/socketio/protocol/Backoff.h"
-#include "engine/socketio/protocol/EnginePacket.h"
 #include "engine/socketio/protocol/SocketPacket.h"
-#include "engine/socketio/protocol/Url.h"
 
 using namespace Engine::SocketIO;
 using nlohmann::json;
@@ -28,56 +25,6 @@ bool Refused(const std::string& text) {
 }
 
 }  // namespace
-
-TEST(SocketIOEnginePacket, DecodesEveryType) {
-    EnginePacket p;
-    std::string error;
-    ASSERT_TRUE(DecodeEnginePacket("2", p, error));
-    EXPECT_EQ(p.type, EnginePacketType::Ping);
-    EXPECT_EQ(p.data, "");
-    ASSERT_TRUE(DecodeEnginePacket("42[\"a\"]", p, error));
-    EXPECT_EQ(p.type, EnginePacketType::Message);
-    EXPECT_EQ(p.data, "2[\"a\"]");
-    ASSERT_TRUE(DecodeEnginePacket("6", p, error));
-    EXPECT_EQ(p.type, EnginePacketType::Noop);
-    EXPECT_FALSE(DecodeEnginePacket("", p, error));
-    EXPECT_FALSE(DecodeEnginePacket("7", p, error));
-    EXPECT_FALSE(DecodeEnginePacket("x", p, error));
-    EXPECT_EQ(EncodeEnginePacket(EnginePacketType::Pong), "3");
-    EXPECT_EQ(EncodeEnginePacket(EnginePacketType::Message, "0/mm,"), "40/mm,");
-}
-
-TEST(SocketIOEnginePacket, ParsesTheHandshake) {
-    EngineHandshake h;
-    std::string error;
-    ASSERT_TRUE(ParseEngineHandshake(
-        R"({"sid":"abc","upgrades":[],"pingInterval":300,"pingTimeout":200,"maxPayload":1000000})", h, error))
-        << error;
-    EXPECT_EQ(h.sid, "abc");
-    EXPECT_DOUBLE_EQ(h.pingIntervalSeconds, 0.3);
-    EXPECT_DOUBLE_EQ(h.pingTimeoutSeconds, 0.2);
-    EXPECT_EQ(h.maxPayload, 1000000u);
-    // maxPayload and upgrades are optional.
-    ASSERT_TRUE(ParseEngineHandshake(R"({"sid":"x","pingInterval":1,"pingTimeout":1})", h, error));
-    EXPECT_EQ(h.maxPayload, 0u);
-}
-
-TEST(SocketIOEnginePacket, RefusesBadHandshakes) {
-    EngineHandshake h;
-    std::string error;
-    for (const char* bad : {"", "[]", "{", R"({"pingInterval":1,"pingTimeout":1})",
-                            R"({"sid":"","pingInterval":1,"pingTimeout":1})", R"({"sid":5,"pingInterval":1,"pingTimeout":1})",
-                            R"({"sid":"a","pingTimeout":1})", R"({"sid":"a","pingInterval":"1","pingTimeout":1})",
-                            R"({"sid":"a","pingInterval":0,"pingTimeout":1})", R"({"sid":"a","pingInterval":-5,"pingTimeout":1})",
-                            R"({"sid":"a","pingInterval":1,"pingTimeout":1e300})",
-                            R"({"sid":"a","pingInterval":1,"pingTimeout":1,"maxPayload":-1})",
-                            R"({"sid":"a","pingInterval":1,"pingTimeout":1,"upgrades":"websocket"})",
-                            R"({"sid":"a","pingInterval":1,"pingTimeout":1,"upgrades":[1]})"}) {
-        error.clear();
-        EXPECT_FALSE(ParseEngineHandshake(bad, h, error)) << bad;
-        EXPECT_FALSE(error.empty()) << bad;
-    }
-}
 
 TEST(SocketIOPacket, EncodesLikeTheJavaScriptClient) {
     SocketPacket p;
@@ -245,65 +192,10 @@ TEST(SocketIOPacket, RefusesBadBinarySequences) {
     EXPECT_EQ(d.AddText("2[\"ok\"]", out, error), SocketPacketDecoder::Result::Packet);
 }
 
-TEST(SocketIOUrl, ParsesServerAddresses) {
-    ServerUrl u;
-    std::string error;
-    ASSERT_TRUE(ParseServerUrl("http://127.0.0.1:8080/mm", u, error)) << error;
-    EXPECT_FALSE(u.secure);
-    EXPECT_EQ(u.host, "127.0.0.1");
-    EXPECT_EQ(u.port, 8080);
-    EXPECT_EQ(u.path, "/mm");
-    ASSERT_TRUE(ParseServerUrl("HTTPS://Example.COM?x=1", u, error));
-    EXPECT_TRUE(u.secure);
-    EXPECT_EQ(u.host, "example.com");
-    EXPECT_EQ(u.port, 443);
-    EXPECT_EQ(u.path, "/");
-    EXPECT_EQ(u.query, "x=1");
-    ASSERT_TRUE(ParseServerUrl("ws://[::1]:9/a?b=c#frag", u, error));
-    EXPECT_EQ(u.host, "::1");
-    EXPECT_EQ(u.port, 9);
-    EXPECT_EQ(u.query, "b=c");
-    for (const char* bad : {"127.0.0.1:80", "ftp://x", "http://", "http://:80", "http://h:0", "http://h:65536",
-                            "http://h:8x", "http://u@h", "http://[::1", "http://h h"}) {
-        EXPECT_FALSE(ParseServerUrl(bad, u, error)) << bad;
-    }
-}
-
-TEST(SocketIOUrl, BuildsTheEngineAddress) {
-    ServerUrl u;
-    std::string error;
-    ASSERT_TRUE(ParseServerUrl("https://h:444/mm?k=v", u, error));
-    EXPECT_EQ(BuildEngineUrl(u, "/socket.io/", {{"token", "a b&c"}}),
-              "wss://h:444/socket.io/?k=v&token=a%20b%26c&EIO=4&transport=websocket");
-    ASSERT_TRUE(ParseServerUrl("http://[::1]:80", u, error));
-    EXPECT_EQ(BuildEngineUrl(u, "/socket.io/", {}), "ws://[::1]:80/socket.io/?EIO=4&transport=websocket");
-}
-
-TEST(SocketIOBackoff, DoublesWithJitterUpToTheCap) {
-    Backoff b(1.0, 5.0, 2.0, 0.5);
-    // random 0.0: no deviation.
-    EXPECT_DOUBLE_EQ(b.Duration(0.0), 1.0);
-    EXPECT_DOUBLE_EQ(b.Duration(0.0), 2.0);
-    EXPECT_DOUBLE_EQ(b.Duration(0.0), 4.0);
-    EXPECT_DOUBLE_EQ(b.Duration(0.0), 5.0);
-    EXPECT_EQ(b.Attempts(), 4);
-    b.Reset();
-    // random 0.99: first digit 9 (odd) adds 0.99 * 0.5 of the delay.
-    EXPECT_NEAR(b.Duration(0.99), 1.495, 1e-9);
-    // random 0.2: first digit 2 (even) subtracts 0.2 * 0.5.
-    EXPECT_NEAR(b.Duration(0.2), 1.8, 1e-9);
-    for (int i = 0; i < 100; ++i) EXPECT_LE(b.Duration(0.99), 5.0);
-}
-
-TEST(SocketIOBackoff, StaysWithinHalfToOneAndAHalfOfTheBase) {
-    for (int i = 0; i < 1000; ++i) {
-        Backoff b(1.0, 5.0, 2.0, 0.5);
-        const double r = i / 1000.0;
-        const double first = b.Duration(r);
-        EXPECT_GE(first, 0.5);
-        EXPECT_LE(first, 1.5);
-        const double second = b.Duration(r);
-        EXPECT_GE(second, 1.0);
-        EXPECT_LE(second, 3.0);
-    }
+TEST(SocketIOPacket, AnUnpairedSurrogateInAnEventReadsAsTheReplacementCharacter) {
+    // What a JavaScript server sends for the string "x\ud800y": valid JSON.
+    auto p = DecodeOne(R"(2/mm,["t","x\ud800y",{"k":"\udc00"}])");
+    EXPECT_EQ(p.data, json::array({"t", "x\xEF\xBF\xBDy", json{{"k", "\xEF\xBF\xBD"}}}));
+    // And it survives our own encoder (as UTF-8).
+    EXPECT_EQ(DecodeOne(EncodeSocketPacket(p).text).data, p.data);
 }
