@@ -16,6 +16,8 @@ if [ "${1:-}" = "--sanitize" ]; then
 fi
 mkdir -p "$dir"
 scripts/build.sh "$dir" "${opts[@]+"${opts[@]}"}"
+# The dev backend's own tests (Node's test runner: the query parser, its smoke test).
+[ "$dir" = build ] && node --test devbackend/test/
 # Soak tests run briefly here; set RUVO_SOAK_SECONDS for a long run.
 export RUVO_SOAK_SECONDS="${RUVO_SOAK_SECONDS:-20}"
 cd "$dir"

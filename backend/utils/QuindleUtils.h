@@ -1,8 +1,10 @@
 #pragma once
-// Static helpers of the backend client: the debug-log switch and a readable path of a scene
-// object for log lines.
+// Static helpers of the backend client: the debug-log switch, a readable path of a scene
+// object for log lines, and a host name to an IP address.
 #include <string>
 #include <string_view>
+
+#include "engine/core/Promise.h"
 
 namespace Engine {
 class GameObject;
@@ -23,6 +25,11 @@ public:
     // "<scene>:<root>.<child>...<object>", e.g. "Lobby:Canvas.Panel.Button"; a root object
     // gives "<scene>:<object>".
     static std::string GetFullObjectPath(const Engine::Transform& t);
+
+    // An IPv4 or IPv6 literal unchanged (no look-up); otherwise the first address the name
+    // service finds. Rejects with "Unable to resolve host: <address>" when it finds none, and
+    // with the look-up's own error when the look-up fails. Settles from the frame loop.
+    static Engine::Promise<std::string> ResolveIpFromAddress(const std::string& address);
 };
 
 }  // namespace Harlo::Quindle

@@ -8,6 +8,9 @@ const https = require('https');
 const { Endpoint } = require('./sockets');
 const { Router } = require('./http');
 const { Store } = require('./store');
+const { Accounts } = require('./http/accounts');
+const { QueryEngine } = require('./gql/engine');
+const { ServerLinks } = require('./serverlink/link');
 const testcontrol = require('./testcontrol');
 const { logger } = require('./log');
 
@@ -63,7 +66,13 @@ class App {
 
     this.router.add('GET', '/health', () => ({ ok: true, test: opts.test }));
     this.router.addAll(require('./cdn').install());
+    this.accounts = new Accounts(this.store);
+    this.router.addAll(this.accounts.routes());
+    this.queries = new QueryEngine(opts.tables || require('path').join(__dirname, '..', 'tables'));
+    this.serverLinks = new ServerLinks({ endpoint: this.link, queries: this.queries, test: opts.test });
     if (opts.test) {
+      this.router.addAll(this.accounts.testRoutes());
+      this.router.addAll(this.serverLinks.testRoutes());
       this.router.addAll(testcontrol.install({ lobby: this.lobby, link: this.link }));
       log.warn('test mode: /__test/ controls are enabled');
     }

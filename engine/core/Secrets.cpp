@@ -4,6 +4,8 @@
 #include <array>
 #include <cctype>
 
+#include "engine/core/Base64.h"
+
 namespace Engine::Secrets {
 namespace {
 
@@ -35,7 +37,62 @@ std::string MaskIfSensitive(std::string_view name, std::string_view value) {
     return IsSensitiveName(name) ? std::string(Mask) : std::string(value);
 }
 
-std::string Redact(std::string_view text) {
+namespace {
+
+std::string RedactPlain(std::string_view text);
+
+// Shorter runs of the alphabet are ordinary words; a payload with a name and a value in it is
+// longer than this.
+constexpr size_t kMinPayloadLength = 12;
+// Payloads inside payloads (an envelope carrying an encoded message) are opened this deep.
+constexpr int kMaxPayloadDepth = 3;
+
+bool IsPrintableText(std::string_view s) {
+    for (char c : s) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u >= 0x80 || (u < 0x20 && c != '\n' && c != '\r' && c != '\t')) return false;
+    }
+    return true;
+}
+
+std::string RedactAt(std::string_view text, int depth);
+
+// Each run of Base64 that decodes to text is masked as text (itself searched for payloads)
+// and, when that changed it, put back encoded in its masked form.
+std::string RedactPayloads(std::string_view text, int depth) {
+    std::string out;
+    out.reserve(text.size());
+    size_t i = 0;
+    const size_t n = text.size();
+    while (i < n) {
+        if (!Base64::IsAlphabetChar(text[i]) || (i > 0 && Base64::IsAlphabetChar(text[i - 1]))) {
+            out += text[i++];
+            continue;
+        }
+        size_t j = i;
+        while (j < n && Base64::IsAlphabetChar(text[j])) ++j;
+        size_t end = j;
+        while (end < n && end - j < 2 && text[end] == '=') ++end;
+        const std::string_view run = text.substr(i, end - i);
+        std::string replacement(run);
+        if (run.size() >= kMinPayloadLength) {
+            if (auto decoded = Base64::Decode(run); decoded && IsPrintableText(*decoded)) {
+                std::string masked = RedactAt(*decoded, depth + 1);
+                if (masked != *decoded) replacement = Base64::Encode(masked);
+            }
+        }
+        out += replacement;
+        i = end;
+    }
+    return out;
+}
+
+std::string RedactAt(std::string_view text, int depth) {
+    if (depth >= kMaxPayloadDepth) return RedactPlain(text);
+    return RedactPlain(RedactPayloads(text, depth));
+}
+
+std::string RedactPlain(std::string_view text) {
     // Fast path: nothing that looks like a sensitive name at all.
     std::string lower = Lower(text);
     bool any = false;
@@ -101,5 +158,9 @@ std::string Redact(std::string_view text) {
     }
     return out;
 }
+
+}  // namespace
+
+std::string Redact(std::string_view text) { return RedactAt(text, 0); }
 
 }  // namespace Engine::Secrets

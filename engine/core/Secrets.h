@@ -18,7 +18,10 @@ bool IsSensitiveName(std::string_view name);
 std::string MaskIfSensitive(std::string_view name, std::string_view value);
 
 // Masks the values of sensitive names in JSON members ("auth_key": "abc", "secret": 12) and in
-// query or form pairs (auth_key=abc&x=1). Everything else is left as it is.
+// query or form pairs (auth_key=abc&x=1). A Base64 payload (a run of at least 12 characters
+// of the alphabet that decodes to text) is decoded and masked the same way, payloads inside it
+// too; when that masked something, the payload is written back encoded in its masked form.
+// Everything else is left as it is.
 std::string Redact(std::string_view text);
 
 }  // namespace Engine::Secrets

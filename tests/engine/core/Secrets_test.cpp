@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/core/Base64.h"
 #include "engine/core/Log.h"
 
 using namespace Engine;
@@ -39,4 +40,40 @@ TEST(Secrets, TheLogNeverWritesThem) {
     Log::Info(R"(Sending {"auth_key":"k-123","name":"Ann"})");
     EXPECT_FALSE(log.Contains("k-123"));
     EXPECT_TRUE(log.Contains("Ann"));
+}
+
+TEST(Secrets, Base64PayloadsAreDecodedMaskedAndPutBackMasked) {
+    const std::string secretJson = R"({"auth_key":"k-9876","id":"acc-1"})";
+    const std::string payload = Base64::Encode(secretJson);
+    const std::string redacted = Secrets::Redact("Got response: \"" + payload + "\"");
+    EXPECT_EQ(redacted, "Got response: \"" + Base64::Encode(R"({"auth_key":"***","id":"acc-1"})") + "\"");
+
+    // A payload inside a payload (an envelope), and a secret in an escaped JSON text.
+    const std::string inner = Base64::Encode(R"({"secret_prize_code":"PRIZE-42"})");
+    const std::string outer = Base64::Encode(R"({"name":"msg","payload":")" + inner + R"("})");
+    const std::string config = Base64::Encode(R"({"config":"{\"secret\":\"join-77\",\"n\":2}"})");
+    for (const std::string& line : {Secrets::Redact("[" + outer + "]"), Secrets::Redact(config)}) {
+        for (const char* needle : {"PRIZE-42", "join-77"}) {
+            EXPECT_EQ(line.find(needle), std::string::npos) << line;
+            // Nor in any Base64 run of the line.
+            for (size_t i = 0; i + 4 <= line.size(); ++i)
+                for (size_t len = 4; i + len <= line.size(); len += 4)
+                    if (auto d = Base64::Decode(std::string_view(line).substr(i, len)))
+                        EXPECT_EQ(d->find(needle), std::string::npos) << *d;
+        }
+    }
+
+    // Payloads without secrets, words and binary-looking runs stay as they were.
+    const std::string plain = Base64::Encode(R"({"seq":5,"name":"Ann"})");
+    for (const std::string& text : {plain, std::string("Initializing match, waiting..."),
+                                    std::string("eyJzZXEiOjV9"), std::string("AAAAAAAAAAAAAAAA")})
+        EXPECT_EQ(Secrets::Redact(text), text);
+}
+
+TEST(Secrets, Base64RoundTripsAndRejectsNonCanonicalText) {
+    for (const char* s : {"", "f", "fo", "foo", "foob", "fooba", "foobar", "{\"seq\":5}"})
+        EXPECT_EQ(Base64::Decode(Base64::Encode(s)), std::string(s)) << s;
+    EXPECT_EQ(Base64::Encode("{\"seq\":5}"), "eyJzZXEiOjV9");
+    for (const char* bad : {"a", "abc", "ab=c", "a===", "Zh==", "@@@@", "eyJ zZX"})
+        EXPECT_FALSE(Base64::Decode(bad).has_value()) << bad;
 }

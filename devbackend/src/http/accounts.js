@@ -1,0 +1,143 @@
+'use strict';
+// The backend's HTTP side: accounts in the SQLite store, the login paths and the
+// authenticated paths of the backend client. Auth keys are random, live in the store and are
+// never logged. Every path answers a POST with JSON.
+const crypto = require('crypto');
+const fs = require('fs');
+const path = require('path');
+const { logger } = require('../log');
+
+const log = logger('Accounts');
+const FIXTURE = path.join(__dirname, '..', '..', 'fixtures', 'device_id_login.json');
+const MAX_TEXT = 200;
+
+function httpError(status, message) { return Object.assign(new Error(message), { status }); }
+
+function text(v) { return typeof v === 'string' ? v : ''; }
+
+class Accounts {
+  constructor(store) {
+    this.db = store.db;
+    this.db.exec(`
+      CREATE TABLE IF NOT EXISTS accounts (
+        id TEXT PRIMARY KEY, auth TEXT NOT NULL, public_id TEXT NOT NULL UNIQUE, name TEXT NOT NULL DEFAULT '',
+        device_id TEXT UNIQUE, data TEXT NOT NULL DEFAULT '{}');
+    `);
+    this.q = {
+      byId: this.db.prepare('SELECT * FROM accounts WHERE id = ?'),
+      byDevice: this.db.prepare('SELECT * FROM accounts WHERE device_id = ?'),
+      insert: this.db.prepare('INSERT INTO accounts (id, auth, public_id, name, device_id) VALUES (?, ?, ?, ?, ?)'),
+      setAuth: this.db.prepare('UPDATE accounts SET auth = ? WHERE id = ?'),
+      setName: this.db.prepare('UPDATE accounts SET name = ? WHERE id = ?'),
+      setData: this.db.prepare('UPDATE accounts SET data = ? WHERE id = ?'),
+    };
+    // Test control: path -> how many of its next requests answer HTTP 500.
+    this.failures = new Map();
+  }
+
+  create(deviceId) {
+    const id = crypto.randomUUID();
+    const publicId = crypto.randomBytes(6).toString('hex');
+    this.q.insert.run(id, crypto.randomBytes(24).toString('hex'), publicId, '', deviceId || null);
+    return this.q.byId.get(id);
+  }
+
+  // A new auth key at each login (the previous one stops working).
+  login(account) {
+    const auth = crypto.randomBytes(24).toString('hex');
+    this.q.setAuth.run(auth, account.id);
+    return { id: account.id, auth, name: account.name, public_id: account.public_id, status: 0 };
+  }
+
+  authenticate(body) {
+    const account = typeof body.id === 'string' ? this.q.byId.get(body.id) : undefined;
+    const given = Buffer.from(text(body.auth));
+    const known = Buffer.from(account ? account.auth : '');
+    if (!account || given.length !== known.length || !crypto.timingSafeEqual(given, known)) throw httpError(401, 'not authenticated');
+    return account;
+  }
+
+  data(account) { return JSON.parse(account.data); }
+
+  routes() {
+    const r = {
+      'POST /register': () => this.login(this.create(null)),
+      'POST /login': (b) => {
+        const account = typeof b.id === 'string' ? this.q.byId.get(b.id) : undefined;
+        if (!account) return { status: 400, reason: 'unknown account' };
+        return this.login(account);
+      },
+      'POST /dlogin': (b) => this.login(this.deviceAccount(b.d_id)),
+      'POST /device_id_login': (b) => {
+        const reply = this.login(this.deviceAccount(b.d_id));
+        const fixture = JSON.parse(fs.readFileSync(FIXTURE, 'utf8'));
+        return { ...reply, ...fixture, id: reply.id, auth: reply.auth, name: reply.name, public_id: reply.public_id, status: 0 };
+      },
+      'POST /update': (b) => {
+        const account = this.authenticate(b);
+        if (b.name !== undefined) {
+          if (typeof b.name !== 'string' || b.name.length > MAX_TEXT) throw httpError(400, 'bad name');
+          this.q.setName.run(b.name, account.id);
+        }
+        const data = this.data(account);
+        for (const k of ['saw_tutorial', 'first_name', 'last_name', 'email', 'address'])
+          if (b[k] !== undefined) data[k] = typeof b[k] === 'string' ? b[k].slice(0, MAX_TEXT) : !!b[k];
+        this.q.setData.run(JSON.stringify(data), account.id);
+        return { status: 0 };
+      },
+      'POST /verify_email': (b) => {
+        const account = this.authenticate(b);
+        const data = this.data(account);
+        if (data.email_verified) return { status: 2 };
+        if (!Number.isInteger(b.token) || b.token !== 123456) return { status: 1 };
+        data.email_verified = true;
+        this.q.setData.run(JSON.stringify(data), account.id);
+        return { status: 0 };
+      },
+      'POST /get_shop': (b) => {
+        this.authenticate(b);
+        return { items: [{ id: 1, name: 'Gems x10', desc: 'Ten gems', cost: 100, order: 0, is_available: true, image_url: '' }] };
+      },
+      'POST /purchase': (b) => {
+        this.authenticate(b);
+        return b.item_id === 1 ? { status: 0, desc: 'bought' } : { status: 1, desc: 'item not available' };
+      },
+      'POST /api/purchase_goldpass_with_gems': (b) => { this.authenticate(b); return { status: 421 }; },
+      'POST /api/claim_pending_ad_rewards': (b) => { this.authenticate(b); return { status: 0 }; },
+    };
+    // Answers HTTP 500 while the test control asks for failures on a path.
+    const wrapped = {};
+    for (const [key, fn] of Object.entries(r)) {
+      const p = key.split(' ')[1];
+      wrapped[key] = (input, req) => {
+        const left = this.failures.get(p) || 0;
+        if (left > 0) {
+          this.failures.set(p, left - 1);
+          throw httpError(500, 'failure asked for by test');
+        }
+        return fn(input, req);
+      };
+    }
+    return wrapped;
+  }
+
+  deviceAccount(deviceId) {
+    if (typeof deviceId !== 'string' || !deviceId || deviceId.length > MAX_TEXT) throw httpError(400, 'bad device id');
+    const existing = this.q.byDevice.get(deviceId);
+    if (existing) return existing;
+    log.info('new device account');
+    return this.create(deviceId);
+  }
+
+  testRoutes() {
+    return {
+      'POST /__test/http_fail': (b) => { this.failures.set(String(b.path), Number(b.count || 1)); return { ok: true }; },
+      'GET /__test/account': (q) => {
+        const a = this.q.byId.get(String(q.id));
+        return a ? { id: a.id, name: a.name, public_id: a.public_id, device_id: a.device_id, data: JSON.parse(a.data) } : {};
+      },
+    };
+  }
+}
+
+module.exports = { Accounts };

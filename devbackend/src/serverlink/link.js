@@ -1,0 +1,88 @@
+'use strict';
+// The dedicated servers' side of the server link (namespace "/" on the link port). A server
+// authenticates with "auth" {id}; until then its other messages are dropped. In test mode any
+// non-empty id is taken, otherwise only the ids the backend handed out (acceptId). What a
+// server sends is kept per connection: status lines, availability, readiness, match results.
+const { encode, decode } = require('../payload');
+const { logger } = require('../log');
+
+const log = logger('ServerLink');
+const NSP = '/';
+
+class ServerLinks {
+  constructor({ endpoint, queries, test }) {
+    this.endpoint = endpoint;
+    this.queries = queries;
+    this.test = test;
+    this.acceptedIds = new Set();
+    this.servers = new Map(); // socket id -> state
+    // Replies of "call" by endpoint name (others get {status: 0}).
+    this.callReplies = new Map();
+    endpoint.onConnect(NSP, (ctx) => {
+      this.servers.set(ctx.socket.id, { socket: ctx.socket.id, linkId: null, statuses: [], available: false, ready: false, results: [], calls: [] });
+      ctx.socket.on('disconnect', () => { const s = this.servers.get(ctx.socket.id); if (s) s.connected = false; });
+    });
+    const authed = (fn) => (ctx, args, ack) => {
+      const s = this.servers.get(ctx.socket.id);
+      if (!s || !s.linkId) { log.warn(`${ctx.socket.id}: '${ctx.event || 'message'}' before auth, dropped`); if (ack) ack(encode({ status: 403 })); return; }
+      fn(s, args, ack, ctx);
+    };
+    endpoint.handle(NSP, 'auth', (ctx, args, ack) => {
+      const s = this.servers.get(ctx.socket.id);
+      let id = null;
+      try { id = decode(args[0]).id; } catch (e) { /* refused below */ }
+      if (typeof id !== 'string' || !id || (!this.test && !this.acceptedIds.has(id))) {
+        log.warn(`${ctx.socket.id}: link refused`);
+        if (ack) ack(encode({ status: 403 }));
+        ctx.socket.disconnect(true);
+        return;
+      }
+      s.linkId = id;
+      log.info(`${ctx.socket.id}: server link authenticated`);
+      if (ack) ack(encode({ status: 0 }));
+    });
+    endpoint.handle(NSP, 'server_status', authed((s, args) => { try { s.statuses.push(decode(args[0]).text); } catch (e) { log.warn('bad server_status'); } }));
+    endpoint.handle(NSP, 'available', authed((s) => { s.available = true; }));
+    endpoint.handle(NSP, 'game_ready', authed((s) => { s.ready = true; }));
+    endpoint.handle(NSP, 'match_results', authed((s, args) => {
+      try { s.results.push(decode(args[0])); log.info(`${s.socket}: match results received`); } catch (e) { log.warn('bad match_results'); }
+    }));
+    endpoint.handle(NSP, 'call', authed((s, args, ack) => {
+      let call;
+      try { call = decode(args[0]); } catch (e) { if (ack) ack(encode({ status: 400, reason: 'bad call' })); return; }
+      s.calls.push({ ep: call.ep, body: call.body });
+      if (ack) ack(encode(this.callReplies.get(call.ep) || { status: 0 }));
+    }));
+    endpoint.handle(NSP, 'gql', authed((s, args, ack) => {
+      let q;
+      try { q = decode(args[0]).q; } catch (e) { q = null; }
+      const reply = typeof q === 'string' ? this.queries.run(q) : { items: [], count: 0, error: 'query not understood: no query text' };
+      if (ack) ack(encode(reply));
+    }));
+  }
+
+  acceptId(id) { this.acceptedIds.add(id); }
+
+  // Sends "initialize_game" {config} to the authenticated servers (or to one by socket id).
+  initializeGame(config, socketId) {
+    const text = typeof config === 'string' ? config : JSON.stringify(config);
+    let count = 0;
+    for (const s of this.endpoint.findSockets(NSP, socketId)) {
+      const state = this.servers.get(s.id);
+      if (!state || !state.linkId) continue;
+      s.emit('initialize_game', encode({ config: text }));
+      count++;
+    }
+    return count;
+  }
+
+  testRoutes() {
+    return {
+      'GET /__test/link/servers': () => [...this.servers.values()],
+      'POST /__test/link/initialize_game': (b) => ({ count: this.initializeGame(b.config, b.id) }),
+      'POST /__test/link/call_reply': (b) => { this.callReplies.set(String(b.ep), b.reply); return { ok: true }; },
+    };
+  }
+}
+
+module.exports = { ServerLinks };
