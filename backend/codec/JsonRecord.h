@@ -97,14 +97,17 @@ inline const nlohmann::json* FindKey(const nlohmann::json& object, std::string_v
                           "'.");
 }
 
+// Records are written with their keys in field order (base fields first).
+using OrderedJson = nlohmann::ordered_json;
+
 template <class T>
-nlohmann::json Write(const T& value, JsonMode mode);
+OrderedJson Write(const T& value, JsonMode mode);
 template <class T>
 void Read(const nlohmann::json& value, T& out, JsonMode mode, const std::string& path);
 
 template <class T>
-nlohmann::json WriteRecord(const T& record, JsonMode mode) {
-    nlohmann::json object = nlohmann::json::object();
+OrderedJson WriteRecord(const T& record, JsonMode mode) {
+    OrderedJson object = OrderedJson::object();
     std::apply([&](const auto&... field) { ((object[field.name] = Write(record.*(field.member), mode)), ...); },
                T::QuindleJsonFields());
     return object;
@@ -126,9 +129,9 @@ void ReadRecord(const nlohmann::json& object, T& record, JsonMode mode, const st
 }
 
 template <class T>
-nlohmann::json Write(const T& value, JsonMode mode) {
+OrderedJson Write(const T& value, JsonMode mode) {
     if constexpr (std::is_same_v<T, nlohmann::json>) {
-        return value;
+        return OrderedJson(value);
     } else if constexpr (std::is_same_v<T, std::string>) {
         return value;
     } else if constexpr (IsOptional<T>::value) {
@@ -143,7 +146,7 @@ nlohmann::json Write(const T& value, JsonMode mode) {
     } else if constexpr (std::is_arithmetic_v<T>) {
         return value;
     } else if constexpr (IsVector<T>::value) {
-        nlohmann::json array = nlohmann::json::array();
+        OrderedJson array = OrderedJson::array();
         for (const auto& item : value) array.push_back(Write(item, mode));
         return array;
     } else {
@@ -239,7 +242,7 @@ void Read(const nlohmann::json& value, T& out, JsonMode mode, const std::string&
 class JsonRecord {
 public:
     template <class T>
-    static nlohmann::json ToJson(const T& value, JsonMode mode) {
+    static nlohmann::ordered_json ToJson(const T& value, JsonMode mode) {
         return JsonRecordDetail::Write(value, mode);
     }
     template <class T>

@@ -1,6 +1,6 @@
 #include "backend/codec/SocketIOUtils.h"
 
-#include "backend/utils/ListenerUtils.h"
+#include "backend/codec/TypeName.h"
 #include "engine/core/Base64.h"
 
 namespace Harlo::Quindle::Utils {
@@ -91,7 +91,7 @@ nlohmann::json SocketIOUtils::DeserializeJson(std::string_view data, DataTrimTyp
 }
 
 void SocketIOUtils::LogDeserializationError(const std::type_info& type, const std::exception& e) {
-    Engine::Log::Error("Deserialization error for object of type " + ListenerUtils::ShortTypeName(type));
+    Engine::Log::Error("Deserialization error for object of type " + ShortTypeName(type));
     Engine::Log::Error(e.what());
 }
 

@@ -28,6 +28,10 @@ public:
     virtual Engine::Promise<std::shared_ptr<BaseResponse>> ProcessResponse(std::shared_ptr<BaseResponse> response);
     virtual void ProcessError(const Engine::Error& e);
 
+protected:
+    // Continuations of calls still under way when the endpoint goes check this.
+    std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
+
 private:
     QuindleClient* _client;
 };
@@ -48,15 +52,20 @@ Engine::Promise<std::shared_ptr<K>> QuindleEndpoint::Call(std::shared_ptr<T> req
                   "K is a reply type with a constructor without arguments");
     static_assert(std::is_base_of_v<BaseRequest, T>, "T is a request type");
     Engine::Promise<std::shared_ptr<K>> result;
+    std::weak_ptr<bool> alive = _alive;
     PreprocessRequest(std::static_pointer_cast<BaseRequest>(std::move(request)))
-        .Then([this](const std::shared_ptr<BaseRequest>& prepared) { return Client().template Communicate<K>(prepared); })
-        .Then([this](const std::shared_ptr<K>& reply) {
+        .Then([this, alive](const std::shared_ptr<BaseRequest>& prepared) {
+            if (alive.expired()) return Engine::Promise<std::shared_ptr<K>>::Rejected("Quindle: Http: endpoint gone");
+            return Client().template Communicate<K>(prepared);
+        })
+        .Then([this, alive](const std::shared_ptr<K>& reply) {
+            if (alive.expired()) return Engine::Promise<std::shared_ptr<BaseResponse>>::Rejected("Quindle: Http: endpoint gone");
             return ProcessResponse(std::static_pointer_cast<BaseResponse>(reply));
         })
         .Then([result](const std::shared_ptr<BaseResponse>& reply) mutable { result.Resolve(std::static_pointer_cast<K>(reply)); },
-              [this, result](const Engine::Error& e) mutable {
+              [this, alive, result](const Engine::Error& e) mutable {
                   Engine::Log::Error("Quindle: Http: " + Engine::ErrorMessage(e));
-                  ProcessError(e);
+                  if (!alive.expired()) ProcessError(e);
                   result.Reject(e);
               });
     return result;

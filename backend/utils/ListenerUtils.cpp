@@ -1,10 +1,8 @@
 #include "backend/utils/ListenerUtils.h"
 
-#include <cxxabi.h>
-
 #include <algorithm>
-#include <cstdlib>
 
+#include "backend/codec/TypeName.h"
 #include "engine/core/Promise.h"
 
 namespace Harlo::Quindle::Utils {
@@ -56,26 +54,6 @@ void ListenerUtils::LogListenerError(const std::string& what, const std::excepti
     Engine::Log::Error(what + ": " + Engine::ErrorMessage(error));
 }
 
-std::string ListenerUtils::ShortTypeName(const std::type_info& type) {
-    int status = 0;
-    char* demangled = abi::__cxa_demangle(type.name(), nullptr, nullptr, &status);
-    std::string full = (status == 0 && demangled) ? demangled : type.name();
-    std::free(demangled);
-    // Drop every "ns::" that sits outside template arguments.
-    std::string out;
-    int depth = 0;
-    size_t segmentStart = 0;
-    for (size_t i = 0; i < full.size(); ++i) {
-        const char c = full[i];
-        if (c == '<') ++depth;
-        if (c == '>') --depth;
-        if (depth == 0 && c == ':' && i + 1 < full.size() && full[i + 1] == ':') {
-            segmentStart = i + 2;
-            ++i;
-        }
-    }
-    out = full.substr(segmentStart);
-    return out;
-}
+std::string ListenerUtils::ShortTypeName(const std::type_info& type) { return Utils::ShortTypeName(type); }
 
 }  // namespace Harlo::Quindle::Utils

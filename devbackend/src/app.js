@@ -1,7 +1,8 @@
 'use strict';
 // Wires the dev backend together: the HTTP port (JSON routes + the lobby socket on "/mm"),
 // the link port (the dedicated servers' socket on "/"), the store and, in test mode, the
-// test controls. Later issues add the backend's messages through registerLobby/registerLink.
+// test controls. The HTTP side (src/http/), the query language (src/gql/) and the server link
+// (src/serverlink/) each live in their own module; the lobby's messages go on `lobby`.
 const fs = require('fs');
 const http = require('http');
 const https = require('https');
@@ -66,10 +67,11 @@ class App {
 
     this.router.add('GET', '/health', () => ({ ok: true, test: opts.test }));
     this.router.addAll(require('./cdn').install());
-    this.accounts = new Accounts(this.store);
+    this.accounts = new Accounts(this.store, { test: opts.test });
     this.router.addAll(this.accounts.routes());
     this.queries = new QueryEngine(opts.tables || require('path').join(__dirname, '..', 'tables'));
     this.serverLinks = new ServerLinks({ endpoint: this.link, queries: this.queries, test: opts.test });
+    for (const id of opts.linkIds || []) this.serverLinks.acceptId(id);
     if (opts.test) {
       this.router.addAll(this.accounts.testRoutes());
       this.router.addAll(this.serverLinks.testRoutes());

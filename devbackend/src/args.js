@@ -11,6 +11,8 @@ const USAGE = `Usage: node main.js [options]
   --max-payload <bytes>   largest accepted message (default 16777216)
   --tls-cert <file>       serve HTTPS/WSS on both ports with this certificate (PEM) ...
   --tls-key <file>        ... and this key (PEM)
+  --link-id <id>          a server-link identifier to accept (repeatable; RUVO_SERVERLINK_ID also
+                          counts); with --test any non-empty identifier is accepted
   --test                  enable the test-only controls (/__test/* and the /refuse namespace)
   --quiet                 log only warnings and errors
   --help                  this text`;
@@ -41,6 +43,7 @@ function parseArgs(argv) {
     test: false,
     quiet: false,
     help: false,
+    linkIds: process.env.RUVO_SERVERLINK_ID ? [process.env.RUVO_SERVERLINK_ID] : [],
   };
   for (let i = 0; i < argv.length; i++) {
     const a = argv[i];
@@ -58,6 +61,7 @@ function parseArgs(argv) {
       case '--max-payload': opts.maxPayload = parsePositive(a, value()); break;
       case '--tls-cert': opts.tlsCert = value(); break;
       case '--tls-key': opts.tlsKey = value(); break;
+      case '--link-id': opts.linkIds.push(value()); break;
       case '--test': opts.test = true; break;
       case '--quiet': opts.quiet = true; break;
       case '--help': case '-h': opts.help = true; break;

@@ -16,8 +16,11 @@ function httpError(status, message) { return Object.assign(new Error(message), {
 function text(v) { return typeof v === 'string' ? v : ''; }
 
 class Accounts {
-  constructor(store) {
+  constructor(store, { test = false } = {}) {
     this.db = store.db;
+    this.test = test;
+    // Test mode: the bodies received, in order, for the tests to read.
+    this.bodies = [];
     this.db.exec(`
       CREATE TABLE IF NOT EXISTS accounts (
         id TEXT PRIMARY KEY, auth TEXT NOT NULL, public_id TEXT NOT NULL UNIQUE, name TEXT NOT NULL DEFAULT '',
@@ -26,6 +29,7 @@ class Accounts {
     this.q = {
       byId: this.db.prepare('SELECT * FROM accounts WHERE id = ?'),
       byDevice: this.db.prepare('SELECT * FROM accounts WHERE device_id = ?'),
+      byAuth: this.db.prepare('SELECT * FROM accounts WHERE auth = ?'),
       insert: this.db.prepare('INSERT INTO accounts (id, auth, public_id, name, device_id) VALUES (?, ?, ?, ?, ?)'),
       setAuth: this.db.prepare('UPDATE accounts SET auth = ? WHERE id = ?'),
       setName: this.db.prepare('UPDATE accounts SET name = ? WHERE id = ?'),
@@ -54,6 +58,13 @@ class Accounts {
     const given = Buffer.from(text(body.auth));
     const known = Buffer.from(account ? account.auth : '');
     if (!account || given.length !== known.length || !crypto.timingSafeEqual(given, known)) throw httpError(401, 'not authenticated');
+    return account;
+  }
+
+  // The direct calls under /api/ carry only the auth key.
+  authenticateByKey(body) {
+    const account = typeof body.auth === 'string' && body.auth ? this.q.byAuth.get(body.auth) : undefined;
+    if (!account) throw httpError(401, 'not authenticated');
     return account;
   }
 
@@ -103,13 +114,14 @@ class Accounts {
         return b.item_id === 1 ? { status: 0, desc: 'bought' } : { status: 1, desc: 'item not available' };
       },
       'POST /api/purchase_goldpass_with_gems': (b) => { this.authenticate(b); return { status: 421 }; },
-      'POST /api/claim_pending_ad_rewards': (b) => { this.authenticate(b); return { status: 0 }; },
+      'POST /api/claim_pending_ad_rewards': (b) => { this.authenticateByKey(b); return { status: 0 }; },
     };
     // Answers HTTP 500 while the test control asks for failures on a path.
     const wrapped = {};
     for (const [key, fn] of Object.entries(r)) {
       const p = key.split(' ')[1];
       wrapped[key] = (input, req) => {
+        if (this.test) this.bodies.push({ path: p, body: input });
         const left = this.failures.get(p) || 0;
         if (left > 0) {
           this.failures.set(p, left - 1);
@@ -131,6 +143,7 @@ class Accounts {
 
   testRoutes() {
     return {
+      'GET /__test/http_bodies': (q) => this.bodies.filter((b) => !q.path || b.path === q.path),
       'POST /__test/http_fail': (b) => { this.failures.set(String(b.path), Number(b.count || 1)); return { ok: true }; },
       'GET /__test/account': (q) => {
         const a = this.q.byId.get(String(q.id));

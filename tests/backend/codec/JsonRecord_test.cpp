@@ -38,10 +38,10 @@ struct Record : Base {
 
 }  // namespace
 
-TEST(JsonRecord, WritesBaseAndOwnFieldsAndMissingValuesByMode) {
+TEST(JsonRecord, WritesBaseFieldsFirstAndMissingValuesByMode) {
     Record r;
     r.colour = Colour::Blue;
-    const json http = JsonRecord::ToJson(r, JsonMode::Http);
+    const auto http = JsonRecord::ToJson(r, JsonMode::Http);
     const json socket = JsonRecord::ToJson(r, JsonMode::Socket);
     // A missing text is "" over HTTP and null on a socket; other missing values are null.
     EXPECT_EQ(http["id"], "");
@@ -51,11 +51,11 @@ TEST(JsonRecord, WritesBaseAndOwnFieldsAndMissingValuesByMode) {
     EXPECT_TRUE(http["maybe"].is_null());
     EXPECT_EQ(http["colour"], 4);
     EXPECT_EQ(http["flag"], false);
-    EXPECT_EQ(http["items"], json::array());
+    EXPECT_EQ(http["items"], nlohmann::ordered_json::array());
     EXPECT_EQ(JsonRecord::ToText(Item{3, "x"}, JsonMode::Socket), R"({"id":3,"name":"x"})");
     std::vector<std::string> keys;
     for (auto it = http.begin(); it != http.end(); ++it) keys.push_back(it.key());
-    EXPECT_EQ(keys.size(), 9u);  // the base's id and the record's eight
+    EXPECT_EQ(keys, (std::vector<std::string>{"id", "auth", "plain", "flag", "colour", "ratio", "items", "maybe", "raw"}));
 }
 
 TEST(JsonRecord, ReadsKeysExactlyOverHttpAndWithoutCaseOnSockets) {
