@@ -12,7 +12,10 @@
 #include "contracts/HookList.h"
 
 // The match physics layer-mask settings asset (owned by match core).
+namespace Ruvo::Match::Core {
 class RuvoLayerMaskSettings;
+}
+using RuvoLayerMaskSettings = Ruvo::Match::Core::RuvoLayerMaskSettings;
 
 // Why a running match is left.
 enum class RemoveMatchReason {
