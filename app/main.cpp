@@ -10,6 +10,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
+#include "match/core/ShellHooks.h"
 #include "shell/bootstrap/ShellScenes.h"
 #include "shell/startup/ServerComposition.h"
 
@@ -24,6 +25,7 @@ int main(int argc, char** argv) {
     Engine::Application::SetCommandLineArgs(options.args);
     if (!options.dataDir.empty()) Engine::Application::SetPersistentDataPath(options.dataDir);
     Engine::Application::SetTargetFrameRate(options.fps);
+    Ruvo::Match::InstallShellHooks();
     Ruvo::Startup::ServerComposition::Install();
     if (!Ruvo::Shell::ShellScenes::StartApplication()) return 1;
 

@@ -1,8 +1,9 @@
 #pragma once
 // What the shell needs of the match core: the match service's process-wide set-up, its
 // in-match flag and manager events, leaving a running match, and the match types' arena
-// templates. Match core installs the real operations when it starts; until then each one is
-// the harmless default given here (no match is ever running).
+// templates. Match core installs the real operations (Ruvo::Match::InstallShellHooks, called
+// by the program at start); until then each one is the harmless default given here (no match
+// is ever running).
 #include <functional>
 #include <memory>
 #include <optional>
@@ -10,6 +11,7 @@
 #include <string>
 
 #include "contracts/HookList.h"
+#include "contracts/match/MatchEnvironment.h"
 
 // The match physics layer-mask settings asset (owned by match core).
 namespace Ruvo::Match::Core {
@@ -29,7 +31,7 @@ enum class RemoveMatchReason {
 };
 
 // The process's match environment.
-enum class MatchEnvironment { AuthorityOnly = 0, ClientOnly = 1, AuthorityAndClient = 2 };
+using MatchEnvironment = Ruvo::Match::MatchEnvironment;
 
 class MatchServiceHooks {
 public:
@@ -40,6 +42,10 @@ public:
         [](std::shared_ptr<const RuvoLayerMaskSettings> settings) {
             if (!settings) throw std::invalid_argument("MatchService.Initialize: Layer mask settings cannot be null");
         };
+    // The layer-mask settings asset the loaders hand to Initialize (match core reads it from
+    // content); none until match core installs it.
+    static inline std::function<std::shared_ptr<const RuvoLayerMaskSettings>()> LayerMaskSettingsAsset =
+        []() -> std::shared_ptr<const RuvoLayerMaskSettings> { return nullptr; };
     // MatchService's environment (the server loader sets AuthorityOnly).
     static inline std::function<void(MatchEnvironment)> SetEnvironment = [](MatchEnvironment) {};
     // MatchService.IsInMatch: true from the match manager's registration to its unregistration.

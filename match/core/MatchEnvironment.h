@@ -1,9 +1,3 @@
 #pragma once
-#include <cstdint>
-
-namespace Ruvo::Match {
-
-// On which side or sides this process plays the current match.
-enum class MatchEnvironment : int32_t { AuthorityOnly = 0, ClientOnly = 1, AuthorityAndClient = 2 };
-
-}  // namespace Ruvo::Match
+// The match environment is declared with the contracts the shell reads.
+#include "contracts/match/MatchEnvironment.h"

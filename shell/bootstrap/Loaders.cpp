@@ -63,6 +63,7 @@ void AuthorityLoader::ExecuteStartupFlow() {
         Engine::Log::Error("AuthorityLoader: no server start-up chain is installed");
         return;
     }
+    if (!_layerMaskSettings) _layerMaskSettings = MatchServiceHooks::LayerMaskSettingsAsset();
     _flow = Factory()(Bootstrap::CommandLineArgs(), _layerMaskSettings);
     Engine::Handle<AuthorityLoader> self(this);
     _flow->Execute().Then(
