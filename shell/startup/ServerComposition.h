@@ -1,6 +1,6 @@
 #pragma once
-// Puts the dedicated server together at program start: the match core behind the shell's match
-// hooks, the role behind the query carrier, the server's scenes (the authority resources, the
+// Puts the dedicated server together at program start (after the match core has installed its
+// hooks): the role behind the query carrier, the server's scenes (the authority resources, the
 // root and the lobby console) where no one has registered them, and the server start-up chain
 // behind the server loader.
 #include <memory>
@@ -13,10 +13,7 @@ class ServerComposition {
 public:
     // Call once, before the shell starts the application.
     static void Install();
-    // The match's layer masks from content ("Settings/LayerMasks"); none when missing.
-    static std::shared_ptr<const RuvoLayerMaskSettings> LayerMaskSettingsFromContent();
-    // Each part separately (tests).
-    static void InstallMatchServiceHooks();
+    // The server's scenes alone (tests).
     static void RegisterServerScenes();
 };
 

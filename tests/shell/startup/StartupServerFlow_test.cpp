@@ -14,6 +14,7 @@
 #include "match/bots/BotSettingsManager.h"
 #include "match/core/MatchService.h"
 #include "match/core/MatchUtils.h"
+#include "match/core/ShellHooks.h"
 #include "match/core/config/AbstractMatchConfig.h"
 #include "match/core/data/BackendAttacksDataStore.h"
 #include "match/core/data/BackendRuvanDataStore.h"
@@ -52,7 +53,7 @@ protected:
         Bootstrap::ResetProcessState();
         ASSERT_TRUE(Bootstrap::IsDedicatedServer());
         MatchService::SetEnvironment(Ruvo::Match::MatchEnvironment::AuthorityOnly);
-        Ruvo::Startup::ServerComposition::InstallMatchServiceHooks();
+        Ruvo::Match::InstallShellHooks();
         Ruvo::Startup::ServerComposition::RegisterServerScenes();
         Ruvo::InMatch::Managers::GQLModelsHelper::IsDedicatedServer = [] { return true; };
         Engine::GameObject::Create("RuvoScenesManager")->AddComponent<Ruvo::Helpers::RuvoScenesManager>();
@@ -85,7 +86,7 @@ protected:
             args.serverlinkId = "startup-test";
         }
         StartupServerSettings settings;
-        auto flow = std::make_shared<StartupServerFlow>(args, Ruvo::Startup::ServerComposition::LayerMaskSettingsFromContent(),
+        auto flow = std::make_shared<StartupServerFlow>(args, MatchServiceHooks::LayerMaskSettingsAsset(),
                                                         settings);
         flow->ExitProcess = [this](int code) { exitCodes.push_back(code); };
         return flow;
@@ -298,7 +299,7 @@ TEST_F(StartupServerFlowTest, AStoreThatLeavesAFailedLoadPendingFailsTheChainAtI
 TEST_F(StartupServerFlowTest, TheDefaultFailureEndsTheProcessWithTheFailureStatus) {
     StartupServerSettings settings;
     auto real = std::make_shared<StartupServerFlow>(CommandLineArguments{true, "", "", 0, "", 30},
-                                                    Ruvo::Startup::ServerComposition::LayerMaskSettingsFromContent(),
+                                                    MatchServiceHooks::LayerMaskSettingsAsset(),
                                                     settings);
     auto chain = real->Execute();
     ASSERT_TRUE(RunChain(chain));
