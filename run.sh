@@ -5,4 +5,5 @@ cd "$(dirname "$0")"
 scripts/install-deps.sh
 mkdir -p build
 scripts/build.sh build
-exec build/app/ruvo --frames 10 "$@"
+# The dev backend and one dedicated server against it, to "available" and a match configuration.
+exec node scripts/server-demo.js build/app/ruvo

@@ -15,6 +15,7 @@
 #include "match/core/ShellHooks.h"
 #include "shell/bootstrap/ShellScenes.h"
 #include "engine/input/Input.h"
+#include "shell/startup/ServerComposition.h"
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
@@ -47,6 +48,7 @@ int main(int argc, char** argv) {
     std::unique_ptr<Engine::InputSystem> input;
     if (window) input = std::make_unique<Engine::InputSystem>(window->InputSource());
     Ruvo::Match::InstallShellHooks();
+    Ruvo::Startup::ServerComposition::Install();
     if (!Ruvo::Shell::ShellScenes::StartApplication()) return 1;
 
     Ruvo::App::FramePacer pacer(Engine::Application::TargetFrameRate());

@@ -13,9 +13,16 @@ const USAGE = `Usage: node main.js [options]
   --tls-key <file>        ... and this key (PEM)
   --link-id <id>          a server-link identifier to accept (repeatable; RUVO_SERVERLINK_ID also
                           counts); with --test any non-empty identifier is accepted
+  --tables <dir>          a folder of query tables (repeatable; a table is read from the first
+                          folder that has it; default devbackend/tables)
+  --game-tables           the game's tables: devbackend/fixtures/tables, then devbackend/tables
   --test                  enable the test-only controls (/__test/* and the /refuse namespace)
   --quiet                 log only warnings and errors
   --help                  this text`;
+
+const path = require('path');
+// The game's tables: the real roster and settings first, then the shared folder.
+const GAME_TABLES = [path.join(__dirname, '..', 'fixtures', 'tables'), path.join(__dirname, '..', 'tables')];
 
 function parsePort(name, text) {
   const n = Number(text);
@@ -43,6 +50,7 @@ function parseArgs(argv) {
     test: false,
     quiet: false,
     help: false,
+    tables: null,
     linkIds: process.env.RUVO_SERVERLINK_ID ? [process.env.RUVO_SERVERLINK_ID] : [],
   };
   for (let i = 0; i < argv.length; i++) {
@@ -62,6 +70,8 @@ function parseArgs(argv) {
       case '--tls-cert': opts.tlsCert = value(); break;
       case '--tls-key': opts.tlsKey = value(); break;
       case '--link-id': opts.linkIds.push(value()); break;
+      case '--tables': (opts.tables = opts.tables || []).push(value()); break;
+      case '--game-tables': (opts.tables = opts.tables || []).push(GAME_TABLES[0], GAME_TABLES[1]); break;
       case '--test': opts.test = true; break;
       case '--quiet': opts.quiet = true; break;
       case '--help': case '-h': opts.help = true; break;

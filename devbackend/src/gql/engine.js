@@ -1,6 +1,7 @@
 'use strict';
 // Answers queries over the JSON tables under devbackend/tables/ (one file per table, an array
 // of rows): {items, count, error}. A query it does not understand gets error set and no rows.
+// Given a list of folders, a table is read from the first folder that has it.
 const fs = require('fs');
 const path = require('path');
 const { parse, QueryError } = require('./parser');
@@ -34,7 +35,8 @@ function compare(rowValue, op, cond, nowMs) {
 
 class QueryEngine {
   constructor(dir, { now = () => Date.now() } = {}) {
-    this.dir = dir;
+    this.dirs = Array.isArray(dir) ? dir : [dir];
+    this.dir = this.dirs[0];
     this.now = now;
     this.cache = new Map();
   }
@@ -42,8 +44,8 @@ class QueryEngine {
   table(name) {
     if (!TABLE_NAME.test(name)) throw new QueryError(`'${name}' is not a table name`);
     if (this.cache.has(name)) return this.cache.get(name);
-    const file = path.join(this.dir, `${name}.json`);
-    if (!fs.existsSync(file)) throw new QueryError(`unknown table '${name}'`);
+    const file = this.dirs.map((d) => path.join(d, `${name}.json`)).find((f) => fs.existsSync(f));
+    if (!file) throw new QueryError(`unknown table '${name}'`);
     const rows = JSON.parse(fs.readFileSync(file, 'utf8'));
     if (!Array.isArray(rows)) throw new QueryError(`table '${name}' is not a list of rows`);
     this.cache.set(name, rows);

@@ -18,6 +18,10 @@ class ServerLinks {
     this.servers = new Map(); // socket id -> state
     // Replies of "call" by endpoint name (others get {status: 0}).
     this.callReplies = new Map();
+    // Test mode: "auth" left unacknowledged (a backend that never answers), and queries
+    // answered with an error instead of their rows, by query text.
+    this.withholdAuth = false;
+    this.failedQueries = new Map();
     endpoint.onConnect(NSP, (ctx) => {
       this.servers.set(ctx.socket.id, { socket: ctx.socket.id, linkId: null, statuses: [], available: false, ready: false, results: [], calls: [] });
       ctx.socket.on('disconnect', () => { const s = this.servers.get(ctx.socket.id); if (s) s.connected = false; });
@@ -29,6 +33,7 @@ class ServerLinks {
     };
     endpoint.handle(NSP, 'auth', (ctx, args, ack) => {
       const s = this.servers.get(ctx.socket.id);
+      if (this.withholdAuth) { log.info(`${ctx.socket.id}: auth withheld (test)`); return; }
       let id = null;
       try { id = decode(args[0]).id; } catch (e) { /* refused below */ }
       if (typeof id !== 'string' || !id || (!this.test && !this.acceptedIds.has(id))) {
@@ -56,7 +61,10 @@ class ServerLinks {
     endpoint.handle(NSP, 'gql', authed((s, args, ack) => {
       let q;
       try { q = decode(args[0]).q; } catch (e) { q = null; }
-      const reply = typeof q === 'string' ? this.queries.run(q) : { items: [], count: 0, error: 'query not understood: no query text' };
+      let reply;
+      if (typeof q !== 'string') reply = { items: [], count: 0, error: 'query not understood: no query text' };
+      else if (this.failedQueries.has(q)) reply = { items: [], count: 0, error: this.failedQueries.get(q) };
+      else reply = this.queries.run(q);
       if (ack) ack(encode(reply));
     }));
   }
@@ -81,6 +89,13 @@ class ServerLinks {
       'GET /__test/link/servers': () => [...this.servers.values()],
       'POST /__test/link/initialize_game': (b) => ({ count: this.initializeGame(b.config, b.id) }),
       'POST /__test/link/call_reply': (b) => { this.callReplies.set(String(b.ep), b.reply); return { ok: true }; },
+      // {withhold: true}: "auth" is never acknowledged from now on (false: again as usual).
+      'POST /__test/link/auth': (b) => { this.withholdAuth = !!b.withhold; return { ok: true }; },
+      // {query, error}: that query text is answered {items: [], count: 0, error}; no error clears it.
+      'POST /__test/link/fail_query': (b) => {
+        if (b.error) this.failedQueries.set(String(b.query), String(b.error)); else this.failedQueries.delete(String(b.query));
+        return { ok: true };
+      },
     };
   }
 }

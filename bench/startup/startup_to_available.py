@@ -1,0 +1,78 @@
+#!/usr/bin/env python3
+"""Wall time from the start of a dedicated server process to its "available", against the dev
+backend on loopback: the median of N runs (default 10). Goal: under 0.5 s.
+
+    python3 bench/startup/startup_to_available.py [--ruvo build/app/ruvo] [--runs 10]
+"""
+import argparse
+import json
+import os
+import selectors
+import statistics
+import subprocess
+import sys
+import time
+
+ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
+
+
+def read_lines_until(proc, needle, timeout):
+    """Returns the time at which a line containing `needle` was read, or None."""
+    sel = selectors.DefaultSelector()
+    sel.register(proc.stdout, selectors.EVENT_READ)
+    buf = b""
+    end = time.monotonic() + timeout
+    while time.monotonic() < end:
+        for _key, _ in sel.select(timeout=max(0.0, end - time.monotonic())):
+            chunk = os.read(proc.stdout.fileno(), 65536)
+            if not chunk:
+                return None
+            buf += chunk
+            while b"\n" in buf:
+                line, buf = buf.split(b"\n", 1)
+                if needle in line:
+                    return time.monotonic(), line
+    return None
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--ruvo", default=os.path.join(ROOT, "build", "app", "ruvo"))
+    parser.add_argument("--runs", type=int, default=10)
+    args = parser.parse_args()
+
+    backend = subprocess.Popen(
+        ["node", os.path.join(ROOT, "devbackend", "main.js"), "--http-port", "0", "--link-port", "0",
+         "--game-tables", "--link-id", "bench-server", "--quiet"],
+        cwd=ROOT, stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+    try:
+        ready = read_lines_until(backend, b"RUVO_DEVBACKEND_READY", 20)
+        if not ready:
+            sys.exit("dev backend did not start")
+        info = json.loads(ready[1].split(b" ", 1)[1])
+        link = "http://%s:%d" % (info["host"], info["link"])
+        times = []
+        for run in range(args.runs):
+            env = dict(os.environ, RUVO_SERVERLINK_ID="bench-server")
+            began = time.monotonic()
+            server = subprocess.Popen([args.ruvo, "--serverlinkUrl", link, "--port", "0"], cwd=ROOT, env=env,
+                                      stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+            try:
+                seen = read_lines_until(server, b"Server available", 20)
+                if not seen:
+                    sys.exit("run %d: the server did not report available" % run)
+                times.append(seen[0] - began)
+            finally:
+                server.terminate()
+                server.wait(5)
+        times_ms = [t * 1000 for t in times]
+        print("runs: " + ", ".join("%.0f" % t for t in times_ms) + " ms")
+        median = statistics.median(times_ms)
+        print("median start-to-available: %.0f ms (goal < 500 ms)" % median)
+    finally:
+        backend.terminate()
+        backend.wait(5)
+
+
+if __name__ == "__main__":
+    main()

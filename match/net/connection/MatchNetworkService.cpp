@@ -1,0 +1,166 @@
+#include "match/net/connection/MatchNetworkService.h"
+
+#include "backend/Quindle.h"
+#include "engine/core/Application.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Time.h"
+#include "foundation/game/ProcessRole.h"
+#include "match/core/MatchService.h"
+#include "match/net/schema/NetworkSchema.h"
+#include "shell/reset/AppResetManager.h"
+
+namespace Ruvo::Match::Networking {
+
+using Engine::Log;
+
+namespace {
+std::string Stamp() { return Engine::Time::LocalNowString() + " : "; }
+}  // namespace
+
+MatchNetworkService* MatchNetworkService::CreateNew() {
+    Engine::GameObject* holder = Engine::GameObject::Create("MatchNetworkService");
+    auto* service = holder->AddComponent<MatchNetworkService>();
+    return service;
+}
+
+void MatchNetworkService::Start() {
+    if (_instance.Get() && _instance.Get() != this) {
+        Log::Info(Stamp() + "Duplicate instance for MatchNetworkService");
+        Engine::Destroy(&GetGameObject());
+        return;
+    }
+    _instance = Engine::Handle<MatchNetworkService>(this);
+    Engine::SceneManager::DontDestroyOnLoad(&GetGameObject());
+}
+
+void MatchNetworkService::OnDestroy() {
+    if (_instance.Get() == this) _instance = {};
+    _driver.reset();
+    if (_layer) {
+        if (_layer->IsRunning()) _layer->ShutdownImmediate();
+        _layer->RemoveListener(this);
+        if (_tokenRegistrer) _layer->RemoveListener(_tokenRegistrer);
+    }
+    _layer.reset();
+}
+
+bool MatchNetworkService::LaunchNetwork(const std::string& /*hostname*/, int port) {
+    // The chain may launch before the service's first frame: it is the instance from now on.
+    if (!_instance.Get()) _instance = Engine::Handle<MatchNetworkService>(this);
+    Log::Info(Stamp() + "Starting server with scene " + MatchSceneName);
+    if (port < 0 || port > 65535) {
+        StartFailed(Engine::Net::DisconnectReason{Engine::Net::ReasonCode::BindFailed,
+                                                  "port " + std::to_string(port) + " is out of range"});
+        return false;
+    }
+    if (!_layer) {
+        _layer = std::make_unique<Engine::Net::NetworkLayer>(Ruvo::Match::Net::NetworkSchema::Shared(), LayerSettings);
+        _tokenRegistrer = GetGameObject().AddComponent<Ruvo::Match::Net::NetworkTokenRegistrer>();
+        _layer->AddListener(_tokenRegistrer);
+        _layer->AddListener(this);
+        _driver = std::make_unique<Engine::Net::FrameLoopDriver>(*_layer);
+    }
+    if (_layer->IsRunning()) _layer->ShutdownImmediate();
+    return _layer->StartServer(static_cast<uint16_t>(port), MatchSceneName, "0.0.0.0");
+}
+
+void MatchNetworkService::StartDone() {
+    _packageState = NetworkStateType::Started;
+    if (_layer && _layer->IsServer())
+        Log::Info(Stamp() + "Network server started on port " + std::to_string(_layer->LocalPort()));
+    else
+        Log::Info(Stamp() + "Network client started");
+}
+
+void MatchNetworkService::StartFailed(const Engine::Net::DisconnectReason& reason) {
+    Log::Error(Stamp() + "Network system failed to start: " + reason.ToString());
+    _packageState = NetworkStateType::None;
+    _immediatelyAbortServerStartup = true;
+    _nextAbortTime = -1.0;
+    // The dedicated server never resets: its start-up chain reports the failure and ends the
+    // process. Everywhere else the player gets the restart pop-up.
+    if (!ProcessRole::IsDedicatedServer()) Ruvo::Helpers::AppResetManager::NotifyAndReset("Failed to start network system");
+}
+
+void MatchNetworkService::TryShutdown() {
+    try {
+        if (_layer && _layer->IsRunning()) _layer->Shutdown();
+    } catch (const std::exception& e) {
+        Log::Error(Stamp() + "Shutting the network layer down failed: " + e.what());
+    }
+}
+
+void MatchNetworkService::StartQuindleServer() { StartRoutine(ServerLaunchRoutine()); }
+
+void MatchNetworkService::StartMatchScene() {
+    // The host's match scene holds the match manager, which takes the registered configuration
+    // from the match service and runs the authority match flow.
+    if (!Engine::SceneManager::HasScene(MatchSceneName)) {
+        Log::Error(Stamp() + "The authority match flow is not built: no scene \"" + MatchSceneName +
+                   "\" is registered; the server keeps hosting without a match");
+        return;
+    }
+    Log::Info(Stamp() + "Loading the match scene " + MatchSceneName);
+    Engine::SceneManager::LoadSceneAsync(MatchSceneName, Engine::LoadSceneMode::Single)
+        ->Completion()
+        .Catch([](const Engine::Error& error) {
+            Log::Error(Stamp() + "Loading the match scene failed: " + Engine::ErrorMessage(error));
+        });
+}
+
+Engine::Routine MatchNetworkService::ServerLaunchRoutine() {
+    Log::Info(Stamp() + "Waiting for match config...");
+    if (!Harlo::Quindle::Quindle::ServerLink() && !MatchService::HasMatchConfigurationString()) {
+        // Local play and the debug server hand their own configuration over; they come with
+        // their own entries. Without a configuration there is no match to start.
+        Log::Error(Stamp() + "No server link and no match configuration: no match to start");
+        co_return;
+    }
+    Log::Info(Stamp() + "Got match config!");
+    StartMatchScene();
+    int retriesLeft = ServerLaunchRetries;
+    while (true) {
+        if (_packageState == NetworkStateType::Started) break;  // the usual case on the dedicated server
+        if (retriesLeft == 0) {
+            Log::Error(Stamp() + "The network layer did not start; quitting");
+            Engine::Application::Quit(1);
+            co_return;
+        }
+        _immediatelyAbortServerStartup = false;
+        int pollsLeft = ServerLaunchPolls;
+        bool found = false;
+        while (pollsLeft >= 1 && !_immediatelyAbortServerStartup) {
+            --pollsLeft;
+            co_await Engine::WaitForSeconds{ServerLaunchPollSeconds};
+            if (_packageState != NetworkStateType::Started) continue;
+            Log::Info(Stamp() + "Server started, looking for MatchManager...!");
+            if (!MatchService::IsInMatch()) continue;
+            Log::Info(Stamp() + "Match manager found, scene is loaded!");
+            found = true;
+            break;
+        }
+        if (found) {
+            while (true) {
+                Log::Info(Stamp() + "Waiting for MatchManager to activate...");
+                co_await Engine::WaitForSeconds{1.0f};
+                auto* manager = MatchService::Manager();
+                if (manager && manager->ManagerComponent().IsActiveAndEnabled()) {
+                    Log::Info(Stamp() + "MatchManager active!");
+                    co_return;
+                }
+            }
+        }
+        Log::Info(Stamp() + "Retrying launching server...");
+        try {
+            if (_layer) _layer->ShutdownImmediate();
+        } catch (const std::exception& e) {
+            Log::Error(Stamp() + "Immediate shutdown of the network layer failed: " + e.what());
+        }
+        TryShutdown();
+        --retriesLeft;
+        co_await Engine::WaitForSeconds{ServerLaunchPollSeconds};
+    }
+}
+
+}  // namespace Ruvo::Match::Networking

@@ -1,0 +1,56 @@
+#pragma once
+// The dedicated server's start-up chain: connect the server link, cap the frame rate, load the
+// server's scenes and the backend tables its matches need, start the match network host and
+// report "available". The backend's "initialize_game" hands the match configuration to the
+// match service; the match starts 0.1 s later, and never before the chain has reported
+// "available". A failed chain is logged, reported on the link's status line when the link is
+// up, and ends the process with a failure status. Once per process; main thread only.
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/core/Promise.h"
+#include "shell/bootstrap/CommandLineArguments.h"
+#include "shell/bootstrap/StartupCommonFlow.h"
+#include "shell/startup/StartupServerSettings.h"
+
+class StartupServerFlow : public StartupCommonFlow, public std::enable_shared_from_this<StartupServerFlow> {
+public:
+    static constexpr float StartGameDelaySeconds = 0.1f;
+    static constexpr const char* StartupCompleteStatus = "Process startup complete";
+    static constexpr const char* StartupFailedStatus = "Process startup failed: ";
+
+    StartupServerFlow(CommandLineArguments commandLineArguments,
+                      std::shared_ptr<const RuvoLayerMaskSettings> layerMaskSettings,
+                      StartupServerSettings settings = StartupServerSettings{});
+
+    // The server link's initialize-game request with the match configuration text.
+    void ServerLinkOnInitializeGameRequested(const std::string& data);
+    // Unloads the scene bundle and has the match network service start the match server.
+    void StartGameServerImmediately();
+
+    // Step 13 has run.
+    bool ReportedAvailable() const { return _reportedAvailable; }
+    // What the process does once the chain has failed (default: exit with the settings' status
+    // after the exit delay). Tests replace it.
+    std::function<void(int exitCode)> ExitProcess;
+
+protected:
+    Engine::Promise<void> InternalExecute() override;
+
+private:
+    Engine::Promise<void> InitServerlinkIfNeeded();
+    void LimitServerFPS();
+    Engine::Promise<void> LoadAssetScenes();
+    Engine::Promise<void> LoadServerScene();
+    Engine::Promise<void> LaunchNetwork();
+    Engine::Promise<void> StartServer();
+    void NotifyServerAvailableToQuindle();
+    void HandleFailure(const Engine::Error& error);
+
+    CommandLineArguments _commandLineArguments;
+    StartupServerSettings _settings;
+    bool _reportedAvailable = false;
+    // Resolved by step 13; a requested match start waits for it.
+    Engine::Promise<void> _available;
+};
