@@ -154,7 +154,9 @@ void QuindleLobbyClient::OnConnect() {
 
 void QuindleLobbyClient::OnRemoteDisconnect() {
     if (_state == LobbyClientState::Disconnected) return;
-    SetState(LobbyClientState::Connecting);
+    // A drop while a full authentication is still wanted (our own close of the socket before
+    // reopening it, too) keeps asking for it: Connect(true) never turns into a re-authentication.
+    if (_state != LobbyClientState::FirstConnect) SetState(LobbyClientState::Connecting);
     // A reply to an authentication under way can no longer come: end it now, so that the
     // next connection authenticates at once instead of after its time-out.
     if (_currentAuthOp) _currentAuthOp->OnConnectionLost();
