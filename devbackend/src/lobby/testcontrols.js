@@ -73,7 +73,11 @@ class LobbyTestControls {
     const drops = Math.min(Number(b.drops || 50), count);
     const random = mulberry32(Number(b.seed || 1));
     const dropAfter = new Set();
-    while (dropAfter.size < drops) dropAfter.add(Math.floor(random() * count));
+    // Planned in the first 90 % of the run; a drop due while the socket is still down waits for
+    // the next event that finds it connected.
+    const span = Math.max(1, Math.floor(count * 0.9));
+    while (dropAfter.size < Math.min(drops, span)) dropAfter.add(Math.floor(random() * span));
+    let owed = 0;
     const state = { pushed: 0, drops: 0, done: false };
     this.soak = state;
     const interval = Number(b.intervalMs || 2);
@@ -83,7 +87,8 @@ class LobbyTestControls {
       const i = state.pushed;
       this.lobby.push(String(b.id), name, { i });
       state.pushed++;
-      if (dropAfter.has(i) && this.drop(String(b.id), i % 2 ? 'destroy' : 'transport')) state.drops++;
+      if (dropAfter.has(i)) owed++;
+      if (owed > 0 && this.drop(String(b.id), i % 2 ? 'destroy' : 'transport')) { owed--; state.drops++; }
       if (state.pushed >= count) { state.done = true; return; }
       setTimeout(tick, interval);
     };
