@@ -204,3 +204,11 @@ TEST_F(LobbyMessagesTest, AMailboxPageAsksForItsPageAndStampsTheReceiveTimes) {
     ASSERT_TRUE(page.IsResolved());
     EXPECT_EQ(ReceivedPayloads("mailbox_page")[0], json({{"mailbox", "feed"}, {"page", 1}, {"pagesize", 6}}));
 }
+
+TEST_F(LobbyMessagesTest, ANamedEventSentDirectlyIsHandledLikeANumberedOne) {
+    const std::string payload = Utils::SocketIOUtils::Serialize(std::string_view(R"({"game_type_name":"duel"})"));
+    backend->Post("/__test/emit", {{"nsp", "/mm"}, {"event", "match search started"}, {"args", {payload}}});
+    ASSERT_TRUE(Until([&] { return !listener.searches.empty(); }));
+    EXPECT_EQ(listener.searches, (std::vector<std::string>{"duel"}));
+    EXPECT_EQ(QuindleLobbyClient::EventQueue().LastHandledEventSequence, -1);  // no number taken
+}
