@@ -322,3 +322,19 @@ TEST_F(LobbyClientTest, AReauthLostToADropIsRetriedAtTheNextConnection) {
     EXPECT_EQ(ReceivedNames({"auth", "reauth"}), (std::vector<std::string>{"auth", "reauth", "reauth"}));
     EXPECT_TRUE(log.Contains(Engine::LogLevel::Warning, "Quindle: Lobby: Client: connection lost during reauth"));
 }
+
+TEST_F(LobbyClientTest, NumbersStartAtZeroAgainAfterAFullAuthenticationAndGoOnAfterAReauth) {
+    ConnectAndAuthenticate();
+    EXPECT_EQ(PushTicks({1, 2})["seqs"], json({0, 1}));
+    ASSERT_TRUE(Until([&] { return TickEvent::handled.size() == 2; }));
+    DropSocket();
+    ASSERT_TRUE(Until([&] { return lobby->State() == State::Authenticated; }));
+    EXPECT_EQ(PushTicks({3})["seqs"], json({2}));
+    ASSERT_TRUE(Until([&] { return TickEvent::handled.size() == 3; }));
+    lobby->Connect(true);
+    ASSERT_TRUE(Until([&] { return ReceivedNames({"auth"}).size() == 2 && lobby->State() == State::Authenticated; }));
+    EXPECT_EQ(PushTicks({4})["seqs"], json({0}));
+    ASSERT_TRUE(Until([&] { return TickEvent::handled.size() == 4; }));
+    EXPECT_EQ(TickEvent::handled, (std::vector<int>{1, 2, 3, 4}));
+    EXPECT_EQ(QuindleLobbyClient::EventQueue().LastHandledEventSequence, 0);
+}
