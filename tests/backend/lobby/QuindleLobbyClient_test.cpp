@@ -338,3 +338,18 @@ TEST_F(LobbyClientTest, NumbersStartAtZeroAgainAfterAFullAuthenticationAndGoOnAf
     EXPECT_EQ(TickEvent::handled, (std::vector<int>{1, 2, 3, 4}));
     EXPECT_EQ(QuindleLobbyClient::EventQueue().LastHandledEventSequence, 0);
 }
+
+TEST_F(LobbyClientTest, TheFacadeLogsInThenAuthenticatesTheRealLobbyAndDisconnectsIt) {
+    Quindle::Client()->Disconnect();  // a fresh start: no session yet
+    DeviceIdLoginAdapter adapter;
+    auto login = Quindle::Connect<Harlo::Quindle::Core::LoginResponse>(backend->HttpUrl(), adapter);
+    ASSERT_TRUE(Until([&] { return !login.IsPending(); }));
+    ASSERT_TRUE(login.IsResolved()) << Engine::ErrorMessage(login.GetError());
+    EXPECT_EQ(lobby->State(), State::Authenticated);
+    EXPECT_EQ(ReceivedPayloads("auth")[0]["id"], *Quindle::Client()->Session().AccountId);
+    Quindle::Disconnect();
+    EXPECT_EQ(lobby->State(), State::Disconnected);
+    ASSERT_TRUE(Until([&] { return !lobby->IsConnected(); }));
+    Advance(1.0);
+    EXPECT_EQ(lobby->State(), State::Disconnected);  // stays down until the next Connect
+}
