@@ -8,6 +8,7 @@
 #include "backend/listeners/IQuindlePartyEventHandler.h"
 #include "backend/lobby/party/PartyEvents.h"
 #include "backend/query/GQLModelsHelper.h"
+#include "engine/core/Application.h"
 #include "tests/backend/lobby/LobbyFixture.h"
 
 using namespace Harlo::Quindle;
@@ -352,4 +353,15 @@ TEST_F(LobbyClientTest, TheFacadeLogsInThenAuthenticatesTheRealLobbyAndDisconnec
     ASSERT_TRUE(Until([&] { return !lobby->IsConnected(); }));
     Advance(1.0);
     EXPECT_EQ(lobby->State(), State::Disconnected);  // stays down until the next Connect
+}
+
+TEST_F(LobbyClientTest, ResumingAfterALongPausePollsAtOnce) {
+    ConnectAndAuthenticate();
+    Advance(0.5);
+    Engine::Application::RaisePause(true);
+    rt.clock.Advance(20.0);  // 20 s pass without a frame
+    const size_t waiting = lobby->Connection()->PendingAckCount();
+    Engine::Application::RaisePause(false);
+    EXPECT_EQ(lobby->Connection()->PendingAckCount(), waiting + 1);  // "get_events" went out in the call
+    ASSERT_TRUE(Until([&] { return !ReceivedPayloads("get_events").empty(); }));
 }
