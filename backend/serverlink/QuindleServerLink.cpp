@@ -69,10 +69,13 @@ void QuindleServerLink::Authenticate() {
 
 void QuindleServerLink::OnAuthenticated() {
     Log::Info(Stamp() + "QuindleServerLink authenticated");
+    // Connected tells the first authentication only: a re-authentication by the results'
+    // delivery loop must not start what listens for it (the server's start-up) again.
+    const bool first = !_isAuthenticated;
     _isAuthenticated = true;
     _authenticatedNow = true;
     if (_connectPromise.IsPending()) _connectPromise.Resolve();
-    Connected.Invoke();
+    if (first) Connected.Invoke();
     Flush();
 }
 

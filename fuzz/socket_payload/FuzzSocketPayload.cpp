@@ -1,4 +1,4 @@
-// libFuzzer target for the socket payload decoder.
+// libFuzzer target for the socket payload decoder and the backend's JSON bodies.
 //
 // The first byte picks the trim (its value modulo 4); the rest is the received text. It is
 // decoded into a small reply record, a query reply with rows and a plain JSON value: each
@@ -74,6 +74,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     try {
         SocketIOUtils::DeserializeJson(text, trim);
     } catch (const SocketPayloadError&) {
+    } catch (const nlohmann::json::exception&) {
+    }
+    try {
+        Reply body;
+        JsonRecord::FillFields(nlohmann::json::parse(text), body, JsonMode::Http);
+        JsonRecord::ToText(body, JsonMode::Http);
+    } catch (const JsonRecordError&) {
     } catch (const nlohmann::json::exception&) {
     }
     return 0;

@@ -147,6 +147,8 @@ TEST_F(ServerLinkTest, QueriesGoOverTheLinkOnTheDedicatedServer) {
 
 TEST_F(ServerLinkTest, ResultsSubmittedAfterADropArriveExactlyOnceWithTheCallsAfterThem) {
     ConnectLink();
+    int raised = 0;
+    link->Connected.Add([&] { ++raised; });
     backend->Post("/__test/disconnect", {{"server", "link"}, {"nsp", "/"}});
     ASSERT_TRUE(PumpUntil([&] { return !link->Connection()->Connected(); }));
 
@@ -172,6 +174,7 @@ TEST_F(ServerLinkTest, ResultsSubmittedAfterADropArriveExactlyOnceWithTheCallsAf
     for (const auto& r : all) events.push_back(r["event"]);
     EXPECT_EQ(events, (std::vector<std::string>{"auth", "auth", "match_results", "call", "call"}));
     EXPECT_FALSE(log.Contains(Engine::LogLevel::Error, "could not be sent"));
+    EXPECT_EQ(raised, 0);  // the re-authentication is not a new connection for listeners
 }
 
 TEST_F(ServerLinkTest, ResultsThatCannotGoWithinTheWindowAreLoggedAsAnErrorWithTheMatchId) {

@@ -195,3 +195,32 @@ TEST_F(ConsoleTest, APanelOutsideTheCanvasRaisesAnError) {
     EXPECT_EQ(canvas->SceneName(), "MultiplayerLobby");
     EXPECT_TRUE(canvas->HasRunInitialization());
 }
+
+TEST_F(ConsoleTest, AFailedLoginClosesTheConnectionShowsThePopupThenReportsTheNetworkError) {
+    Build();
+    auto* connector = Engine::GameObject::Create("Connector")->AddComponent<QuindleConnector>();
+    connector->_connectOnStart = false;
+    canvas->_quindleConnector = connector;
+    canvas->_autoLoadSceneOnConnectError = "Startup";
+    std::vector<std::string> activated;
+    QuindleCanvas::ActivateScene = [&](const std::string& scene) { activated.push_back(scene); };
+    std::vector<std::string> errors;
+    auto id = QuindleCallbacks::LobbyNetworkErrorOccured.Add([&](const Engine::Error& e) {
+        errors.push_back(Engine::ErrorMessage(e));
+    });
+    Engine::Handle<Engine::GameObject> connectorObject(&connector->GetGameObject());
+    rt.Step();
+
+    canvas->OnQuindleLoginFailed(Engine::MakeError("Connection failure"));
+    rt.Step();
+    EXPECT_EQ(connectorObject.Get(), nullptr);  // DestroySelf
+    ASSERT_TRUE(canvas->_popup->IsOpen());
+    EXPECT_EQ(Text(canvas->_popup->_titleText), "Error");
+    EXPECT_EQ(Text(canvas->_popup->_contentText), "Could not connect to server");
+    EXPECT_TRUE(errors.empty());  // only once the pop-up is closed
+    canvas->_popup->OkClicked();
+    EXPECT_EQ(errors, std::vector<std::string>{"Connection failure"});
+    EXPECT_EQ(activated, std::vector<std::string>{"Startup"});
+    QuindleCallbacks::LobbyNetworkErrorOccured.Remove(id);
+    QuindleCanvas::ActivateScene = nullptr;
+}
