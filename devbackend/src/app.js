@@ -12,6 +12,7 @@ const { Store } = require('./store');
 const { Accounts } = require('./http/accounts');
 const { QueryEngine } = require('./gql/engine');
 const { ServerLinks } = require('./serverlink/link');
+const { Lobby } = require('./lobby/lobby');
 const testcontrol = require('./testcontrol');
 const { logger } = require('./log');
 
@@ -72,9 +73,11 @@ class App {
     this.queries = new QueryEngine(opts.tables || require('path').join(__dirname, '..', 'tables'));
     this.serverLinks = new ServerLinks({ endpoint: this.link, queries: this.queries, test: opts.test });
     for (const id of opts.linkIds || []) this.serverLinks.acceptId(id);
+    this.lobbyService = new Lobby({ endpoint: this.lobby, accounts: this.accounts, queries: this.queries, test: opts.test });
     if (opts.test) {
       this.router.addAll(this.accounts.testRoutes());
       this.router.addAll(this.serverLinks.testRoutes());
+      this.router.addAll(this.lobbyService.testRoutes());
       this.router.addAll(testcontrol.install({ lobby: this.lobby, link: this.link }));
       log.warn('test mode: /__test/ controls are enabled');
     }
