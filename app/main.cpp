@@ -7,6 +7,7 @@
 #include "app/FramePacer.h"
 #include "app/StopSignals.h"
 #include "app/WindowLaunch.h"
+#include "backend/lobby/QuindleLobbyClient.h"
 #include "engine/core/Application.h"
 #include "engine/core/FrameLoop.h"
 #include "engine/core/Log.h"
@@ -47,6 +48,7 @@ int main(int argc, char** argv) {
     }
     std::unique_ptr<Engine::InputSystem> input;
     if (window) input = std::make_unique<Engine::InputSystem>(window->InputSource());
+    Harlo::Quindle::Lobby::QuindleLobbyClient::InstallAsFacadeLobby();  // the facade opens this lobby after a login
     Ruvo::Match::InstallShellHooks();
     Ruvo::Startup::ServerComposition::Install();
     if (!Ruvo::Shell::ShellScenes::StartApplication()) return 1;
