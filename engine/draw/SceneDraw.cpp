@@ -146,6 +146,28 @@ int ClipNear(const glm::vec3* in, float nearZ, glm::vec3* out) {
     return n;
 }
 
+// The renderers are scattered over the heap and the walk below is bound by waiting for
+// them: the objects it will read a few renderers ahead are fetched in stages (each stage
+// reads only what the one before brought in).
+inline void Prefetch(const std::vector<Renderer*>& all, size_t i, size_t end) {
+    constexpr size_t kStep = 6;
+    if (i + 3 * kStep < end) __builtin_prefetch(all[i + 3 * kStep]);
+    if (i + 2 * kStep < end) {
+        const Renderer* r = all[i + 2 * kStep];
+        __builtin_prefetch(&r->GetGameObject());
+        __builtin_prefetch(r->SharedMaterials().data());
+    }
+    if (i + kStep < end) {
+        const GameObject& g = all[i + kStep]->GetGameObject();
+        __builtin_prefetch(g.Components().data());
+        __builtin_prefetch(reinterpret_cast<const char*>(&g.GetTransform()) + 64);
+    }
+    if (i + 1 < end) {
+        const auto& components = all[i + 1]->GetGameObject().Components();
+        if (!components.empty()) __builtin_prefetch(components.front().get());
+    }
+}
+
 // Triangles of one part of the items, appended to the list in part order afterwards.
 struct TriangleBuffer {
     std::vector<Vertex> vertices;
@@ -320,6 +342,7 @@ SceneStats DrawScene(DrawList& list, const std::vector<Camera*>& cameras) {
         out.reserve(end - begin);
         WorldMatrices world;
         for (size_t i = begin; i < end; ++i) {
+            Prefetch(all, i, end);
             Renderer* r = all[i];
             if (!r->IsActiveAndEnabled()) continue;
             r->SetInCameraView(false);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <exception>
 #include <mutex>
@@ -12,6 +13,16 @@ namespace Engine::Draw {
 namespace {
 
 thread_local bool tInPart = false;
+
+constexpr auto kSpinTime = std::chrono::microseconds(200);
+
+inline void Pause() {
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#else
+    std::this_thread::yield();
+#endif
+}
 
 class Pool {
 public:
@@ -38,7 +49,7 @@ public:
             _parts = parts;
             _finished = 0;
             _next.store(0);
-            ++_generation;
+            _generation.fetch_add(1);
         }
         _wake.notify_all();
         Work(part, parts);
@@ -82,9 +93,21 @@ private:
         uint64_t seen = 0;
         std::unique_lock lock(_mutex);
         for (;;) {
-            _wake.wait(lock, [&] { return _stop || (_job && _generation != seen); });
+            if (seen != 0) {
+                // A frame asks for several runs in a row: waiting a moment for the next one
+                // before sleeping saves a wake-up (which on a busy machine can take longer
+                // than the work).
+                lock.unlock();
+                const auto until = std::chrono::steady_clock::now() + kSpinTime;
+                for (int spin = 1; _generation.load() == seen; ++spin) {
+                    Pause();
+                    if (spin % 64 == 0 && std::chrono::steady_clock::now() > until) break;
+                }
+                lock.lock();
+            }
+            _wake.wait(lock, [&] { return _stop || (_job && _generation.load() != seen); });
             if (_stop) return;
-            seen = _generation;
+            seen = _generation.load();
             const auto* job = _job;
             const size_t parts = _parts;
             ++_active;
@@ -118,7 +141,7 @@ private:
     size_t _parts = 0;
     size_t _finished = 0;
     size_t _active = 0;
-    uint64_t _generation = 0;
+    std::atomic<uint64_t> _generation{0};
     std::atomic<size_t> _next{0};
     bool _stop = false;
     std::exception_ptr _error;
