@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/draw/FrameDrawer.h"
 #include "engine/draw/SdlBackend.h"
+#include "engine/draw/Workers.h"
 #include "engine/render/Light.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
@@ -150,6 +152,8 @@ Scene& TheScene() {
             std::fprintf(stderr, "bench_draw needs a display: run it under Xvfb (1280x720)\n");
             std::exit(2);
         }
+        // BENCH_DRAW_THREADS=n draws on n threads (the default: the machine's, up to 4).
+        if (const char* n = std::getenv("BENCH_DRAW_THREADS")) Draw::Workers::SetCount(size_t(std::max(1, std::atoi(n))));
         return new Scene();  // lives for the process: the benchmarks share it
     }();
     return *scene;

@@ -37,6 +37,22 @@ void DrawList::AddTriangle(const Vertex& a, const Vertex& b, const Vertex& c) {
     _vertices.push_back(c);
 }
 
+void DrawList::AddTriangles(const Vertex* vertices, size_t count, bool opaque) {
+    count -= count % 3;
+    if (count == 0) return;
+    if (_commands.empty() || _commands.back().kind != CommandKind::Triangles || _commands.back().clip != _clip) {
+        Command cmd;
+        cmd.kind = CommandKind::Triangles;
+        cmd.clip = _clip;
+        cmd.first = uint32_t(_vertices.size());
+        _commands.push_back(std::move(cmd));
+    }
+    Command& cmd = _commands.back();
+    cmd.opaque = cmd.opaque && opaque;
+    cmd.count += uint32_t(count);
+    _vertices.insert(_vertices.end(), vertices, vertices + count);
+}
+
 void DrawList::AddPolygon(const glm::vec2* points, int count, const glm::vec4& color) {
     for (int i = 1; i + 1 < count; ++i) AddTriangle({points[0], color}, {points[i], color}, {points[i + 1], color});
 }

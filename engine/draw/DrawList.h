@@ -5,6 +5,7 @@
 //
 // Colours are straight (not premultiplied) RGBA from 0 to 1; a triangle is blended over
 // what is below by its alpha. Consecutive triangles under the same clip share one command.
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -55,6 +56,9 @@ public:
 
     void Clear(const glm::vec4& color);
     void AddTriangle(const Vertex& a, const Vertex& b, const Vertex& c);
+    // The same as AddTriangle for each three of `count` vertices in turn; `opaque` says
+    // every one of them has alpha 1.
+    void AddTriangles(const Vertex* vertices, size_t count, bool opaque);
     // A convex polygon as a fan from its first point, in one colour.
     void AddPolygon(const glm::vec2* points, int count, const glm::vec4& color);
     void AddText(std::string text, int fontSize, const glm::vec2& origin, const glm::vec2& size,

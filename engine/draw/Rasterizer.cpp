@@ -11,8 +11,8 @@ struct Bounds2 {
     int x0, y0, x1, y1;  // rows from the top; [x0, x1) × [y0, y1)
 };
 
-Bounds2 ClipBounds(const PixelTarget& t, const std::optional<Rect>& clip) {
-    Bounds2 b{0, 0, t.width, t.height};
+Bounds2 ClipBounds(const PixelTarget& t, const std::optional<Rect>& clip, RowBand rows) {
+    Bounds2 b{0, std::max(0, rows.begin), t.width, std::min(t.height, rows.end)};
     if (!clip) return b;
     b.x0 = std::max(b.x0, int(std::lround(clip->x)));
     b.x1 = std::min(b.x1, int(std::lround(clip->x + clip->width)));
@@ -60,18 +60,25 @@ struct Paint {
 
 }  // namespace
 
-void Rasterizer::FillRect(const PixelTarget& target, const std::optional<Rect>& clip, const glm::vec4& color) {
-    const Bounds2 b = ClipBounds(target, clip);
+void Rasterizer::FillRect(const PixelTarget& target, const std::optional<Rect>& clip, const glm::vec4& color,
+                          RowBand rows) {
+    const Bounds2 b = ClipBounds(target, clip, rows);
     const Paint paint(target, color, true);
     for (int y = std::max(b.y0, 0); y < b.y1; ++y) paint.Row(target.pixels + size_t(y) * size_t(target.pitch), b.x0, b.x1);
 }
 
 void Rasterizer::FillTriangles(const PixelTarget& target, const Vertex* vertices, uint32_t count,
-                               const std::optional<Rect>& clip, bool opaque) {
-    const Bounds2 b = ClipBounds(target, clip);
+                               const std::optional<Rect>& clip, bool opaque, RowBand rows) {
+    const Bounds2 b = ClipBounds(target, clip, rows);
     if (b.x0 >= b.x1 || b.y0 >= b.y1) return;
     const float h = float(target.height);
+    // Rows from the top are h - y: a triangle wholly above or below the band (with a row
+    // to spare for rounding) is passed over before any set-up.
+    const float bandTop = h - float(b.y0) + 1.0f, bandBottom = h - float(b.y1) - 1.0f;
     for (uint32_t i = 0; i + 2 < count; i += 3) {
+        const float y0 = vertices[i].position.y, y1 = vertices[i + 1].position.y, y2 = vertices[i + 2].position.y;
+        if ((y0 > bandTop && y1 > bandTop && y2 > bandTop) || (y0 < bandBottom && y1 < bandBottom && y2 < bandBottom))
+            continue;
         // Rows from the top.
         glm::vec2 p[3] = {{vertices[i].position.x, h - vertices[i].position.y},
                           {vertices[i + 1].position.x, h - vertices[i + 1].position.y},

@@ -3,6 +3,7 @@
 // A pixel is covered when its centre lies inside the triangle, edges half-open (left and
 // top in, right and bottom out), so triangles that share an edge never cover a pixel twice:
 // a translucent quad made of two triangles blends once everywhere.
+#include <climits>
 #include <cstdint>
 #include <optional>
 
@@ -20,13 +21,22 @@ struct PixelTarget {
     uint32_t alphaMask = 0xFF000000u;  // set to opaque in every written pixel
 };
 
+// Rows [begin, end) of the target, counted from the top: a call writes only these, so
+// threads filling disjoint bands of one target paint exactly what one call over all
+// rows would.
+struct RowBand {
+    int begin = 0;
+    int end = INT_MAX;
+};
+
 class Rasterizer {
 public:
     // Draws `count` vertices (three per triangle, positions from the lower-left, each
     // triangle in its first vertex's colour) under `clip` (pixels from the lower-left).
     static void FillTriangles(const PixelTarget& target, const Vertex* vertices, uint32_t count,
-                              const std::optional<Rect>& clip, bool opaque);
-    static void FillRect(const PixelTarget& target, const std::optional<Rect>& clip, const glm::vec4& color);
+                              const std::optional<Rect>& clip, bool opaque, RowBand rows = {});
+    static void FillRect(const PixelTarget& target, const std::optional<Rect>& clip, const glm::vec4& color,
+                         RowBand rows = {});
 };
 
 }  // namespace Engine::Draw

@@ -10,6 +10,7 @@
 
 #include "engine/camera/Camera.h"
 #include "engine/core/World.h"
+#include "engine/draw/Workers.h"
 #include "engine/render/Light.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshFilter.h"
@@ -145,7 +146,54 @@ int ClipNear(const glm::vec3* in, float nearZ, glm::vec3* out) {
     return n;
 }
 
-void DrawItem(DrawList& list, const View& v, const Item& it, SceneStats& stats) {
+// The renderers are scattered over the heap and the walk below is bound by waiting for
+// them: the objects it will read a few renderers ahead are fetched in stages (each stage
+// reads only what the one before brought in).
+inline void Prefetch(const std::vector<Renderer*>& all, size_t i, size_t end) {
+    constexpr size_t kStep = 6;
+    if (i + 3 * kStep < end) __builtin_prefetch(all[i + 3 * kStep]);
+    if (i + 2 * kStep < end) {
+        const Renderer* r = all[i + 2 * kStep];
+        __builtin_prefetch(&r->GetGameObject());
+        __builtin_prefetch(r->SharedMaterials().data());
+    }
+    if (i + kStep < end) {
+        const GameObject& g = all[i + kStep]->GetGameObject();
+        __builtin_prefetch(g.Components().data());
+        __builtin_prefetch(reinterpret_cast<const char*>(&g.GetTransform()) + 64);
+    }
+    if (i + 1 < end) {
+        const auto& components = all[i + 1]->GetGameObject().Components();
+        if (!components.empty()) __builtin_prefetch(components.front().get());
+    }
+}
+
+// Triangles of one part of the items, appended to the list in part order afterwards.
+struct TriangleBuffer {
+    std::vector<Vertex> vertices;
+    bool opaque = true;
+    void clear() {
+        vertices.clear();
+        opaque = true;
+    }
+    void AddTriangle(const Vertex& a, const Vertex& b, const Vertex& c) {
+        opaque = opaque && a.color.a >= 1.0f && b.color.a >= 1.0f && c.color.a >= 1.0f;
+        vertices.push_back(a);
+        vertices.push_back(b);
+        vertices.push_back(c);
+    }
+};
+
+// How many parts a loop over `n` renderers is split into: small scenes stay on the calling
+// thread; large ones get a few parts a thread so one slow thread does not hold the frame.
+size_t PartsFor(size_t n) {
+    constexpr size_t kMinPerPart = 1024;
+    if (n < 2 * kMinPerPart || Workers::Count() == 1) return 1;
+    return std::min(n / kMinPerPart, Workers::Count() * 4);
+}
+
+template <class Sink>
+void DrawItem(Sink& list, const View& v, const Item& it) {
     const auto& positions = it.mesh->Positions();
     const auto& corners = it.mesh->PositionIndices();
     // Mirroring transforms turn the winding inside out.
@@ -183,7 +231,6 @@ void DrawItem(DrawList& list, const View& v, const Item& it, SceneStats& stats) 
         const glm::vec4 color(glm::clamp(rgb, glm::vec3(0.0f), glm::vec3(1.0f)), it.color.a);
         if (allInFront) {
             list.AddTriangle({screen[i0], color}, {screen[i1], color}, {screen[i2], color});
-            ++stats.triangles;
             continue;
         }
         glm::vec3 clipped[4];
@@ -200,7 +247,6 @@ void DrawItem(DrawList& list, const View& v, const Item& it, SceneStats& stats) 
             const glm::vec2 s = v.Project(poly[i]);
             list.AddTriangle({s0, color}, {prev, color}, {s, color});
             prev = s;
-            ++stats.triangles;
         }
     }
 }
@@ -232,6 +278,28 @@ struct WorldMatrices {
     }
 };
 
+// The drawable renderers of the frame, with their mesh and model matrix.
+struct Source {
+    Renderer* renderer;
+    const Mesh* mesh;
+    glm::mat4 model;
+};
+
+// Per-part outputs of the frame. Kept from frame to frame (cleared, not freed): a large
+// scene's buffers run to megabytes, and fresh ones cost a page fault per page each frame.
+struct Scratch {
+    std::vector<std::vector<Source>> sourcesOf;
+    std::vector<std::vector<Item>> itemsOf;
+    std::vector<int> drawnOf;
+    std::vector<std::pair<float, const Item*>> order;
+    std::vector<TriangleBuffer> trianglesOf;
+
+    template <class T> static void Parts(std::vector<T>& parts, size_t n) {
+        if (parts.size() < n) parts.resize(n);
+        for (auto& p : parts) p.clear();
+    }
+};
+
 const Light* FirstDirectionalLight() {
     for (Light* l : Light::All())
         if (l->Type() == LightType::Directional && l->IsLit()) return l;
@@ -258,45 +326,52 @@ SceneStats DrawScene(DrawList& list, const std::vector<Camera*>& cameras) {
     list.Clear(cameras.empty() ? glm::vec4(0, 0, 0, 1) : cameras.front()->BackgroundColor());
     if (cameras.empty()) return stats;
 
-    // The drawable renderers of the frame, with their mesh and model matrix.
-    struct Source {
-        Renderer* renderer;
-        const Mesh* mesh;
-        glm::mat4 model;
-    };
     const auto cube = Mesh::Primitive(PrimitiveType::Cube);
     const auto quad = Mesh::Primitive(PrimitiveType::Quad);
-    std::vector<Source> sources;
-    sources.reserve(Renderer::All().size());
-    WorldMatrices world;
-    for (Renderer* r : Renderer::All()) {
-        if (!r->IsActiveAndEnabled()) continue;
-        r->SetInCameraView(false);
-        if (!HasMaterial(*r)) continue;
-        Source src{r, nullptr, world.Of(r->GetTransform())};
-        const std::type_info& type = typeid(*r);
-        const bool sprite = type == typeid(SpriteRenderer) || (type != typeid(MeshRenderer) && dynamic_cast<SpriteRenderer*>(r));
-        if (sprite) {
-            src.mesh = quad.get();
-        } else if (type == typeid(MeshRenderer) || dynamic_cast<MeshRenderer*>(r)) {
-            for (const auto& c : r->GetGameObject().Components())
-                if (typeid(*c) == typeid(MeshFilter) && !c->IsDestroyRequested()) {
-                    src.mesh = static_cast<const MeshFilter&>(*c).SharedMesh().get();
-                    break;
-                }
+    // Renderers are looked at in parts on the draw workers; each part keeps its own output
+    // and the parts are joined in registry order, so the result is the same as one pass.
+    const auto& all = Renderer::All();
+    const size_t sourceParts = PartsFor(all.size());
+    thread_local Scratch scratch;
+    auto& sourcesOf = scratch.sourcesOf;
+    Scratch::Parts(sourcesOf, sourceParts);
+    Workers::Run(sourceParts, [&](size_t part) {
+        size_t begin, end;
+        PartRange(all.size(), sourceParts, part, begin, end);
+        std::vector<Source>& out = sourcesOf[part];
+        out.reserve(end - begin);
+        WorldMatrices world;
+        for (size_t i = begin; i < end; ++i) {
+            Prefetch(all, i, end);
+            Renderer* r = all[i];
+            if (!r->IsActiveAndEnabled()) continue;
+            r->SetInCameraView(false);
+            if (!HasMaterial(*r)) continue;
+            Source src{r, nullptr, world.Of(r->GetTransform())};
+            const std::type_info& type = typeid(*r);
+            const bool sprite = type == typeid(SpriteRenderer) || (type != typeid(MeshRenderer) && dynamic_cast<SpriteRenderer*>(r));
+            if (sprite) {
+                src.mesh = quad.get();
+            } else if (type == typeid(MeshRenderer) || dynamic_cast<MeshRenderer*>(r)) {
+                for (const auto& c : r->GetGameObject().Components())
+                    if (typeid(*c) == typeid(MeshFilter) && !c->IsDestroyRequested()) {
+                        src.mesh = static_cast<const MeshFilter&>(*c).SharedMesh().get();
+                        break;
+                    }
+            }
+            if (!src.mesh) {
+                // The box of the local bounds: the unit cube moved and scaled onto it.
+                const Bounds b = r->LocalBounds();
+                src.model = src.model * glm::translate(glm::mat4(1.0f), b.center) * glm::scale(glm::mat4(1.0f), b.Size());
+                src.mesh = cube.get();
+            }
+            out.push_back(src);
         }
-        if (!src.mesh) {
-            // The box of the local bounds: the unit cube moved and scaled onto it.
-            const Bounds b = r->LocalBounds();
-            src.model = src.model * glm::translate(glm::mat4(1.0f), b.center) * glm::scale(glm::mat4(1.0f), b.Size());
-            src.mesh = cube.get();
-        }
-        sources.push_back(src);
-    }
+    });
+    size_t sourceCount = 0;
+    for (size_t part = 0; part < sourceParts; ++part) sourceCount += sourcesOf[part].size();
     const Light* light = FirstDirectionalLight();
-    std::vector<Item> items;
-    std::vector<std::pair<float, uint32_t>> order;
-    items.reserve(sources.size());
+    std::vector<std::pair<float, const Item*>>& order = scratch.order;
     for (Camera* camera : cameras) {
         View v;
         v.view = ViewMatrix(*camera);
@@ -321,46 +396,78 @@ SceneStats DrawScene(DrawList& list, const std::vector<Camera*>& cameras) {
         const Rect full(0, 0, float(list.Width()), float(list.Height()));
         list.SetClip(v.pixels == full ? std::nullopt : std::optional<Rect>(v.pixels));
 
-        items.clear();
         order.clear();
-        std::array<MaterialColors, 4> recent{};
-        size_t nextRecent = 0;
-        for (const Source& src : sources) {
-            ++stats.renderers;
-            const glm::mat4 mv = v.view * src.model;
-            // The mesh's box in camera space: its centre, and the half sizes the box's axes
-            // span along the camera's.
-            const Bounds& local = src.mesh->Bounds();
-            const glm::vec3 center(mv * glm::vec4(local.center, 1.0f));
-            const glm::mat3 m(mv);
-            const glm::vec3 e = glm::abs(m[0]) * local.extents.x + glm::abs(m[1]) * local.extents.y +
-                                glm::abs(m[2]) * local.extents.z;
-            if (v.Outside(center, e)) continue;
-            ++stats.drawn;
-            src.renderer->SetInCameraView(true);
-            Item it{src.renderer, src.mesh, mv, center.z, {}, {}};
-            // Renderers of one shared material without values of their own look alike: the
-            // colours of the last few such materials are kept for the frame.
-            const Material* shared = src.renderer->HasPropertyBlock() || src.mesh == quad.get()
-                                         ? nullptr
-                                         : src.renderer->SharedMaterials()[0].get();
-            const MaterialColors* known = nullptr;
-            for (const auto& k : recent)
-                if (shared && k.material == shared) known = &k;
-            if (known) {
-                it.color = known->color;
-                it.tint = known->tint;
-            } else {
-                Colors(*src.renderer, it.color, it.tint);
-                if (shared) recent[nextRecent++ % recent.size()] = {shared, it.color, it.tint};
+        // Culled in the parts the renderers were gathered in (nothing is copied between).
+        const size_t cullParts = sourceParts;
+        auto& itemsOf = scratch.itemsOf;
+        Scratch::Parts(itemsOf, cullParts);
+        std::vector<int>& drawnOf = scratch.drawnOf;
+        drawnOf.assign(cullParts, 0);
+        Workers::Run(cullParts, [&](size_t part) {
+            std::vector<Item>& out = itemsOf[part];
+            out.reserve(sourcesOf[part].size());
+            std::array<MaterialColors, 4> recent{};
+            size_t nextRecent = 0;
+            for (const Source& src : sourcesOf[part]) {
+                const glm::mat4 mv = v.view * src.model;
+                // The mesh's box in camera space: its centre, and the half sizes the box's axes
+                // span along the camera's.
+                const Bounds& local = src.mesh->Bounds();
+                const glm::vec3 center(mv * glm::vec4(local.center, 1.0f));
+                const glm::mat3 m(mv);
+                const glm::vec3 e = glm::abs(m[0]) * local.extents.x + glm::abs(m[1]) * local.extents.y +
+                                    glm::abs(m[2]) * local.extents.z;
+                if (v.Outside(center, e)) continue;
+                ++drawnOf[part];
+                src.renderer->SetInCameraView(true);
+                Item it{src.renderer, src.mesh, mv, center.z, {}, {}};
+                // Renderers of one shared material without values of their own look alike: the
+                // colours of the last few such materials are kept for the frame.
+                const Material* shared = src.renderer->HasPropertyBlock() || src.mesh == quad.get()
+                                             ? nullptr
+                                             : src.renderer->SharedMaterials()[0].get();
+                const MaterialColors* known = nullptr;
+                for (const auto& k : recent)
+                    if (shared && k.material == shared) known = &k;
+                if (known) {
+                    it.color = known->color;
+                    it.tint = known->tint;
+                } else {
+                    Colors(*src.renderer, it.color, it.tint);
+                    if (shared) recent[nextRecent++ % recent.size()] = {shared, it.color, it.tint};
+                }
+                if (it.color.a <= 0.0f) continue;
+                out.push_back(it);
             }
-            if (it.color.a <= 0.0f) continue;
-            order.emplace_back(center.z, uint32_t(items.size()));
-            items.push_back(it);
+        });
+        stats.renderers += int(sourceCount);
+        for (size_t part = 0; part < cullParts; ++part) {
+            stats.drawn += drawnOf[part];
+            for (const Item& it : itemsOf[part]) order.emplace_back(it.depth, &it);
         }
         // Back to front; equal depths keep the order above.
         std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
-        for (const auto& [depth, index] : order) DrawItem(list, v, items[index], stats);
+        const size_t drawParts = PartsFor(order.size());
+        if (drawParts == 1) {
+            const size_t before = list.Vertices().size();
+            for (const auto& entry : order) DrawItem(list, v, *entry.second);
+            stats.triangles += int((list.Vertices().size() - before) / 3);
+            continue;
+        }
+        auto& trianglesOf = scratch.trianglesOf;
+        Scratch::Parts(trianglesOf, drawParts);
+        Workers::Run(drawParts, [&](size_t part) {
+            size_t begin, end;
+            PartRange(order.size(), drawParts, part, begin, end);
+            TriangleBuffer& out = trianglesOf[part];
+            out.vertices.reserve((end - begin) * 18);
+            for (size_t i = begin; i < end; ++i) DrawItem(out, v, *order[i].second);
+        });
+        for (size_t part = 0; part < drawParts; ++part) {
+            const TriangleBuffer& b = trianglesOf[part];
+            list.AddTriangles(b.vertices.data(), b.vertices.size(), b.opaque);
+            stats.triangles += int(b.vertices.size() / 3);
+        }
     }
     list.SetClip(std::nullopt);
     return stats;

@@ -9,6 +9,7 @@
 
 #include "engine/draw/Fonts.h"
 #include "engine/draw/Rasterizer.h"
+#include "engine/draw/Workers.h"
 
 namespace Engine::Draw {
 namespace {
@@ -98,12 +99,29 @@ void SdlBackend::Render(const DrawList& list) {
         target.alphaMask = surface->format->Amask;
     }
     bool queued = true;  // the renderer may hold queued work that must land first
-    for (const Command& c : list.Commands()) {
+    const auto& commands = list.Commands();
+    for (size_t ci = 0; ci < commands.size(); ++ci) {
+        const Command& c = commands[ci];
         if (surface && c.kind != CommandKind::Text) {
             if (queued) SDL_RenderFlush(_renderer);
             queued = false;
-            if (c.kind == CommandKind::Clear) Rasterizer::FillRect(target, c.clip, c.color);
-            else Rasterizer::FillTriangles(target, verts.data() + c.first, c.count, c.clip, c.opaque);
+            // The run of commands up to the next text is filled in bands of rows on the
+            // draw workers: each band sees every command in order, so every pixel gets
+            // what one pass would give it.
+            size_t runEnd = ci;
+            while (runEnd < commands.size() && commands[runEnd].kind != CommandKind::Text) ++runEnd;
+            const size_t bands = target.height >= 64 ? Workers::Count() : 1;
+            Workers::Run(bands, [&](size_t band) {
+                size_t begin, end;
+                PartRange(size_t(target.height), bands, band, begin, end);
+                const RowBand rows{int(begin), int(end)};
+                for (size_t k = ci; k < runEnd; ++k) {
+                    const Command& cmd = commands[k];
+                    if (cmd.kind == CommandKind::Clear) Rasterizer::FillRect(target, cmd.clip, cmd.color, rows);
+                    else Rasterizer::FillTriangles(target, verts.data() + cmd.first, cmd.count, cmd.clip, cmd.opaque, rows);
+                }
+            });
+            ci = runEnd - 1;
             continue;
         }
         queued = true;
