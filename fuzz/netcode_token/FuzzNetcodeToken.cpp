@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/netcode/TokenRegistry.h"
+#include "fuzz/common/TokenRoundTrip.h"
 #include "tests/engine/netcode/NetTestSupport.h"
 
 namespace {
@@ -69,24 +70,9 @@ const TokenRegistry& Registry() {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const TokenRegistry& tokens = Registry();
-    // As a sequence of framed tokens, each re-encoded and read back.
-    BitReader framed(data, size);
-    for (int i = 0; i < 64 && !framed.Failed() && framed.BitsLeft() >= 8; ++i) {
-        TokenPtr token;
-        if (!tokens.Read(framed, token)) break;
-        if (token == nullptr) continue;
-        BitWriter again;
-        tokens.Write(again, token.get());
-        BitReader back(again.Span());
-        TokenPtr copy;
-        if (!tokens.Read(back, copy) || copy == nullptr) __builtin_trap();
-    }
-    // As the bare fields of every class.
-    for (uint8_t id = 1; id <= tokens.Count(); ++id) {
-        BitReader bare(data, size);
-        TokenPtr token = tokens.Create(id);
-        token->Read(bare);
-    }
+    // As a sequence of framed tokens, each re-encoded and read back, and as the bare
+    // fields of every class.
+    Fuzz::CheckTokens(tokens, data, size);
     // The primitives themselves.
     BitReader raw(data, size);
     while (!raw.Failed() && raw.BitsLeft() > 0) {

@@ -6,21 +6,13 @@
 
 #include "engine/netcode/Handshake.h"
 #include "engine/netcode/PacketCipher.h"
+#include "tests/engine/netcode/NetTestSupport.h"
 
 namespace Engine::Net {
 namespace {
 
-SchemaHash HashOf(uint8_t seed) {
-    SchemaHash h{};
-    h.fill(seed);
-    return h;
-}
-
-std::vector<Key32> Keys(std::initializer_list<const char*> secrets) {
-    std::vector<Key32> keys;
-    for (const char* s : secrets) keys.push_back(PreSharedKeyOf(s));
-    return keys;
-}
+using Testing::HashOf;
+using Testing::Keys;
 
 TEST(Handshake, BothSidesDeriveMatchingKeysForTheSlotWhoseSecretMatches) {
     auto keys = Keys({"alpha-secret", "bravo-secret", "charlie-secret"});

@@ -4,6 +4,7 @@
 // clock) shared by the netcode tests and the soak.
 #include <algorithm>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,9 +12,24 @@
 #include <glm/geometric.hpp>
 
 #include "engine/core/Clock.h"
+#include "engine/netcode/Handshake.h"
 #include "engine/netcode/NetworkLayer.h"
 
 namespace Engine::Net::Testing {
+
+// A schema hash with every byte set to `seed`.
+inline SchemaHash HashOf(uint8_t seed) {
+    SchemaHash h{};
+    h.fill(seed);
+    return h;
+}
+
+// The pre-shared keys of the given match secrets, in order.
+inline std::vector<Key32> Keys(std::initializer_list<const char*> secrets) {
+    std::vector<Key32> keys;
+    for (const char* s : secrets) keys.push_back(PreSharedKeyOf(s));
+    return keys;
+}
 
 // A connect and attach token: character index, name and the match secret, which is
 // written empty when the token is an attach token.
@@ -211,16 +227,42 @@ public:
     }
 };
 
-// One server and N clients on loopback, stepped on one manual clock.
-class LoopbackRig {
+// A server and its clients stepped together on one manual clock. The rigs that
+// derive from it create the layers and their listeners; the clock and the layers
+// are declared here, so they outlive the listeners the rigs declare.
+class LoopbackStepper {
 public:
     ManualClock clock;
-    std::shared_ptr<Schema> schema;
     std::unique_ptr<NetworkLayer> server;
-    Recorder serverEvents;
     std::vector<std::unique_ptr<NetworkLayer>> clients;
-    std::vector<std::unique_ptr<Recorder>> clientEvents;
     double dt = 1.0 / 30.0;
+
+    // One tick of everything: time moves on, every layer polls and ticks.
+    void Step() {
+        clock.Advance(dt);
+        server->Poll();
+        for (auto& c : clients) c->Poll();
+        server->Tick();
+        for (auto& c : clients) c->Tick();
+    }
+    void Steps(int n) {
+        for (int i = 0; i < n; ++i) Step();
+    }
+    bool StepUntil(const std::function<bool()>& done, int maxSteps = 300) {
+        for (int i = 0; i < maxSteps; ++i) {
+            if (done()) return true;
+            Step();
+        }
+        return done();
+    }
+};
+
+// One server and N clients on loopback, stepped on one manual clock.
+class LoopbackRig : public LoopbackStepper {
+public:
+    std::shared_ptr<Schema> schema;
+    Recorder serverEvents;
+    std::vector<std::unique_ptr<Recorder>> clientEvents;
 
     explicit LoopbackRig(NetSettings serverSettings = {}, std::shared_ptr<Schema> tables = MakeTestSchema())
         : schema(std::move(tables)) {
@@ -249,24 +291,6 @@ public:
                                  std::make_shared<TestConnectToken>(static_cast<int32_t>(client), name, secret));
     }
 
-    // One tick of everything: time moves on, every layer polls and ticks.
-    void Step() {
-        clock.Advance(dt);
-        server->Poll();
-        for (auto& c : clients) c->Poll();
-        server->Tick();
-        for (auto& c : clients) c->Tick();
-    }
-    void Steps(int n) {
-        for (int i = 0; i < n; ++i) Step();
-    }
-    bool StepUntil(const std::function<bool()>& done, int maxSteps = 300) {
-        for (int i = 0; i < maxSteps; ++i) {
-            if (done()) return true;
-            Step();
-        }
-        return done();
-    }
     bool ConnectAll(const std::vector<std::string>& secrets) {
         for (size_t i = 0; i < secrets.size(); ++i) Connect(i, secrets[i]);
         return StepUntil([&] {

@@ -15,10 +15,12 @@
 #include "match/net/schema/NetworkSchema.h"
 #include "match/net/schema/NetworkTokenRegistrer.h"
 #include "match/net/schema/ProtocolTokens.h"
+#include "tests/engine/netcode/NetTestSupport.h"
 
 namespace Ruvo::Match::Net::Testing {
 
 using namespace Engine::Net;
+using Engine::Net::Testing::LoopbackStepper;
 
 inline const TokenRegistry& Tokens() {
     static const TokenRegistry tokens = [] {
@@ -89,16 +91,14 @@ private:
     }
 };
 
-class SchemaLoopback {
+// The match schema's server and clients, with token registrers and event recorders
+// on every layer; stepped like the netcode tests' loopback rig.
+class SchemaLoopback : public LoopbackStepper {
 public:
-    Engine::ManualClock clock;
-    std::unique_ptr<NetworkLayer> server;
     NetworkTokenRegistrer serverTokens;
     EventRecorder serverEvents;
-    std::vector<std::unique_ptr<NetworkLayer>> clients;
     std::vector<std::unique_ptr<NetworkTokenRegistrer>> clientTokens;
     std::vector<std::unique_ptr<EventRecorder>> clientEvents;
-    double dt = 1.0 / 30.0;
 
     SchemaLoopback() {
         clock.Set(50.0);
@@ -137,24 +137,6 @@ public:
     }
     // The server's connection of client i.
     Connection& ServerSideOf(size_t i) { return *server->FindConnection(clients[i]->ServerConnection()->Id()); }
-
-    void Step() {
-        clock.Advance(dt);
-        server->Poll();
-        for (auto& c : clients) c->Poll();
-        server->Tick();
-        for (auto& c : clients) c->Tick();
-    }
-    void Steps(int n) {
-        for (int i = 0; i < n; ++i) Step();
-    }
-    bool StepUntil(const std::function<bool()>& done, int maxSteps = 300) {
-        for (int i = 0; i < maxSteps; ++i) {
-            if (done()) return true;
-            Step();
-        }
-        return done();
-    }
 };
 
 }  // namespace Ruvo::Match::Net::Testing
