@@ -58,8 +58,9 @@ TEST(Secrets, Base64PayloadsAreDecodedMaskedAndPutBackMasked) {
             // Nor in any Base64 run of the line.
             for (size_t i = 0; i + 4 <= line.size(); ++i)
                 for (size_t len = 4; i + len <= line.size(); len += 4)
-                    if (auto d = Base64::Decode(std::string_view(line).substr(i, len)))
+                    if (auto d = Base64::Decode(std::string_view(line).substr(i, len))) {
                         EXPECT_EQ(d->find(needle), std::string::npos) << *d;
+                    }
         }
     }
 
