@@ -2,6 +2,7 @@
 // What flies on screen when the player receives resources, where a flight may start on a
 // screen, and where the account says a reward came from. The two last numberings differ:
 // map them by name, never by number.
+#include <cstddef>
 #include <string>
 
 namespace Ruvo::UI {
@@ -46,19 +47,22 @@ enum class ReceivedResourcesOrigin {
 };
 
 // The value's name; a value outside the enumeration gives its number.
+template <size_t N>
+inline std::string EnumName(const char* const (&names)[N], int value) {
+    return value >= 0 && value < static_cast<int>(N) ? names[value] : std::to_string(value);
+}
+
 inline std::string ToString(FlyingResourceType value) {
     static const char* const names[] = {"RuvoCoins", "Stars", "XP", "Gems", "Diamonds", "CurrentRuvanPower",
                                         "RestOfRuvansPower"};
-    const int i = static_cast<int>(value);
-    return i >= 0 && i <= 6 ? names[i] : std::to_string(i);
+    return EnumName(names, static_cast<int>(value));
 }
 
 inline std::string ToString(FlyingResourceStartPositionType value) {
-    static const char* const names[] = {"Match",     "RuvoBox",      "RuvoRoad",  "TournamentMatch",
-                                        "LoginMessage", "RuvanSelection", "RuvanRoad", "ShopOffer",
+    static const char* const names[] = {"Match",        "RuvoBox",           "RuvoRoad",          "TournamentMatch",
+                                        "LoginMessage", "RuvanSelection",    "RuvanRoad",         "ShopOffer",
                                         "InboxMessage", "TournamentMission", "RewardedVideoRoad"};
-    const int i = static_cast<int>(value);
-    return i >= 0 && i <= 10 ? names[i] : std::to_string(i);
+    return EnumName(names, static_cast<int>(value));
 }
 
 inline std::string ToString(ReceivedResourcesOrigin value) {
@@ -66,8 +70,7 @@ inline std::string ToString(ReceivedResourcesOrigin value) {
                                         "Ruvotore",     "TournamentMatch", "LoginMessage", "RuvanRoad",
                                         "ShopOffer",    "InboxMessage",    "TournamentMission",
                                         "RewardedVideoRoad"};
-    const int i = static_cast<int>(value);
-    return i >= 0 && i <= 11 ? names[i] : std::to_string(i);
+    return EnumName(names, static_cast<int>(value));
 }
 
 }  // namespace Ruvo::UI

@@ -21,25 +21,14 @@ void DrawList::Clear(const glm::vec4& color) {
 }
 
 void DrawList::AddTriangle(const Vertex& a, const Vertex& b, const Vertex& c) {
-    const bool opaque = a.color.a >= 1.0f && b.color.a >= 1.0f && c.color.a >= 1.0f;
-    if (_commands.empty() || _commands.back().kind != CommandKind::Triangles || _commands.back().clip != _clip) {
-        Command cmd;
-        cmd.kind = CommandKind::Triangles;
-        cmd.clip = _clip;
-        cmd.first = uint32_t(_vertices.size());
-        _commands.push_back(std::move(cmd));
-    }
-    Command& cmd = _commands.back();
-    cmd.opaque = cmd.opaque && opaque;
-    cmd.count += 3;
-    _vertices.push_back(a);
-    _vertices.push_back(b);
-    _vertices.push_back(c);
+    const Vertex three[3] = {a, b, c};
+    AddTriangles(three, 3, a.color.a >= 1.0f && b.color.a >= 1.0f && c.color.a >= 1.0f);
 }
 
 void DrawList::AddTriangles(const Vertex* vertices, size_t count, bool opaque) {
     count -= count % 3;
     if (count == 0) return;
+    // Triangles under the same clip join the run that is open.
     if (_commands.empty() || _commands.back().kind != CommandKind::Triangles || _commands.back().clip != _clip) {
         Command cmd;
         cmd.kind = CommandKind::Triangles;

@@ -1,5 +1,7 @@
 #include "meta/account/RuvanLevelEconomyStore.h"
 
+#include "contracts/account/MaxRuvanLevel.h"
+
 #include <algorithm>
 #include <stdexcept>
 #include <string>
@@ -21,6 +23,8 @@ Engine::Promise<void> RuvanLevelEconomyStore::LoadData() {
 }
 
 void RuvanLevelEconomyStore::SetRuvanLevelsEconomy(const std::vector<RuvanLevelEconomy>& rows) {
+    // The interface reads the highest level through the contract, from these rows.
+    ::Ruvo::Account::MaxRuvanLevel::InstallReader([] { return static_cast<int>(_maxRuvanLevel); });
     _rawRuvanLevelsEconomy = rows;
     _maxRuvanLevel = 0;
     _ruvanLevelsEconomy.clear();

@@ -5,7 +5,6 @@
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "foundation/game/ProcessRole.h"
-#include "match/core/data/GameData.h"
 #include "match/core/data/MatchTypeContent.h"
 #include "shell/bootstrap/AuthorityLoader.h"
 #include "shell/scenes/RuvoSingleSceneManager.h"
@@ -37,14 +36,7 @@ void ServerComposition::Install() {
 
 void ServerComposition::RegisterServerScenes() {
     using Engine::SceneManager;
-    if (!SceneManager::HasScene("AuthorityResourcesMatchTypes"))
-        SceneManager::RegisterScene("AuthorityResourcesMatchTypes", [](Engine::Scene&) {
-            // The game data store comes with the process's first scenes; on the server this
-            // resource scene is the first that needs it.
-            if (!Ruvo::Data::GameData::Instance())
-                Engine::GameObject::Create("GameData")->AddComponent<Ruvo::Data::GameData>();
-            Ruvo::Data::MatchTypeContent::BuildLoaders(true);
-        });
+    Ruvo::Data::MatchTypeContent::RegisterResourceScenes();
     if (!SceneManager::HasScene("Root"))
         SceneManager::RegisterScene("Root", [](Engine::Scene&) {
             Engine::GameObject::Create("Root")->AddComponent<Ruvo::Helpers::RootSceneManager>();

@@ -3,6 +3,7 @@
 #include "engine/content/Resources.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
+#include "match/core/data/GameData.h"
 #include "match/core/data/MatchTypeDataLoader.h"
 
 namespace Ruvo::Data {
@@ -52,8 +53,16 @@ int MatchTypeContent::BuildLoaders(bool authority, Engine::GameObject* parent) {
 }
 
 void MatchTypeContent::RegisterResourceScenes() {
-    Engine::SceneManager::RegisterScene(AuthoritySceneName, [](Engine::Scene&) { BuildLoaders(true); });
-    Engine::SceneManager::RegisterScene(ClientSceneName, [](Engine::Scene&) { BuildLoaders(false); });
+    // The game data store comes with the process's first scenes; on the dedicated server a
+    // resource scene is the first that needs it.
+    auto build = [](bool authority) {
+        if (!GameData::Instance()) Engine::GameObject::Create("GameData")->AddComponent<GameData>();
+        BuildLoaders(authority);
+    };
+    if (!Engine::SceneManager::HasScene(AuthoritySceneName))
+        Engine::SceneManager::RegisterScene(AuthoritySceneName, [build](Engine::Scene&) { build(true); });
+    if (!Engine::SceneManager::HasScene(ClientSceneName))
+        Engine::SceneManager::RegisterScene(ClientSceneName, [build](Engine::Scene&) { build(false); });
 }
 
 }  // namespace Ruvo::Data

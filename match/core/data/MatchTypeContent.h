@@ -12,8 +12,8 @@ namespace Ruvo::Data {
 class MatchTypeContent {
 public:
     static constexpr const char* Folder = "MatchTypes";
-    static constexpr const char* AuthoritySceneName = "AuthorityMatchTypes";
-    static constexpr const char* ClientSceneName = "ClientMatchTypes";
+    static constexpr const char* AuthoritySceneName = "AuthorityResourcesMatchTypes";
+    static constexpr const char* ClientSceneName = "ClientResourcesMatchTypes";
 
     // Creates one loader object per match type document under `parent` (the scene's root when
     // null). A document that does not fit is logged and skipped. Returns how many were made.

@@ -1,6 +1,6 @@
 #include "shell/ui/progress/LevelProgressUI.h"
 
-#include "contracts/account/RuvanLevelEconomy.h"
+#include "contracts/account/MaxRuvanLevel.h"
 
 namespace Ruvo::UI {
 
@@ -31,7 +31,7 @@ void LevelProgressUI::SetBadgeOnlyInstantly(int currentPower) {
 void LevelProgressUI::AnimateProgress(int currentLevel, int targetPower, int powerDalta, int currentLevelPowerBase,
                                       int currentLevelPowerMax, bool showProgressText) {
     SetBadgeOnlyInstantly(currentLevel);
-    const bool maxed = currentLevel == Ruvo::Account::RuvanLevelEconomy::MaxRuvanLevel();
+    const bool maxed = currentLevel == Ruvo::Account::MaxRuvanLevel::Get();
     if (auto* bar = _progressBar.Get())
         bar->AnimateProgress(targetPower, powerDalta, currentLevelPowerBase, currentLevelPowerMax, showProgressText,
                              maxed ? std::optional<std::string>(MAX_LEVEL_TEXT) : std::nullopt, maxed);

@@ -2,6 +2,8 @@
 // server's skin data, over the real query carrier answered by a lobby stand-in.
 #include <gtest/gtest.h>
 
+#include "contracts/account/MaxRuvanLevel.h"
+
 #include "engine/core/Log.h"
 #include "foundation/game/ProcessRole.h"
 #include "meta/account/GQLModelsHelper.h"
@@ -49,6 +51,7 @@ TEST_F(AccountLoadsTest, TheLevelEconomyAnswersByLevelWithTheZeroRowForMissingLe
     ASSERT_TRUE(load.IsResolved()) << Engine::ErrorMessage(load.GetError());
     EXPECT_TRUE(RuvanLevelEconomyStore::IsInitialized());
     EXPECT_EQ(RuvanLevelEconomyStore::MaxRuvanLevel(), 4);
+    EXPECT_EQ(Ruvo::Account::MaxRuvanLevel::Get(), 4);  // what the interface reads
     ASSERT_EQ(RuvanLevelEconomyStore::RawRuvanLevelsEconomy().size(), 3u);
     EXPECT_EQ(RuvanLevelEconomyStore::RawRuvanLevelsEconomy()[0].level, 4);
     EXPECT_EQ(RuvanLevelEconomyStore::GetRuvanLevelEconomy(2).power_required, 30);

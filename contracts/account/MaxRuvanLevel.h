@@ -1,15 +1,16 @@
 #pragma once
 // The highest character level, as the account's level economy store knows it. The store
-// installs its reader when it is built; until then no level counts as the highest.
+// installs its reader when its rows arrive; until then no level counts as the highest.
 #include <climits>
 #include <functional>
+#include <utility>
 
 namespace Ruvo::Account {
 
-class RuvanLevelEconomy {
+class MaxRuvanLevel {
 public:
-    static int MaxRuvanLevel() { return Reader() ? Reader()() : INT_MAX; }
-    static void InstallMaxRuvanLevelReader(std::function<int()> reader) { Reader() = std::move(reader); }
+    static int Get() { return Reader() ? Reader()() : INT_MAX; }
+    static void InstallReader(std::function<int()> reader) { Reader() = std::move(reader); }
 
 private:
     static std::function<int()>& Reader() {
