@@ -194,14 +194,15 @@ protected:
     Player& Spawn(int ruvanIndex, int team, glm::vec3 position = glm::vec3(0.0f), RuvanLevelEconomy level = {}) {
         const auto* state = Net::NetworkSchema::Shared()->StateOfTemplate(Net::NetworkTemplates::Player);
         auto entity = std::make_unique<Engine::Net::NetEntity>(static_cast<Engine::Net::EntityId>(entities.size() + 1),
-                                                               Net::NetworkTemplates::Player, *state, host, true, nullptr);
+                                                               Net::NetworkTemplates::Player, *state, host,
+                                                               environment != MatchEnvironment::ClientOnly, nullptr);
         entity->SetAttachToken(std::make_shared<PlayerConnectionToken>(ruvanIndex, "P" + std::to_string(entities.size()), ""));
         Player& player = PlayerEntity::Build(*entity, nullptr);
         player.InitPlayerEconomy(level);
         player.PlaceAt(position);
         entity->SetAttached(true);
         entity->ForEachBehaviour("test attach", [&](Engine::Net::IEntityBehaviour& b) { b.Attached(*entity); });
-        player.SetTeamId(team);
+        if (environment != MatchEnvironment::ClientOnly) player.SetTeamId(team);
         entities.push_back(std::move(entity));
         return player;
     }
