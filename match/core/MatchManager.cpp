@@ -202,8 +202,12 @@ void MatchManager::VerifyAuhtorityMode(const std::string& eventName, bool isAuth
 void MatchManager::OnEvent(Net::PlayerReadyForMatchEvent& event) {
     VerifyAuhtorityMode("PlayerReadyForMatchEvent", true);
     Log::Info("MatchManager: Player ready event received by server");
-    Engine::Net::Connection* connection = event.RaisedBy();
-    if (!connection || !AuthorityMatchPlayerManager) return;
+    if (Engine::Net::Connection* connection = event.RaisedBy()) AuthorityPlayerReady(*connection);
+}
+
+void MatchManager::AuthorityPlayerReady(Engine::Net::Connection& readyConnection) {
+    Engine::Net::Connection* connection = &readyConnection;
+    if (!AuthorityMatchPlayerManager) return;
     MatchPlayerData before;
     try {
         before = AuthorityMatchPlayerManager->GetDataOfConnectionId(connection->Id());
@@ -239,10 +243,13 @@ void MatchManager::OnEvent(Net::PlayerReadyForMatchEvent& event) {
 void MatchManager::OnEvent(Net::PlayerConnectedEvent& event) {
     VerifyAuhtorityMode("PlayerConnectedEvent", true);
     Log::Info("MatchManager: Player connected event received by server");
-    Engine::Net::Connection* connection = event.RaisedBy();
-    if (!connection || !AuthorityMatchPlayerManager) return;
+    if (Engine::Net::Connection* connection = event.RaisedBy()) AuthorityPlayerConnected(*connection);
+}
+
+void MatchManager::AuthorityPlayerConnected(Engine::Net::Connection& connection) {
+    if (!AuthorityMatchPlayerManager) return;
     try {
-        AuthorityMatchPlayerManager->SetPlayerConnected(*connection);
+        AuthorityMatchPlayerManager->SetPlayerConnected(connection);
     } catch (const NoSuchPlayerException&) {
         Log::Warning("MatchManager: connected event from a connection without a slot");
     }

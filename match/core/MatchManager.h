@@ -78,6 +78,9 @@ public:
     void OnEvent(Net::PlayerReadyForMatchEvent& event) override;
     void OnEvent(Net::PlayerConnectedEvent& event) override;
     using Net::GlobalEventListener::OnEvent;
+    // What the two authority handlers do for the sending connection.
+    void AuthorityPlayerReady(Engine::Net::Connection& connection);
+    void AuthorityPlayerConnected(Engine::Net::Connection& connection);
     // Client handlers of PlayerConnectionDataEvent, MatchFightingStartedEvent and MatchEndedEvent
     // override the listener base's empty ones in the client half's source file.
 
