@@ -1,8 +1,10 @@
 #pragma once
-// What the player entities need of the match manager beyond IMatchManager: the match type's
-// rules, the match speed, the current processor's spawn points, the arena's surfaces and the
+// What the player entities need of the match manager beyond IMatchManager (whose player
+// registry and processor give the spawn points and the respawn cooldown) and MatchUtils (the
+// match speed): the match type's rules, the player list, the arena's surfaces and grass and the
 // managers beside the players. The match manager implements it next to IMatchManager; the
-// players find it by casting MatchService's manager.
+// players find it by casting MatchService's manager, and read the match manager's own
+// answers where it does not.
 #include <vector>
 
 #include "engine/core/Object.h"  // glm vectors and quaternions
@@ -14,15 +16,9 @@ class MatchTypeData;
 namespace Ruvo::Match {
 
 class Player;
-class IPlayerEntitiesManager;
 class IPlayerTeleportManager;
 class IPickupsManager;
 class IArenaGrassManager;
-
-struct PlayerSpawnPose {
-    glm::vec3 Position{0.0f};
-    glm::quat Rotation{1.0f, 0.0f, 0.0f, 0.0f};
-};
 
 class IMatchManagerPlayers {
 public:
@@ -30,8 +26,6 @@ public:
     virtual bool IsRespawnMatch() const = 0;
     // Fighting has started (after the start countdown).
     virtual bool MatchFightingEnabled() const = 0;
-    // The processor's player settings' RespawnCooldown (seconds, before the speed multiplier).
-    virtual float RespawnCooldown() const = 0;
     // Client: the announced game start server time (0 before it is known).
     virtual float ClientGameStartTime() const = 0;
     // Every player entity of the match, in the player entities manager's order.
@@ -39,16 +33,10 @@ public:
     // The current match type (the authority's data when present, else the client's); null
     // before one is set.
     virtual const ::Ruvo::Data::MatchTypeData* MatchType() const = 0;
-    // MatchUtils.MatchSpeedMultiplier: the authority's current multiplier; 1 on a client-only
-    // process.
-    virtual float MatchSpeedMultiplier() const = 0;
-    virtual IPlayerEntitiesManager* PlayerEntitiesManager() = 0;
     // Null when the arena has no teleporters.
     virtual IPlayerTeleportManager* PlayerTeleportManager() = 0;
     // The current processor's pickups manager, or null.
     virtual IPickupsManager* PickupsManager() = 0;
-    // The current processor's spawn point for the player.
-    virtual PlayerSpawnPose GetPlayerSpawnPoint(Player& player) = 0;
     // The arena's navigation-mesh area bits at a position (0 without an arena).
     virtual int GetNavMeshSurfaceAreaAtPosition(const glm::vec3& position) const = 0;
     // Null when the arena has no grass.

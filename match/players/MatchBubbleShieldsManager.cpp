@@ -46,17 +46,15 @@ void MatchBubbleShieldsManager::Start() {
 // ---- authority
 
 void MatchBubbleShieldsManager::AuthorityCreateInstantBuubleShieldEvent(Player& player) {
-    IMatchManagerPlayers* manager = MatchRules::Manager();
-    const glm::vec3 position = manager ? manager->GetPlayerSpawnPoint(player).Position : player.Position();
+    const glm::vec3 position = MatchRules::GetPlayerSpawnPoint(player).Position;
     AuthoritySendCreatePlayerBubbleEvent(&player, position, INSTANT_BUBBLE_GROW_DURATION, nullptr);
 }
 
 void MatchBubbleShieldsManager::AuthorityCreateBubbleShieldEventBeforeRespawn(Player& respawningPlayer) {
-    IMatchManagerPlayers* manager = MatchRules::Manager();
     // The cooldown as configured: the bubble grows before the (speed-scaled) respawn.
-    const float cooldown = manager ? manager->RespawnCooldown() : 0.0f;
+    const float cooldown = MatchRules::RespawnCooldown();
     const float delay = std::max(0.0f, cooldown - RESPAWN_BUBBLE_GROW_DURATION);
-    const glm::vec3 position = manager ? manager->GetPlayerSpawnPoint(respawningPlayer).Position : respawningPlayer.Position();
+    const glm::vec3 position = MatchRules::GetPlayerSpawnPoint(respawningPlayer).Position;
     Engine::Handle<MatchBubbleShieldsManager> self(this);
     Engine::Handle<Player> player(&respawningPlayer);
     Engine::Routines::Start(AfterSeconds(delay, [self, player, position] {

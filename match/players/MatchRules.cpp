@@ -1,30 +1,48 @@
 #include "match/players/MatchRules.h"
 
+#include "contracts/match/IPlayerEntitiesManager.h"
+#include "match/core/MatchManager.h"
 #include "match/core/MatchService.h"
+#include "match/core/MatchUtils.h"
+#include "match/players/Player.h"
 
 namespace Ruvo::Match {
 
+namespace {
+Ruvo::Match::MatchManager* CoreManager() { return dynamic_cast<Ruvo::Match::MatchManager*>(MatchService::Manager()); }
+}  // namespace
+
 IMatchManagerPlayers* MatchRules::Manager() { return dynamic_cast<IMatchManagerPlayers*>(MatchService::Manager()); }
 
-float MatchRules::MatchSpeedMultiplier() {
-    if (MatchService::EnvironmentIsClientOnly()) return 1.0f;
-    IMatchManagerPlayers* manager = Manager();
-    return manager ? manager->MatchSpeedMultiplier() : 1.0f;
-}
+float MatchRules::MatchSpeedMultiplier() { return MatchUtils::MatchSpeedMultiplier(); }
 
 bool MatchRules::IsRespawnMatch() {
-    IMatchManagerPlayers* manager = Manager();
-    return manager && manager->IsRespawnMatch();
+    if (IMatchManagerPlayers* manager = Manager()) return manager->IsRespawnMatch();
+    const auto* core = CoreManager();
+    return core && core->IsRespawnMatch();
+}
+
+bool MatchRules::MatchFightingEnabled() {
+    if (IMatchManagerPlayers* manager = Manager()) return manager->MatchFightingEnabled();
+    const auto* core = CoreManager();
+    return core && core->MatchFightingEnabled;
+}
+
+bool MatchRules::IsBaseBustersMatch() {
+    if (IMatchManagerPlayers* manager = Manager()) return manager->IsBaseBustersMatch();
+    const auto* core = CoreManager();
+    return core && core->IsBaseBustersMatch();
 }
 
 const ::Ruvo::Data::MatchTypeData* MatchRules::MatchType() {
-    IMatchManagerPlayers* manager = Manager();
-    return manager ? manager->MatchType() : nullptr;
+    if (IMatchManagerPlayers* manager = Manager()) return manager->MatchType();
+    const auto* core = CoreManager();
+    return core ? core->MatchTypeData() : nullptr;
 }
 
 IPlayerEntitiesManager* MatchRules::PlayerEntitiesManager() {
-    IMatchManagerPlayers* manager = Manager();
-    return manager ? manager->PlayerEntitiesManager() : nullptr;
+    IMatchManager* manager = MatchService::Manager();
+    return manager ? manager->PlayerEntities() : nullptr;
 }
 
 IPlayerTeleportManager* MatchRules::PlayerTeleportManager() {
@@ -35,6 +53,16 @@ IPlayerTeleportManager* MatchRules::PlayerTeleportManager() {
 IPickupsManager* MatchRules::PickupsManager() {
     IMatchManagerPlayers* manager = Manager();
     return manager ? manager->PickupsManager() : nullptr;
+}
+
+SpawnPointWorldData MatchRules::GetPlayerSpawnPoint(Player& player) {
+    IMatchTypeProcessor* processor = MatchService::Processor();
+    return processor ? processor->GetPlayerSpawnPoint(player) : SpawnPointWorldData{};
+}
+
+float MatchRules::RespawnCooldown() {
+    IMatchTypeProcessor* processor = MatchService::Processor();
+    return processor ? processor->RespawnCooldown() : 0.0f;
 }
 
 int MatchRules::SurfaceAreaAt(const glm::vec3& position) {

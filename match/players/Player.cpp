@@ -76,8 +76,8 @@ void Player::BindEntity(Engine::Net::NetEntity& entity, Engine::Net::NetworkLaye
                 if (_weightResolver) _weightResolver->Initialize(*this);
             }
         }
-        AuthorityRespawnServerTime = 0.0f;
-        CanRespawn = MatchRules::IsRespawnMatch();
+        _authorityRespawnServerTime = 0.0f;
+        _canRespawn = MatchRules::IsRespawnMatch();
     }
     // The character is known from the attach token already, so the level row handed over
     // in the set-up hook can give full HP before the entity attaches.
@@ -322,7 +322,7 @@ void Player::TakeDamage(const DamageData& damage) {
 }
 
 void Player::AuthorityKill(bool blockRespawn) {
-    if (blockRespawn) CanRespawn = false;
+    if (blockRespawn) _canRespawn = false;
     if (IsTeleporting()) State().SetIsTeleporting(false);
     if (IsAlive() && _lifeManager) {
         DamageData kill;
@@ -359,7 +359,7 @@ void Player::AuthoritySetFutureRespawn(float delay) {
         Engine::Log::Error(std::string(LogPrefix) + "Respawn called by client, but why?");
         return;
     }
-    AuthorityRespawnServerTime = static_cast<float>((_layer ? _layer->ServerTime() : Engine::Time::GameTime()) + delay);
+    _authorityRespawnServerTime = static_cast<float>((_layer ? _layer->ServerTime() : Engine::Time::GameTime()) + delay);
     Engine::Handle<Player> self(this);
     auto respawn = AfterSeconds(delay, [self] {
         if (Player* p = self.Get()) p->AuthorityRespawn();
@@ -371,11 +371,9 @@ void Player::AuthoritySetFutureRespawn(float delay) {
 }
 
 void Player::AuthorityRespawn() {
-    if (!CanRespawn) return;
-    if (IMatchManagerPlayers* manager = MatchRules::Manager()) {
-        const PlayerSpawnPose pose = manager->GetPlayerSpawnPoint(*this);
-        PlaceAt(pose.Position, pose.Rotation);
-    }
+    if (!_canRespawn) return;
+    const SpawnPointWorldData pose = MatchRules::GetPlayerSpawnPoint(*this);
+    PlaceAt(pose.Position, pose.Rotation);
     AuthoritySetSurfaceArea(false);
     if (!MatchService::MatchEnded()) {
         if (IsBot() && _navigator) _navigator->Enable();
@@ -516,6 +514,37 @@ void Player::PlaceAt(const glm::vec3& position) {
         _characterController->SetEnabled(true);
         _characterController->SyncPose();
     }
+}
+
+std::string Player::RuvanId() const { return _ruvanData ? _ruvanData->RuvanId() : std::string(); }
+
+int Player::RuvanIndex() const {
+    const ::PlayerConnectionToken* token = ConnectionToken();
+    return token ? token->RuvanIndex : 0;
+}
+
+void Player::InitPlayerEconomy(int ruvanLevel) { InitPlayerEconomy(LevelEconomyOfLevel(ruvanLevel)); }
+
+void Player::EnableNavigator() {
+    if (_navigator) _navigator->Enable();
+}
+
+void Player::DisableNavigator() {
+    if (_navigator) _navigator->Disable();
+}
+
+void Player::ResetSpeed() {
+    if (_speedManager) _speedManager->ResetSpeed();
+}
+
+int Player::AuthorityCurrency() const { return _pickupsManager ? _pickupsManager->AuthorityCurrency() : 0; }
+
+void Player::CreateCurrencyAroundPlayer(int amount, IPlayer* collector) {
+    if (_pickupsManager) _pickupsManager->CreateCurrencyAroundPlayer(amount, dynamic_cast<Player*>(collector));
+}
+
+void Player::DeactivateInvincibility() {
+    if (_lifeManager) _lifeManager->DeactivateInvincibility();
 }
 
 void Player::Awake() {}

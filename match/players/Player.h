@@ -5,11 +5,12 @@
 // initialises them at attach, answers the combat interfaces, and carries out on the authority
 // death, limbo, respawn, teleport and the hand-over of control between a bot brain and a human
 // connection.
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
 
-#include "contracts/players/IMatchPlayer.h"
+#include "contracts/players/IPlayer.h"
 #include "engine/core/Object.h"
 #include "engine/netcode/Connection.h"
 #include "engine/netcode/EntityBehaviour.h"
@@ -52,11 +53,9 @@ class WeaponData;
 class Player : public Engine::Component,
                public IDamageReceiver,
                public IDamageDealer,
-               public IMatchPlayer,
+               public IPlayer,
                public Engine::Net::IEntityBehaviour {
 public:
-    static constexpr int PLAYER_ID_NOT_SET = 0;
-    static constexpr int LOCAL_PLAY_USER_PLAYER_ID = 1;
     static constexpr float LIFE_PERCENT_TO_BE_SCARED = 0.3f;
     static constexpr int DAMAGE_INCREASE_RATIO_MIN_VALUE = 10;
     static constexpr float LOCAL_PLAY_DELAY_BEFORE_ENABLING_CONTROLS = 0.1f;
@@ -83,13 +82,14 @@ public:
     void SetAnimator(IPlayerAnimator* animator) { _playerAnimator = animator; }
     void SetTargetsManager(IPlayerTargetsManager* targets) { _targetsManager = targets; }
     void SetCloseSightCollider(Engine::Physics::Collider* collider) { _closeSightCollider = collider; }
-    Engine::Net::NetEntity* Entity() const { return _entity; }
+    Engine::Net::NetEntity* Entity() const override { return _entity; }
+    Engine::GameObject& SceneObject() const override { return GetGameObject(); }
     Engine::Net::NetworkLayer* Layer() const { return _layer; }
     // The replicated state; only valid once bound.
     Net::IPlayer State() const;
 
     // ---- getters
-    int Id() const;
+    int Id() const override;
     bool IsAttached() const override;
     bool IsAlive() const override;
     int32_t HP() const override;
@@ -98,10 +98,10 @@ public:
     bool IsScared() const;
     bool IsInvulnerable() const;
     int TeamId() const override;
-    bool IsTeleporting() const;
+    bool IsTeleporting() const override;
     bool HasControl() const;
     bool IsLocalPlayerInLocalPlay() const;
-    bool IsBot() const;
+    bool IsBot() const override;
     const ::Ruvo::Data::RuvanData* RuvanData() const { return _ruvanData; }
     std::string RuvanName() const;
     const WeaponData* Weapon() const override;
@@ -109,9 +109,14 @@ public:
     static constexpr float NavigationColliderRadius() { return NAVIGATION_COLLIDER_RADIUS; }
     float InvincibilityDuration() const;
     const ::PlayerConnectionToken* ConnectionToken() const;
-    const std::string& PlayerName() const { return _playerName; }
-    const std::string& SkinId() const { return _skinId; }
-    bool IsNPC() const { return _isNPC; }
+    std::string PlayerName() const override { return _playerName; }
+    std::string SkinId() const override { return _skinId; }
+    bool IsNPC() const override { return _isNPC; }
+    std::string RuvanId() const override;
+    int RuvanIndex() const override;
+    bool CanRespawn() const override { return _canRespawn; }
+    void SetCanRespawn(bool canRespawn) { _canRespawn = canRespawn; }
+    float AuthorityRespawnServerTime() const override { return _authorityRespawnServerTime; }
     int AuthorityDamageIncreaseRatio() const { return _damageIncreaseRatio; }
     int AuthorityCurrentSurfaceArea() const { return _authorityCurrentSurfaceArea; }
     const RuvanLevelEconomy& AuthorityRuvanLevelEconomy() const { return _currentRuvanLevelEconomy; }
@@ -157,30 +162,41 @@ public:
 
     // ---- operations
     void InitPlayerEconomy(const RuvanLevelEconomy& row);
+    // The row of a character level, through the account's level economy (installed by it).
+    void InitPlayerEconomy(int ruvanLevel) override;
+    static inline std::function<RuvanLevelEconomy(int level)> LevelEconomyOfLevel = [](int level) {
+        RuvanLevelEconomy row;
+        row.level = level;
+        return row;
+    };
     void InitPlayerStats(bool isRespawn);
-    void SetSkinId(std::string skinId) { _skinId = std::move(skinId); }
-    void SetHumanPlayerTournamentEntryLevel(int level);
-    void SetTeamId(int teamId);
+    void SetSkinId(const std::string& skinId) override { _skinId = skinId; }
+    void SetHumanPlayerTournamentEntryLevel(int level) override;
+    void SetTeamId(int teamId) override;
     void ChangeDamageIncreaseRatio(int change);
     void AuthoritySetCanFire(bool canFire);
     void AuthoritySetSupershotChargeBar(int value);
     void AuthoritySetDamageOverTime(bool isActive);
-    void AuthoritySetSurfaceArea(bool isInLimbo);
-    void AuthorityKill(bool blockRespawn);
-    void AuthoritySetFutureRespawn(float delay);
+    void AuthoritySetSurfaceArea(bool isInLimbo) override;
+    void AuthorityKill(bool blockRespawn) override;
+    void AuthoritySetFutureRespawn(float delay) override;
     void AuthorityTeleportPlayer(const glm::vec3& newPosition, float teleportDuration);
     void AuthorityResolveSurfacesTeleportConnection();
-    void AuthoritySetReassignControlIfNeeded(Engine::Net::Connection& connection);
-    void SetBotBrain(bool isActive);
-    void EnableControls();
-    void DisableControls();
+    void AuthoritySetReassignControlIfNeeded(Engine::Net::Connection& connection) override;
+    void SetBotBrain(bool isActive) override;
+    void EnableControls() override;
+    void DisableControls() override;
+    void EnableNavigator() override;
+    void DisableNavigator() override;
+    void ResetSpeed() override;
+    int AuthorityCurrency() const override;
+    void CreateCurrencyAroundPlayer(int amount, IPlayer* collector) override;
+    void DeactivateInvincibility() override;
     void ClientInitOwner();
     // Places the entity (with its mover's collider out of the way) at a position and rotation.
-    void PlaceAt(const glm::vec3& position, const glm::quat& rotation);
+    void PlaceAt(const glm::vec3& position, const glm::quat& rotation) override;
     void PlaceAt(const glm::vec3& position);
 
-    bool CanRespawn = false;
-    float AuthorityRespawnServerTime = 0.0f;
     Infrastructure::CallbackList<Player&> OnAttached;
 
     // ---- engine hooks
@@ -202,6 +218,8 @@ private:
     bool ShouldTakeControlAway() const;
     bool IsClientOnly() const;
 
+    bool _canRespawn = false;
+    float _authorityRespawnServerTime = 0.0f;
     Engine::Net::NetEntity* _entity = nullptr;
     Engine::Net::NetworkLayer* _layer = nullptr;
     PlayerController* _playerController = nullptr;

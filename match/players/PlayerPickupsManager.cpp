@@ -169,7 +169,7 @@ void PlayerPickupsManager::DropCollectedCurrencyOnDeath(Player* collector) {
     CreateCurrencyAroundPlayer(total, collector);
     if (!_player->IsNPC()) {
         IMatchManagerPlayers* manager = MatchRules::Manager();
-        if (manager && manager->IsBaseBustersMatch()) manager->AddTeamCurrency(_player->TeamId(), -total);
+        if (manager && MatchRules::IsBaseBustersMatch()) manager->AddTeamCurrency(_player->TeamId(), -total);
     }
     AddCurrency(-total);
 }

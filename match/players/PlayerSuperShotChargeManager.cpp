@@ -31,8 +31,7 @@ void PlayerSuperShotChargeManager::ScheduleTick() { Engine::Routines::Start(Next
 
 void PlayerSuperShotChargeManager::RefillTick() {
     IMatchManager* manager = MatchService::Manager();
-    IMatchManagerPlayers* rules = MatchRules::Manager();
-    if (MatchService::IsInMatch() && rules && rules->MatchFightingEnabled() && _player && _player->IsAlive()) {
+    if (MatchService::IsInMatch() && MatchRules::MatchFightingEnabled() && _player && _player->IsAlive()) {
         Net::IPlayer state = _player->State();
         // From the integer bar every tick, so a fractional rate rounds up at each tick.
         const float next = std::min(100.0f, static_cast<float>(state.GetSuperShotChargeBar()) +

@@ -75,8 +75,7 @@ Engine::Routine PlayerVisibilityManager::VisibleByActionRoutine() {
 
 Engine::Routine PlayerVisibilityManager::DetectionRoutine() {
     for (;;) {
-        IMatchManagerPlayers* manager = MatchRules::Manager();
-        if (manager && manager->MatchFightingEnabled()) break;
+        if (MatchRules::MatchFightingEnabled()) break;
         co_await Engine::NextFrame{};
     }
     for (;;) {

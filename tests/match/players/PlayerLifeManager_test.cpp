@@ -101,7 +101,7 @@ TEST_F(LifeTest, ForcedKillKillsAnInvinciblePlayerWithoutAKiller) {
     p.State().SetIsInvincible(true);
     p.AuthorityKill(true);
     EXPECT_FALSE(p.IsAlive());
-    EXPECT_FALSE(p.CanRespawn);
+    EXPECT_FALSE(p.CanRespawn());
     ASSERT_EQ(match->deaths.size(), 1u);
     EXPECT_EQ(match->deaths[0].second, nullptr);
 }

@@ -37,7 +37,7 @@ TEST_F(SpeedTest, LevelBonusDeathAndSpeedCap) {
     p.SpeedManager()->AuthorityModifySpeed(3.0f, 5.0f);
     p.AuthorityKill(false);
     EXPECT_NEAR(p.State().GetSpeedMax(), 5.5f, 0.01f) << "death ends the boost at once";
-    match->speedMultiplier = 1.5f;
+    MatchUtils::AuthoritySetMatchSpeedMultiplier(1.5f);
     EXPECT_NEAR(p.SpeedManager()->MaxMoveSpeed(), 5.5f * 1.5f, 0.02f);
 }
 

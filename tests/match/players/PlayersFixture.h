@@ -18,6 +18,7 @@
 #include "engine/netcode/NetEntity.h"
 #include "engine/physics/Collider.h"
 #include "match/core/MatchService.h"
+#include "match/core/MatchUtils.h"
 #include "match/core/RuvoLayerMaskSettings.h"
 #include "match/core/data/GameData.h"
 #include "match/core/data/MatchTypeData.h"
@@ -51,6 +52,7 @@ protected:
     void SetUp() override {
         Engine::Resources::SetRoot(std::string(RUVO_SOURCE_DIR) + "/content");
         MatchService::ResetForTesting();
+        MatchUtils::AuthoritySetMatchSpeedMultiplier(1.0f);
         MatchService::SetEnvironment(environment);
         masks._playerLayerMask = 1u << PlayersLayer;
         masks._arenaWalkObstaclesMask = 1u << WallsLayer;
@@ -76,6 +78,7 @@ protected:
         rt.Step();
         if (MatchService::HasManager()) MatchService::UnregisterMatchManager(*match);
         MatchService::ResetForTesting();
+        MatchUtils::AuthoritySetMatchSpeedMultiplier(1.0f);
         Engine::Resources::SetRoot("");
     }
 

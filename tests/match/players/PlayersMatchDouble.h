@@ -43,6 +43,7 @@ struct Drop {
 
 class TestMatch : public Engine::Component,
                   public IMatchManager,
+                  public IMatchTypeProcessor,
                   public IMatchManagerPlayers,
                   public IPlayerEntitiesManager,
                   public IPickupsManager {
@@ -50,7 +51,18 @@ public:
     // IMatchManager
     Engine::Component& ManagerComponent() override { return *this; }
     bool MatchEnded() const override { return ended; }
-    IMatchTypeProcessor* CurrentProcessor() const override { return nullptr; }
+    IMatchTypeProcessor* CurrentProcessor() const override { return const_cast<TestMatch*>(this); }
+    IPlayerEntitiesManager* PlayerEntities() override { return this; }
+    // IMatchTypeProcessor
+    bool IsProcessorReady() const override { return true; }
+    bool IsArenaReady() const override { return true; }
+    bool AllClientAssetsLoaded() const override { return false; }
+    SpawnPointWorldData GetPlayerSpawnPoint(IPlayer& player) override {
+        SpawnPointWorldData pose;
+        pose.Position = spawnPoints.count(player.Id()) ? spawnPoints.at(player.Id()) : glm::vec3(0.0f);
+        return pose;
+    }
+    float RespawnCooldown() const override { return respawnCooldown; }
     bool IsTeamsMatch() const override { return false; }
     const IMatchPlayer* LocalPlayer() const override { return localPlayer; }
     bool TeamsClientInitialized() const override { return true; }
@@ -59,35 +71,29 @@ public:
     bool IsRespawnMatch() const override { return respawnMatch; }
     bool MatchFightingEnabled() const override { return fighting; }
     const std::vector<Player*>& Players() const override { return players; }
-    float RespawnCooldown() const override { return respawnCooldown; }
     float ClientGameStartTime() const override { return 0.0f; }
     const ::Ruvo::Data::MatchTypeData* MatchType() const override { return matchType; }
-    float MatchSpeedMultiplier() const override { return speedMultiplier; }
-    IPlayerEntitiesManager* PlayerEntitiesManager() override { return this; }
     IPlayerTeleportManager* PlayerTeleportManager() override { return nullptr; }
     IPickupsManager* PickupsManager() override { return this; }
     IArenaGrassManager* GrassManager() override { return nullptr; }
     bool IsEntireArenaVisibleToPlayers() const override { return false; }
-    PlayerSpawnPose GetPlayerSpawnPoint(Player& player) override {
-        PlayerSpawnPose pose;
-        pose.Position = spawnPoints.count(player.Id()) ? spawnPoints.at(player.Id()) : glm::vec3(0.0f);
-        return pose;
-    }
     int GetNavMeshSurfaceAreaAtPosition(const glm::vec3&) const override { return 1; }
     bool IsBaseBustersMatch() const override { return false; }
     void AddTeamCurrency(int, int) override {}
     // IPlayerEntitiesManager
-    int AuthorityGetNewPlayerId(Player& player) override {
-        players.push_back(&player);
+    int AuthorityGetNewPlayerId(IPlayer& player) override {
+        players.push_back(dynamic_cast<Player*>(&player));
         return static_cast<int>(players.size());
     }
-    void AuthorityPlayerDied(Player& player, Player* killer) override { deaths.push_back({&player, killer}); }
-    Player* AuthorityGetPlayerById(int id) const override {
+    void AuthorityPlayerDied(IPlayer& player, IPlayer* killer) override {
+        deaths.push_back({dynamic_cast<Player*>(&player), dynamic_cast<Player*>(killer)});
+    }
+    IPlayer* AuthorityGetPlayerById(int id) const override {
         return id >= 1 && id <= static_cast<int>(players.size()) ? players[static_cast<size_t>(id - 1)] : nullptr;
     }
-    void ClientPlayerAttached(Player&) override {}
-    void ClientPlayerDied(Player& player) override { clientDeaths.push_back(&player); }
-    void ClientPlayerRespawned(Player& player) override { clientRespawns.push_back(&player); }
+    void ClientPlayerAttached(IPlayer&) override {}
+    void ClientPlayerDied(IPlayer& player) override { clientDeaths.push_back(dynamic_cast<Player*>(&player)); }
+    void ClientPlayerRespawned(IPlayer& player) override { clientRespawns.push_back(dynamic_cast<Player*>(&player)); }
     // IPickupsManager
     void AuthorityCreatePlayerDrop(PlayerDrop drop, int amount, const glm::vec3&, Player* collector) override {
         drops.push_back({drop, amount, collector});
@@ -100,7 +106,6 @@ public:
     bool respawnMatch = true;
     bool fighting = true;
     float respawnCooldown = 5.0f;
-    float speedMultiplier = 1.0f;
     int maxToDropWhenKilled = 0;
     const IMatchPlayer* localPlayer = nullptr;
     const ::Ruvo::Data::MatchTypeData* matchType = nullptr;
