@@ -25,7 +25,7 @@ public:
         glm::vec3 CollisionPosition{0.0f};
         glm::vec3 AttackDirection{0.0f};
     };
-    static constexpr CollisionCheckResult FalseCollisionCheckResult{};
+    static const CollisionCheckResult FalseCollisionCheckResult;
 
     // The deviations draw from this seeded source (reseeded for each match by its owner).
     static SeededRandom& Random();
@@ -43,5 +43,7 @@ public:
                                                           const CollisionCheckTargetData& target,
                                                           bool checkLOSToCollisionPoint);
 };
+
+inline constexpr AimingPredictionUtils::CollisionCheckResult AimingPredictionUtils::FalseCollisionCheckResult{};
 
 }  // namespace Ruvo::Match
