@@ -39,7 +39,7 @@ public:
     virtual const std::vector<Player*>& Players() const = 0;
     // The current match type (the authority's data when present, else the client's); null
     // before one is set.
-    virtual const Data::MatchTypeData* MatchType() const = 0;
+    virtual const ::Ruvo::Data::MatchTypeData* MatchType() const = 0;
     // MatchUtils.MatchSpeedMultiplier: the authority's current multiplier; 1 on a client-only
     // process.
     virtual float MatchSpeedMultiplier() const = 0;

@@ -17,7 +17,7 @@ bool MatchRules::IsRespawnMatch() {
     return manager && manager->IsRespawnMatch();
 }
 
-const Data::MatchTypeData* MatchRules::MatchType() {
+const ::Ruvo::Data::MatchTypeData* MatchRules::MatchType() {
     IMatchManagerPlayers* manager = Manager();
     return manager ? manager->MatchType() : nullptr;
 }

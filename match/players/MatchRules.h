@@ -13,7 +13,7 @@ public:
     static float MatchSpeedMultiplier();
     static bool IsRespawnMatch();
     // Null without a manager or match type.
-    static const Data::MatchTypeData* MatchType();
+    static const ::Ruvo::Data::MatchTypeData* MatchType();
     static IPlayerEntitiesManager* PlayerEntitiesManager();
     static IPlayerTeleportManager* PlayerTeleportManager();
     static IPickupsManager* PickupsManager();

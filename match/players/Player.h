@@ -13,6 +13,7 @@
 #include "engine/core/Object.h"
 #include "engine/netcode/Connection.h"
 #include "engine/netcode/EntityBehaviour.h"
+#include "foundation/game/SubtractiveRandom.h"
 #include "match/net/schema/ReplicatedStates.h"
 #include "match/players/RuvanLevelEconomy.h"
 #include "match/players/combat/IDamageDealer.h"
@@ -28,9 +29,7 @@ class CharacterMover;
 namespace Ruvo::Data {
 class RuvanData;
 }
-namespace Ruvo::Match::Net {
 class PlayerConnectionToken;
-}
 
 namespace Ruvo::Match {
 
@@ -82,6 +81,7 @@ public:
     void SetTargetsManager(IPlayerTargetsManager* targets) { _targetsManager = targets; }
     void SetCloseSightCollider(Engine::Physics::Collider* collider) { _closeSightCollider = collider; }
     Engine::Net::NetEntity* Entity() const { return _entity; }
+    Engine::Net::NetworkLayer* Layer() const { return _layer; }
     // The replicated state; only valid once bound.
     Net::IPlayer State() const;
 
@@ -99,13 +99,13 @@ public:
     bool HasControl() const;
     bool IsLocalPlayerInLocalPlay() const;
     bool IsBot() const;
-    const Data::RuvanData* RuvanData() const { return _ruvanData; }
+    const ::Ruvo::Data::RuvanData* RuvanData() const { return _ruvanData; }
     std::string RuvanName() const;
     const WeaponData* Weapon() const override;
     float GetHitRadius() const;
     static constexpr float NavigationColliderRadius() { return NAVIGATION_COLLIDER_RADIUS; }
     float InvincibilityDuration() const;
-    const Net::PlayerConnectionToken* ConnectionToken() const;
+    const ::PlayerConnectionToken* ConnectionToken() const;
     const std::string& PlayerName() const { return _playerName; }
     const std::string& SkinId() const { return _skinId; }
     bool IsNPC() const { return _isNPC; }
@@ -213,7 +213,7 @@ private:
     int _damageIncreaseRatio = 100;
     Engine::Physics::Collider* _collider = nullptr;
     int _authorityCurrentSurfaceArea = 0;
-    const Data::RuvanData* _ruvanData = nullptr;
+    const ::Ruvo::Data::RuvanData* _ruvanData = nullptr;
     RuvanLevelEconomy _currentRuvanLevelEconomy;
     std::string _playerName;
     bool _weaponWasInitialized = false;
@@ -235,6 +235,7 @@ private:
     int _humanPlayerTournamentEntryLevel = 0;
     bool _humanPlayerTournamentEntryLevelSet = false;
     std::map<int, WeightCalculationData> _weightCalculationDataBySearcherID;
+    SubtractiveRandom _weightRandom{0};
     Infrastructure::CallbackId _diedSubscription = 0;
     Engine::Net::NetState::CallbackId _teleportingCallback = 0;
 };

@@ -38,7 +38,7 @@ public:
     void Die(Player* shooter);
     void ChargeSuperShotFromTakingDamageIfNeeded(const DamageData& damage);
     void ActivateLocalHPTracker();
-    bool LocalHPTrackerRunning() const { return _activateLocalHPTracker.Valid(); }
+    bool LocalHPTrackerRunning() const { return _activateLocalHPTracker.IsRunning(); }
     DamageOverTimeResolver* DotResolver() const { return _dotResolver; }
     // Full HP for a bonus percent: MaxHealth + round-half-even(bonus x MaxHealth / 100).
     static int FullHp(int maxHealth, int healthBonusPercent);

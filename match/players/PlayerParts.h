@@ -27,7 +27,7 @@ class IPlayerAnimator {
 public:
     virtual ~IPlayerAnimator() = default;
     virtual void SetCharacter(const std::string& ruvanId) = 0;
-    virtual void SetWeapon(const WeaponData* weapon, const Data::RuvanData& character) = 0;
+    virtual void SetWeapon(const WeaponData* weapon, const ::Ruvo::Data::RuvanData& character) = 0;
 };
 
 }  // namespace Ruvo::Match

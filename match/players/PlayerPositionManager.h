@@ -39,7 +39,6 @@ public:
     const RelativePositionData* EstimatedPositionData(int teamId) const;
 
     void FixedUpdate() override;
-    void OnDestroy() override;
 
 private:
     void AuthorityAndClientInit();

@@ -19,12 +19,20 @@ public:
         double endTime = -1.0;
     };
 
+    // The match's one manager (the latest awoken), or null.
+    static PlayersInvincibilityManager* Instance() { return _instance; }
+
     void SetPlayerInvincibility(Player& player, float duration);
     const std::vector<InvincibilityEntry>& Entries() const { return _entries; }
 
+    void Awake() override { _instance = this; }
+    void OnDestroy() override {
+        if (_instance == this) _instance = nullptr;
+    }
     void Update() override;
 
 private:
+    static inline PlayersInvincibilityManager* _instance = nullptr;
     std::vector<InvincibilityEntry> _entries;
 };
 

@@ -4,7 +4,7 @@
 
 namespace Ruvo::Match {
 
-void ProjectileData::SetBackendData(const Data::BackendAttacksData& record) {
+void ProjectileData::SetBackendData(const ::Ruvo::Data::BackendAttacksData& record) {
     SetRounds(record.rounds);
     SetCountPerRound(record.count_per_round);
     SetSpreadAngle(static_cast<float>(record.spread_angle));

@@ -64,7 +64,7 @@ public:
     float MinDelayBetweenAttacks = 0.0f;
 
     // Copies every backend field; the client assets stay as they are.
-    void SetBackendData(const Data::BackendAttacksData& record);
+    void SetBackendData(const ::Ruvo::Data::BackendAttacksData& record);
     void SetClientAssets(const AttackClientAssets& assets);
 
     // Speed times the match speed multiplier (1 on a process without an authority).

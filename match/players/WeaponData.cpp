@@ -8,11 +8,11 @@
 namespace Ruvo::Match {
 
 void WeaponData::InstallFactory() {
-    Data::RuvanData::SetWeaponFactory([] { return std::make_shared<WeaponData>(); });
+    ::Ruvo::Data::RuvanData::SetWeaponFactory([] { return std::make_shared<WeaponData>(); });
 }
 
 ProjectileData WeaponData::SetClientProjectileDataFromBackendData(const std::string& attackId) {
-    const Data::BackendAttacksData& record = Data::BackendAttacksDataStore::GetAttackData(attackId);
+    const ::Ruvo::Data::BackendAttacksData& record = ::Ruvo::Data::BackendAttacksDataStore::GetAttackData(attackId);
     ProjectileData data;
     data.SetBackendData(record);
     return data;

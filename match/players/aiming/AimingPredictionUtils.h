@@ -9,23 +9,26 @@ namespace Ruvo::Match {
 
 enum class MissAimDeviationType { None = 0, Angle = 1, Distance = 2 };
 
+struct AimingCollisionCheckTargetData {
+    glm::vec3 Position{0.0f};
+    glm::vec3 Velocity{0.0f};
+    float HitRadius = 0.0f;
+    float MaxDistance = 0.0f;
+};
+struct AimingCollisionCheckResult {
+    bool WillCollide = false;
+    glm::vec3 CollisionPosition{0.0f};
+    glm::vec3 AttackDirection{0.0f};
+};
+
 class AimingPredictionUtils {
 public:
     static constexpr float COLLISION_DETECTION_BUFFER = 1.25f;
     static constexpr int PREDICTION_LOOP_LIMIT = 6;
 
-    struct CollisionCheckTargetData {
-        glm::vec3 Position{0.0f};
-        glm::vec3 Velocity{0.0f};
-        float HitRadius = 0.0f;
-        float MaxDistance = 0.0f;
-    };
-    struct CollisionCheckResult {
-        bool WillCollide = false;
-        glm::vec3 CollisionPosition{0.0f};
-        glm::vec3 AttackDirection{0.0f};
-    };
-    static const CollisionCheckResult FalseCollisionCheckResult;
+    using CollisionCheckTargetData = AimingCollisionCheckTargetData;
+    using CollisionCheckResult = AimingCollisionCheckResult;
+    static constexpr CollisionCheckResult FalseCollisionCheckResult{};
 
     // The deviations draw from this seeded source (reseeded for each match by its owner).
     static SeededRandom& Random();
@@ -43,7 +46,5 @@ public:
                                                           const CollisionCheckTargetData& target,
                                                           bool checkLOSToCollisionPoint);
 };
-
-inline constexpr AimingPredictionUtils::CollisionCheckResult AimingPredictionUtils::FalseCollisionCheckResult{};
 
 }  // namespace Ruvo::Match

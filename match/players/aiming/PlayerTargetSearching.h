@@ -14,14 +14,16 @@ namespace Ruvo::Match {
 class Player;
 class ProjectileData;
 
+struct PlayerAttackOptionsData {
+    Player* Enemy = nullptr;
+    glm::vec3 EnemyPosition{0.0f};
+    bool CanFireRegularShot = false;
+    bool CanFireSuperShot = false;
+};
+
 class PlayerTargetSearching {
 public:
-    struct AttackOptionsData {
-        Player* Enemy = nullptr;
-        glm::vec3 EnemyPosition{0.0f};
-        bool CanFireRegularShot = false;
-        bool CanFireSuperShot = false;
-    };
+    using AttackOptionsData = PlayerAttackOptionsData;
     static constexpr AttackOptionsData EmptyTargetData{};
 
     static bool CanPlayerFireAtPosition(const Player& player, const glm::vec3& targetPosition,
