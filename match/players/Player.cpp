@@ -45,6 +45,9 @@ Engine::Routine AfterSeconds(float seconds, std::function<void()> then) {
 }
 }  // namespace
 
+Player::Player() = default;
+Player::~Player() = default;
+
 // ---- set-up
 
 void Player::BindEntity(Engine::Net::NetEntity& entity, Engine::Net::NetworkLayer* layer) {

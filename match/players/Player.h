@@ -72,6 +72,9 @@ public:
         float LastWeight = 0.0f;
     };
 
+    Player();
+    ~Player() override;
+
     // ---- set-up (the entity template's set-up hook, before attach)
     // Binds the component to its entity and the layer that holds it (null in tests without a
     // layer: control hand-overs then do nothing).

@@ -50,6 +50,9 @@ int PlayerSearchingUtils::GetEnemiesInRangeNonAlloc(const PlayerRangeSearchPrope
                      [](const Candidate& a, const Candidate& b) { return a.distance < b.distance; });
     int count = 0;
     for (const Candidate& c : candidates) {
+        // The overlap gathers every collider the sphere touches; a player is in range when its
+        // position is, so a 3-unit search does not reach a player 3.1 away by its capsule.
+        if (c.distance > p.MaxSearchDistance) break;
         Player* player = c.collider->GetGameObject().GetComponent<Player>();
         if (!player || player == p.SearchingPlayer || !player->IsAlive()) continue;
         if (player->IsInvulnerable() && !p.IncludeInvulnerable) continue;
