@@ -1,10 +1,12 @@
 #pragma once
-// The scene object behind a network entity: entity templates keep it in the entity's user
-// data (the object itself, or a handle to it).
+// The scene object behind a network entity: a player entity's, or the object (or a handle to
+// it) that other entity templates keep in the entity's user data.
 #include <any>
 
 #include "engine/core/Object.h"
 #include "engine/netcode/NetEntity.h"
+#include "match/players/Player.h"
+#include "match/players/PlayerEntity.h"
 
 namespace Ruvo::Match {
 
@@ -12,6 +14,7 @@ class EntityObjects {
 public:
     static Engine::GameObject* ObjectOf(const Engine::Net::NetEntity* entity) {
         if (!entity) return nullptr;
+        if (Player* player = PlayerEntity::FromEntity(*entity)) return &player->GetGameObject();
         if (auto* object = std::any_cast<Engine::GameObject*>(&entity->UserData)) return *object;
         if (auto* handle = std::any_cast<Engine::Handle<Engine::GameObject>>(&entity->UserData)) return handle->Get();
         return nullptr;
