@@ -20,6 +20,9 @@ class Player;
 class PlayerEventsManager : public Net::GlobalEventListener {
 public:
     static PlayerEventsManager* Current() { return _current.Get(); }
+    // Becomes the current one (a process that runs two sides of a match, as whole-match tests
+    // do, switches between them).
+    void MakeCurrent() { _current = Engine::Handle<PlayerEventsManager>(this); }
     void Awake() override;
     void OnDestroy() override;
     void BindLayer(Engine::Net::NetworkLayer* layer);

@@ -83,6 +83,7 @@ void AttackEventsManager::AuthorityAttackCreated(const AttackEventData& data) {
     object->GetTransform().SetPosition(data.SpawnPosition);
     object->GetTransform().SetRotation(data.Rotation);
     auto* attack = object->AddComponent<AuthorityAttackObject>();
+    attack->SetEventsManager(this);
     AuthorityAttackCreationData creation;
     creation.Id = id;
     creation.GroupId = data.AttackGroupId;
@@ -178,6 +179,7 @@ void AttackEventsManager::ClientCreateAttack(int32_t id, Engine::Net::NetEntity*
 
     auto* object = Engine::GameObject::Create("ClientAttackObject");
     auto* attack = object->AddComponent<AuthorityAttackObject>();
+    attack->SetEventsManager(this);
     // A shooter without a player (a turret) is player id 0: no skin and no local firing adjustment.
     int32_t playerId = 0;
     if (auto* player = EntityObjects::ComponentOf<Player>(shooter)) {

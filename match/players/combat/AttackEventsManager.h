@@ -46,6 +46,9 @@ public:
 
     // The match's manager (the last one awake), or null.
     static AttackEventsManager* Current() { return _current.Get(); }
+    // Becomes the current one (a process that runs two sides of a match, as whole-match tests
+    // do, switches between them).
+    void MakeCurrent() { _current = Engine::Handle<AttackEventsManager>(this); }
 
     void Awake() override;
     void OnDestroy() override;
@@ -72,6 +75,8 @@ public:
 
     // ---- what tests and the bots read ----
     static int32_t NextAttackId() { return _authorityAttackObjectHighestId; }
+    // Tests of the wrap: the id the next attack gets (taken modulo 10000).
+    static void SetNextAttackIdForTesting(int32_t id) { _authorityAttackObjectHighestId = WrapAttackId(id); }
     size_t ClientAttackCount() const { return _clientAttackObjects.size(); }
     bool ClientIsIgnored(int32_t id) const;
     AuthorityAttackObject* ClientAttack(int32_t id) const;

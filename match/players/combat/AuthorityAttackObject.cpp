@@ -23,6 +23,15 @@ void AuthorityAttackObject::Awake() {
         _clientLogic = GetGameObject().AddComponent<AuthorityAttackObjectClientLogic>();
 }
 
+void AuthorityAttackObject::SetEventsManager(AttackEventsManager* manager) {
+    _eventsManager = Engine::Handle<AttackEventsManager>(manager);
+}
+
+AttackEventsManager* AuthorityAttackObject::EventsManager() const {
+    if (auto* manager = _eventsManager.Get()) return manager;
+    return AttackEventsManager::Current();
+}
+
 void AuthorityAttackObject::AuthorityInitialize(const AuthorityAttackCreationData& data) {
     if (MatchService::EnvironmentIsClientOnly() || !_authorityLogic) {
         Engine::Log::Error("AuthorityInitialize called by client, but why?");
@@ -44,7 +53,7 @@ void AuthorityAttackObject::ClientInitialize(const ClientAttackCreationData& dat
 
 Engine::Routine AuthorityAttackObject::FailsafeRoutine(float seconds) {
     co_await Engine::WaitForSeconds{seconds};
-    if (auto* events = AttackEventsManager::Current())
+    if (auto* events = EventsManager())
         events->ClientFailsafeDestroy(_id, _clientLogic ? _clientLogic->AttackPosition() : GetTransform().Position());
 }
 

@@ -7,6 +7,7 @@
 
 #include <glm/vec3.hpp>
 
+#include "engine/core/Handle.h"
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
 #include "match/players/combat/AttackEventData.h"
@@ -16,6 +17,7 @@ namespace Ruvo::Match {
 class ProjectileData;
 class AuthorityAttackObjectAuthorityLogic;
 class AuthorityAttackObjectClientLogic;
+class AttackEventsManager;
 
 class AuthorityAttackObject : public Engine::Component {
 public:
@@ -31,6 +33,9 @@ public:
     void DestroyObject();
 
     int32_t Id() const { return _id; }
+    // The events manager that made this attack (its end, bounces and failsafe go back to it).
+    void SetEventsManager(AttackEventsManager* manager);
+    AttackEventsManager* EventsManager() const;
     AuthorityAttackObjectAuthorityLogic* AuthorityLogic() const { return _authorityLogic; }
     AuthorityAttackObjectClientLogic* ClientLogic() const { return _clientLogic; }
     // Seconds until the failsafe ends a client attack whose end never arrived (0: not started).
@@ -51,6 +56,7 @@ private:
     AuthorityAttackObjectAuthorityLogic* _authorityLogic = nullptr;
     int32_t _id = 0;
     float _failsafeDelay = 0.0f;
+    Engine::Handle<AttackEventsManager> _eventsManager;
 };
 
 }  // namespace Ruvo::Match

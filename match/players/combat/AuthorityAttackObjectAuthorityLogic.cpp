@@ -213,7 +213,7 @@ AuthorityAttackObjectAuthorityLogic::ProjectileUpdateResult AuthorityAttackObjec
             _lastBouncerTransform = object;
             _distanceToLive += _projectileData->BounceDistanceAddon();
             ++_bounceCount;
-            if (auto* events = AttackEventsManager::Current())
+            if (auto* events = _parent->EventsManager())
                 events->AuthoritySendAttackBouncedEvent(*_parent, point, _distanceToLive - _distanceTraveled, _bounceCount);
             _alreadyHitByMe_default.clear();
             return {didHit, NO_DESTRUCTIBLE_HIT,
@@ -256,7 +256,7 @@ void AuthorityAttackObjectAuthorityLogic::ActivateAreaAttack() {
 void AuthorityAttackObjectAuthorityLogic::End(bool didHit, int32_t hitDestructibleId) {
     const glm::vec3 position = _attackObject->GetTransform().Position();
     _initialized = false;
-    if (auto* events = AttackEventsManager::Current())
+    if (auto* events = _parent->EventsManager())
         events->AuthorityAttackEnded(_creationData.Id, position, didHit, hitDestructibleId);
     Engine::Destroy(_attackObject);
     _attackObject = nullptr;

@@ -162,9 +162,7 @@ void WeaponController::StartFiringRoutine(const FireProjectileData& data) {
     _firing = {};
     _firing.running = true;
     _firing.data = data;
-    auto* events = AttackEventsManager::Current();
     _firing.group = AttackEventsManager::AuthorityAttackGroupStarted();
-    (void)events;
     _firing.projectile = &_weaponData->GetProjectileData(data.IsSuperShot);
     _firing.origin = GetTransform().Position();
     _firing.left = _firing.projectile->Rounds() * _firing.projectile->CountPerRound();
