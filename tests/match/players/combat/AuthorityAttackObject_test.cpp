@@ -100,7 +100,7 @@ TEST_F(AttackObjectTest, BouncerWithTwoBouncesEndsAtTheThirdContact) {
     back->GetTransform().SetPosition({0.0f, 0.5f, -2.5f});
     auto* box = back->AddComponent<Engine::Physics::BoxCollider>();
     box->SetSize({40.0f, 3.0f, 1.0f});
-    box->SetLayer(WallsLayer);
+    box->SetLayer(CombatWallsLayer);
     Data::BackendAttacksData row = Attack();
     row.speed = 15.0f;
     row.distance = 100.0f;
@@ -142,7 +142,7 @@ TEST_F(AttackObjectTest, PassThroughProjectileDamagesEachTargetOnce) {
 
 TEST_F(AttackObjectTest, ObstacleHitReleasesTheDirectAreaDamageToo) {
     auto* hit = MakeTarget({0, 1.2f, 3});
-    auto* near = MakeTarget({1.5f, 1.2f, 3.5f}, CratesLayer);
+    auto* near = MakeTarget({1.5f, 1.2f, 3.5f}, CombatCratesLayer);
     Data::BackendAttacksData row = Attack();
     row.aoe_damage = 40;
     row.aoe_radius = 2.5f;
@@ -161,7 +161,7 @@ TEST_F(AttackObjectTest, AdjacentEnemyIsHitOnTheFirstStep) {
 }
 
 TEST_F(AttackObjectTest, ArtilleryLandsAfterItsFlightTimeAndLeavesAnArea) {
-    auto* target = MakeTarget({6, 0.2f, 0}, PlayersLayer, 0.5f);
+    auto* target = MakeTarget({6, 0.2f, 0}, CombatPlayersLayer, 0.5f);
     Data::BackendAttacksData row = Attack();
     row.is_artillery = true;
     row.speed = 10.0f;

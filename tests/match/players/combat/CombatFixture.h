@@ -26,9 +26,9 @@
 
 namespace Ruvo::Match::Testing {
 
-inline constexpr int PlayersLayer = 1;
-inline constexpr int CratesLayer = 2;
-inline constexpr int WallsLayer = 3;
+inline constexpr int CombatPlayersLayer = 1;
+inline constexpr int CombatCratesLayer = 2;
+inline constexpr int CombatWallsLayer = 3;
 inline constexpr double Step = 1.0 / 30.0;
 
 class FakeProcessor : public IMatchTypeProcessor {
@@ -175,9 +175,9 @@ protected:
         MatchService::ResetForTesting();
         AttackEventsManager::ResetForTesting();
         AuthorityAttackObjectAuthorityLogic::ResetLayerMasksForTesting();
-        masks._playerLayerMask = Engine::Physics::LayerBit(PlayersLayer);
-        masks._arenaCrateMask = Engine::Physics::LayerBit(CratesLayer);
-        masks._arenaSolidMask = Engine::Physics::LayerBit(WallsLayer);
+        masks._playerLayerMask = Engine::Physics::LayerBit(CombatPlayersLayer);
+        masks._arenaCrateMask = Engine::Physics::LayerBit(CombatCratesLayer);
+        masks._arenaSolidMask = Engine::Physics::LayerBit(CombatWallsLayer);
         masks._arenaProjectileObstacleMask = masks._playerLayerMask | masks._arenaCrateMask | masks._arenaSolidMask;
         masks._blockRegularShotMask = masks._arenaSolidMask;
         MatchService::SetEnvironment(environment);
@@ -215,7 +215,7 @@ protected:
         return controller;
     }
 
-    Target* MakeTarget(glm::vec3 position, int layer = PlayersLayer, float radius = 0.5f) {
+    Target* MakeTarget(glm::vec3 position, int layer = CombatPlayersLayer, float radius = 0.5f) {
         auto* object = Engine::GameObject::Create("target");
         object->GetTransform().SetPosition(position);
         auto* collider = object->AddComponent<Engine::Physics::SphereCollider>();
@@ -230,7 +230,7 @@ protected:
         wall->GetTransform().SetPosition({0.0f, 0.5f, faceZ + 0.5f});
         auto* box = wall->AddComponent<Engine::Physics::BoxCollider>();
         box->SetSize({halfWidth * 2.0f, 3.0f, 1.0f});
-        box->SetLayer(WallsLayer);
+        box->SetLayer(CombatWallsLayer);
         return wall;
     }
 
