@@ -4,7 +4,7 @@
 // the fire action on release, except after a pull that went beyond the threshold and back.
 #include <functional>
 
-#include <glm/vec3.hpp>
+#include "engine/core/Object.h"  // glm
 
 namespace Ruvo::Match {
 

@@ -2,7 +2,7 @@
 // What match code asks of the match camera (MatchCameraManager). Installed by the match
 // client presentation; the dedicated server installs none, and callers treat a missing camera
 // as "nothing is on screen".
-#include <glm/vec3.hpp>
+#include "engine/core/Object.h"  // glm
 
 namespace Ruvo::Match {
 
