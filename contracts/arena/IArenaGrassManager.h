@@ -1,7 +1,7 @@
 #pragma once
 // Where a hidden player may be: positions in the grass group at a point (the arena's grass
 // manager implements it).
-#include <glm/vec3.hpp>
+#include "engine/core/Object.h"  // glm vectors
 
 namespace Ruvo::Match {
 

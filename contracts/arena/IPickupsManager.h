@@ -1,7 +1,7 @@
 #pragma once
 // The drops a player entity asks of the current processor's pickups manager (which implements
 // it), and the currency rules it reads.
-#include <glm/vec3.hpp>
+#include "engine/core/Object.h"  // glm vectors
 
 namespace Ruvo::Match {
 

@@ -1,7 +1,7 @@
 #pragma once
 // A player entity's navigation (the bots implement it): the bot's velocity, switching bot
 // navigation, and the wall bending of the movement input.
-#include <glm/vec3.hpp>
+#include "engine/core/Object.h"  // glm vectors
 
 namespace Ruvo::Match {
 

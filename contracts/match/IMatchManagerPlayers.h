@@ -5,8 +5,7 @@
 // players find it by casting MatchService's manager.
 #include <vector>
 
-#include <glm/gtc/quaternion.hpp>
-#include <glm/vec3.hpp>
+#include "engine/core/Object.h"  // glm vectors and quaternions
 
 namespace Ruvo::Data {
 class MatchTypeData;

@@ -4,7 +4,7 @@
 // headless process, where shields are only bookkept).
 #include <functional>
 
-#include <glm/vec3.hpp>
+#include "engine/core/Object.h"  // glm vectors
 
 namespace Ruvo::Match {
 

@@ -1,7 +1,6 @@
 #pragma once
 // The match's client effects as the players use them (the presentation implements and installs
 // the one instance; a headless process has none).
-#include <glm/vec3.hpp>
 
 namespace Ruvo::Match {
 

@@ -1,6 +1,6 @@
 #pragma once
 // A touch joystick of the match HUD (the presentation implements it).
-#include <glm/vec2.hpp>
+#include "engine/core/Object.h"  // glm vectors
 
 namespace Ruvo::Match {
 

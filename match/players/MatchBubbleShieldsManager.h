@@ -57,6 +57,7 @@ public:
     // Every shield made so far, in creation order, with its request (tests and diagnostics).
     const std::vector<BubbleShieldCreationData>& CreatedShields() const { return _createdShields; }
     size_t PendingCount() const { return _pendingBubbleShields.size(); }
+    const std::vector<BubbleShieldCreationData>& PendingShields() const { return _pendingBubbleShields; }
 
     void Awake() override;
     void Start() override;

@@ -191,7 +191,8 @@ void PlayerController::Update() {
     if (!_entity || _entity->IsOwner() || _entity->HasControl() || !_entity->IsAttached()) return;
     const Engine::Net::TransformValue t = _entity->State().SmoothedTransform(Net::IPlayer::TransformIndex);
     Engine::Transform& transform = GetTransform();
-    transform.SetPosition(t.position);
+    // Players move on the ground plane: the height stays the entity's own.
+    transform.SetPosition(glm::vec3(t.position.x, transform.Position().y, t.position.z));
     transform.SetEulerAngles(glm::vec3(0.0f, t.euler.y, 0.0f));
 }
 
