@@ -1,4 +1,5 @@
 #include "match/players/PlayerEntity.h"
+#include "match/players/PlayerCombatParts.h"
 
 #include <bit>
 
@@ -90,6 +91,7 @@ Player& PlayerEntity::Build(Engine::Net::NetEntity& entity, Engine::Net::Network
     auto relay = std::make_shared<PlayerEntityRelay>(*player);
     entity.AddBehaviour(relay.get());
     entity.UserData = std::make_pair(Engine::Handle<Player>(player), relay);
+    PlayerCombatParts::Attach(*player);
     if (const SetupHook& hook = Hook()) hook(*player);
     return *player;
 }

@@ -13,6 +13,9 @@ public:
     virtual bool IsDestructibleProjectileObstacle() const = 0;
     // It takes regular damage (otherwise any hit that gets through destroys it).
     virtual bool TakesRegularDamage() const = 0;
+    // The destructible's id, reported with the end of an attack it stopped (0 and above; -1,
+    // the default, for one without an id: clients then shake nothing).
+    virtual int DestructibleId() const { return -1; }
 };
 
 // A team base structure (its team is IDamageReceiver::TeamId).

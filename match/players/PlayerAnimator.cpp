@@ -1,0 +1,77 @@
+#include "match/players/PlayerAnimator.h"
+
+#include <cmath>
+
+#include <glm/geometric.hpp>
+#include <glm/trigonometric.hpp>
+
+#include "engine/core/Log.h"
+#include "match/core/MatchService.h"
+#include "match/players/Player.h"
+#include "match/players/ProjectileData.h"
+#include "match/players/WeaponData.h"
+
+namespace Ruvo::Match {
+
+CharacterVisibilityType PlayerAnimator::ChooseVisibility(const VisibilityInputs& in) {
+    if (in.IsHiddenDueToDeath) return CharacterVisibilityType::CompletelyHidden;
+    if (in.IsVisible && !in.IsLocalPlayer) return CharacterVisibilityType::CompletelyVisible;
+    if (!in.IsInsideGrass) return CharacterVisibilityType::CompletelyVisible;
+    return in.LocalClientSeesAnyway ? CharacterVisibilityType::TransparentWithOutline
+                                    : CharacterVisibilityType::TransparentWithoutOutline;
+}
+
+bool PlayerAnimator::LocalClientSeesAnyway(bool isFriendly, bool isInsideGrass, bool localPlayerAlive, float distance,
+                                           float grassVisibilityDistance, bool followedByCamera) {
+    if (isFriendly) return true;
+    if (isInsideGrass && localPlayerAlive && distance < grassVisibilityDistance) return true;
+    return followedByCamera;
+}
+
+glm::vec3 PlayerAnimator::BulletSpawnPosition(const glm::quat& aimRotation) const {
+    return GetTransform().Position() + aimRotation * BULLET_LOCAL_SPAWN_POINT;
+}
+
+glm::vec3 PlayerAnimator::ArtillerySpawnPosition(const glm::quat& aimRotation) const {
+    return GetTransform().Position() + aimRotation * ARTILLERY_LOCAL_SPAWN_POINT;
+}
+
+void PlayerAnimator::SetWeapon(const WeaponData* weapon, const Data::RuvanData&) { _weapon = weapon; }
+
+void PlayerAnimator::HandlePlayerAttackAnimation(const glm::vec3& aimPosition, bool isSuperShot) {
+    if (!_characterModel || !_player || !_player->Weapon()) return;
+    glm::vec3 to = aimPosition - _player->Position();
+    to.y = 0.0f;
+    const glm::vec3 forward = GetTransform().Forward();
+    float angle = glm::degrees(std::atan2(to.x, to.z) - std::atan2(forward.x, forward.z));
+    while (angle > 180.0f) angle -= 360.0f;
+    while (angle < -180.0f) angle += 360.0f;
+    _characterModel->ActivateShootingAnimation(angle, _player->Weapon()->GetProjectileData(isSuperShot).ShootingDuration(),
+                                               isSuperShot, true);
+}
+
+void PlayerAnimator::ClientHidePlayerWhenKilled() {
+    if (MatchService::EnvironmentIsAuthorityOnly()) {
+        Engine::Log::Error("ClientHidePlayerWhenKilled called by authority, but why?");
+        return;
+    }
+    _isHiddenDueToDeath = true;
+}
+
+void PlayerAnimator::ClientShowPlayerWhenRespawned() {
+    if (MatchService::EnvironmentIsAuthorityOnly()) {
+        Engine::Log::Error("ClientShowPlayerWhenRespawned called by authority, but why?");
+        return;
+    }
+    _isHiddenDueToDeath = false;
+}
+
+void PlayerAnimator::HpChanged(int hp, bool inCameraView) {
+    if (MatchService::EnvironmentHasClient() && inCameraView && hp < _lastHp && _characterModel) {
+        if (_characterModel->IsCharacterVisible()) _lastDamageText = _lastHp - hp;
+        _characterModel->HitEffect();
+    }
+    _lastHp = hp;
+}
+
+}  // namespace Ruvo::Match

@@ -1,0 +1,46 @@
+#include "match/players/combat/PlayerWeaponController.h"
+
+#include "match/core/MatchService.h"
+#include "match/players/Player.h"
+#include "match/players/PlayerLifeManager.h"
+#include "match/players/PlayerSuperShotChargeManager.h"
+
+namespace Ruvo::Match {
+
+bool PlayerWeaponController::CanFireRegularShot() const {
+    return _player && _player->State().GetCanFire() && !AuthorityAndClientIsFiring() && ShotsLeft() > 0;
+}
+
+bool PlayerWeaponController::CanFireSuperShot() const {
+    auto* charge = _player ? _player->SupershotChargeManager() : nullptr;
+    return charge && charge->IsSuperChargebarFull();
+}
+
+void PlayerWeaponController::ClientAttackFailed(bool isSuperShot) {
+    if (MatchService::EnvironmentIsAuthorityOnly()) return;
+    if (!isSuperShot && ShotsLeft() <= 0) ++_emptyClipFeedbackCount;
+}
+
+void PlayerWeaponController::AuthorityAttackPerformed() {
+    if (auto* life = _player ? _player->LifeManager() : nullptr) life->ResetHealthRecovery();
+}
+
+void PlayerWeaponController::ClientAttackPerformed(bool) {}
+
+void PlayerWeaponController::AuthoritySetCanFire(bool canFire) {
+    if (_player) _player->AuthoritySetCanFire(canFire);
+}
+
+bool PlayerWeaponController::IsAlive() const { return _player && _player->IsAlive(); }
+
+Engine::Net::NetEntity* PlayerWeaponController::Entity() const { return _player ? _player->Entity() : nullptr; }
+
+IDamageDealer* PlayerWeaponController::DamageDealer() const { return _player; }
+
+int32_t PlayerWeaponController::GetDamageIncreaseRatio(bool isSuperShot) const {
+    if (!_player) return 100;
+    const auto& level = _player->AuthorityRuvanLevelEconomy();
+    return _player->AuthorityDamageIncreaseRatio() + (isSuperShot ? level.super_bonus_pct : level.damage_bonus_pct);
+}
+
+}  // namespace Ruvo::Match
