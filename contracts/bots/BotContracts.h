@@ -9,6 +9,7 @@
 
 #include "contracts/bots/BotGenom.h"
 #include "contracts/bots/IAIWeightEntity.h"
+#include "contracts/players/PlayerSearchHooks.h"
 #include "engine/core/Object.h"
 
 namespace Ruvo::Match {
@@ -119,6 +120,17 @@ public:
     static inline std::function<void(IAIWeightEntity&, AdjacentEntityKind, int pickupType)> RegisterAdjacentEntity =
         [](IAIWeightEntity&, AdjacentEntityKind, int) {};
     static inline std::function<void(IAIWeightEntity&)> UnregisterAdjacentEntity = [](IAIWeightEntity&) {};
+
+    // Notifications the bots follow (raised on the authority by their owners):
+    // AttackEventsManager.OnAuthorityAttackCreated (combat), PickupsManager's
+    // AuthorityPickupsCreatedAtPosition and AuthorityPickupCollected, a crate's OnDestroyed or a
+    // buff wall's OnAuthorityDestroyed (arena), PlayerEntitiesManager.AuthorityOnPlayerDied.
+    static inline std::function<void(const AttackEventData&)> AuthorityAttackCreated =
+        [](const AttackEventData&) {};
+    static inline std::function<void(glm::vec3)> AuthorityPickupsCreatedAtPosition = [](glm::vec3) {};
+    static inline std::function<void(IAIWeightEntity& pickup)> AuthorityPickupCollected = [](IAIWeightEntity&) {};
+    static inline std::function<void(IAIWeightEntity& crateOrBuffWall)> AuthorityLootDestroyed = [](IAIWeightEntity&) {};
+    static inline std::function<void(IBotPlayer& player)> AuthorityOnPlayerDied = [](IBotPlayer&) {};
 
     // AIWeightHelper, for the arena objects' weights.
     // GetWeightOfArenaCrateOrBuffWall(searcher, entity, hpRatio): golden tells a golden crate.

@@ -44,6 +44,18 @@ public:
     virtual const IArenaCratesManagerAuthorityLogic* CratesManager() const = 0;
     virtual const IDestructiblesManager* DestructiblesManager() const = 0;
     virtual IArenaGrassManager* GrassManager() const = 0;
+    // Arena.PlayerTeleporters and Arena.TerritoryControllers, in arena order.
+    virtual const std::vector<IPlayerTeleporter*>& PlayerTeleporters() const = 0;
+    virtual const std::vector<ITerritoryController*>& TerritoryControllers() const = 0;
+    // PlayerTeleportManager.HasTeleportConnectionToAnotherSurface.
+    virtual bool HasTeleportConnectionToAnotherSurface(uint32_t surfaceArea) const = 0;
+    // Every team's BaseDropArea (capture-coin matches) in the authority's team order.
+    virtual void TeamBaseDropAreas(std::vector<ITeamBaseDropArea*>& out) const = 0;
+    // The base structures of every team but `teamId` (base busters), in team order.
+    virtual void EnemyBaseStructures(int teamId, std::vector<ITeamBaseStructure*>& out) const = 0;
+    // MatchTeamData.AuthorityBaseStructuresDefender of a team (null: none) and its setter.
+    virtual IBotPlayer* AuthorityBaseStructuresDefender(int teamId) const = 0;
+    virtual void SetAuthorityBaseStructuresDefender(int teamId, IBotPlayer* player) = 0;
 };
 
 class MatchForBotsHooks {

@@ -33,6 +33,24 @@ struct AreaAttackInfo {
     float Radius = 0.0f;
 };
 
+// AttackEventsManager.OnAuthorityAttackCreated, as the bots read an attack.
+struct AttackEventData {
+    int AttackTeamId = -1;
+    glm::vec3 SpawnPosition{0.0f}, AimPosition{0.0f};
+    float MaxDistance = 0.0f, Speed = 0.0f, Volume = 0.0f;
+    bool IsArtillery = false, PassThroughObstacles = false;
+};
+// AimingPredictionUtils.WillAttackHitMovingTarget: {will collide, collision position, attack direction}.
+struct MovingBody {
+    glm::vec3 Position{0.0f}, Velocity{0.0f};
+    float HitRadius = 0.0f, DistanceLimit = 0.0f;
+};
+struct HitPrediction {
+    bool WillCollide = false;
+    glm::vec3 CollisionPosition{0.0f}, AttackDirection{0.0f};
+};
+
+// AimingPredictionUtils.WillAttackHitMovingTarget is among the hooks below.
 class PlayerSearchHooks {
 public:
     // PlayerSearchingUtils.GetEnemiesInRange: nearest first, written into `out` (cleared first).
@@ -41,6 +59,9 @@ public:
     // PlayerSearchingUtils.CheckIfHasLineOfSightFromPosition(position, target, thickness).
     static inline std::function<bool(glm::vec3, const IBotPlayer&, float)> CheckIfHasLineOfSightFromPosition =
         [](glm::vec3, const IBotPlayer&, float) { return true; };
+    // PlayerSearchingUtils.GetPlayersInSurfaceArea(searcher, surfaceArea, enemiesOnly), in match order.
+    static inline std::function<void(const IBotPlayer&, uint32_t, bool, std::vector<IBotPlayer*>& out)>
+        GetPlayersInSurfaceArea = [](const IBotPlayer&, uint32_t, bool, std::vector<IBotPlayer*>& out) { out.clear(); };
     // TargetSearchingUtils.CanPlayerFireAtPosition(player, target position, velocity, projectile, target).
     static inline std::function<bool(IBotPlayer&, glm::vec3, glm::vec3, const BotProjectileInfo&, const IBotPlayer*)>
         CanPlayerFireAtPosition = [](IBotPlayer&, glm::vec3, glm::vec3, const BotProjectileInfo&, const IBotPlayer*) {
@@ -53,6 +74,9 @@ public:
     // TargetSearchingUtils.IsLOSToTargetBlocked(from, to, sphere radius, target).
     static inline std::function<bool(glm::vec3, glm::vec3, float, const Engine::Component*)> IsLOSToTargetBlocked =
         [](glm::vec3, glm::vec3, float, const Engine::Component*) { return false; };
+    // AimingPredictionUtils.WillAttackHitMovingTarget: {will collide, collision position, attack direction}.
+    static inline std::function<HitPrediction(const MovingBody& attack, const MovingBody& target, bool checkLOS)>
+        WillAttackHitMovingTarget = [](const MovingBody&, const MovingBody&, bool) { return HitPrediction{}; };
     // AuthorityAttackOverAreaObject's list: every active area attack, in a fixed order.
     static inline std::function<void(std::vector<AreaAttackInfo>& out)> ActiveAreaAttacks =
         [](std::vector<AreaAttackInfo>& out) { out.clear(); };
