@@ -15,6 +15,7 @@
 #include "match/arena/HpVisualStatesDisplayer.h"
 #include "match/arena/PlayerSpawnPoint.h"
 #include "match/arena/bases/TeamBaseDropArea.h"
+#include "match/arena/generated/RerezOreviviroRadez.h"
 #include "match/arena/bases/TeamBaseStructure.h"
 #include "match/arena/crates/ArenaCrateSpawnPoint.h"
 #include "match/arena/npcs/NPCSpawnPoint.h"
@@ -90,6 +91,14 @@ void MakeDestructible(Engine::GameObject& parent, const DestructibleData& data, 
 
 }  // namespace
 
+void ArenaLayoutBuilder::MakeGrassTile(Engine::GameObject& parent, const glm::vec3& position, int index) {
+    DestructibleData tile;
+    tile.At.Position = position;
+    tile.Type = static_cast<int>(DestructibleType::Grass);
+    tile.IsProjectileObstacle = false;
+    MakeDestructible(parent, tile, index);
+}
+
 std::shared_ptr<Engine::Nav::NavMesh> ArenaLayoutBuilder::BakeNavMesh(const ArenaLayoutData& layout, int threads) {
     Engine::Nav::NavBuildInput input;
     for (const auto& s : layout.Surfaces) {
@@ -126,8 +135,34 @@ std::shared_ptr<Engine::Nav::NavMesh> ArenaLayoutBuilder::BakeNavMesh(const Aren
     return mesh;
 }
 
+Generated::DezudBlockTemplate ArenaLayoutBuilder::RoomBrush() {
+    Generated::DezudBlockTemplate brush;
+    brush.kind = Generated::DezudBlockTemplate::Kind::Dynamic;
+    brush.connectWithOtherTilesets = true;
+    using C = Connectivity;
+    // Floor pieces for the neighbour patterns a room shows: inner, straight edge, outer and inner
+    // corner, end and lone tile.
+    brush.viewSet = {{C::AllButSelf, 3},
+                     {C::Right | C::Left | C::Bottom | C::BottomLeft | C::BottomRight, 2},
+                     {C::Right | C::Bottom | C::BottomRight, 2},
+                     {C::Top | C::Right | C::Left | C::Bottom | C::TopRight | C::BottomRight | C::BottomLeft, 1},
+                     {C::Bottom, 1},
+                     {C::None, 1}};
+    return brush;
+}
+
+Generated::DezudBlockTemplate ArenaLayoutBuilder::CorridorBrush() {
+    Generated::DezudBlockTemplate brush;
+    brush.kind = Generated::DezudBlockTemplate::Kind::Static;
+    brush.connectWithOtherTilesets = true;
+    brush.randomizeRotation = true;
+    brush.maxEuler = {0.0f, 360.0f, 0.0f};
+    return brush;
+}
+
 Arena& ArenaLayoutBuilder::Build(const ArenaLayoutData& layout, Engine::GameObject& root) {
     root.SetName(layout.Name);
+    if (layout.GeneratedSeed) return BuildGenerated(layout, root);
     auto* arena = root.AddComponent<Arena>();
     arena->ID = layout.ID;
     arena->AmbientLightColor = layout.AmbientLightColor;
@@ -143,13 +178,8 @@ Arena& ArenaLayoutBuilder::Build(const ArenaLayoutData& layout, Engine::GameObje
     for (size_t i = 0; i < layout.Destructibles.size(); ++i)
         MakeDestructible(*destructibles, layout.Destructibles[i], static_cast<int>(i));
     arena->_grassContainer = Child(root, "Grass");
-    for (size_t i = 0; i < layout.Grass.size(); ++i) {
-        DestructibleData tile;
-        tile.At = layout.Grass[i];
-        tile.Type = static_cast<int>(DestructibleType::Grass);
-        tile.IsProjectileObstacle = false;
-        MakeDestructible(*arena->_grassContainer, tile, static_cast<int>(i));
-    }
+    for (size_t i = 0; i < layout.Grass.size(); ++i)
+        MakeGrassTile(*arena->_grassContainer, layout.Grass[i].Position, static_cast<int>(i));
     if (!layout.PlayerSpawnPoints.empty()) {
         arena->_playerSpawnPointsContainer = Child(root, "PlayerSpawnPoints");
         Markers<PlayerSpawnPoint>(arena->_playerSpawnPointsContainer, layout.PlayerSpawnPoints, "PlayerSpawnPoint",
@@ -255,6 +285,39 @@ Arena& ArenaLayoutBuilder::Build(const ArenaLayoutData& layout, Engine::GameObje
         object->SetActive(true);
     }
     if (Settings.BakeNavMesh) arena->_navMeshData = BakeNavMesh(layout, Settings.NavBakeThreads);
+    return *arena;
+}
+
+Arena& ArenaLayoutBuilder::BuildGenerated(const ArenaLayoutData& layout, Engine::GameObject& root) {
+    const bool wasActive = root.ActiveSelf();
+    root.SetActive(false);
+    auto* boxObject = Child(root, "DezudBox");
+    auto* box = boxObject->AddComponent<Generated::DezudBox>();
+    auto* generator = Child(root, "RoomGenerator")->AddComponent<Generated::RoomGenerator>();
+    Generated::RoomGeneratorConfig config;
+    const auto& g = layout.Generator;
+    config.RoomCount = g.RoomCount;
+    config.MinRoomSize = {int(g.MinRoomSize.x), int(g.MinRoomSize.z)};
+    config.MaxRoomSize = {int(g.MaxRoomSize.x), int(g.MaxRoomSize.z)};
+    config.MaxRoomBevel = g.MaxRoomBevel;
+    config.CorridorThickness = g.CorridorThickness;
+    config.RoomSpacing = g.RoomSpacing;
+    config.AlignedCorridorChance = g.AlignedCorridorChance;
+    config.LinearRooms = g.LinearRooms;
+    generator->SetConfig(config);
+    generator->_dezudBox = box;
+    generator->_roomBrush = RoomBrush();
+    generator->_corridorBrush = CorridorBrush();
+    auto* arena = root.AddComponent<InMatch::Arenas::RerezOreviviroRadez>();
+    arena->ID = layout.ID;
+    arena->AmbientLightColor = layout.AmbientLightColor;
+    arena->_dezudBox = box;
+    arena->_roomGenerator = generator;
+    arena->_playerSpawnPointsContainer = Child(root, "PlayerSpawnPoints");
+    arena->_crateSpawnPointsContainer = Child(root, "CrateSpawnPoints");
+    arena->_grassContainer = Child(root, "Grass");
+    arena->_pickupSpawnPointsContainer = Child(root, "PickupSpawnPoints");
+    root.SetActive(wasActive);  // the creation hook grows the arena
     return *arena;
 }
 

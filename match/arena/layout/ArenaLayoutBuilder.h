@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "engine/core/Object.h"
+#include "match/arena/generated/DezudBlock.h"
 #include "match/arena/layout/ArenaLayoutData.h"
 
 class Arena;
@@ -29,8 +30,16 @@ public:
 
     // Fills `root` (an empty object) with the layout and returns its Arena.
     static Arena& Build(const ArenaLayoutData& layout, Engine::GameObject& root);
+    // The generated arena's brushes: dynamic floor tiles for rooms, static tiles for corridors.
+    static Generated::DezudBlockTemplate RoomBrush();
+    static Generated::DezudBlockTemplate CorridorBrush();
+    // A grass tile (a destructible of type Grass) at a position under a parent.
+    static void MakeGrassTile(Engine::GameObject& parent, const glm::vec3& position, int index);
     // The navigation mesh of a layout (one area per surface, a region per door in id order).
     static std::shared_ptr<Engine::Nav::NavMesh> BakeNavMesh(const ArenaLayoutData& layout, int threads);
+
+private:
+    static Arena& BuildGenerated(const ArenaLayoutData& layout, Engine::GameObject& root);
 };
 
 }  // namespace Ruvo::Match::Layout

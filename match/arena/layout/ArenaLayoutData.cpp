@@ -80,6 +80,17 @@ ArenaLayoutData ArenaLayoutData::FromJson(const std::string& name, const json& j
         d.LockCameraOnXAxis = Get(j, "lockCameraOnXAxis", false);
         d.LockCameraOnZAxis = Get(j, "lockCameraOnZAxis", false);
         if (j.contains("generatedSeed")) d.GeneratedSeed = j.at("generatedSeed").get<int>();
+        if (j.contains("generator")) {
+            const auto& g = j.at("generator");
+            d.Generator.RoomCount = Get(g, "roomCount", d.Generator.RoomCount);
+            if (g.contains("minRoomSize")) d.Generator.MinRoomSize = Vec3(g.at("minRoomSize"));
+            if (g.contains("maxRoomSize")) d.Generator.MaxRoomSize = Vec3(g.at("maxRoomSize"));
+            d.Generator.MaxRoomBevel = Get(g, "maxRoomBevel", d.Generator.MaxRoomBevel);
+            d.Generator.CorridorThickness = Get(g, "corridorThickness", d.Generator.CorridorThickness);
+            d.Generator.RoomSpacing = Get(g, "roomSpacing", d.Generator.RoomSpacing);
+            d.Generator.AlignedCorridorChance = Get(g, "alignedCorridorChance", d.Generator.AlignedCorridorChance);
+            d.Generator.LinearRooms = Get(g, "linearRooms", d.Generator.LinearRooms);
+        }
         d.Surfaces = ReadList<SurfaceData>(j, "surfaces", [](const json& s) {
             return SurfaceData{s.at("area").get<int>(), s.at("min").at(0).get<float>(), s.at("min").at(1).get<float>(),
                                s.at("max").at(0).get<float>(), s.at("max").at(1).get<float>()};

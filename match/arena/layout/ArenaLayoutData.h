@@ -96,6 +96,18 @@ struct ConnectionData {
     float TargetDeviation = 4.0f;
 };
 
+// The room generator's settings of a generated layout.
+struct GeneratorData {
+    int RoomCount = 20;
+    glm::vec3 MinRoomSize{3, 0, 3};   // x and z
+    glm::vec3 MaxRoomSize{20, 0, 20};
+    int MaxRoomBevel = 3;
+    int CorridorThickness = 2;
+    int RoomSpacing = 3;
+    float AlignedCorridorChance = 0.5f;
+    bool LinearRooms = true;
+};
+
 struct ArenaLayoutData {
     std::string Name;  // file name without ".json"
     std::string ID;
@@ -104,6 +116,7 @@ struct ArenaLayoutData {
     bool LockCameraOnZAxis = false;
     // Grown by the room generator from this seed instead of being placed by hand.
     std::optional<int> GeneratedSeed;
+    GeneratorData Generator;
     std::vector<SurfaceData> Surfaces;
     std::vector<ColliderData> Colliders;
     std::vector<DestructibleData> Destructibles;
