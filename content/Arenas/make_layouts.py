@@ -218,7 +218,9 @@ if __name__ == "__main__":
             json.dump(layout, f, indent=1)
             f.write("\n")
     with open("generated_royale_a.json", "w") as f:
-        json.dump({"ID": "generated_royale_a", "generatedSeed": 0}, f, indent=1)
+        json.dump({"ID": "generated_royale_a", "generatedSeed": 0,
+                   "generator": {"roomCount": 12, "minRoomSize": [6, 6], "maxRoomSize": [14, 14],
+                                 "maxRoomBevel": 3, "corridorThickness": 2, "roomSpacing": 3}}, f, indent=1)
         f.write("\n")
     with open("Scenes.json", "w") as f:
         json.dump(scenes(), f, indent=1)

@@ -135,7 +135,15 @@ void StaticDezudBlock::MakeSquare(DezudBox& box, IntVector2 pivot) {
         _children.push_back(block);
     }
     _view = View::Square;
-    for (auto* owner : formerOwners) owner->Rehash(box, owner->PivotPosition);
+    // A square broken by this one leaves its remaining blocks as single views; re-squaring them
+    // here could cascade through a whole corridor and back.
+    for (auto* owner : formerOwners)
+        if (!owner->IsMultitile()) owner->ShowSingle();
+}
+
+void StaticDezudBlock::ShowSingle() {
+    _view = View::Single;
+    ApplySeedToView();
 }
 
 void StaticDezudBlock::CleanUp() {
@@ -151,8 +159,8 @@ void StaticDezudBlock::BreakMultitile() {
     auto children = std::move(_children);
     _children.clear();
     for (auto* child : children) child->_parent = nullptr;
-    if (_box)
-        for (auto* child : children) child->Rehash(*_box, child->PivotPosition);
+    // Released blocks show single views until their next rehash (see MakeSquare).
+    for (auto* child : children) child->ShowSingle();
 }
 
 void StaticDezudBlock::ApplySeedToView() {

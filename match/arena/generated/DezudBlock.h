@@ -116,6 +116,7 @@ public:
     bool CanSquare(DezudBox& box, IntVector2 pivot) const;
     void MakeSquare(DezudBox& box, IntVector2 pivot);
     void ApplySeedToView();
+    void ShowSingle();
 
     View CurrentView() const { return _view; }
     glm::vec3 ViewScale() const { return _viewScale; }
