@@ -60,6 +60,8 @@ ArenaDoor* MakeDoor(Engine::GameObject& parent, const DoorData& data, int index)
 
 void MakeDestructible(Engine::GameObject& parent, const DestructibleData& data, int index) {
     Engine::GameObject* object = Child(parent, "Destructible" + std::to_string(index), data.At);
+    // Everything is set up inactive: the parts wake once the destructible has found them.
+    object->SetActive(false);
     Engine::GameObject* normal = Child(*object, "Normal");
     Engine::GameObject* destructed = Child(*object, "Destructed");
     destructed->SetActive(false);
@@ -72,8 +74,6 @@ void MakeDestructible(Engine::GameObject& parent, const DestructibleData& data, 
         for (size_t i = 0; i < data.HpStates.size(); ++i)
             displayer->_visualStates.push_back({data.HpStates[i], Child(*normal, "State" + std::to_string(i))});
     }
-    // The destructible is added last so that its creation finds its parts.
-    object->SetActive(false);
     auto* destructible = object->AddComponent<Destructible>();
     destructible->_type = static_cast<DestructibleType>(data.Type);
     destructible->_maxHP = data.MaxHp;
