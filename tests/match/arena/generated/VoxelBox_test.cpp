@@ -120,3 +120,32 @@ TEST(RoomShapes, CorridorSamplesRoundHalvesToEven) {
 }
 
 }  // namespace
+
+#include "match/arena/generated/Sandbox.h"
+
+namespace {
+
+TEST_F(VoxelBoxTest, SandboxRegrowsOnlyWhileSwitchedOnAndAFullAreaIsStable) {
+    auto* sandbox = box->GetGameObject().AddComponent<Sandbox>();
+    sandbox->_playAreaController = box;
+    sandbox->_blockTemplate = Dynamic();
+    sandbox->_roomCount = 3;
+    rt.StepFrames(5);
+    EXPECT_EQ(sandbox->Regrowths(), 0);
+    sandbox->_generate = true;
+    rt.Step();
+    EXPECT_EQ(sandbox->Regrowths(), 1);
+    EXPECT_GT(box->Count(), 0u);
+    rt.StepFrames(60);  // 1 s: no regrowth yet
+    EXPECT_EQ(sandbox->Regrowths(), 1);
+    rt.StepFrames(200);
+    EXPECT_EQ(sandbox->Regrowths(), 2);
+    sandbox->_generate = false;
+    sandbox->ClearAll();
+    sandbox->_size = {6, 6};
+    for (const auto& tile : sandbox->IteratePositions()) box->CreateTerrainTile(tile, Dynamic());
+    sandbox->DoTerrainPass();
+    EXPECT_EQ(box->Count(), 36u);
+}
+
+}  // namespace
