@@ -242,6 +242,11 @@ void Arena::SetDoorIds() {
 }
 
 void Arena::Update() {
+    // The grass groups that lost a tile are rebuilt every 0.5 s while the match runs.
+    if (_grassManager && Engine::Time::GameTime() >= _nextGrassRegroupTime) {
+        _nextGrassRegroupTime = Engine::Time::GameTime() + 0.5;
+        if (!MatchService::MatchEnded()) _grassManager->Regroup();
+    }
     if (_surfaceTreeDueTime >= 0.0 && Engine::Time::GameTime() >= _surfaceTreeDueTime) {
         _surfaceTreeDueTime = -1.0;
         BuildSurfacesConnectionTree();

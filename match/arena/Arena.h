@@ -200,4 +200,5 @@ private:
     bool _initialized = false;
     // Game time at which the surface tree is due (authority), or < 0.
     double _surfaceTreeDueTime = -1.0;
+    double _nextGrassRegroupTime = 0.0;
 };

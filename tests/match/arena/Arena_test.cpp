@@ -5,6 +5,8 @@
 #include "engine/core/Log.h"
 #include "engine/nav/NavMesh.h"
 #include "match/arena/ArenaDoor.h"
+#include "match/arena/ArenaGrassManager.h"
+#include "match/arena/Destructible.h"
 #include "match/arena/PlayerSpawnPoint.h"
 #include "match/arena/bases/TeamBaseStructure.h"
 #include "match/arena/layout/ArenaLayoutBuilder.h"
@@ -196,6 +198,22 @@ TEST_F(ArenaTest, BaseStructuresSortedAndGapsReported) {
     EXPECT_TRUE(log.Contains("BaseStructure for team id 5 not found"));
     EXPECT_EQ(arena.GetBaseDropArea(0), nullptr);
     EXPECT_TRUE(log.Contains("BaseDropArea for team id 0 not found"));
+}
+
+TEST_F(ArenaTest, GrassRegroupsWithinHalfASecondOfADestroyedTile) {
+    StartMatch(MatchEnvironment::AuthorityOnly);
+    ArenaLayoutData layout = Small();
+    layout.Grass = {{{0.5f, 0, 0.5f}}, {{1.5f, 0, 0.5f}}, {{2.5f, 0, 0.5f}}};
+    Arena& arena = Build(layout);
+    arena.Initialize("layout", "");
+    ASSERT_NE(arena.GrassManager(), nullptr);
+    EXPECT_EQ(arena.GrassManager()->GrassGroups().size(), 1u);
+    const auto destructibles = arena.GetAllDestructibles();
+    ASSERT_EQ(destructibles.size(), 3u);
+    destructibles[1]->TakeHit(1, 0.0f);
+    rt.StepFrames(35);
+    EXPECT_EQ(arena.GrassManager()->GrassGroups().size(), 2u);
+    EXPECT_EQ(arena.GrassManager()->HighestGroupId(), 3);
 }
 
 TEST_F(ArenaTest, SurfacesUnderPositionsOnABakedMesh) {
