@@ -6,6 +6,7 @@
 #include <glm/geometric.hpp>
 
 #include "engine/core/Log.h"
+#include "engine/core/Time.h"
 #include "engine/netcode/NetworkLayer.h"
 #include "match/arena/Arena.h"
 #include "match/arena/Destructible.h"
@@ -128,7 +129,32 @@ void DestructiblesManager::ClientApplyDestructiblesChanges(std::vector<int> ids,
     Update();
 }
 
+void DestructiblesManager::Connected(Engine::Net::Connection& connection) {
+    if (MatchService::EnvironmentHasClient()) return;
+    _waitingConnections.push_back({&connection, Engine::Time::GameTime()});
+    Update();
+}
+
+void DestructiblesManager::Disconnected(Engine::Net::Connection& connection, const Engine::Net::DisconnectReason&) {
+    std::erase_if(_waitingConnections, [&](const Waiting& w) { return w.Connection == &connection; });
+}
+
 void DestructiblesManager::Update() {
+    const double now = Engine::Time::GameTime();
+    for (size_t i = 0; i < _waitingConnections.size();) {
+        Waiting& w = _waitingConnections[i];
+        if (now < w.NextCheck) {
+            ++i;
+            continue;
+        }
+        if (!ConnectionReady || ConnectionReady(*w.Connection)) {
+            AuthoritySendAlreadyDestroyed(*w.Connection);
+            _waitingConnections.erase(_waitingConnections.begin() + static_cast<std::ptrdiff_t>(i));
+            continue;
+        }
+        w.NextCheck = now + 0.5;
+        ++i;
+    }
     if (_pending.empty()) return;
     const bool running = ClientMatchRunning ? ClientMatchRunning() : MatchService::IsInMatch();
     if (!running || !_destructiblesInitialized) return;

@@ -12,6 +12,7 @@
 namespace Engine::Net {
 class NetworkLayer;
 class Connection;
+struct DisconnectReason;
 }  // namespace Engine::Net
 
 class Arena;
@@ -48,6 +49,13 @@ public:
     void ClientApplyDestructiblesChanges(std::vector<int> destructiblesIds, bool wasDestroyedBeforeReconnect);
     void ClientShakeDestructible(int id, const glm::vec3& hitDirection);
 
+    // Dedicated server: a connecting client gets the destroyed ids once its player is ready
+    // (checked at once and every 0.5 s); a connection that goes away ends the wait.
+    void Connected(Engine::Net::Connection& connection) override;
+    void Disconnected(Engine::Net::Connection& connection, const Engine::Net::DisconnectReason& reason) override;
+    // Whether the connection's player reports ready (installed by the match side; none: ready).
+    std::function<bool(const Engine::Net::Connection&)> ConnectionReady;
+
     // Tells the current match type processor (installed by the match side; none does nothing).
     std::function<void(DestructibleType type, const glm::vec3& position)> ProcessorDestructibleDestroyed;
     // Whether the client's match is running (none: MatchService::IsInMatch).
@@ -68,6 +76,11 @@ private:
     bool _destructiblesInitialized = false;
     float _buffWallsGreatestDistanceFromCenter = 0.0f;
     std::vector<Pending> _pending;
+    struct Waiting {
+        Engine::Net::Connection* Connection = nullptr;
+        double NextCheck = 0.0;
+    };
+    std::vector<Waiting> _waitingConnections;
 };
 
 }  // namespace Ruvo::Match

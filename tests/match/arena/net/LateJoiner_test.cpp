@@ -136,4 +136,25 @@ TEST_F(LateJoinerTest, GetsDestroyedIdsOpenDoorsAndTheStormRadius) {
     EXPECT_NEAR(clientStorm->SafeRdius(), 80.0f, 0.05f);
 }
 
+// The dedicated server waits for the connection's player to be ready before it sends the list.
+TEST_F(LateJoinerTest, DestroyedIdsWaitForTheConnectionToBeReady) {
+    StartMatch(MatchEnvironment::AuthorityOnly);
+    Net::Testing::SchemaLoopback rig;
+    Arena& serverArena = BuildArena();
+    auto* serverDestructibles = Make<DestructiblesManager>("ServerDestructibles");
+    serverDestructibles->SetNetworkLayer(rig.server.get());
+    serverDestructibles->Initialize(serverArena);
+    bool ready = false;
+    serverDestructibles->ConnectionReady = [&](const Engine::Net::Connection&) { return ready; };
+    rig.server->AddListener(serverDestructibles);
+    ASSERT_TRUE(rig.Start({"secret-a"}));
+    serverArena.GetAllDestructibles()[1]->TakeHit(1, 0.0f);
+    auto& events = *rig.clientEvents[0];
+    for (int i = 0; i < 30; ++i) rig.Step(), rt.Step();
+    EXPECT_EQ(events.Count(Net::AlreadyDestroyedDestructiblesEvent::Type), 0u);
+    ready = true;
+    for (int i = 0; i < 60; ++i) rig.Step(), rt.Step();
+    EXPECT_EQ(events.Count(Net::AlreadyDestroyedDestructiblesEvent::Type), 1u);
+}
+
 }  // namespace
