@@ -300,3 +300,20 @@ TEST_F(ArenaObjectsTest, PendingDoorStatusesCancelAndUnknownIdsAreSkipped) {
 }
 
 }  // namespace
+
+#include "match/arena/DisableNavMeshInClient.h"
+
+namespace {
+
+TEST_F(ArenaObjectsTest, NavigationSurfaceIsSwitchedOffOnlyOnClientOnlyProcesses) {
+    for (auto environment : {MatchEnvironment::ClientOnly, MatchEnvironment::AuthorityAndClient}) {
+        MatchService::SetEnvironment(environment);
+        auto* object = Engine::GameObject::Create("Nav");
+        objects.push_back(object);
+        auto* surface = object->AddComponent<Engine::Nav::NavSurface>();
+        object->AddComponent<DisableNavMeshInClient>();
+        EXPECT_EQ(surface->Enabled(), environment != MatchEnvironment::ClientOnly);
+    }
+}
+
+}  // namespace
