@@ -25,7 +25,7 @@ float AuthorityPickup::GetAIWeight(IBotPlayer& searcher, bool /*isFriendly*/, bo
     if (_type == Data::PickupType::SupershotCharger1 && searcher.IsSuperChargebarFull()) return 0.0f;
     if (_type == Data::PickupType::Speed1 && searcher.HasSpeedBoost()) return 0.0f;
     float ratio = 1.0f;
-    if (!PickupTypes::IsCurrencyPickup(_type)) {
+    if (!Data::PickupTypes::IsCurrencyPickup(_type)) {
         const int buffs = searcher.BuffPickups();
         if (buffs > 0) ratio = std::max(0.1f, 1.0f - static_cast<float>(std::min(10, buffs)) / 10.0f);
     }
@@ -37,7 +37,7 @@ float AuthorityPickup::GetAIWeight(IBotPlayer& searcher, bool /*isFriendly*/, bo
         initial = 300.0f;
     } else if (brain) {
         const auto& g = brain->Genom().Pickup;
-        if (PickupTypes::IsRuvoCoinPickup(_type)) {
+        if (Data::PickupTypes::IsRuvoCoinPickup(_type)) {
             const int worth = _pickupData ? _pickupData->CurrencyValue : 1;
             initial = g.CurrencyBaseWeight.Default + g.CurrencyWeightAddonForValue.Default * static_cast<float>(worth - 1);
         } else if (_type == Data::PickupType::Speed1) {

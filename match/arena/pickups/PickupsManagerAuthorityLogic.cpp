@@ -25,12 +25,12 @@ PickupsManagerAuthorityLogic::~PickupsManagerAuthorityLogic() {
 }
 
 XZPosition PickupsManagerAuthorityLogic::GetXZPosition(const glm::vec3& position) {
-    return {PickupScatter::RoundHalfEven16(position.x), PickupScatter::RoundHalfEven16(position.z)};
+    return XZPosition::FromPosition(position);
 }
 
-const PickupBehaviourData* PickupsManagerAuthorityLogic::GetPickupBehaviour(PickupSource source) const {
-    for (const PickupBehaviourData& b : _settings.BehavioursData)
-        if (b.Source == source) return &b;
+const Data::PickupBehaviourData* PickupsManagerAuthorityLogic::GetPickupBehaviour(PickupSource source) const {
+    for (const BehaviourCell& b : _settings.BehavioursData)
+        if (b.Sorce == source) return &b.Data;
     Engine::Log::Error(std::string("[Pickups] No behaviour found for source ") + PickupSourceName(source));
     return nullptr;
 }
@@ -67,7 +67,7 @@ void PickupsManagerAuthorityLogic::ArenaLoadedCallback(double gameTime) {
     for (const PickupSpawnPointInfo& point : _host.PickupSpawnPoints()) {
         const Data::PickupType type = tournament ? point.TypeInTournament : point.Type;
         if (type == Data::PickupType::None) continue;
-        CreatePickup({type, PickupSource::Static, point.Position, -1, nullptr}, false);
+        CreatePickup({type, PickupSource::Static, 1, point.Position, -1, nullptr}, false);
     }
     _initialLayoutInitialized = true;
     for (const auto& [id, pickup] : _pickups) _initialLayout[pickup->PickupType()].push_back(id);
@@ -76,8 +76,8 @@ void PickupsManagerAuthorityLogic::ArenaLoadedCallback(double gameTime) {
     _nextCollectionCheck = gameTime;
 }
 
-void PickupsManagerAuthorityLogic::CreatePickup(const CreateSinglePickupData& data, bool invokeCreated) {
-    const PickupBehaviourData* behaviour = nullptr;
+void PickupsManagerAuthorityLogic::CreatePickup(const PickupBurstRequest& data, bool invokeCreated) {
+    const Data::PickupBehaviourData* behaviour = nullptr;
     if (data.Source != PickupSource::Static) {
         behaviour = GetPickupBehaviour(data.Source);
         if (!behaviour) return;
@@ -115,12 +115,18 @@ void PickupsManagerAuthorityLogic::CreatePickup(const CreateSinglePickupData& da
 }
 
 void PickupsManagerAuthorityLogic::CreateMultiplePickups(const CreateMultiplePickupsData& data) {
+    CreateMultiplePickups({data.Type, data.Source, data.Amount, data.SpawnPosition, data.TeamId,
+                           _host.AsArenaPlayer(data.CollectingPlayer)});
+}
+
+void PickupsManagerAuthorityLogic::CreateMultiplePickups(const PickupBurstRequest& data) {
     const int seed = _draws.Range(100);
     const glm::vec3 spawn = PickupScatter::RoundedXZPosition(data.SpawnPosition);
     _seededRandom = std::make_unique<SeededRandom>(seed);
     for (int i = 0; i < data.Amount; ++i)
-        CreatePickup({data.Type, data.Source, spawn, data.TeamId, data.CollectingPlayer}, i == 0);
-    const PickupBehaviourData* behaviour = data.Source == PickupSource::Static ? nullptr : GetPickupBehaviour(data.Source);
+        CreatePickup({data.Type, data.Source, 1, spawn, data.TeamId, data.CollectingPlayer}, i == 0);
+    const Data::PickupBehaviourData* behaviour =
+        data.Source == PickupSource::Static ? nullptr : GetPickupBehaviour(data.Source);
     if (data.Source != PickupSource::Static && !behaviour) return;  // dropped above, nothing to announce
     CreatePickupsData sent;
     sent.Position = spawn;
@@ -130,7 +136,7 @@ void PickupsManagerAuthorityLogic::CreateMultiplePickups(const CreateMultiplePic
     sent.Amount = data.Amount;
     sent.InteractibleTime = static_cast<float>(_host.ServerTime()) + (behaviour ? behaviour->InteractableDelayTime : 0.0f);
     sent.AreAutoCollected = data.CollectingPlayer != nullptr;
-    sent.AutoCollectorId = _host.EntityIdOf(data.CollectingPlayer);
+    sent.AutoCollector = _host.EntityIdOf(data.CollectingPlayer);
     _link.PickupsCreated(sent);
 }
 
@@ -139,7 +145,7 @@ CurrencySplit PickupsManagerAuthorityLogic::GetCurrencyTypeDistribution(int tota
     auto& cache = tournament ? _tournamentSplits : _regularSplits;
     if (const auto it = cache.find(totalCoins); it != cache.end()) return it->second;
     const auto& denominations = tournament ? _settings.DropDiamondsPickupsData : _settings.DropRuvoCoinsPickupsData;
-    CurrencySplit split = SplitCurrencyTotal(totalCoins, denominations, PickupTypes::DefaultCurrencyPickup(tournament));
+    CurrencySplit split = SplitCurrencyTotal(totalCoins, denominations, Data::PickupTypes::GetCurrencyPickupTypeByValue(1, tournament));
     cache.emplace(totalCoins, split);
     return split;
 }
@@ -237,9 +243,9 @@ void PickupsManagerAuthorityLogic::GeneratePickups(double gameTime) {
 
 void PickupsManagerAuthorityLogic::DoorRound() {
     const CurrencySettings& settings = _host.GetCurrencySettings();
-    const Data::PickupType type = PickupTypes::GetCurrencyPickupTypeByValue(settings.SpawnedValue, _host.IsTournament());
+    const Data::PickupType type = Data::PickupTypes::GetCurrencyPickupTypeByValue(settings.SpawnedValue, _host.IsTournament());
     for (const glm::vec3& door : _host.CurrencySpawnDoors()) {
-        CreateMultiplePickups({type, PickupSource::Underground, 1, door, -1, nullptr});
+        CreateMultiplePickups(PickupBurstRequest{type, PickupSource::Underground, 1, door, -1, nullptr});
         _maxCoinsSpawned += settings.SpawnedValue;
         if (_maxCoinsSpawned >= settings.MaxToSpawn) break;
     }
@@ -335,7 +341,7 @@ void PickupsManagerAuthorityLogic::ApplyPickupToCollector(const PickupCollectedD
     IBotPlayer& player = *record.Collecter;
     const Data::PickupData* data = GetPickupData(record.Type);
     if (!data) return;
-    if (PickupTypes::IsCurrencyPickup(record.Type)) {
+    if (Data::PickupTypes::IsCurrencyPickup(record.Type)) {
         if (_host.IsTeamCurrencyMatch()) {
             _host.AddTeamCurrency(player, data->CurrencyValue);
         } else if (player.IsAlive()) {
@@ -369,7 +375,7 @@ void PickupsManagerAuthorityLogic::RecreatePickups() {
     const auto entries = std::move(_pickupRecreationData);
     _pickupRecreationData.clear();
     for (const auto& e : entries)
-        CreateMultiplePickups({e.Type, PickupSource::Player, e.Amount,
+        CreateMultiplePickups(PickupBurstRequest{e.Type, PickupSource::Player, e.Amount,
                                glm::vec3(static_cast<float>(e.Position.X), 0.0f, static_cast<float>(e.Position.Z)), -1,
                                nullptr});
 }
@@ -381,13 +387,13 @@ void PickupsManagerAuthorityLogic::CollectAllCurrencyPickupsByPlayer(IBotPlayer*
     }
     const int before = player->Currency(true);
     for (const auto& [id, pickup] : _pickups) {
-        if (!PickupTypes::IsCurrencyPickup(pickup->PickupType())) continue;
+        if (!Data::PickupTypes::IsCurrencyPickup(pickup->PickupType())) continue;
         if (pickup->AuthoritySurfaceLayerMask() != player->AuthorityCurrentSurfaceArea()) continue;
         ApplyPickupToCollector({-1, player, pickup->PickupType(), glm::vec3(0.0f)});
     }
     int pending = 0;
     for (const auto& [id, record] : _pickupCollectionsData) {
-        if (record.Collecter != player || !PickupTypes::IsCurrencyPickup(record.Type)) continue;
+        if (record.Collecter != player || !Data::PickupTypes::IsCurrencyPickup(record.Type)) continue;
         if (const Data::PickupData* data = GetPickupData(record.Type)) pending += data->CurrencyValue;
     }
     _host.AddCurrency(*player, pending);

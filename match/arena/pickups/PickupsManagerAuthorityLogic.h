@@ -29,7 +29,7 @@ public:
     struct Settings {
         std::vector<Data::PickupData> DropRuvoCoinsPickupsData;  // increasing worth
         std::vector<Data::PickupData> DropDiamondsPickupsData;
-        std::vector<PickupBehaviourData> BehavioursData;
+        std::vector<BehaviourCell> BehavioursData;
         std::map<Data::PickupType, Data::PickupData> PickupsData;
     };
 
@@ -41,12 +41,14 @@ public:
 
     // ---- the manager's operations
     void ArenaLoadedCallback(double gameTime);
+    void CreateMultiplePickups(const PickupBurstRequest& data);
+    // PickupsManager.AuthorityCreateMultiplePickups with the shared record.
     void CreateMultiplePickups(const CreateMultiplePickupsData& data);
     void SendLayoutToPlayer(const Engine::Net::Connection* connection);
     void GeneratePickups(double gameTime);
     void CollectAllCurrencyPickupsByPlayer(IBotPlayer* player);
     CurrencySplit GetCurrencyTypeDistribution(int totalCoins);
-    const PickupBehaviourData* GetPickupBehaviour(PickupSource source) const;
+    const Data::PickupBehaviourData* GetPickupBehaviour(PickupSource source) const;
     const Data::PickupData* GetPickupData(Data::PickupType type) const;
     // IPickupsManager: the cells X in [cx - d, cx + d - 1], Z likewise; at most
     // results.size() - 1 counted.
@@ -84,7 +86,7 @@ private:
         int Amount;
     };
 
-    void CreatePickup(const CreateSinglePickupData& data, bool invokeCreated);
+    void CreatePickup(const PickupBurstRequest& data, bool invokeCreated);
     void AddPickupToInitialLayout(Data::PickupType type, int id);
     void RemovePickupFromLayout(int id, Data::PickupType type);
     void CheckForPickupCollections();

@@ -52,7 +52,9 @@ public:
     virtual void FillSuperShotChargeBar(IBotPlayer& player, int points) = 0;
     virtual void AddKeys(IBotPlayer& player, int keys) = 0;
     // The network entity id of a player (0: none).
-    virtual uint64_t EntityIdOf(const IBotPlayer* player) const = 0;
+    virtual PlayerEntityRef EntityIdOf(const IBotPlayer* player) const = 0;
+    // The arena's view of a player entity named in a shared request (null for none).
+    virtual IBotPlayer* AsArenaPlayer(Player* player) const = 0;
 };
 
 // Authority to clients. `connection` null: local play's own client.
@@ -62,7 +64,7 @@ public:
     virtual void PickupLayoutCreated(const Engine::Net::Connection* connection, const std::vector<int16_t>& xPositions,
                                      const std::vector<int16_t>& zPositions, Data::PickupType type) = 0;
     virtual void PickupsCreated(const CreatePickupsData& data) = 0;
-    virtual void PickupsCollected(int16_t x, int16_t z, int amount, uint64_t collectorId, float pickupTime) = 0;
+    virtual void PickupsCollected(int16_t x, int16_t z, int amount, PlayerEntityRef collectorId, float pickupTime) = 0;
     virtual void AutoCollectAllCurrency(const AutoCollectAllCurrencyData& data) = 0;
 };
 

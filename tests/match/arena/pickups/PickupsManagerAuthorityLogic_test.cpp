@@ -23,9 +23,9 @@ protected:
         AuthorityPickup::ResetIdsForTesting();
         PickupsManagerAuthorityLogic::Settings s;
         s.DropRuvoCoinsPickupsData = {PickupAsset(PickupType::RuvoCoin1, 1), PickupAsset(PickupType::RuvoCoin10, 10)};
-        s.BehavioursData = {{PickupSource::Player, 1.0f, 1.0f, 2.0f, 0.0f, 0.5f, 1.5f},
-                            {PickupSource::Crate, 1.0f, 1.0f, 2.0f, 0.0f, 0.5f, 1.5f},
-                            {PickupSource::Underground, 0.5f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f}};
+        s.BehavioursData = {{PickupSource::Player, {1.0f, 1.0f, 2.0f, 0.0f, 0.5f, 1.5f}},
+                            {PickupSource::Crate, {1.0f, 1.0f, 2.0f, 0.0f, 0.5f, 1.5f}},
+                            {PickupSource::Underground, {0.5f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f}}};
         for (auto t : {PickupType::RuvoCoin1, PickupType::RuvoCoin10, PickupType::Hp1})
             s.PickupsData[t] = PickupAsset(t, t == PickupType::RuvoCoin1 ? 1 : t == PickupType::RuvoCoin10 ? 10 : 0);
         logic = std::make_unique<PickupsManagerAuthorityLogic>(host, link, s, 1234);
@@ -52,7 +52,7 @@ protected:
 TEST_F(PickupsAuthority, BurstIsAnnouncedFromItsRoundedPointAndScatteredFromIt) {
     host.walls.push_back({11.0f, -3.25f, 1.0f, 0.0f});
     logic->ArenaLoadedCallback(now);
-    logic->CreateMultiplePickups({PickupType::RuvoCoin1, PickupSource::Crate, 3, {10.1f, 2.0f, -3.26f}, -1, nullptr});
+    logic->CreateMultiplePickups(PickupBurstRequest{PickupType::RuvoCoin1, PickupSource::Crate, 3, {10.1f, 2.0f, -3.26f}, -1, nullptr});
     ASSERT_EQ(link.bursts.size(), 1u);
     const CreatePickupsData& sent = link.bursts[0];
     EXPECT_EQ(sent.Position, glm::vec3(10.25f, 0.0f, -3.25f));
@@ -73,11 +73,11 @@ TEST_F(PickupsAuthority, BurstIsAnnouncedFromItsRoundedPointAndScatteredFromIt) 
 TEST_F(PickupsAuthority, BurstWithCollectorCreatesNothingAndPaysAfterDelayPlusCollection) {
     auto* p = FakeArenaPlayer::Make(1, {0, 0, 0});
     host.players = {p};
-    logic->CreateMultiplePickups({PickupType::RuvoCoin10, PickupSource::Player, 2, {0, 0, 0}, -1, p});
+    logic->CreateMultiplePickups(PickupBurstRequest{PickupType::RuvoCoin10, PickupSource::Player, 2, {0, 0, 0}, -1, p});
     EXPECT_EQ(logic->LivePickups(), 0u);
     ASSERT_EQ(link.bursts.size(), 1u);
     EXPECT_TRUE(link.bursts[0].AreAutoCollected);
-    EXPECT_EQ(link.bursts[0].AutoCollectorId, 101u);
+    EXPECT_EQ(link.bursts[0].AutoCollector, 101u);
     Run(1.3);
     EXPECT_EQ(p->currency, 0);
     Run(0.2);
@@ -144,7 +144,7 @@ TEST_F(PickupsAuthority, TwoCoinsInOneCellAreOneCollectionAndAFutureCoinStays) {
     StaticAt({5, 0, 5});
     StaticAt({5.2f, 0, 4.9f});
     logic->ArenaLoadedCallback(now);
-    logic->CreateMultiplePickups({PickupType::RuvoCoin1, PickupSource::Underground, 1, {5, 0, 5}, -1, nullptr});
+    logic->CreateMultiplePickups(PickupBurstRequest{PickupType::RuvoCoin1, PickupSource::Underground, 1, {5, 0, 5}, -1, nullptr});
     ASSERT_EQ(logic->PickupIdsAt({5, 5}).size(), 3u);
     auto* p = FakeArenaPlayer::Make(1, {5, 0, 5});
     host.players = {p};
@@ -211,7 +211,7 @@ TEST_F(PickupsAuthority, SnapshotListsTheLivePickupsOnly) {
     auto* p = FakeArenaPlayer::Make(1, {20, 0, 20});
     host.players = {p};
     Run(0.3);
-    logic->CreateMultiplePickups({PickupType::RuvoCoin10, PickupSource::Crate, 1, {30, 0, 30}, -1, nullptr});
+    logic->CreateMultiplePickups(PickupBurstRequest{PickupType::RuvoCoin10, PickupSource::Crate, 1, {30, 0, 30}, -1, nullptr});
     logic->SendLayoutToPlayer(nullptr);
     ASSERT_EQ(link.layouts.size(), 2u);
     EXPECT_EQ(link.layouts[0].xs, std::vector<int16_t>{2});  // round(2.5) to even
@@ -245,12 +245,12 @@ TEST_F(PickupsAuthority, EndOfMatchCollectionCountsOnceAndStopsEverything) {
 }
 
 TEST_F(PickupsAuthority, UnknownSourceAndCurrencyValueAreReported) {
-    logic->CreateMultiplePickups({PickupType::RuvoCoin1, PickupSource::Base, 2, {0, 0, 0}, -1, nullptr});
+    logic->CreateMultiplePickups(PickupBurstRequest{PickupType::RuvoCoin1, PickupSource::Base, 2, {0, 0, 0}, -1, nullptr});
     EXPECT_TRUE(log.Contains(Engine::LogLevel::Error, "No behaviour found for source Base"));
     EXPECT_EQ(logic->LivePickups(), 0u);
-    EXPECT_EQ(PickupTypes::GetCurrencyPickupTypeByValue(4, true), PickupType::Diamond1);
+    EXPECT_EQ(Data::PickupTypes::GetCurrencyPickupTypeByValue(4, true), PickupType::Diamond1);
     EXPECT_TRUE(log.Contains(Engine::LogLevel::Error, "No pickup type for ruvo coin of value 4"));
-    EXPECT_EQ(PickupTypes::GetCurrencyPickupTypeByValue(2, false), PickupType::RuvoCoin2);
+    EXPECT_EQ(Data::PickupTypes::GetCurrencyPickupTypeByValue(2, false), PickupType::RuvoCoin2);
 }
 
 }  // namespace

@@ -58,7 +58,10 @@ public:
     void ModifySpeed(IBotPlayer& p, float v, float) override { Effect(p, "speed", static_cast<int>(v)); }
     void FillSuperShotChargeBar(IBotPlayer& p, int v) override { Effect(p, "super", v); }
     void AddKeys(IBotPlayer& p, int v) override { Effect(p, "keys", v); }
-    uint64_t EntityIdOf(const IBotPlayer* p) const override { return p ? static_cast<uint64_t>(p->Id()) + 100 : 0; }
+    PlayerEntityRef EntityIdOf(const IBotPlayer* p) const override {
+        return p ? static_cast<PlayerEntityRef>(p->Id()) + 100 : 0;
+    }
+    IBotPlayer* AsArenaPlayer(Player*) const override { return nullptr; }
 };
 
 // Records what the authority half tells the clients.
@@ -71,7 +74,7 @@ public:
     struct Collected {
         int16_t x, z;
         int amount;
-        uint64_t collector;
+        PlayerEntityRef collector;
         float time;
     };
     std::vector<Layout> layouts;
@@ -84,7 +87,7 @@ public:
         layouts.push_back({xs, zs, type});
     }
     void PickupsCreated(const CreatePickupsData& data) override { bursts.push_back(data); }
-    void PickupsCollected(int16_t x, int16_t z, int amount, uint64_t collector, float time) override {
+    void PickupsCollected(int16_t x, int16_t z, int amount, PlayerEntityRef collector, float time) override {
         collected.push_back({x, z, amount, collector, time});
     }
     void AutoCollectAllCurrency(const AutoCollectAllCurrencyData& data) override { autoCollects.push_back(data); }

@@ -1,0 +1,150 @@
+#include "match/arena/ArenaDoor.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "foundation/pemrik/GlobalRandom.h"
+#include "match/arena/ArenaDoorsManager.h"
+#include "match/arena/crates/ArenaCrateSpawnPoint.h"
+#include "match/arena/pickups/PickupSpawnPoint.h"
+#include "match/core/MatchService.h"
+#include "match/core/RuvoLayerMaskSettings.h"
+
+namespace Ruvo::Match {
+
+std::vector<Engine::Physics::Collider*> ArenaDoor::PlayersNear(const glm::vec3& position, float radius) {
+    const auto* masks = MatchService::LayerMaskSettings();
+    const uint32_t mask = masks ? masks->GetMask(Core::RuvoLayerMaskType::Players) : 0u;
+    return Engine::Physics::PhysicsWorld::OverlapSphere(position, radius, mask);
+}
+
+void ArenaDoor::SetBlocking(bool blocking) {
+    if (_doorPlayerCollider)
+        _doorPlayerCollider->SetEnabled(blocking);
+    if (_navRegion >= 0 && _setNavRegionEnabled) _setNavRegionEnabled(_navRegion, !blocking);
+}
+
+void ArenaDoor::AuthoritySetUp(ArenaDoorsManager* manager) {
+    _manager = manager;
+    if (!_doorPlayerCollider) Engine::Log::Error("Colliders for door " + GetGameObject().Name() + " are missing.");
+    _isLocked = _isLockedOnStart;
+    AuthorityCloseDoor(false);
+    _authorityWatching = true;
+    _watchEnded = false;
+    _nextWatchTime = Engine::Time::GameTime() + Pemrik::Utils::GlobalRandom::Range(PLAYER_DETECTION_DELAY_MIN,
+                                                                                    PLAYER_DETECTION_DELAY_MIN + PLAYER_DETECTION_DELAY_ADDON);
+}
+
+void ArenaDoor::AuthorityWatchStep() {
+    if (_watchEnded) return;
+    const glm::vec3 position = GetTransform().Position();
+    if (_isLockedOnStart) {
+        for (auto* collider : PlayersNear(position, LOCKED_DOOR_PLAYER_DETECTION_RADIUS)) {
+            if (!TryTakeKeyFromPlayer || !TryTakeKeyFromPlayer(*collider)) continue;
+            AuthorityOpenDoor();
+            _watchEnded = true;  // a locked door stays open for the rest of the match
+            return;
+        }
+        return;
+    }
+    const size_t count = PlayersNear(position, UNLOCKED_DOOR_PLAYER_DETECTION_RADIUS).size();
+    if (_isClosed && count > 0)
+        AuthorityOpenDoor();
+    else if (!_isClosed && count == 0)
+        AuthorityCloseDoor(true);
+}
+
+void ArenaDoor::AuthorityOpenDoor() {
+    _isLocked = false;
+    _isClosed = false;
+    SetBlocking(false);
+    if (_doorVisualContainer) _doorVisualContainer->SetActive(false);
+    if (_manager) _manager->AuthorityDoorOpened(_id);
+}
+
+void ArenaDoor::AuthorityCloseDoor(bool sendEvent) {
+    _isClosed = true;
+    SetBlocking(true);
+    if (_doorVisualContainer) _doorVisualContainer->SetActive(true);
+    if (sendEvent && _manager) _manager->AuthorityDoorClosed(_id);
+}
+
+void ArenaDoor::ClientSetUp() {
+    _isLocked = _isLockedOnStart;
+    ClientCloseDoor();
+}
+
+void ArenaDoor::PlayAnimation(bool open) {
+    _isActuating = true;
+    _isColliding = !open;
+    _isClosed = !open;
+    _animationEnd = Engine::Time::GameTime() + ANIMATION_LENGTH;
+}
+
+void ArenaDoor::ClientOpenDoor() {
+    if (_isActuating) return;
+    PlayAnimation(true);
+}
+
+void ArenaDoor::ClientCloseDoor() {
+    if (_isActuating) return;
+    PlayAnimation(false);
+}
+
+void ArenaDoor::Update() {
+    const double now = Engine::Time::GameTime();
+    if (_isActuating && now >= _animationEnd) {
+        // The colliders follow once the animation has finished.
+        if (!MatchService::EnvironmentHasAuthority()) SetBlocking(_isColliding);
+        _isActuating = false;
+    }
+    if (_authorityWatching && !_watchEnded && now >= _nextWatchTime) {
+        _nextWatchTime = now + Pemrik::Utils::GlobalRandom::Range(PLAYER_DETECTION_DELAY_MIN,
+                                                                  PLAYER_DETECTION_DELAY_MIN + PLAYER_DETECTION_DELAY_ADDON);
+        AuthorityWatchStep();
+    }
+}
+
+void ArenaCurrencySpawnDoor::OpenDoor() {
+    if (!_hasAnimator) {
+        Engine::Log::Error("No Animator for ruvo coins spawn door");
+        return;
+    }
+    ++_openings;
+}
+
+void ArenaRoom::SetUp() {
+    CrateSpawnPoints.clear();
+    PickupSpawnPoints.clear();
+    if (_crateSpawnPointContainer)
+        CrateSpawnPoints = _crateSpawnPointContainer->GetComponentsInChildren<ArenaCrateSpawnPoint>(false);
+    if (_pickupSpawnPointContainer)
+        PickupSpawnPoints = _pickupSpawnPointContainer->GetComponentsInChildren<PickupSpawnPoint>(false);
+    _initialized = true;
+}
+
+const std::vector<ArenaDoor*>& ArenaRoom::Doors() {
+    if (!_doorsSet) {
+        _doors.clear();
+        for (auto* door : _serializedDoors)
+            if (door) _doors.push_back(door);
+        _doorsSet = true;
+    }
+    return _doors;
+}
+
+bool ArenaRoom::AuthorityAreAllDoorsLocked() {
+    const auto& doors = Doors();
+    if (doors.empty()) return false;
+    for (auto* door : doors)
+        if (!door->IsLocked()) return false;
+    return true;
+}
+
+void ArenaRoom::AuthorityOpenAllLockedDoors() {
+    for (auto* door : Doors())
+        if (door->IsLocked()) door->AuthorityOpenDoor();
+}
+
+}  // namespace Ruvo::Match

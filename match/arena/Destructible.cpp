@@ -1,0 +1,138 @@
+#include "match/arena/Destructible.h"
+
+#include <algorithm>
+
+#include "engine/core/Log.h"
+#include "engine/physics/Collider.h"
+#include "match/arena/HpVisualStatesDisplayer.h"
+#include "match/core/MatchService.h"
+
+namespace Ruvo::Match {
+
+void Destructible::Awake() {
+    _collidersActivationAllowed = MatchService::EnvironmentHasAuthority();
+    _isDestructed = false;
+    _hp = _maxHP;
+    RefreshState();
+    if (MatchService::EnvironmentHasAuthority()) AuthorityInit();
+    if (MatchService::EnvironmentHasClient()) ClientInit();
+}
+
+int Destructible::AddAuthorityDestroyedListener(DestroyedListener listener) {
+    const int id = _nextListenerId++;
+    _authorityDestroyed.emplace_back(id, std::move(listener));
+    return id;
+}
+
+void Destructible::RemoveAuthorityDestroyedListener(int id) {
+    std::erase_if(_authorityDestroyed, [id](const auto& entry) { return entry.first == id; });
+}
+
+int Destructible::AddHpChangedListener(HpListener listener) {
+    const int id = _nextListenerId++;
+    _hpChanged.emplace_back(id, std::move(listener));
+    return id;
+}
+
+void Destructible::RemoveHpChangedListener(int id) {
+    std::erase_if(_hpChanged, [id](const auto& entry) { return entry.first == id; });
+}
+
+void Destructible::AuthorityInit() {
+    // Buff walls (full HP above 1) take damage over time through the combat side's resolver,
+    // installed into _deliverOverTime by whoever owns that resolver.
+}
+
+void Destructible::ClientInit() {
+    if (_visualStateDisplayer) {
+        _hp = _isDestructed ? 0 : _maxHP;
+        _visualStateDisplayer->Activate(
+            HpVisualStatesDisplayer::Owner{[this] { return _hp; }, [this] { return _maxHP; },
+                                           [this](HpListener l) { return AddHpChangedListener(std::move(l)); },
+                                           [this](int id) { RemoveHpChangedListener(id); }},
+            0);
+    }
+}
+
+void Destructible::RefreshState() {
+    const bool hasAuthority = MatchService::EnvironmentHasAuthority();
+    if (_normalState) _normalState->SetActive(!_isDestructed);
+    for (auto* collider : _collidersOnNormalState)
+        if (collider) collider->SetEnabled(_collidersActivationAllowed && !_isDestructed);
+    if (hasAuthority)
+        for (auto* behaviour : _behavioursOnNormalState)
+            if (behaviour) behaviour->SetEnabled(!_isDestructed);
+    if (_destructedState) _destructedState->SetActive(_isDestructed);
+    for (auto* collider : _collidersOnDestructedState)
+        if (collider) collider->SetEnabled(_collidersActivationAllowed && _isDestructed);
+    if (hasAuthority)
+        for (auto* behaviour : _behavioursOnDestructedState)
+            if (behaviour) behaviour->SetEnabled(_isDestructed);
+}
+
+void Destructible::TakeHit(int damage, float duration) {
+    const int hpBefore = _hp;
+    if (_hp <= 0) return;
+    if (_takesRegularDamage) {
+        // A destructible without a damage-over-time resolver (full HP 1) takes such a hit at once.
+        if (duration >= 1.0f && _deliverOverTime && _deliverOverTime(damage, duration)) return;
+        _hp = std::max(0, _hp - damage);
+        if (_visualStateDisplayer && _hpModified) _hpModified(_destructibleId, hpBefore);
+        if (_hp > 0) return;
+    } else {
+        _hp = 0;
+    }
+    if (!MatchService::EnvironmentHasAuthority()) return;
+    // Listeners run while the destructible still reads as intact.
+    auto listeners = _authorityDestroyed;
+    for (auto& [id, listener] : listeners) listener(*this);
+    AuthorityDestroyed();
+}
+
+void Destructible::AuthorityDestroyed() {
+    _isDestructed = true;
+    _hp = 0;
+    RefreshState();
+}
+
+void Destructible::ClientDestroyed(bool wasDestroyedBeforeReconnect) {
+    const bool wasOnScreen = _visualStateDisplayer ? _visualStateDisplayer->IsRendering()
+                                                   : (_normalState && _normalState->ActiveInHierarchy());
+    _isDestructed = true;
+    RefreshState();
+    if (wasDestroyedBeforeReconnect) return;
+    if (!_destructionSfx.empty()) ++_destructionSoundsPlayed;
+    if (wasOnScreen) ++_destructionEffectsShown;
+}
+
+void Destructible::ClientShake(const glm::vec3&) {
+    if (MatchService::EnvironmentIsAuthorityOnly()) {
+        Engine::Log::Error("ClientShake called by authority, but why?");
+        return;
+    }
+}
+
+void Destructible::ClientRaiseHpChanged(int hp) {
+    auto listeners = _hpChanged;
+    for (auto& [id, listener] : listeners) listener(hp);
+}
+
+void Destructible::Restore() {
+    _isDestructed = false;
+    _hp = _maxHP;
+    RefreshState();
+}
+
+void Destructible::AllowCollidersActivation() {
+    if (_collidersActivationAllowed) return;
+    _collidersActivationAllowed = true;
+    RefreshState();
+}
+
+void Destructible::DenyCollidersActivation() {
+    if (!_collidersActivationAllowed) return;
+    _collidersActivationAllowed = false;
+    RefreshState();
+}
+
+}  // namespace Ruvo::Match

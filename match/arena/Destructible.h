@@ -1,0 +1,114 @@
+#pragma once
+// A breakable piece of the arena (wall, grass, fence, trash can, buff wall). Its id is its index
+// in the arena's list of destructibles, the same on the authority and every client, so only
+// destruction and HP-state changes travel over the network.
+#include <functional>
+#include <vector>
+
+#include <glm/vec3.hpp>
+
+#include "engine/core/Object.h"
+#include "match/arena/IColliderController.h"
+
+namespace Engine::Physics {
+class Collider;
+}
+
+namespace Ruvo::Match {
+
+class HpVisualStatesDisplayer;
+
+enum class DestructibleType : int { Wall = 0, Grass = 1, Fence = 2, TrashCan = 3, BuffWall = 4 };
+
+class Destructible : public Engine::Component, public IColliderController {
+public:
+    static constexpr int NO_DESTRUCTIBLE_ID = -1;
+    static constexpr int ENVIRONMENT_TEAM_ID = 49;
+
+    // ---- layout ----
+    DestructibleType _type = DestructibleType::Wall;
+    int _effectType = 0;
+    int _maxHP = 1;
+    bool _takesRegularDamage = false;
+    bool _isProjectileObstacle = false;
+    bool _isProjectileBouncer = false;
+    Engine::GameObject* _normalState = nullptr;
+    std::vector<Engine::Physics::Collider*> _collidersOnNormalState;
+    std::vector<Engine::Component*> _behavioursOnNormalState;
+    Engine::GameObject* _destructedState = nullptr;
+    std::vector<Engine::Physics::Collider*> _collidersOnDestructedState;
+    std::vector<Engine::Component*> _behavioursOnDestructedState;
+    HpVisualStatesDisplayer* _visualStateDisplayer = nullptr;
+    bool _useShakeEffectOnHit = true;
+    float _shakeAmount = 0.25f;
+    float _shakeTime = 0.25f;
+    int _shakeStrength = 50;
+    std::string _destructionSfx;
+
+    using DestroyedListener = std::function<void(Destructible&)>;
+    using HpListener = std::function<void(int)>;
+
+    DestructibleType Type() const { return _type; }
+    int EffectType() const { return _effectType; }
+    int HPMax() const { return _maxHP; }
+    int HP() const { return _hp; }
+    bool TakesRegularDamage() const { return _takesRegularDamage; }
+    bool IsProjectileBouncer() const { return _isProjectileBouncer; }
+    bool IsDestructed() const { return _isDestructed; }
+    int Id() const { return _destructibleId; }
+    HpVisualStatesDisplayer* VisualStateDisplayer() const { return _visualStateDisplayer; }
+    bool CollidersActivationAllowed() const { return _collidersActivationAllowed; }
+
+    bool IsAlive() const { return _hp > 0; }
+    int TeamId() const { return ENVIRONMENT_TEAM_ID; }
+    bool IsProjectileObstacle() const { return _isProjectileObstacle && _hp > 0; }
+    glm::vec3 Position() const { return GetTransform().Position(); }
+    bool CanLifeBeStolen() const { return false; }
+
+    // Subscriptions return an id for removal.
+    int AddAuthorityDestroyedListener(DestroyedListener listener);
+    void RemoveAuthorityDestroyedListener(int id);
+    int AddHpChangedListener(HpListener listener);
+    void RemoveHpChangedListener(int id);
+
+    // A hit of `damage` lasting `duration` seconds (damage over time when >= 1). `deliverOverTime`
+    // takes the whole hit when the destructible has a damage-over-time resolver; a destructible
+    // without one (full HP 1) takes the whole damage at once.
+    void TakeHit(int damage, float duration);
+    std::function<bool(int damage, float duration)> _deliverOverTime;
+
+    void ClientDestroyed(bool wasDestroyedBeforeReconnect);
+    void ClientShake(const glm::vec3& direction);
+    void Restore();
+    void RefreshState();
+    void AuthorityInit();
+    void ClientInit();
+    void AllowCollidersActivation() override;
+    void DenyCollidersActivation() override;
+    void AssignId(int destructibleId) { _destructibleId = destructibleId; }
+    void ClientSetHp(int hp) { _hp = hp; }
+    void ClientRaiseHpChanged(int hp);
+    void AuthorityDestroyed();
+
+    // Counts of presentation work done (sounds and effects), for the client side's reports.
+    int ClientDestructionEffectsShown() const { return _destructionEffectsShown; }
+    int ClientDestructionSoundsPlayed() const { return _destructionSoundsPlayed; }
+
+    // Set on the manager: told when the HP moves while a displayer is present (id, hp before).
+    std::function<void(int id, int hpBefore)> _hpModified;
+
+    void Awake() override;
+
+private:
+    bool _isDestructed = false;
+    int _destructibleId = NO_DESTRUCTIBLE_ID;
+    int _hp = 1;
+    bool _collidersActivationAllowed = true;
+    int _nextListenerId = 1;
+    std::vector<std::pair<int, DestroyedListener>> _authorityDestroyed;
+    std::vector<std::pair<int, HpListener>> _hpChanged;
+    int _destructionEffectsShown = 0;
+    int _destructionSoundsPlayed = 0;
+};
+
+}  // namespace Ruvo::Match

@@ -1,0 +1,158 @@
+#include "match/arena/DestructiblesManager.h"
+
+#include <algorithm>
+#include <memory>
+
+#include <glm/geometric.hpp>
+
+#include "engine/core/Log.h"
+#include "engine/netcode/NetworkLayer.h"
+#include "match/arena/Arena.h"
+#include "match/arena/Destructible.h"
+#include "match/arena/HpVisualStatesDisplayer.h"
+#include "match/core/MatchService.h"
+#include "match/net/schema/ArenaObjectEvents.h"
+#include "match/net/schema/ProtocolTokens.h"
+
+namespace Ruvo::Match {
+
+void DestructiblesManager::Initialize(Arena& arena) { Initialize(arena.GetAllDestructibles()); }
+
+void DestructiblesManager::Initialize(const std::vector<Destructible*>& destructibles) {
+    _destructibles = destructibles;
+    _subscriptions.assign(_destructibles.size(), 0);
+    for (size_t i = 0; i < _destructibles.size(); ++i) {
+        Destructible* d = _destructibles[i];
+        d->AssignId(static_cast<int>(i));
+        _subscriptions[i] = d->AddAuthorityDestroyedListener(
+            [this](Destructible& destroyed) { AuthorityDestructibleDestroyedCallback(destroyed); });
+        d->_hpModified = [this](int id, int hpBefore) { AuthorityDestructibleHpModified(id, hpBefore); };
+        if (d->Type() == DestructibleType::BuffWall) {
+            _hasBuffWalls = true;
+            _buffWallsGreatestDistanceFromCenter =
+                std::max(_buffWallsGreatestDistanceFromCenter, glm::length(d->Position()));
+        }
+    }
+    _destructiblesInitialized = true;
+}
+
+void DestructiblesManager::AuthorityDestructibleDestroyedCallback(Destructible& destructible) {
+    const int id = destructible.Id();
+    if (id >= 0 && static_cast<size_t>(id) < _subscriptions.size())
+        destructible.RemoveAuthorityDestroyedListener(_subscriptions[static_cast<size_t>(id)]);
+    if (ProcessorDestructibleDestroyed) ProcessorDestructibleDestroyed(destructible.Type(), destructible.Position());
+    if (MatchService::EnvironmentIsAuthorityAndClient()) {
+        ClientDestructibleDestoryed(id);
+        return;
+    }
+    if (!_layer) return;
+    auto event = Net::DestructibleDestroyedEvent::Create(*_layer, Engine::Net::GlobalTarget::AllClients);
+    if (!event) return;
+    event->SetDestructiblesIds(std::make_shared<DestructiblesIdsToken>(id));
+    event.Send(*_layer);
+}
+
+void DestructiblesManager::AuthorityDestructibleHpModified(int id, int hpBefore) {
+    if (id < 0 || static_cast<size_t>(id) >= _destructibles.size()) return;
+    Destructible* d = _destructibles[static_cast<size_t>(id)];
+    auto* displayer = d->VisualStateDisplayer();
+    if (!displayer) return;
+    const int before = HpVisualStatesDisplayer::HpPercentOf(hpBefore, d->HPMax());
+    const int after = HpVisualStatesDisplayer::HpPercentOf(d->HP(), d->HPMax());
+    if (!displayer->IsHpDifferenceChangesVisualState(before, after)) return;
+    if (MatchService::EnvironmentIsAuthorityAndClient()) {
+        ClientDestructibleHpModified(id, d->HP());
+        return;
+    }
+    if (!_layer) return;
+    auto event = Net::DestructibleHpUpdate::Create(*_layer, Engine::Net::GlobalTarget::AllClients);
+    if (!event) return;
+    event->SetId(id);
+    event->SetHp(d->HP());
+    event.Send(*_layer);
+}
+
+std::vector<int> DestructiblesManager::AuthorityDestroyedIds() const {
+    std::vector<int> ids;
+    for (size_t i = 0; i < _destructibles.size(); ++i)
+        if (_destructibles[i]->IsDestructed()) ids.push_back(static_cast<int>(i));
+    return ids;
+}
+
+void DestructiblesManager::AuthoritySendAlreadyDestroyed(const Engine::Net::Connection& connection) {
+    if (!_layer) return;
+    auto event = Net::AlreadyDestroyedDestructiblesEvent::Create(*_layer, connection);
+    if (!event) return;
+    auto token = std::make_shared<DestructiblesIdsToken>();
+    for (int id : AuthorityDestroyedIds()) token->Ids.push_back(id);
+    event->SetDestructiblesIds(token);
+    event.Send(*_layer);
+}
+
+namespace {
+std::vector<int> TokenIds(const std::shared_ptr<DestructiblesIdsToken>& token) {
+    std::vector<int> ids;
+    if (token)
+        for (int32_t id : token->Ids) ids.push_back(id);
+    return ids;
+}
+}  // namespace
+
+void DestructiblesManager::OnEvent(Net::DestructibleDestroyedEvent& event) {
+    ClientApplyDestructiblesChanges(TokenIds(event.GetDestructiblesIds<DestructiblesIdsToken>()), false);
+}
+
+void DestructiblesManager::OnEvent(Net::AlreadyDestroyedDestructiblesEvent& event) {
+    ClientApplyDestructiblesChanges(TokenIds(event.GetDestructiblesIds<DestructiblesIdsToken>()), true);
+}
+
+void DestructiblesManager::OnEvent(Net::DestructibleHpUpdate& event) {
+    ClientDestructibleHpModified(event.GetId(), event.GetHp());
+}
+
+void DestructiblesManager::ClientDestructibleDestoryed(int id) { ClientApplyDestructiblesChanges({id}, false); }
+
+void DestructiblesManager::ClientDestructibleHpModified(int id, int hp) {
+    if (id < 0 || static_cast<size_t>(id) >= _destructibles.size()) {
+        Engine::Log::Error("Destructible id " + std::to_string(id) + " not found in _destructibles. _destructibles length is " +
+                           std::to_string(_destructibles.size()));
+        return;
+    }
+    Destructible* d = _destructibles[static_cast<size_t>(id)];
+    d->ClientSetHp(hp);
+    d->ClientRaiseHpChanged(hp);
+}
+
+void DestructiblesManager::ClientApplyDestructiblesChanges(std::vector<int> ids, bool wasDestroyedBeforeReconnect) {
+    _pending.push_back(Pending{std::move(ids), wasDestroyedBeforeReconnect});
+    Update();
+}
+
+void DestructiblesManager::Update() {
+    if (_pending.empty()) return;
+    const bool running = ClientMatchRunning ? ClientMatchRunning() : MatchService::IsInMatch();
+    if (!running || !_destructiblesInitialized) return;
+    auto pending = std::move(_pending);
+    _pending.clear();
+    for (const auto& p : pending) ApplyNow(p);
+}
+
+void DestructiblesManager::ApplyNow(const Pending& pending) {
+    for (int id : pending.Ids) {
+        if (id < 0 || static_cast<size_t>(id) >= _destructibles.size()) {
+            Engine::Log::Error("Destructible id " + std::to_string(id) +
+                               " not found in _destructibles. _destructibles length is " +
+                               std::to_string(_destructibles.size()));
+            continue;
+        }
+        _destructibles[static_cast<size_t>(id)]->ClientDestroyed(pending.WasDestroyedBeforeReconnect);
+    }
+}
+
+void DestructiblesManager::ClientShakeDestructible(int id, const glm::vec3& hitDirection) {
+    if (id < 0 || static_cast<size_t>(id) >= _destructibles.size()) return;
+    Destructible* d = _destructibles[static_cast<size_t>(id)];
+    if (!d->IsDestructed()) d->ClientShake(hitDirection);
+}
+
+}  // namespace Ruvo::Match

@@ -1,0 +1,73 @@
+#pragma once
+// One per match: numbers the arena's destructibles, tells the clients of destructions and of HP
+// changes that move a destructible into another visual state, applies them on the clients,
+// replays the destroyed ids to a late joiner and answers the bots' buff-wall searches.
+#include <functional>
+#include <vector>
+
+#include <glm/vec3.hpp>
+
+#include "match/net/schema/GlobalEventListener.h"
+
+namespace Engine::Net {
+class NetworkLayer;
+class Connection;
+}  // namespace Engine::Net
+
+class Arena;
+
+namespace Ruvo::Match {
+
+class Destructible;
+enum class DestructibleType : int;
+
+class DestructiblesManager : public Net::GlobalEventListener {
+public:
+    void SetNetworkLayer(Engine::Net::NetworkLayer* layer) { _layer = layer; }
+    void Initialize(Arena& arena);
+    void Initialize(const std::vector<Destructible*>& destructibles);
+
+    bool HasBuffWalls() const { return _hasBuffWalls; }
+    float BuffWallsGreatestDistanceFromCenter() const { return _buffWallsGreatestDistanceFromCenter; }
+    const std::vector<Destructible*>& Destructibles() const { return _destructibles; }
+    bool IsInitialized() const { return _destructiblesInitialized; }
+
+    void AuthorityDestructibleDestroyedCallback(Destructible& destructible);
+    void AuthorityDestructibleHpModified(int id, int hpBefore);
+    // Every destroyed id, ascending.
+    std::vector<int> AuthorityDestroyedIds() const;
+    void AuthoritySendAlreadyDestroyed(const Engine::Net::Connection& connection);
+
+    using Net::GlobalEventListener::OnEvent;
+    void OnEvent(Net::DestructibleDestroyedEvent& event) override;
+    void OnEvent(Net::AlreadyDestroyedDestructiblesEvent& event) override;
+    void OnEvent(Net::DestructibleHpUpdate& event) override;
+    void ClientDestructibleDestoryed(int id);
+    void ClientDestructibleHpModified(int id, int hp);
+    // Queues the ids; they are applied once the match runs and the manager is initialised.
+    void ClientApplyDestructiblesChanges(std::vector<int> destructiblesIds, bool wasDestroyedBeforeReconnect);
+    void ClientShakeDestructible(int id, const glm::vec3& hitDirection);
+
+    // Tells the current match type processor (installed by the match side; none does nothing).
+    std::function<void(DestructibleType type, const glm::vec3& position)> ProcessorDestructibleDestroyed;
+    // Whether the client's match is running (none: MatchService::IsInMatch).
+    std::function<bool()> ClientMatchRunning;
+
+    void Update() override;
+
+private:
+    struct Pending {
+        std::vector<int> Ids;
+        bool WasDestroyedBeforeReconnect = false;
+    };
+    void ApplyNow(const Pending& pending);
+    Engine::Net::NetworkLayer* _layer = nullptr;
+    bool _hasBuffWalls = false;
+    std::vector<Destructible*> _destructibles;
+    std::vector<int> _subscriptions;
+    bool _destructiblesInitialized = false;
+    float _buffWallsGreatestDistanceFromCenter = 0.0f;
+    std::vector<Pending> _pending;
+};
+
+}  // namespace Ruvo::Match
