@@ -1,16 +1,12 @@
 #pragma once
-// Team ids every match subsystem compares: the teams manager's constants. Player teams are small
-// numbers from 0; the schema carries 0..50.
+// Team ids of a match. Real teams are 0 to n - 1 (n = 4 in territory control, else 2); in solo
+// matches every regular player gets its own id from 1 upwards.
 namespace Ruvo::Match {
 
 struct MatchTeamIds {
-    // No team: a player entity that is not attached yet, a territory controller nobody holds.
-    static constexpr int TEAM_ID_NOT_SET = -1;
-    // Crates, destructibles and non-player entities: a team no player belongs to, so every
-    // player and every turret counts them as enemies.
-    static constexpr int ENVIRONMENT_TEAM_ID = 49;
-    // Every NPC player of a solo match.
     static constexpr int NPC_TEAM_ID = 50;
+    static constexpr int ENVIRONMENT_TEAM_ID = 49;
+    static constexpr int TEAM_ID_NOT_SET = -1;
 };
 
 }  // namespace Ruvo::Match
