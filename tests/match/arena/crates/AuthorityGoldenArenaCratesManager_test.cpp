@@ -101,6 +101,16 @@ TEST_F(GoldenCrates, UnansweredRequestEndsAtTheDeadlineAndALateReplyIsIgnored) {
     EXPECT_FALSE(G::IsGoldenCratesActive());
 }
 
+TEST_F(GoldenCrates, TheDeadlineIsTenSecondsOfGameTime) {
+    Engine::Promise<G::MatchGoldenCratesSettings> never;
+    auto done = G::LoadData("battle_royale", false, [&](const G::MatchGoldenCratesRequest&) { return never; });
+    runtime.StepFrames(9 * 60);
+    EXPECT_TRUE(done.IsPending());
+    EXPECT_TRUE(runtime.StepUntil([&] { return !done.IsPending(); }, 2 * 60));
+    EXPECT_TRUE(done.IsResolved());
+    EXPECT_FALSE(G::IsGoldenCratesActive());
+}
+
 TEST_F(GoldenCrates, FailedRequestRejectsAndLeavesThemOff) {
     auto done = Load();
     reply.Reject("socket closed");
