@@ -134,3 +134,4 @@ TEST(Guards, CurrencySharesGiveTheRestToTheLast) {
 
 }  // namespace
 }  // namespace Ruvo::Match
+
