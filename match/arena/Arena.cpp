@@ -225,8 +225,14 @@ void Arena::AddClientVisuals(const ArenaAssetTemplatesRef& assetTemplates, bool 
 void Arena::SetDoorIds() {
     _doorsById = {};
     int next = 1;
+    std::weak_ptr<Engine::Nav::NavMesh> mesh = _navMeshData;
     auto assign = [&](ArenaDoor* door) {
         door->SetId(next);
+        // The doorway's region on the navigation mesh is baked in the same order as the ids.
+        door->_navRegion = next - 1;
+        door->_setNavRegionEnabled = [mesh](int region, bool enabled) {
+            if (auto m = mesh.lock()) m->SetRegionEnabled(region, enabled);
+        };
         _doorsById[next] = door;
         ++next;
     };

@@ -4,17 +4,19 @@
 // position questions bots and golden crates ask of the groups.
 #include <map>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include <glm/vec3.hpp>
 
+#include "contracts/arena/IArenaGrassManager.h"
 #include "match/arena/Arena.h"
 
 namespace Ruvo::Match {
 
 class Grass;
 
-class ArenaGrassManager {
+class ArenaGrassManager : public IArenaGrassManager {
 public:
     static constexpr int NO_GRASS_GROUP_ID = -1;
     static constexpr float FIND_NEAREST_GRASS_CHECK_RADIUS = 0.5f;
@@ -29,7 +31,16 @@ public:
     };
 
     ArenaGrassManager();
-    ~ArenaGrassManager();
+    ~ArenaGrassManager() override;
+
+    // The player side's questions.
+    glm::vec3 GetRandomPositionInGrassGroup(const glm::vec3& position, float reach) override {
+        return std::as_const(*this).GetRandomPositionInGrassGroup(position, reach);
+    }
+    glm::vec3 GetClosestPositionInGrassGroup(const glm::vec3& searcherPosition, const glm::vec3& lastSeenPosition,
+                                             float reach) override {
+        return std::as_const(*this).GetClosestPositionInGrassGroup(searcherPosition, lastSeenPosition, reach);
+    }
 
     // Maps the tiles under the container (active, hierarchy order) and groups them.
     void InitGrassMap(Engine::GameObject* grassContainer);

@@ -29,14 +29,10 @@ void Destructible::RemoveAuthorityDestroyedListener(int id) {
 }
 
 int Destructible::AddHpChangedListener(HpListener listener) {
-    const int id = _nextListenerId++;
-    _hpChanged.emplace_back(id, std::move(listener));
-    return id;
+    return static_cast<int>(_onHpChanged.Add([listener = std::move(listener)](const int32_t& hp) { listener(hp); }));
 }
 
-void Destructible::RemoveHpChangedListener(int id) {
-    std::erase_if(_hpChanged, [id](const auto& entry) { return entry.first == id; });
-}
+void Destructible::RemoveHpChangedListener(int id) { _onHpChanged.Remove(static_cast<Engine::CallbackId>(id)); }
 
 void Destructible::AuthorityInit() {
     // Buff walls (full HP above 1) take damage over time through the combat side's resolver,
@@ -112,10 +108,7 @@ void Destructible::ClientShake(const glm::vec3&) {
     }
 }
 
-void Destructible::ClientRaiseHpChanged(int hp) {
-    auto listeners = _hpChanged;
-    for (auto& [id, listener] : listeners) listener(hp);
-}
+void Destructible::ClientRaiseHpChanged(int hp) { _onHpChanged.Invoke(hp); }
 
 void Destructible::Restore() {
     _isDestructed = false;

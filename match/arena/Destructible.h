@@ -9,6 +9,7 @@
 
 #include "engine/core/Object.h"
 #include "match/arena/IColliderController.h"
+#include "match/players/combat/IDamageReceiver.h"
 
 namespace Engine::Physics {
 class Collider;
@@ -20,7 +21,7 @@ class HpVisualStatesDisplayer;
 
 enum class DestructibleType : int { Wall = 0, Grass = 1, Fence = 2, TrashCan = 3, BuffWall = 4 };
 
-class Destructible : public Engine::Component, public IColliderController {
+class Destructible : public Engine::Component, public IDamageReceiver, public IColliderController {
 public:
     static constexpr int NO_DESTRUCTIBLE_ID = -1;
     static constexpr int ENVIRONMENT_TEAM_ID = 49;
@@ -50,8 +51,9 @@ public:
 
     DestructibleType Type() const { return _type; }
     int EffectType() const { return _effectType; }
-    int HPMax() const { return _maxHP; }
-    int HP() const { return _hp; }
+    int32_t HPMax() const override { return _maxHP; }
+    int32_t HP() const override { return _hp; }
+    HpChangedEvent& OnDamageReceiverHpChanged() override { return _onHpChanged; }
     bool TakesRegularDamage() const { return _takesRegularDamage; }
     bool IsProjectileBouncer() const { return _isProjectileBouncer; }
     bool IsDestructed() const { return _isDestructed; }
@@ -59,11 +61,13 @@ public:
     HpVisualStatesDisplayer* VisualStateDisplayer() const { return _visualStateDisplayer; }
     bool CollidersActivationAllowed() const { return _collidersActivationAllowed; }
 
-    bool IsAlive() const { return _hp > 0; }
-    int TeamId() const { return ENVIRONMENT_TEAM_ID; }
-    bool IsProjectileObstacle() const { return _isProjectileObstacle && _hp > 0; }
-    glm::vec3 Position() const { return GetTransform().Position(); }
-    bool CanLifeBeStolen() const { return false; }
+    bool IsAlive() const override { return _hp > 0; }
+    int TeamId() const override { return ENVIRONMENT_TEAM_ID; }
+    bool IsProjectileObstacle() const override { return _isProjectileObstacle && _hp > 0; }
+    glm::vec3 Position() const override { return GetTransform().Position(); }
+    bool CanLifeBeStolen() const override { return false; }
+    // Damage resolution's entry (authority): a hit of the record's damage and duration.
+    void TakeDamage(const DamageData& damage) override { TakeHit(damage.Damage, static_cast<float>(damage.Duration)); }
 
     // Subscriptions return an id for removal.
     int AddAuthorityDestroyedListener(DestroyedListener listener);
@@ -106,7 +110,7 @@ private:
     bool _collidersActivationAllowed = true;
     int _nextListenerId = 1;
     std::vector<std::pair<int, DestroyedListener>> _authorityDestroyed;
-    std::vector<std::pair<int, HpListener>> _hpChanged;
+    HpChangedEvent _onHpChanged;
     int _destructionEffectsShown = 0;
     int _destructionSoundsPlayed = 0;
 };
