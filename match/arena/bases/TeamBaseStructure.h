@@ -3,11 +3,19 @@
 // points, currency spill, status events) is added next to these fields.
 #include <glm/vec3.hpp>
 
+#include <functional>
+
 #include "engine/core/Object.h"
+#include "match/arena/TeamBaseRules.h"
+#include "match/players/combat/IDamageReceiver.h"
+
+namespace Engine::Net {
+class Connection;
+}
 
 namespace Ruvo::Match {
 
-class TeamBaseStructure : public Engine::Component {
+class TeamBaseStructure : public Engine::Component, public IDamageReceiver {
 public:
     int _teamId = 0;
     // Index within the team, 0..n-1 without gaps.
@@ -15,10 +23,46 @@ public:
     // Half the x size of the structure's box collider.
     float _hitRadius = 1.0f;
 
-    int TeamId() const { return _teamId; }
+    int TeamId() const override { return _teamId; }
     int TeamStructureId() const { return _teamStructureId; }
     float HitRadius() const { return _hitRadius; }
-    glm::vec3 Position() const { return GetTransform().Position(); }
+    glm::vec3 Position() const override { return GetTransform().Position(); }
+
+    // ---- authority: hit points and the currency it holds
+    void InitAuthority(int hp, int initialCurrency, float currencyRatioToDropFromTakingDamage);
+    bool IsAlive() const override { return _hp > 0; }
+    bool IsProjectileObstacle() const override { return true; }
+    // A hit with a duration goes to DOT (which calls back with its ticks); otherwise coins drop
+    // by damage, or all that is left on the destroying hit; then the status goes to every client.
+    void TakeDamage(const DamageData& damage) override;
+    bool CanLifeBeStolen() const override { return false; }
+    int32_t HP() const override { return _hp; }
+    int32_t HPMax() const override { return _hpMax; }
+    HpChangedEvent& OnDamageReceiverHpChanged() override { return _hpChanged; }
+    int AuthorityCurrency() const { return _currency.Currency(); }
+
+    // Drops (coins: default currency by damage, or the whole split on destruction, source Base,
+    // the dealer collecting when it is a player), the bookkeeping, DOT and the status.
+    std::function<void(int coins, bool destroyed, IDamageDealer* dealer)> DropCurrency;
+    std::function<void(const DamageData&)> DamageDealtToTarget;
+    std::function<void(const DamageData&)> TakeDOTDamage;
+    std::function<void(const Engine::Net::Connection* connection)> SendStatus;
+    std::function<void(int teamId)> BaseDestroyed;
+
+    // ---- client
+    // Before the client is ready a status is kept (the latest wins) and applied without a shake.
+    void ClientReady(int hpMax);
+    // Returns whether this status shakes (every applied status after the first).
+    bool ClientUpdateStatus(int hp);
+
+private:
+    HpChangedEvent _hpChanged;
+    int _hp = 0;
+    int _hpMax = 0;
+    StructureCurrency _currency;
+    bool _clientReady = false;
+    bool _clientHpSet = false;
+    int _clientPendingHp = -1;
 };
 
 }  // namespace Ruvo::Match

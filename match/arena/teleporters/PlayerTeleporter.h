@@ -19,11 +19,24 @@ public:
     bool _visuallyInactivated = true;
     // Navigation area under the pad, set at fight start.
     uint32_t _authoritySurfaceLayerMask = 0;
+    bool _enabled = false;
+    bool _clientActive = false;
 
     bool EnabledAccordingToRuvansCountInArea() const { return _enabledAccordingToRuvansCountInArea; }
     int MaxRuvansCountInAreaToEnable() const { return _maxRuvansCountInAreaToEnable; }
     uint32_t AuthoritySurfaceLayerMask() const { return _authoritySurfaceLayerMask; }
     glm::vec3 Position() const { return GetTransform().Position(); }
+
+    // Authority: the pad teleports; only its own storm check turns it off again.
+    bool IsEnabled() const { return _enabled; }
+    // Enables the pad unless it stands in the storm.
+    void AuthoritySetEnabled(bool inStorm) {
+        if (!inStorm) _enabled = true;
+    }
+    void AuthorityDisable() { _enabled = false; }
+    // Client: the active view from the first status with the pad's bit; never back.
+    void ClientActivate() { _clientActive = true; }
+    bool ClientActive() const { return _clientActive || !_visuallyInactivated; }
 };
 
 }  // namespace Ruvo::Match

@@ -23,6 +23,7 @@ struct FakeArenaMatchManager : Engine::Component, Match::IMatchManager, Match::I
     const Match::IMatchPlayer* LocalPlayer() const override { return nullptr; }
     bool TeamsClientInitialized() const override { return true; }
     bool TeamsAuthorityInitialized() const override { return true; }
+    Match::IPlayerEntitiesManager* PlayerEntities() override { return nullptr; }
     bool IsTournamentMatch() const override { return tournament; }
     bool RandomizePlayerSpawnPoints() const override { return randomizeSpawnPoints; }
     double AuthorityMatchFightingStartTime() const override { return fightStartTime; }

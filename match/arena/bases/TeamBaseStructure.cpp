@@ -1,0 +1,50 @@
+#include "match/arena/bases/TeamBaseStructure.h"
+
+#include <algorithm>
+
+namespace Ruvo::Match {
+
+void TeamBaseStructure::InitAuthority(int hp, int initialCurrency, float currencyRatioToDropFromTakingDamage) {
+    _hp = _hpMax = hp;
+    _currency.Init(initialCurrency, _hpMax, currencyRatioToDropFromTakingDamage);
+}
+
+void TeamBaseStructure::TakeDamage(const DamageData& damage) {
+    if (_hp <= 0) return;
+    if (damage.Duration > 0 && TakeDOTDamage) {
+        TakeDOTDamage(damage);
+        return;
+    }
+    const int dealt = std::min(_hp, std::max(0, damage.Damage));
+    _hp -= dealt;
+    if (_hp <= 0) {
+        const int coins = _currency.DropAll();
+        if (coins > 0 && DropCurrency) DropCurrency(coins, true, damage.DamageDealer);
+    } else {
+        const int coins = _currency.DropByDamage(dealt);
+        if (coins > 0 && DropCurrency) DropCurrency(coins, false, damage.DamageDealer);
+    }
+    if (DamageDealtToTarget) DamageDealtToTarget(damage);
+    if (SendStatus) SendStatus(nullptr);
+    if (_hp <= 0 && BaseDestroyed) BaseDestroyed(_teamId);
+}
+
+void TeamBaseStructure::ClientReady(int hpMax) {
+    _clientReady = true;
+    _hp = _hpMax = hpMax;
+    if (_clientPendingHp >= 0) ClientUpdateStatus(_clientPendingHp);
+}
+
+bool TeamBaseStructure::ClientUpdateStatus(int hp) {
+    if (!_clientReady) {
+        _clientPendingHp = hp;
+        return false;
+    }
+    _hp = hp;
+    _hpChanged.Invoke(hp);
+    const bool shake = _clientHpSet;
+    _clientHpSet = true;
+    return shake;
+}
+
+}  // namespace Ruvo::Match
