@@ -77,9 +77,10 @@ float BotBrain::TournamentEnemyBasedDifficulty() {
         return it->second;
     const int level = enemy->HumanPlayerTournamentEntryLevel();
     const float d = BotDifficultyCalculator::TournamentDifficultyForLevel(level, MatchForBotsHooks::MaxRuvanLevel());
+    // The percent is rounded up; float noise (58.000004) must not round up a whole value.
     std::ostringstream line;
     line << "Setting bot " << _player->Id() << ": " << _player->RuvanName() << " - " << _player->PlayerName()
-         << " difficulty in tournament to " << static_cast<int>(std::ceil(d * 100.0f)) << "% against player "
+         << " difficulty in tournament to " << static_cast<int>(std::ceil(d * 100.0f - 1e-3f)) << "% against player "
          << enemy->Id() << ": " << enemy->RuvanName() << " - " << enemy->PlayerName() << " with Ruvan entry level of "
          << level;
     Engine::Log::Info(line.str());
