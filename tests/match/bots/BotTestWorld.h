@@ -2,6 +2,7 @@
 // Test doubles of the bots' neighbours: a player entity with settable state and the bots' own
 // components on its object, and a match with a real navigation mesh baked from floor boxes
 // and wall colliders (the same walls the navigator's sphere casts meet).
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -117,7 +118,11 @@ public:
     bool IsSuperChargebarFull() const override { return superFull; }
     int ShotsLeft() const override { return shots; }
     glm::vec3 GetShootingAimPosition(bool, int, glm::vec3 target, glm::vec3, float) const override { return target; }
-    void AuthorityTryToAttackAndNotify(glm::vec3 aim, bool isSuper) override { shots_.push_back({aim, isSuper, 0, 0}); }
+    std::function<void(FakePlayer&, glm::vec3, bool)> onShot;
+    void AuthorityTryToAttackAndNotify(glm::vec3 aim, bool isSuper) override {
+        shots_.push_back({aim, isSuper, 0, 0});
+        if (onShot) onShot(*this, aim, isSuper);
+    }
     glm::vec3 Velocity() const override { return navigator && activator->IsBot() ? navigator->Velocity() : velocity; }
     float MaxMoveSpeed() const override { return speed; }
     void SetSpeed(float s) override { setSpeed = s; }
