@@ -28,6 +28,11 @@ struct BotScenario {
         std::vector<ScopedBotWorld::Box> pillars;
         for (float x = -half + 8; x < half - 4; x += 10)
             for (float z = -half + 8; z < half - 4; z += 10) pillars.push_back({{x, 1.5f, z}, {1, 1.5f, 1}});
+        // The outer walls keep the bots on the floor, as an arena's do.
+        pillars.push_back({{half + 0.5f, 1.5f, 0}, {0.5f, 1.5f, half + 1}});
+        pillars.push_back({{-half - 0.5f, 1.5f, 0}, {0.5f, 1.5f, half + 1}});
+        pillars.push_back({{0, 1.5f, half + 0.5f}, {half + 1, 1.5f, 0.5f}});
+        pillars.push_back({{0, 1.5f, -half - 0.5f}, {half + 1, 1.5f, 0.5f}});
         world.BuildArena({{{0, -0.5f, 0}, {half, 0.5f, half}}}, pillars);
         std::vector<FakePlayer*> bots;
         for (int i = 0; i < count; ++i) {
