@@ -1,0 +1,43 @@
+#pragma once
+// The bots' view of the running match: the match manager's bots interface (none outside a
+// match) and the small shared geometry helpers of the weighing rules.
+#include <cmath>
+
+#include "contracts/bots/BotGenom.h"
+#include "contracts/match/IMatchManagerForBots.h"
+#include "engine/core/Time.h"
+
+namespace Ruvo::Match::Bots {
+
+inline IMatchManagerForBots* CurrentMatch() { return MatchForBotsHooks::Current(); }
+
+// The value of a match-type based genome field in the current match (Default outside one).
+inline float MatchTypeValue(const MatchTypeBasedValue& value) {
+    const auto* match = CurrentMatch();
+    return match ? value.ValueFor(match->MatchTypeId()) : value.Default;
+}
+
+inline float Now() { return static_cast<float>(Engine::Time::GameTime()); }
+
+inline glm::vec3 Flat(glm::vec3 v) { return {v.x, 0.0f, v.z}; }
+inline float DistanceXZ(glm::vec3 a, glm::vec3 b) {
+    const float dx = a.x - b.x, dz = a.z - b.z;
+    return std::sqrt(dx * dx + dz * dz);
+}
+inline float Distance(glm::vec3 a, glm::vec3 b) {
+    const glm::vec3 d = a - b;
+    return std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+}
+// A zero (or nearly zero) vector normalises to zero, never NaN.
+inline glm::vec3 SafeNormalize(glm::vec3 v) {
+    const float length = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+    return length > 1e-5f ? v / length : glm::vec3(0.0f);
+}
+// Turns v about the vertical axis by `degrees` (positive: clockwise seen from above, +z to +x).
+inline glm::vec3 Yaw(glm::vec3 v, float degrees) {
+    const float r = degrees * 3.14159265358979f / 180.0f;
+    const float c = std::cos(r), s = std::sin(r);
+    return {v.x * c + v.z * s, v.y, -v.x * s + v.z * c};
+}
+
+}  // namespace Ruvo::Match::Bots

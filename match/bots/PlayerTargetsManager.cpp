@@ -1,0 +1,168 @@
+#include "match/bots/PlayerTargetsManager.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "contracts/players/PlayerSearchHooks.h"
+#include "engine/core/Time.h"
+#include "match/bots/AIWeightHelper.h"
+#include "match/bots/BotMatch.h"
+
+namespace Ruvo::Match::Bots {
+
+void PlayerTargetsManager::Awake() { _all.push_back(this); }
+
+void PlayerTargetsManager::OnDestroy() { std::erase(_all, this); }
+
+void PlayerTargetsManager::OnAnyPlayerDied() {
+    for (auto* manager : _all) {
+        manager->DeactivateCampInGrass();
+        manager->DeactivateEvasion();
+    }
+}
+
+void PlayerTargetsManager::ActivateEvasion(glm::vec3 evadeToPosition) {
+    _attackEvasionPosition = evadeToPosition;
+    _attackEvasionActive = true;
+}
+
+void PlayerTargetsManager::ActivateCampInGrass(glm::vec3 campPosition) {
+    _campInGrassPosition = campPosition;
+    _campInGrassReachedCamp = false;
+    _campInGrassStartTime = 0.0f;
+    _campInGrassActive = true;
+}
+
+void PlayerTargetsManager::SetReachedCampInGrass() {
+    _campInGrassReachedCamp = true;
+    _campInGrassStartTime = Now();
+}
+
+glm::vec3 PlayerTargetsManager::SearchPosition() const {
+    return _player->Position() + glm::vec3(0.0f, RAY_SEACH_POSITION_Y_OFFSET, 0.0f);
+}
+
+void PlayerTargetsManager::SetBestArenaCrate() {
+    const auto* match = CurrentMatch();
+    if (!match || !match->MatchHasCrates() || !match->CratesManager()) return;
+    const float range = MatchTypeValue(AIWeightHelper::GenomOf(*_player).General.CrateAndPickupSearchRange);
+    match->CratesManager()->GetArenaCratesInRange(SearchPosition(), range, false, _crates);
+    std::erase_if(_crates, [](IAuthorityArenaCrate* c) { return !c || c->IsInRoomWithAllDoorsLocked(); });
+    auto* best = GetEntityWithHighestWeight(_crates.data(), _crates.size(), true);
+    _bestArenaCrate.Set(AIWeightHelper::GetFinalBestEntityByLastAndNew(*_player, _bestArenaCrate.Get(), best, true));
+}
+
+void PlayerTargetsManager::SetBestBuffWall() {
+    const auto* match = CurrentMatch();
+    const auto* walls = match ? match->DestructiblesManager() : nullptr;
+    if (!walls || !walls->HasBuffWalls()) return;
+    const float range = MatchTypeValue(AIWeightHelper::GenomOf(*_player).General.CrateAndPickupSearchRange);
+    walls->GetBuffWalls(SearchPosition(), range, _player->RegularProjectile().RequiresLOS, _walls);
+    auto* best = GetEntityWithHighestWeight(_walls.data(), _walls.size(), false);
+    _bestBuffWall.Set(AIWeightHelper::GetFinalBestEntityByLastAndNew(*_player, _bestBuffWall.Get(), best, false));
+}
+
+void PlayerTargetsManager::SetBestPickup() {
+    const auto* match = CurrentMatch();
+    const auto* pickups = match ? match->PickupsManager() : nullptr;
+    if (!pickups) return;
+    const float range = MatchTypeValue(AIWeightHelper::GenomOf(*_player).General.CrateAndPickupSearchRange);
+    const int count = pickups->GetPickupsInRange(_pickups, SearchPosition(), static_cast<int>(std::ceil(range)),
+                                                 _player->AuthorityCurrentSurfaceArea());
+    auto* best = GetEntityWithHighestWeight(_pickups.data(), static_cast<size_t>(std::max(0, count)), true);
+    _bestPickup.Set(AIWeightHelper::GetFinalBestEntityByLastAndNew(*_player, _bestPickup.Get(), best, true));
+}
+
+void PlayerTargetsManager::SetBestLockedDoor() {
+    _bestLockedDoor.Set(nullptr);
+    if (_player->Keys() <= 0) return;
+    const auto* match = CurrentMatch();
+    const auto* crates = match ? match->CratesManager() : nullptr;
+    if (!crates) return;
+    crates->GetCratesBehindLockedDoors(_crates);
+    if (_crates.empty()) return;
+    // Of equally near entries the later one wins.
+    const glm::vec3 at = _player->Position();
+    IAuthorityArenaCrate* nearestCrate = nullptr;
+    float best = 0.0f;
+    for (auto* crate : _crates) {
+        const float d = DistanceXZ(at, crate->WeightPosition());
+        if (!nearestCrate || d <= best) nearestCrate = crate, best = d;
+    }
+    IAIWeightEntity* nearestDoor = nullptr;
+    for (auto* door : nearestCrate->RoomDoors()) {
+        const float d = DistanceXZ(at, door->WeightPosition());
+        if (!nearestDoor || d <= best) nearestDoor = door, best = d;
+    }
+    _bestLockedDoor.Set(nearestDoor);
+}
+
+void PlayerTargetsManager::SetSearchEnemyGrassGroupId(bool onlyIfEmpty) {
+    if (onlyIfEmpty && _searchEnemyGrassGroupId != NO_GRASS_GROUP_ID) return;
+    SearchEnemyGrassGroupLayerMaskValue = _player->AuthorityCurrentSurfaceArea();
+    auto* match = CurrentMatch();
+    auto* grass = match ? match->GrassManager() : nullptr;
+    _searchEnemyGrassGroupId =
+        grass ? grass->GetRandomGrassGroupIdInRadius(_player->Position(),
+                                                     AIWeightHelper::GenomOf(*_player).Grass.SearchForUnknownEnemyInGrassRadius,
+                                                     _player->AuthorityCurrentSurfaceArea(), 1)
+              : NO_GRASS_GROUP_ID;
+}
+
+IBotPlayer* PlayerTargetsManager::ClosestEnemy(glm::vec3 position, float radius, bool lineOfSight, float thickness) {
+    PlayerRangeSearchProperties search;
+    search.SearchingPlayer = _player;
+    search.SearchPosition = position;
+    search.MaxSearchDistance = radius;
+    search.CheckLineOfSight = lineOfSight;
+    search.LineOfSightSphereRadius = thickness;
+    search.TeamId = _player->TeamId();
+    PlayerSearchHooks::GetEnemiesInRange(search, _found);
+    return _found.empty() ? nullptr : _found.front();
+}
+
+IBotPlayer* PlayerTargetsManager::GetClosestEnemyInVisionRange(bool forceLOS) {
+    return ClosestEnemy(_player->Position(), DEFAULT_PLAYERS_SEARCH_RADIUS, forceLOS, _player->RegularProjectile().Volume);
+}
+
+IBotPlayer* PlayerTargetsManager::GetClosestEnemyInAttackRange(bool requireLineOfSight) {
+    const auto projectile = _player->RegularProjectile();
+    return ClosestEnemy(_player->Position(), projectile.Distance * ATTACK_TARGET_SEARCH_WEAPON_DISTANCE_ADDON_RATIO,
+                        requireLineOfSight, projectile.Volume);
+}
+
+IBotPlayer* PlayerTargetsManager::GetClosestEnemyInPositionAndRadius(glm::vec3 searchPosition, float radius) {
+    return ClosestEnemy(searchPosition, radius, false, 0.0f);
+}
+
+Engine::Component* PlayerTargetsManager::GetClosestCrate(float searchDistance, bool forceLOS, int teamId) {
+    const auto* match = CurrentMatch();
+    const auto* crates = match ? match->CratesManager() : nullptr;
+    if (!crates) return nullptr;
+    crates->GetArenaCratesInRange(SearchPosition(), searchDistance, forceLOS, _crates);
+    for (auto* crate : _crates)
+        if (crate && crate->IsVisibleToTeamId(teamId)) return &crate->WeightComponent();
+    return nullptr;
+}
+
+Engine::Component* PlayerTargetsManager::GetClosestBuffWall(float searchDistance, bool forceLOS) {
+    const auto* match = CurrentMatch();
+    const auto* walls = match ? match->DestructiblesManager() : nullptr;
+    if (!walls) return nullptr;
+    walls->GetBuffWalls(SearchPosition(), searchDistance, forceLOS, _walls);
+    return _walls.empty() ? nullptr : &_walls.front()->WeightComponent();
+}
+
+bool PlayerTargetsManager::CanFireAtClosestEnemy() {
+    const double step = Engine::Time::FixedTime();
+    if (step == _canFireMemoTime) return _canFireMemo;
+    _canFireMemoTime = step;
+    const auto projectile = _player->RegularProjectile();
+    auto* enemy = GetClosestEnemyInAttackRange(projectile.RequiresLOS);
+    _canFireMemo = enemy && PlayerSearchHooks::CanPlayerFireAtPosition(
+                                *_player, enemy->AuthorityGetEstimatedPosition(_player->TeamId()), enemy->Velocity(),
+                                projectile, enemy);
+    return _canFireMemo;
+}
+
+}  // namespace Ruvo::Match::Bots
