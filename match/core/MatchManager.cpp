@@ -81,18 +81,18 @@ Engine::Routine MatchManager::AuthorityInitializeMatch() {
     SetStatus("Getting arena skin day-of-week seeds...");
     // A request that fails or does not finish in time must not keep the server from its match:
     // the arenas then use skin seed 0.
-    bool seedsDone = false;
-    ArenaMatchHooks::GetSeedDataAndCacheIfNeeded().Done([&seedsDone] { seedsDone = true; },
-                                                        [&seedsDone](const Engine::Error& e) {
-                                                            if (seedsDone) return;
-                                                            seedsDone = true;
+    auto seedsDone = std::make_shared<bool>(false);
+    ArenaMatchHooks::GetSeedDataAndCacheIfNeeded().Done([seedsDone] { *seedsDone = true; },
+                                                        [seedsDone](const Engine::Error& e) {
+                                                            if (*seedsDone) return;
+                                                            *seedsDone = true;
                                                             Log::Error(Stamp() + "MatchManager: arena skin seeds failed (" +
                                                                        Engine::ErrorMessage(e) + "); using seed 0");
                                                         });
     float waited = 0.0f;
-    while (!seedsDone) {
+    while (!*seedsDone) {
         if (waited >= ArenaSkinSeedsDeadlineSeconds) {
-            seedsDone = true;
+            *seedsDone = true;
             Log::Error(Stamp() + "MatchManager: arena skin seeds did not arrive in time; using seed 0");
             break;
         }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "match/core/PlayerFlows.h"
+#include "match/core/processors/RoyaleProcessors.h"
 #include "match/core/teams/MatchTeamsManager.h"
 #include "tests/match/core/AuthorityMatchFixture.h"
 
@@ -252,6 +253,65 @@ TEST_F(AuthorityMatchFlowTest, ElapsedMatchTimeStartsWithTheAnnouncementNotWithT
     EXPECT_EQ(Manager()->ElapsedTimeInMatch(), 0.0f);
     ASSERT_TRUE(StepUntilFighting(40));
     EXPECT_NEAR(Manager()->ElapsedTimeInMatch(), 5.0f, 0.2f);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(AuthorityMatchFlowTest, ASubmissionThatCannotBeSentIsReportedAsAFailure) {
+    StartMatch(Config("battle_royale", 1, 2));
+    const auto submission = MatchUtils::SubmitPlayerMatchResults("battle_royale", Register().GetAll());
+    EXPECT_FALSE(submission.Sent);
+    EXPECT_EQ(submission.Failure, "no server link");
+    EXPECT_EQ(submission.Results.PlayerResults.size(), 2u);
+    EXPECT_TRUE(log.Contains("Error during submitting results: Player has no rank set: account0"));
+    EXPECT_FALSE(log.Contains("Going to submit match results") && !log.Contains("will not submit results"));
+}
+
+TEST_F(AuthorityMatchFlowTest, TheTwoTeamEndRanksTheWinnersFirstAndNoWinnerKeepsRegisterOrder) {
+    // (winning team, rank of team 0, rank of team 1)
+    const std::tuple<int, int, int> cases[] = {{1, 2, 1}, {0, 1, 2}, {-1, 1, 2}};
+    for (const auto& [winner, rank0, rank1] : cases) {
+        SCOPED_TRACE(winner);
+        if (Manager()) Engine::SceneManager::UnloadSceneAsync(MatchScene::SceneName);
+        rt.StepFrames(2);
+        StartMatch(Config("grab_time", 2, 4));
+        ASSERT_TRUE(StepUntilFighting(40));
+        BaseEndRespawnTwoTeamMatchFlow flow("test", winner);
+        flow.SetRanksByTeamForAllLivingPlayersAndSubmitResults();
+        for (const auto& r : Register().GetAll()) EXPECT_EQ(r.Rank, r.TeamId == 0 ? rank0 : rank1) << r.AccountId;
+        EXPECT_EQ(flow.WinningTeamId(), winner);
+    }
+}
+
+TEST_F(AuthorityMatchFlowTest, TimeRunningOutWithOnePlayerLeftEndsByEachProcessorsOrderOfTests) {
+    // battle royale tests the players first, coin rush the time first.
+    const std::pair<const char*, const char*> cases[] = {
+        {"battle_royale", "Ending match because only one player was left."},
+        {"coin_rush", "Ending match because of match timeout."},
+    };
+    for (const auto& [matchType, reason] : cases) {
+        SCOPED_TRACE(matchType);
+        if (Manager()) Engine::SceneManager::UnloadSceneAsync(MatchScene::SceneName);
+        rt.StepFrames(2);
+        StartMatch(Config(matchType, 1, 2));
+        auto* royale = dynamic_cast<BattleRoyaleMatchTypeProcessor*>(Manager()->Processor());
+        ASSERT_NE(royale, nullptr);
+        royale->SetMatchMaxTime(3);
+        ASSERT_TRUE(StepUntilFighting(40));
+        EXPECT_FLOAT_EQ(royale->RemainingMatchTime(), 3.0f);
+        // One player dies in the frame the time runs out.
+        rt.StepFrames(29, 0.1);
+        EXPECT_FALSE(Manager()->MatchEnded());
+        FakePlayer* bot = dynamic_cast<FakePlayer*>(Register().GetItemAt(1).PlayerInstance);
+        bot->alive = false;
+        Register().MarkAsKilled(bot);
+        rt.StepFrames(3, 0.1);
+        rt.StepFrames(25, 0.1);
+        EXPECT_TRUE(Manager()->MatchEnded());
+        EXPECT_TRUE(log.Contains(std::string("Running end match flow, reason: ") + reason));
+    }
 }
 
 }  // namespace
