@@ -1,11 +1,14 @@
 #pragma once
 // What the match hub (MatchService) needs of the match scene's manager and of the match type
 // processor it runs. The match manager and the processors implement these.
+#include "contracts/match/SpawnPointWorldData.h"
 #include "engine/core/Object.h"
 
 namespace Ruvo::Match {
 
 class IMatchPlayer;
+class IPlayer;
+class IPlayerEntitiesManager;
 
 class IMatchTypeProcessor {
 public:
@@ -16,6 +19,10 @@ public:
     virtual bool IsArenaReady() const = 0;
     // Every client asset the processor waits for is loaded.
     virtual bool AllClientAssetsLoaded() const = 0;
+    // Where the player is (re)placed (the origin while the arena is not ready).
+    virtual SpawnPointWorldData GetPlayerSpawnPoint(IPlayer& player) = 0;
+    // Seconds before a dead player respawns (players' respawn and bubble shields).
+    virtual float RespawnCooldown() const = 0;
 };
 
 class IMatchManager {
@@ -32,6 +39,8 @@ public:
     // The teams manager has finished its client (authority) initialisation.
     virtual bool TeamsClientInitialized() const = 0;
     virtual bool TeamsAuthorityInitialized() const = 0;
+    // The match's player registry (null before the match scene has one).
+    virtual IPlayerEntitiesManager* PlayerEntities() = 0;
 };
 
 }  // namespace Ruvo::Match

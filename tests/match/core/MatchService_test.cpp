@@ -26,6 +26,8 @@ struct FakeProcessor : IMatchTypeProcessor {
     bool IsProcessorReady() const override { return ready; }
     bool IsArenaReady() const override { return arena; }
     bool AllClientAssetsLoaded() const override { return clientAssets; }
+    SpawnPointWorldData GetPlayerSpawnPoint(IPlayer&) override { return {}; }
+    float RespawnCooldown() const override { return 0.0f; }
 };
 
 struct FakeManager : Engine::Component, IMatchManager {
@@ -39,6 +41,7 @@ struct FakeManager : Engine::Component, IMatchManager {
     const IMatchPlayer* LocalPlayer() const override { return local; }
     bool TeamsClientInitialized() const override { return teamsClient; }
     bool TeamsAuthorityInitialized() const override { return teamsAuthority; }
+    IPlayerEntitiesManager* PlayerEntities() override { return nullptr; }
 };
 
 const char* kConfig = R"({"match_type":"battle_royale","player_count":1,"max_players":4,

@@ -1,0 +1,79 @@
+#pragma once
+// The registry of a match's player entities on every process. On the authority it gives each
+// entity its match player id, places each new entity on its spawn point once the arena is
+// loaded, runs the authority side of a death and raises the events that teams, bots and
+// auto-aim follow; it offers the bulk operations of the match flows. The client half (local
+// player assignment, death display, spectating) is added by the client side. Main thread only.
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "contracts/match/IPlayerEntitiesManager.h"
+#include "engine/core/CallbackList.h"
+#include "match/net/schema/GlobalEventListener.h"
+
+namespace Ruvo::Match {
+
+class IPlayer;
+
+class PlayerEntitiesManager : public Net::GlobalEventListener, public IPlayerEntitiesManager {
+public:
+    enum class PlayerType { All = 0, NPC = 1, Regular = 2 };
+    static constexpr float UPDATE_PLAYERS_COUNT_DELAY = 0.1f;
+    static constexpr float LastSurvivorInvincibilitySeconds = 999.0f;
+
+    // The player entity template (instantiated by the authority match flow and the NPCs).
+    std::string PlayerTemplate;
+    // Finds the player behind a network entity (the players' Player implements IPlayer and is
+    // reachable from its entity); null for other entities. The players install it.
+    static inline std::function<IPlayer*(Engine::Net::NetEntity&)> PlayerOfEntity =
+        [](Engine::Net::NetEntity&) -> IPlayer* { return nullptr; };
+
+    // ---- network layer
+    void EntityAttached(Engine::Net::NetEntity& entity) override;
+    // Registers a player directly (what EntityAttached does once it has found the player).
+    void RegisterPlayer(IPlayer& player);
+
+    // ---- IPlayerEntitiesManager
+    int AuthorityGetNewPlayerId(IPlayer& player) override;
+    IPlayer* AuthorityGetPlayerById(int playerId) const override;
+    void AuthorityPlayerDied(IPlayer& dead, IPlayer* killer) override;
+    void ClientPlayerAttached(IPlayer& player) override;
+    void ClientPlayerDied(IPlayer& player) override;
+    void ClientPlayerRespawned(IPlayer& player) override;
+
+    // ---- authority
+    // Runs now when every configured slot has attached, else once that happens.
+    void AuthorityRegisterForAllPlayersAttached(std::function<void()> action);
+    bool AuthorityAllPlayersAttached() const { return _authorityAllPlayersAttached; }
+    void RevokeControlFromAllPlayers();
+    void AuthorityShutDownAllBotBrains();
+    void AuthoritySetPlayersSurfaceLayerMask();
+
+    // ---- queries
+    const std::vector<IPlayer*>& Players() const { return _players; }
+    IPlayer* LocalPlayer() const { return _localPlayer; }
+    void SetLocalPlayer(IPlayer* player) { _localPlayer = player; }
+    int GetAlivePlayersCount(PlayerType type) const;
+    // First alive regular entity; none logs "No alive players found!".
+    IPlayer* GetFirstAlivePlayer() const;
+
+    Engine::CallbackList<IPlayer&> AuthorityOnPlayerEntityAddedToMatch;
+    Engine::CallbackList<IPlayer&> AuthorityOnPlayerRemovedFromMatch;
+    Engine::CallbackList<IPlayer&> AuthorityOnPlayerDied;
+
+private:
+    Engine::Routine SpawnPlacement(IPlayer* player);
+    void CheckAllPlayersAttached();
+
+    std::vector<IPlayer*> _players;
+    IPlayer* _localPlayer = nullptr;
+    bool _authorityAllPlayersAttached = false;
+    std::vector<std::function<void()>> _authorityRegistersForAllPlayersAttached;
+    int _authorityTotalPlayersCreated = 0;
+    std::map<bool, int> _clientPlayersCountByType;
+    std::map<int, IPlayer*> _authorityPlayersById;
+};
+
+}  // namespace Ruvo::Match
