@@ -90,13 +90,17 @@ bool MatchingUtils::PartySizeCheck() {
         Engine::Log::Error("MatchingUtils: no match type data for " + MatchContext::LobbySelectedMatchTypeId());
         return false;
     }
-    const int size = static_cast<int>(PartyHooks::GetPartyMemberDatas().size());
-    if (type->MinPartySize() <= size && size <= type->MaxPartySize()) return true;
-    if (type->MaxPartySize() == 1)
+    return PartySizeCheck(static_cast<int>(PartyHooks::GetPartyMemberDatas().size()), type->MinPartySize(),
+                          type->MaxPartySize());
+}
+
+bool MatchingUtils::PartySizeCheck(int size, int minPartySize, int maxPartySize) {
+    if (minPartySize <= size && size <= maxPartySize) return true;
+    if (maxPartySize == 1)
         ShowPopup("Solo Match", "You cannot play this match with party members");
     else
-        ShowPopup("Invalid party size", "This match requires a party of " + std::to_string(type->MinPartySize()) +
-                                            " to " + std::to_string(type->MaxPartySize()) + " members");
+        ShowPopup("Invalid party size", "This match requires a party of " + std::to_string(minPartySize) + " to " +
+                                            std::to_string(maxPartySize) + " members");
     return false;
 }
 

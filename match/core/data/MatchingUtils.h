@@ -30,6 +30,8 @@ public:
     // True outside a party or when the party fits the lobby match type; otherwise the shared
     // pop-up says why and the answer is false.
     static bool PartySizeCheck();
+    // The check for a party of `partySize` against a match type's limits, with its pop-up.
+    static bool PartySizeCheck(int partySize, int minPartySize, int maxPartySize);
     // {ruvan, skin_id[, party_members]}; a party member without a character throws
     // std::runtime_error "Party member <id> has no Ruvan defined".
     static nlohmann::json GetMetadataForQueue();
