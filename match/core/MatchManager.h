@@ -8,6 +8,7 @@
 // The authority half is defined in MatchManager.cpp (and MatchManagerQueries.cpp for the
 // questions every match class asks); the client half lives in its own source file. Main
 // thread only.
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -53,6 +54,19 @@ public:
 
     // The template name of the processor of a match type (MatchTypeData's processor template)
     // is instantiated as a child of the manager's object.
+
+    // The match service's manager as a MatchManager (null when none).
+    static MatchManager* Current();
+    // Local play: the end flow hands the end to the client half directly (the client half
+    // installs its LocalPlayMatchEnded here).
+    static inline std::function<void(MatchManager&, int winningTeamId)> OnLocalPlayMatchEnded;
+    // Local play: LocalPlayManager.SetLocalPlayerLastMatchData(coins, rank, kills) (installed by
+    // local play).
+    static inline std::function<void(int collectedRuvoCoins, int rank, int kills)> OnLocalPlayerLastMatchData;
+    // A client-only process: the last started match type and arena layout seed of the match
+    // context (the client side installs them).
+    static inline std::function<std::string()> LastStartedMatchTypeId = [] { return std::string(); };
+    static inline std::function<int()> LastArenaLayoutSeed = [] { return 0; };
 
     // ---- engine lifecycle
     void Start() override;
@@ -111,7 +125,7 @@ public:
 
     // ---- questions about the match
     const AbstractMatchConfig* GeneralMatchConfig() const;
-    const Data::MatchTypeData* MatchTypeData() const;
+    const ::Ruvo::Data::MatchTypeData* MatchTypeData() const;
     bool IsTeamsMatch() const override;
     bool IsCaptureCoinMatch() const;
     bool IsBaseBustersMatch() const;
@@ -215,7 +229,7 @@ private:
     std::optional<AbstractMatchConfig> _generalMatchConfig;
     bool _authorityMatchEnded = false;
     bool _clientMatchEnded = false;
-    mutable const Data::MatchTypeData* _matchTypeData = nullptr;
+    mutable const ::Ruvo::Data::MatchTypeData* _matchTypeData = nullptr;
     bool _clientMatchFightingStartedReceived = false;
     float _clientExitMatchMinTime = 0.0f;
     bool _clientMatchRemoved = false;

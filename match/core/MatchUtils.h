@@ -1,14 +1,116 @@
 #pragma once
-// What the authority needs from the backend to pay players: here, the coins a killed player
-// drops in a solo match, by match type and rank. Main thread only.
+// What the authority needs from the backend to pay players and pace the match: the match
+// rewards configuration of each match type (and the rules that turn rank and kills into coins,
+// experience and box tokens), the coins a killed player drops by rank, the match speed
+// multiplier, and the results submission. Every backend wait here has a deadline: a reply
+// that does not come in time is logged and the match goes on with the stated fallback.
+// Main thread only.
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "backend/codec/JsonRecord.h"
+#include "backend/lobby/BaseQuindleLobbyResponse.h"
+#include "engine/core/CallbackList.h"
 #include "engine/core/Promise.h"
+#include "match/core/AuthorityMatchPlayerManager.h"
 
 namespace Ruvo::Match {
+
+struct CurrentByRank {
+    int rank = 0;
+    int currency = 0;
+    QUINDLE_FIELDS(CurrentByRank, rank, currency)
+};
+struct CurrentByKills {
+    int kills = 0;
+    int currency = 0;
+    QUINDLE_FIELDS(CurrentByKills, kills, currency)
+};
+struct BoxTokensByRank {
+    int rank = 0;
+    int box_tokens = 0;
+    QUINDLE_FIELDS(BoxTokensByRank, rank, box_tokens)
+};
+struct XpByKills {
+    int kills = 0;
+    int xp = 0;
+    QUINDLE_FIELDS(XpByKills, kills, xp)
+};
+
+struct MatchRewardsConfigurationRequest {
+    std::string match_type;
+    bool is_tournament = false;
+    QUINDLE_FIELDS(MatchRewardsConfigurationRequest, match_type, is_tournament)
+};
+
+struct MatchRewardsConfigurationResponse : Harlo::Quindle::Lobby::BaseQuindleLobbyResponse {
+    int team_winner_xp = 0;
+    int team_winner_box_tokens = 0;
+    int team_loser_xp = 0;
+    int team_loser_box_tokens = 0;
+    int solo_xp_for_participation = 0;
+    std::optional<std::vector<CurrentByRank>> solo_currency_by_rank;
+    std::optional<std::vector<CurrentByKills>> solo_currency_by_kills;
+    std::optional<std::vector<BoxTokensByRank>> solo_box_token_by_ranks;
+    std::optional<std::vector<XpByKills>> solo_xp_by_kills;
+    QUINDLE_FIELDS_DERIVED(MatchRewardsConfigurationResponse, Harlo::Quindle::Lobby::BaseQuindleLobbyResponse,
+                           team_winner_xp, team_winner_box_tokens, team_loser_xp, team_loser_box_tokens,
+                           solo_xp_for_participation, solo_currency_by_rank, solo_currency_by_kills,
+                           solo_box_token_by_ranks, solo_xp_by_kills)
+};
+
+// The results of the submitted players (keys and order as the backend reads them).
+struct AuthorityPlayerMatchResults {
+    int Currency = 0;
+    int CurrencyFromRank = 0;
+    int CurrencyFromKills = 0;
+    int Stars = 0;
+    int XpFromParticipation = 0;
+    int XpFromKills = 0;
+    int BoxTokens = 0;
+    std::string AccountId;
+    int Kills = 0;
+    int Rank = -1;
+    bool IsBot = false;
+    float HumanControlDurationRatio = 1.0f;
+    QUINDLE_FIELDS(AuthorityPlayerMatchResults, Currency, CurrencyFromRank, CurrencyFromKills, Stars,
+                   XpFromParticipation, XpFromKills, BoxTokens, AccountId, Kills, Rank, IsBot,
+                   HumanControlDurationRatio)
+};
+struct AuthorityMatchResults {
+    std::string MatchType;
+    std::vector<AuthorityPlayerMatchResults> PlayerResults;
+    QUINDLE_FIELDS(AuthorityMatchResults, MatchType, PlayerResults)
+    std::string ToString() const;
+};
+
+struct ApplyPlayerMatchResultsRequest {
+    std::string account_id;
+    int currency = 0;
+    bool is_tournament = false;
+    QUINDLE_FIELDS(ApplyPlayerMatchResultsRequest, account_id, currency, is_tournament)
+};
+struct UpdateMMRScoreRequest {
+    std::string account_id;
+    std::string match_type;
+    int rank = 0;
+    QUINDLE_FIELDS(UpdateMMRScoreRequest, account_id, match_type, rank)
+};
+struct UpdateMMRScoreResponse : Harlo::Quindle::Lobby::BaseQuindleLobbyResponse {
+    int added = 0;
+    int current = 0;
+    QUINDLE_FIELDS_DERIVED(UpdateMMRScoreResponse, Harlo::Quindle::Lobby::BaseQuindleLobbyResponse, added, current)
+};
+
+// What one submission sent (tests and the log read it).
+struct MatchResultsSubmission {
+    bool Sent = false;
+    std::string Failure;  // why nothing was sent, empty when it was
+    AuthorityMatchResults Results;
+};
 
 class MatchUtils {
 public:
@@ -42,10 +144,63 @@ public:
         return _soloMatchPlayerCurrencyDropWhenKilledData;
     }
 
-    static void ResetForTesting() { _soloMatchPlayerCurrencyDropWhenKilledData.reset(); }
+    // ---- speed multiplier
+    static constexpr float DEFAULT_MATCH_SPEED_MULTIPLIER = 1.0f;
+    // The stored multiplier where this process has the authority, else 1.
+    static float MatchSpeedMultiplier();
+    // 0 is stored as 1; logs and announces the value.
+    static void AuthoritySetMatchSpeedMultiplier(float speedMultiplier);
+    static inline Engine::CallbackList<float> OnAuthorityMatchSpeedMultiplierChanged;
+
+    // ---- rewards configuration
+    static constexpr const char* ServerRewardsEndpoint = "get_server_match_rewards_config";
+    static constexpr const char* ClientRewardsEndpoint = "get_client_match_rewards_config";
+    // Longest wait for the rewards configuration; then the match goes on with an empty one
+    // (every reward 0), logged.
+    static inline float RewardsConfigurationDeadlineSeconds = 10.0f;
+    // Resolves once the configuration of that type and flag is cached ("training" and a cached
+    // one at once). A failed or late reply caches an empty configuration (logged) and resolves:
+    // the end of the match must still be able to rank and submit.
+    static Engine::Promise<void> LoadMatchRewardsConfiguration(const std::string& matchType, bool isTournament);
+    static bool IsMatchConfigurationLoaded(const std::string& matchType, bool isTournament);
+    // Fails with "No configuration found for match type {0} ( is tournament : {1} )".
+    static const MatchRewardsConfigurationResponse& GetMatchRewardsConfiguration(const std::string& matchType,
+                                                                                 bool isTournament);
+    // A second entry for the same type and flag fails; the first stays.
+    static void CacheMatchRewardsConfiguration(const std::string& matchType, bool isTournament,
+                                               const MatchRewardsConfigurationResponse& configuration);
+
+    // ---- rewards rules
+    static PlayerEconomyRewards AuthorityGetRoyaleRewards(const MatchPlayerData& player);
+    static PlayerEconomyRewards GetTeamRespawnRewards(bool isWinner);
+    static int AuthorityGetSoloMatchCurrencyRewardByKills(const MatchRewardsConfigurationResponse& c, int kills);
+    static int AuthorityGetSoloMatchCurrencyRewardByRank(const MatchRewardsConfigurationResponse& c, int rank);
+    static int AuthorityGetSoloMatchBoxTokensRewardByRank(const MatchRewardsConfigurationResponse& c, int rank);
+    static int AuthorityGetSoloXpFromKills(const MatchRewardsConfigurationResponse& c, int kills);
+
+    // ---- results
+    // The processor's rewards for the record.
+    static PlayerEconomyRewards CalculateMatchRewards(const MatchPlayerData& playerData);
+    // Builds and sends the records' results: one "match_results", then per human result
+    // "apply_player_match_results" and per human record "modify_skill_points". Answers what was
+    // sent, or why nothing was (local play, no link, link down): a failure is never reported
+    // as done.
+    static MatchResultsSubmission SubmitPlayerMatchResults(const std::string& matchTypeId,
+                                                           const std::vector<MatchPlayerData>& playersData);
+    static Engine::Promise<void> UpdatePlayerMMRScore(const std::string& matchType, const std::string& playerId,
+                                                      int rank);
+
+    static void ResetForTesting();
 
 private:
+    static std::map<std::string, MatchRewardsConfigurationResponse>& Cache(bool isTournament) {
+        return isTournament ? _tournamentMatchRewardsConfiguration : _regularMatchRewardsConfiguration;
+    }
+
     static inline std::optional<CurrencyDropTable> _soloMatchPlayerCurrencyDropWhenKilledData;
+    static inline float _authorityMatchSpeedMultiplier = DEFAULT_MATCH_SPEED_MULTIPLIER;
+    static inline std::map<std::string, MatchRewardsConfigurationResponse> _regularMatchRewardsConfiguration;
+    static inline std::map<std::string, MatchRewardsConfigurationResponse> _tournamentMatchRewardsConfiguration;
 };
 
 }  // namespace Ruvo::Match

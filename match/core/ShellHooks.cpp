@@ -7,6 +7,7 @@
 #include "contracts/match/MatchServiceHooks.h"
 #include "engine/content/Resources.h"
 #include "engine/core/Log.h"
+#include "match/core/MatchScene.h"
 #include "match/core/MatchService.h"
 #include "match/core/RuvoLayerMaskSettings.h"
 #include "match/core/data/GameData.h"
@@ -38,6 +39,7 @@ std::optional<RuvanInfo> ToInfo(const std::shared_ptr<::Ruvo::Data::RuvanData>& 
 }  // namespace
 
 void InstallShellHooks() {
+    MatchScene::Register();
     MatchServiceHooks::LayerMaskSettingsAsset = [] {
         static std::shared_ptr<const Core::RuvoLayerMaskSettings> settings = LoadLayerMaskSettings();
         return settings;

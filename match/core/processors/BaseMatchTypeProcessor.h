@@ -69,7 +69,7 @@ public:
     // ---- properties
     IArena* Arena() const { return _arena; }
     Engine::GameObject* ArenaObject() const { return _arenaObject; }
-    const Data::MatchTypeData* MatchTypeData() const;
+    const ::Ruvo::Data::MatchTypeData* MatchTypeData() const;
     const AbstractMatchConfig* MatchConfig() const;
     std::string MatchId() const;
     bool IsReady() const { return _isReady; }

@@ -4,6 +4,7 @@
 // regular player its own id from 1, NPCs 50), keeps the player ids per team and answers the
 // processors' team questions. The client view of the teams is added by the client side.
 // Main thread only.
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <vector>
@@ -19,6 +20,8 @@ class MatchTeamData;
 
 class MatchTeamsManager : public Networking::RuvoGlobalEventListener, public MatchTeamIds {
 public:
+    MatchTeamsManager();
+    ~MatchTeamsManager() override;
     // Once per match: the authority creates its team entities (team matches) and starts
     // watching for every player and team to be set up.
     void Initialize();
@@ -69,7 +72,7 @@ private:
     std::map<int, std::vector<int>> _authorityPlayerIdsByTeamId;
     std::map<int, std::vector<int>> _authorityHumanPlayerIdsByTeamId;
     std::vector<int> _authorityAllTeamIds;
-    Engine::CallbackId _joinedSubscription = 0, _removedSubscription = 0;
+    uint64_t _joinedSubscription = 0, _removedSubscription = 0;
     bool _subscribed = false;
 };
 

@@ -1,0 +1,105 @@
+#pragma once
+// The authority's routine for one match: from the parsed configuration and the attached
+// processor to the fight and its failsafe end. It prepares the arena, creates one player
+// entity per slot (configured humans first, then bots up to max_players, each under a bot
+// brain), fetches the rewards configuration and, on a dedicated server, the golden-crate
+// settings, reports "game_ready", waits for the humans, announces the fight start, counts
+// down, starts the fight and arms the failsafe. Draws are seeded by the configuration's seed;
+// the bots' secrets and account ids come from the system's random source. Main thread only.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Promise.h"
+#include "engine/core/Routine.h"
+#include "match/core/config/AbstractMatchConfig.h"
+
+class SeededRandom;
+
+namespace Ruvo::Data {
+class RuvanData;
+}
+
+namespace Ruvo::Match {
+
+class IPlayer;
+
+struct PlayerCreationProperties {
+    bool IsHuman = false;
+    std::string AccountID;
+    int RuvanIndex = 0;
+    std::string SkinId;
+    std::string PlayeName;
+    std::string MatchSecret;
+    int RuvanLevel = 1;
+    int Stars = 0;
+    std::string TournamentId;
+};
+
+class AuthorityMatchFlow : public std::enable_shared_from_this<AuthorityMatchFlow> {
+public:
+    struct TournamentData {
+        int minimum_ruvan_level = 0;
+        QUINDLE_FIELDS(TournamentData, minimum_ruvan_level)
+    };
+
+    // Longest wait for the golden-crate settings before the match goes on without them.
+    static inline float GoldenCrateSettingsDeadlineSeconds = 10.0f;
+
+    AuthorityMatchFlow(float waitForPlayersToConnectTimeout, float timeToWaitAfterAllPlayersWereCreated,
+                       float countdownTime);
+    // Starts the routine on the persistent runner (its first step runs inside this call); the
+    // routine keeps the flow alive. Make the flow with std::make_shared.
+    void Execute();
+    Engine::Routine DedicatedServerFlow();
+
+    // ---- steps (public for their tests)
+    std::vector<PlayerCreationProperties> CreatePlayers(const AbstractMatchConfig& config);
+    IPlayer* CreatePlayer(const PlayerCreationProperties& properties);
+    static std::string GetBotSecretKey();
+    static std::string GenerateFakeBotAccountId();
+    static float CalculateBotDifficulty(const AbstractMatchConfig& config, bool isTournament);
+    static int CalculateAvgBotRuvanLevel(const AbstractMatchConfig& config, int maxRuvanLevel);
+    static int CalculateAvgPlayerStars(const AbstractMatchConfig& config);
+    static int CalculateAvgPlayerRuvanMatches(const AbstractMatchConfig& config);
+    static int CalculateAvgPlayerMatchVictories(const AbstractMatchConfig& config);
+    static int CalculateAvgUsedDailyMatchPasses(const AbstractMatchConfig& config);
+    // The weights of rarities 0, 1 and 2.
+    static std::vector<std::pair<int, int>> GetBotRuvanRarityChanceTable(int avgPlayerStars);
+    static int ChooseBotRandomRuvanIndex(const std::vector<std::pair<int, int>>& rarityTable, SeededRandom& random);
+    static bool CanRuvanBeUsedAsBot(const ::Ruvo::Data::RuvanData& ruvanData);
+    void GetHumanPlayerTournamentEntryLevel(IPlayer* player, const std::string& accountId,
+                                            const std::string& tournamentId);
+    int PlayersReadyForMatchCount() const;
+    void SetMatchStartTimeAndAlertPlayers();
+    void SendBubbleShieldEventToPlayersIfNeeded();
+    void HandleMatchStarted();
+    void SetAllPlayersInvincible();
+    void SetFailsafeTimeout();
+
+    // Status lines (the server link's too) of the last run, for the log and tests.
+    const std::vector<std::string>& StatusLines() const { return _statusLines; }
+
+private:
+    void SetStatus(const std::string& status);
+
+    float _waitForPlayersToConnectTimeout;
+    float _timeToWaitAfterAllPlayersWereCreated;
+    float _countdownTime;
+    int _matchId = 0;
+    std::vector<std::string> _statusLines;
+};
+
+// Instantiates the arena of the current match type on the authority and tells the processor.
+class MatchAssetsAuthoritySetupFlow {
+public:
+    MatchAssetsAuthoritySetupFlow(int arenaLayoutSeed, bool isTournament)
+        : ArenaLayoutSeed(arenaLayoutSeed), IsTournament(isTournament) {}
+    // Raises at once on a client-only process.
+    Engine::Promise<void> Execute();
+
+    int ArenaLayoutSeed;
+    bool IsTournament;
+};
+
+}  // namespace Ruvo::Match

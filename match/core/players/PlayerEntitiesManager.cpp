@@ -1,0 +1,208 @@
+#include "match/core/players/PlayerEntitiesManager.h"
+
+#include <algorithm>
+
+#include "contracts/arena/ArenaMatchHooks.h"
+#include "contracts/players/IPlayer.h"
+#include "contracts/players/PlayerMatchHooks.h"
+#include "engine/core/Log.h"
+#include "engine/netcode/NetEntity.h"
+#include "engine/netcode/NetworkLayer.h"
+#include "foundation/pemrik/TweenUtils.h"
+#include "match/core/MatchManager.h"
+#include "match/core/MatchService.h"
+#include "match/core/MatchUtils.h"
+#include "match/core/PlayerFlows.h"
+#include "match/core/data/MatchTypeData.h"
+#include "match/core/processors/BaseMatchTypeProcessor.h"
+#include "match/core/teams/MatchTeamsManager.h"
+#include "match/net/schema/CombatEvents.h"
+
+namespace Ruvo::Match {
+
+using Engine::Log;
+
+void PlayerEntitiesManager::EntityAttached(Engine::Net::NetEntity& entity) {
+    IPlayer* player = PlayerOfEntity(entity);
+    if (!player) return;
+    RegisterPlayer(*player);
+}
+
+void PlayerEntitiesManager::RegisterPlayer(IPlayer& player) {
+    Log::Info("Player entity attached");
+    const bool isNew = std::find(_players.begin(), _players.end(), &player) == _players.end();
+    if (!isNew) {
+        Log::Error("Player already exists!");
+    } else {
+        _players.push_back(&player);
+        if (MatchService::EnvironmentHasClient()) ++_clientPlayersCountByType[player.IsNPC()];
+    }
+    if (MatchService::EnvironmentIsClientOnly()) return;
+    CheckAllPlayersAttached();
+    if (isNew) player.DeactivateInvincibility();
+    if (auto* manager = MatchManager::Current())
+        if (manager->TeamsManager()) manager->TeamsManager()->AuthorityApplyTeamIdToPlayer(player);
+    AuthorityOnPlayerEntityAddedToMatch.Invoke(player);
+    StartRoutine(SpawnPlacement(&player));
+}
+
+void PlayerEntitiesManager::CheckAllPlayersAttached() {
+    if (_authorityAllPlayersAttached) return;
+    MatchManager* manager = MatchManager::Current();
+    const auto* config = manager ? manager->GeneralMatchConfig() : nullptr;
+    if (!config || static_cast<int>(_players.size()) < config->max_players) return;
+    _authorityAllPlayersAttached = true;
+    auto queued = std::move(_authorityRegistersForAllPlayersAttached);
+    _authorityRegistersForAllPlayersAttached.clear();
+    for (auto& action : queued) action();
+}
+
+void PlayerEntitiesManager::AuthorityRegisterForAllPlayersAttached(std::function<void()> action) {
+    if (_authorityAllPlayersAttached) {
+        action();
+        return;
+    }
+    _authorityRegistersForAllPlayersAttached.push_back(std::move(action));
+}
+
+Engine::Routine PlayerEntitiesManager::SpawnPlacement(IPlayer* player) {
+    while (true) {
+        MatchManager* manager = MatchManager::Current();
+        auto* processor = manager ? manager->Processor() : nullptr;
+        if (processor && processor->IsReady() && processor->AllAuthorityAssetsLoaded()) break;
+        co_await Engine::NextFrame{};
+    }
+    auto* processor = MatchManager::Current()->Processor();
+    if (std::find(_players.begin(), _players.end(), player) == _players.end()) co_return;
+    const SpawnPointWorldData point = processor->GetPlayerSpawnPoint(*player);
+    if (player->IsBot()) {
+        player->DisableNavigator();
+        player->PlaceAt(point.Position, point.Rotation);
+        player->EnableNavigator();
+    } else {
+        player->PlaceAt(point.Position, point.Rotation);
+    }
+}
+
+int PlayerEntitiesManager::AuthorityGetNewPlayerId(IPlayer& player) {
+    const int id = ++_authorityTotalPlayersCreated;
+    _authorityPlayersById[id] = &player;
+    return id;
+}
+
+IPlayer* PlayerEntitiesManager::AuthorityGetPlayerById(int playerId) const {
+    auto it = _authorityPlayersById.find(playerId);
+    return it == _authorityPlayersById.end() ? nullptr : it->second;
+}
+
+void PlayerEntitiesManager::AuthorityPlayerDied(IPlayer& dead, IPlayer* killer) {
+    if (MatchService::EnvironmentIsClientOnly()) {
+        Log::Error("AuthorityPlayerDied called by client, but why?");
+        return;
+    }
+    MatchManager* manager = MatchManager::Current();
+    if (!manager) return;
+    const auto* type = manager->MatchTypeData();
+    bool willRespawn = false;
+    if (dead.IsNPC()) {
+        willRespawn = type && type->IsNPCsRespawnEnabled();
+        if (killer && !killer->IsNPC() && manager->AuthorityMatchPlayerManager) {
+            try {
+                Log::Info("NPC was killed by " + manager->AuthorityMatchPlayerManager->GetDataOfPlayer(killer).AccountId);
+                manager->AuthorityMatchPlayerManager->RegisterKill(killer);
+            } catch (const NoSuchPlayerException&) {
+            }
+        }
+    } else {
+        const bool removed = !manager->IsRespawnMatch() || !dead.CanRespawn();
+        if (removed) AuthorityOnPlayerRemovedFromMatch.Invoke(dead);
+        AuthorityPlayerDiedFlow(&dead, killer).Execute();
+        willRespawn = !removed;
+        if (!MatchService::EnvironmentIsAuthorityAndClient()) {
+            if (auto* layer = manager->Layer(); layer && layer->IsRunning() && layer->IsServer()) {
+                auto event = Net::PlayerKilledEvent::Create(*layer, Engine::Net::GlobalTarget::Everyone);
+                event->SetKillerName(killer ? killer->PlayerName() : std::string());
+                event->SetDeadName(dead.PlayerName());
+                event->SetKillerRuvanId(killer ? killer->RuvanId() : std::string());
+                event->SetDeadRuvanId(dead.RuvanId());
+                event->SetKillerPlayerId(killer ? killer->Id() : IPlayer::PLAYER_ID_NOT_SET);
+                event->SetDeadPlayerId(dead.Id());
+                event.Send(*layer);
+            }
+        }
+        if (removed && manager->AuthorityMatchPlayerManager &&
+            manager->AuthorityMatchPlayerManager->AlivePlayerCount() <= 1 && type &&
+            type->WinnerAutoCollectionTime() != 0.0f) {
+            if (IPlayer* last = GetFirstAlivePlayer()) {
+                PlayerMatchHooks::SetPlayerInvincibility(*last, LastSurvivorInvincibilitySeconds);
+                PlayerMatchHooks::AuthorityCreateInstantBubbleShieldEvent(*last);
+            } else {
+                Log::Error("Last alive player is supposed to be set invulnerable but no alive players found");
+            }
+        }
+    }
+    ArenaMatchHooks::AuthorityUpdateTeleportersStatus();
+    if (willRespawn) {
+        const float cooldown = manager->Processor() ? manager->Processor()->RespawnCooldown() : 0.0f;
+        dead.AuthoritySetFutureRespawn(cooldown / MatchUtils::MatchSpeedMultiplier());
+        PlayerMatchHooks::AuthorityCreateBubbleShieldEventBeforeRespawn(dead, nullptr);
+    }
+    AuthorityOnPlayerDied.Invoke(dead);
+}
+
+void PlayerEntitiesManager::ClientPlayerAttached(IPlayer&) {}
+
+void PlayerEntitiesManager::ClientPlayerDied(IPlayer& player) {
+    if (MatchService::EnvironmentIsAuthorityOnly()) {
+        Log::Error("ClientPlayerDied called by authority, but why?");
+        return;
+    }
+    if (&player == _localPlayer) player.DisableControls();
+}
+
+void PlayerEntitiesManager::ClientPlayerRespawned(IPlayer& player) {
+    if (MatchService::EnvironmentIsAuthorityOnly()) {
+        Log::Error("ClientPlayerRespawned called by authority, but why?");
+        return;
+    }
+    MatchManager* manager = MatchManager::Current();
+    if (&player == _localPlayer && !(manager && manager->MatchEnded())) player.EnableControls();
+}
+
+void PlayerEntitiesManager::RevokeControlFromAllPlayers() {
+    for (IPlayer* player : _players) {
+        if (!player) continue;
+        if (!MatchService::EnvironmentIsAuthorityAndClient())
+            if (auto* entity = player->Entity(); entity && entity->IsOwner()) entity->RevokeControl();
+        player->SetBotBrain(false);
+        player->ResetSpeed();
+    }
+}
+
+void PlayerEntitiesManager::AuthorityShutDownAllBotBrains() {
+    for (IPlayer* player : _players)
+        if (player && player->IsAttached()) player->SetBotBrain(false);
+}
+
+void PlayerEntitiesManager::AuthoritySetPlayersSurfaceLayerMask() {
+    for (IPlayer* player : _players)
+        if (player) player->AuthoritySetSurfaceArea(false);
+}
+
+int PlayerEntitiesManager::GetAlivePlayersCount(PlayerType type) const {
+    return static_cast<int>(std::count_if(_players.begin(), _players.end(), [type](IPlayer* p) {
+        if (!p || !p->IsAlive()) return false;
+        if (type == PlayerType::NPC) return p->IsNPC();
+        if (type == PlayerType::Regular) return !p->IsNPC();
+        return true;
+    }));
+}
+
+IPlayer* PlayerEntitiesManager::GetFirstAlivePlayer() const {
+    for (IPlayer* p : _players)
+        if (p && p->IsAlive() && !p->IsNPC()) return p;
+    Log::Error("No alive players found!");
+    return nullptr;
+}
+
+}  // namespace Ruvo::Match
