@@ -114,6 +114,8 @@ public:
     void ClientSetIsTournament(bool isTournament);
     void ClientSetIsTournamentOnReconnect(bool isTournament);
     void PlayEndMatchClip(bool isWinner);
+    // The server went away during the match (a client-only process).
+    void ClientLostServer();
     // Forwards a scene load's progress to the main loading screen.
     static void OnSceneLoadProgressChanged(float progress);
     // The network layer's server time (0 without a running layer) and whether the match's

@@ -21,6 +21,7 @@
 #include "match/core/LocalPlayManager.h"
 #include "match/core/MatchManager.h"
 #include "match/core/MatchService.h"
+#include "match/core/data/MatchContext.h"
 #include "match/core/data/MatchTypeData.h"
 #include "match/core/players/ClientConnectToMatchFlow.h"
 #include "match/core/players/ClientCountdownToMatchFlow.h"
@@ -53,6 +54,21 @@ void PlayClip(const std::string& clipName) {
     sound->PlayUISfx(Engine::Audio::AudioClip::Create(clipName, 1.0f), false, 0.0f);
 }
 
+// The authority half reaches the client half and local play through these.
+[[maybe_unused]] const bool g_clientHalfInstalled = [] {
+    MatchManager::OnLocalPlayMatchEnded = [](MatchManager& manager, int winningTeamId) {
+        manager.LocalPlayMatchEnded(winningTeamId);
+    };
+    MatchManager::OnLocalPlayerLastMatchData = [](int coins, int rank, int kills) {
+        LocalPlayManager::SetLocalPlayerLastMatchData(coins, rank, kills);
+    };
+    MatchManager::LastStartedMatchTypeId = [] {
+        return Infrastructure::Services::MatchContext::LastStartedMatchTypeId();
+    };
+    MatchManager::LastArenaLayoutSeed = [] { return Infrastructure::Services::MatchContext::LastArenaLayoutSeed(); };
+    return true;
+}();
+
 }  // namespace
 
 // ---- network session ----
@@ -67,6 +83,12 @@ bool MatchManager::ClientNetworkConnected() const {
     if (!layer || !layer->IsRunning()) return false;
     // The local-play host has no client link of its own: its session is up while it runs.
     return layer->IsServer() || layer->IsConnected();
+}
+
+void MatchManager::ClientLostServer() {
+    // Leaving with a bad connection is where the reconnect offer starts.
+    Engine::Log::Warning("MatchManager: Lost the match server during the match");
+    RemoveMatchAndLoadNextSceneBundle(RemoveMatchReason::BadConnection);
 }
 
 void MatchManager::OnSceneLoadProgressChanged(float progress) {
@@ -100,7 +122,7 @@ void MatchManager::ClientFlowFailed(const std::string& step, const Engine::Error
     Engine::Log::Error("MatchManager: Client " + step + " failed: " + Engine::ErrorMessage(error));
     if (MatchService::EnvironmentIsClientOnly()) {
         if (_clientMatchEnded || _clientMatchRemoved) return;
-        RemoveMatchAndLoadNextSceneBundle(RemoveMatchReason::BadConnection);
+        ClientLostServer();
     } else {
         RemoveMatchAndLoadNextSceneBundle(RemoveMatchReason::EndedRewardedLocalPlayMatch);
     }
