@@ -306,6 +306,7 @@ void MatchManager::ClientSetIsTournamentOnReconnect(bool isTournament) { IsTourn
 // ---- leaving ----
 
 void MatchManager::RemoveMatchAndLoadNextSceneBundle(RemoveMatchReason reason) {
+    Engine::Log::Info("MatchManager: Removing the match, reason " + std::to_string(static_cast<int>(reason)));
     try {
         if (auto* ui = FlowUI(MatchUI)) ui->SetSpectateControlsVisible(false);
     } catch (const std::exception& e) {
@@ -333,6 +334,7 @@ void MatchManager::RemoveMatchClearAssets(RemoveMatchReason reason) {
 void MatchManager::RemoveMatchLoadNextSceneBundle(RemoveMatchReason reason) {
     if (_clientMatchRemoved) return;
     _clientMatchRemoved = true;
+    Engine::Log::Info("MatchManager: Leaving the match for the next scenes");
     if (MatchUI) MatchUI->GetGameObject().SetActive(false);
 
     using Helpers::RuvoScenesManager;

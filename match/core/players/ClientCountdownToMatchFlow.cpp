@@ -87,6 +87,8 @@ Engine::Routine ClientCountdownToMatchFlow::PerformCountdownAndActivateCamera(
     if (auto* h = hud()) h->SetStartCountdownText(ExactSecondsText(secondsToStart));
     Engine::Log::Info(std::string(Prefix) + "Starting countdown: " + ExactSecondsText(secondsToStart) + "!");
 
+    // The exact remaining time shows for one frame before the whole seconds take over.
+    if (secondsToStart > 0.0f) co_await Engine::NextFrame{};
     while (true) {
         if (secondsToStart <= 0.0f) {
             if (auto* h = hud()) h->HideStartCountdown();

@@ -76,7 +76,7 @@ protected:
 
     Engine::Testing::TempDir prefsFolder{"ruvo-client-road"};
     Engine::Testing::TestRuntime rt;
-    Engine::ScopedLogCapture log;
+    Engine::ScopedLogCapture log{getenv("RUVO_TEST_LOG") != nullptr};
     Ruvo::UI::GenericPopup* popup = nullptr;
 
 private:
