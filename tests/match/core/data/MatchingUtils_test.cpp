@@ -10,7 +10,9 @@
 #include "match/core/data/GameData.h"
 #include "match/core/data/MatchContext.h"
 #include "match/core/data/MatchTypeContent.h"
+#include "match/core/data/ConnectToRemoteServerFlow.h"
 #include "match/core/data/MatchingUtils.h"
+#include "shell/reset/AppResetManager.h"
 #include "tests/match/core/ClientRoadFixture.h"
 
 using Ruvo::Infrastructure::Services::MatchContext;
@@ -106,4 +108,74 @@ TEST_F(MatchingUtilsTest, LeadershipAndTheContentWait) {
     EXPECT_TRUE(MatchingUtils::IsWaitingForRuvanContentToJoinServerMatch());  // no tutorial matches left
     ClientStartupHooks::IsRuvanAndWeaponContentLoaded = [] { return true; };
     EXPECT_FALSE(MatchingUtils::IsWaitingForRuvanContentToJoinServerMatch());
+}
+
+// ---- against the dev backend's lobby ----
+
+#include "tests/backend/lobby/LobbyFixture.h"
+
+namespace {
+
+class PlayNowLobbyTest : public Harlo::Quindle::Testing::LobbyFixture {
+protected:
+    void SetUp() override {
+        LobbyFixture::SetUp();
+        ConnectAndAuthenticate();
+        savedRuvan = AccountHooks::CurrentRuvanId;
+        savedSkin = AccountHooks::GetRuvanCurrentSkinId;
+        AccountHooks::CurrentRuvanId = [] { return std::string("kappa"); };
+        AccountHooks::GetRuvanCurrentSkinId = [](const std::string&) { return std::string("kappa_gold"); };
+        MatchContext::SetLobbySelectedMatchType("battle_royale");
+    }
+    void TearDown() override {
+        AccountHooks::CurrentRuvanId = savedRuvan;
+        AccountHooks::GetRuvanCurrentSkinId = savedSkin;
+        MatchContext::ResetForTesting();
+    }
+    decltype(AccountHooks::CurrentRuvanId) savedRuvan;
+    decltype(AccountHooks::GetRuvanCurrentSkinId) savedSkin;
+};
+
+}  // namespace
+
+TEST_F(PlayNowLobbyTest, PlayNowQueuesWithTheCharacterAndSkinAndTheMatchStartReachesTheConnectFlow) {
+    auto result = MatchingUtils::PlayNowFromLobby();
+    ASSERT_TRUE(Until([&] { return !result.IsPending(); }));
+    EXPECT_EQ(result.Value(), MatchingUtils::PlayNowResponseType::Success);
+    const auto sent = ReceivedPayloads("matchmake");
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0]["match_type"], "battle_royale");
+    EXPECT_EQ(sent[0]["data"], (nlohmann::json{{"ruvan", "kappa"}, {"skin_id", "kappa_gold"}}));
+    EXPECT_EQ(ConnectToRemoteServerFlow::RunningFlowCount(), 1u);
+
+    // The backend's pending start and match start over the real socket: the flow records the
+    // match and, with an address that names no port, refuses it rather than dialling.
+    backend->Post("/__test/lobby/match_started",
+                  {{"id", AccountId()},
+                   {"match_key", "match-7"},
+                   {"match_attrs", {{"game_type", "coin_rush"}, {"layout_seed", 21}, {"host", "127.0.0.1"}, {"port", 0}, {"secret", "SLOT-SECRET-1"}}}});
+    ASSERT_TRUE(Until([] { return ConnectToRemoteServerFlow::RunningFlowCount() == 0; }));
+    EXPECT_EQ(MatchContext::LastStartedMatchTypeId(), "coin_rush");
+    EXPECT_EQ(MatchContext::LastArenaLayoutSeed(), 21);
+    EXPECT_FALSE(MatchContext::LastStartedMatchIsTournament());
+    EXPECT_TRUE(Ruvo::Helpers::AppResetManager::ResetRequested());
+    Ruvo::Helpers::AppResetManager::ResetProcessState();
+}
+
+TEST_F(PlayNowLobbyTest, RepliesMapToTheirMeaningAndATimeOutOutsideAPartySendsNoPartyMessage) {
+    struct Case {
+        int status;
+        MatchingUtils::PlayNowResponseType expected;
+    };
+    for (const Case& c : {Case{403, MatchingUtils::PlayNowResponseType::NotAllowed},
+                          Case{3, MatchingUtils::PlayNowResponseType::Error},
+                          Case{500, MatchingUtils::PlayNowResponseType::Error}}) {
+        SCOPED_TRACE(c.status);
+        Script("matchmake", nlohmann::json::array({{{"mode", "reply"}, {"reply", {{"status", c.status}}}}}));
+        auto result = MatchingUtils::PlayNowFromLobby();
+        ASSERT_TRUE(Until([&] { return !result.IsPending(); }));
+        EXPECT_EQ(result.Value(), c.expected);
+    }
+    EXPECT_TRUE(ReceivedNames({"party_message"}).empty());
+    EXPECT_EQ(ConnectToRemoteServerFlow::RunningFlowCount(), 1u);  // each newer flow withdrew the older
 }
