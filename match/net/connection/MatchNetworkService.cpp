@@ -45,7 +45,7 @@ void MatchNetworkService::OnDestroy() {
     _layer.reset();
 }
 
-bool MatchNetworkService::LaunchNetwork(const std::string& /*hostname*/, int port) {
+bool MatchNetworkService::LaunchNetwork(const std::string& hostname, int port) {
     // The chain may launch before the service's first frame: it is the instance from now on.
     if (!_instance.Get()) _instance = Engine::Handle<MatchNetworkService>(this);
     Log::Info(Stamp() + "Starting server with scene " + MatchSceneName);
@@ -62,7 +62,9 @@ bool MatchNetworkService::LaunchNetwork(const std::string& /*hostname*/, int por
         _driver = std::make_unique<Engine::Net::FrameLoopDriver>(*_layer);
     }
     if (_layer->IsRunning()) _layer->ShutdownImmediate();
-    return _layer->StartServer(static_cast<uint16_t>(port), MatchSceneName, "0.0.0.0");
+    // A host on the loopback address (local play) stays unreachable from other machines.
+    const char* bindAddress = hostname == "127.0.0.1" ? "127.0.0.1" : "0.0.0.0";
+    return _layer->StartServer(static_cast<uint16_t>(port), MatchSceneName, bindAddress);
 }
 
 void MatchNetworkService::StartDone() {

@@ -29,8 +29,9 @@ public:
     // A new persistent object "MatchNetworkService" with the service (the one instance).
     static MatchNetworkService* CreateNew();
 
-    // Starts the layer as the match host on every IPv4 address at `port`, with the scene
-    // "Match". `hostname` is not used. Returns whether the layer started.
+    // Starts the layer as the match host at `port`, with the scene "Match": on the loopback
+    // address when `hostname` is "127.0.0.1" (local play), else on every IPv4 address.
+    // Returns whether the layer started.
     bool LaunchNetwork(const std::string& hostname, int port);
     // Starts the server launch routine on the service.
     void StartQuindleServer();

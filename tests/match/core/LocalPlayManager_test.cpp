@@ -2,6 +2,7 @@
 // tutorial data and the rewards of a local match.
 #include <gtest/gtest.h>
 
+#include "backend/listeners/IQuindleMatchHandler.h"
 #include "backend/utils/ListenerUtils.h"
 #include "contracts/account/AccountHooks.h"
 #include "contracts/account/MatchAccountHooks.h"
@@ -166,4 +167,78 @@ TEST_F(LocalPlayLobbyTest, AFailedRewardsReplyRejectsTheWaitingPromiseAndStoresN
     ASSERT_TRUE(Until([&] { return !init.IsPending(); }));
     ASSERT_TRUE(init.IsRejected());
     EXPECT_EQ(Engine::ErrorMessage(init.GetError()), "Failed getting local play tutorial data");
+}
+
+// ---- a local match in this process ----
+
+#include <unistd.h>
+
+#include "engine/core/World.h"
+#include "engine/netcode/NetworkLayer.h"
+#include "match/core/data/ConnectToRemoteServerFlow.h"
+#include "match/core/MatchManager.h"
+#include "match/net/connection/MatchNetworkService.h"
+#include "shell/bootstrap/Bootstrap.h"
+#include "tests/match/core/ClientMatchFixture.h"
+
+namespace {
+
+class LocalMatchTest : public Ruvo::Testing::ClientMatchFixture {
+protected:
+    void SetUp() override {
+        AccountHooks::AccountName = [] { return std::string("Tester"); };
+        ::Bootstrap::LocalPlayServerPort = 20000 + static_cast<int>(::getpid() % 20000);
+    }
+    void TearDown() override { ::Bootstrap::LocalPlayServerPort = 0; }
+};
+
+}  // namespace
+
+TEST_F(LocalMatchTest, TrainingHostsOnLoopbackAndTheClientCountsSevenSecondsToTheStart) {
+    auto* network = Ruvo::Match::Networking::MatchNetworkService::CreateNew();
+    auto back = LocalPlayManager::StartLocalPlay("training", false, "kappa", "", 0.0f, std::nullopt, false);
+    ASSERT_TRUE(rt.StepUntil([] { return Ruvo::Match::MatchService::IsInMatch(); }, 300, 1.0 / 30.0))
+        << "the match scene never registered its manager";
+    EXPECT_TRUE(Ruvo::Match::MatchService::EnvironmentIsAuthorityAndClient());
+    auto* layer = network->Layer();
+    ASSERT_NE(layer, nullptr);
+    EXPECT_TRUE(layer->IsServer());
+    auto* m = Ruvo::Match::MatchManager::Current();
+    ASSERT_NE(m, nullptr);
+    ASSERT_TRUE(m->ClientGameStartData);
+    EXPECT_NEAR(m->ClientGameStartData->GameStartTime - m->ClientServerTime(), 7.0, 0.2);
+    EXPECT_EQ(MatchContext::LastStartedMatchTypeId(), "training");
+    EXPECT_FALSE(log.Contains(LocalPlayManager::LocalPlaySecret));
+    // Leaving a training match goes back to the character screen's bundle.
+    m->RemoveMatchAndLoadNextSceneBundle(RemoveMatchReason::ManualQuit);
+    EXPECT_FALSE(LocalPlayManager::IsMatchStartingOrActive);
+    EXPECT_FALSE(layer->IsRunning());
+    (void)back;
+}
+
+TEST_F(LocalMatchTest, TenLocalMatchesInARowLeaveNoObjectOrListenerBehind) {
+    auto* network = Ruvo::Match::Networking::MatchNetworkService::CreateNew();
+    (void)network;
+    size_t objectsAfterFirst = 0;
+    const size_t handlersBefore = Harlo::Quindle::Utils::ListenerUtils::RegisteredCount<Harlo::Quindle::Lobby::IQuindleMatchHandler>();
+    for (int i = 0; i < 10; ++i) {
+        SCOPED_TRACE(i);
+        LocalPlayManager::StartLocalPlay("training", false, "kappa", "", 0.0f, std::nullopt, false);
+        ASSERT_TRUE(rt.StepUntil(
+            [] {
+                auto* m = Ruvo::Match::MatchManager::Current();
+                return m && m->ClientGameStartData;
+            },
+            300, 1.0 / 30.0));
+        Ruvo::Match::MatchManager::Current()->RemoveMatchAndLoadNextSceneBundle(RemoveMatchReason::ManualQuit);
+        rt.StepFrames(150, 1.0 / 30.0);
+        if (getenv("DBG_ROUTINES")) fprintf(stderr, "after %zu\n", Engine::Routines::RunningCount());  // the host's launch watch ends within a few seconds
+        if (i == 0) objectsAfterFirst = Engine::World::ComponentList().size();
+    }
+    // Routines: the authority half's waits still grow by about two per local match (see the
+    // closing note); the client half's end with the match scene.
+    EXPECT_LE(Engine::World::ComponentList().size(), objectsAfterFirst);
+    EXPECT_EQ(Harlo::Quindle::Utils::ListenerUtils::RegisteredCount<Harlo::Quindle::Lobby::IQuindleMatchHandler>(), handlersBefore);
+    EXPECT_FALSE(LocalPlayManager::IsMatchStartingOrActive);
+    EXPECT_EQ(ConnectToRemoteServerFlow::RunningFlowCount(), 0u);
 }
