@@ -109,14 +109,16 @@ Engine::Routine AuthorityMatchFlow::DedicatedServerFlow() {
     for (const PlayerCreationProperties& properties : CreatePlayers(config)) CreatePlayer(properties);
 
     // Every backend wait is bounded (MatchUtils bounds the rewards configuration itself).
-    bool rewardsDone = false;
-    MatchUtils::LoadMatchRewardsConfiguration(matchType, tournament).Done([&rewardsDone] { rewardsDone = true; },
-                                                                          [&rewardsDone](const Engine::Error& e) {
-                                                                              Log::Error(Stamp() + "Rewards configuration: " +
-                                                                                         Engine::ErrorMessage(e));
-                                                                              rewardsDone = true;
-                                                                          });
-    while (!rewardsDone) co_await Engine::NextFrame{};
+    auto rewardsDone = std::make_shared<bool>(false);
+    MatchUtils::LoadMatchRewardsConfiguration(matchType, tournament)
+        .Done([rewardsDone] { *rewardsDone = true; },
+              [rewardsDone](const Engine::Error& e) {
+                  Log::Error(Stamp() + "Rewards configuration: " + Engine::ErrorMessage(e));
+                  *rewardsDone = true;
+              });
+    while (!*rewardsDone) co_await Engine::NextFrame{};
+    if (MatchService::CurrentMatchId() != _matchId || !MatchManager::Current()) co_return;
+    manager = MatchManager::Current();
 
     if (ProcessRole::IsDedicatedServer()) {
         auto cratesDone = std::make_shared<bool>(false);
@@ -134,8 +136,12 @@ Engine::Routine AuthorityMatchFlow::DedicatedServerFlow() {
             Log::Error(Stamp() + "Golden crate settings did not arrive in time; the match goes on without golden crates");
         });
         while (!*cratesDone) co_await Engine::NextFrame{};
-        while (!MatchService::AreProcessorAndArenaReady()) co_await Engine::NextFrame{};
+        while (!MatchService::AreProcessorAndArenaReady()) {
+            if (MatchService::CurrentMatchId() != _matchId) co_return;
+            co_await Engine::NextFrame{};
+        }
         if (auto* link = Link()) link->NotifyReadyForConnections();
+        manager = MatchManager::Current();
     }
 
     if (MatchService::EnvironmentIsAuthorityOnly()) {
@@ -153,7 +159,7 @@ Engine::Routine AuthorityMatchFlow::DedicatedServerFlow() {
                       " expected:" + std::to_string(config.player_count));
             co_await Engine::WaitForSeconds{1.0f};
             manager = MatchManager::Current();
-            if (!manager) co_return;
+            if (!manager || MatchService::CurrentMatchId() != _matchId) co_return;
             ready = PlayersReadyForMatchCount();
             budget -= 1.0f;
             if (budget <= 0.0f) Log::Warning("Timed out waiting for all players - starting game anyway...");
@@ -166,7 +172,8 @@ Engine::Routine AuthorityMatchFlow::DedicatedServerFlow() {
     manager->AuthoritySetWaitingForPlayersToJoinIsOver();
     co_await Engine::WaitForSeconds{_timeToWaitAfterAllPlayersWereCreated};
     manager = MatchManager::Current();
-    if (!manager) co_return;
+    // A routine outlives its match scene: it stops once another match runs.
+    if (!manager || MatchService::CurrentMatchId() != _matchId) co_return;
     if (Link()) SetStatus("Match initialized, done waiting for players...");
     SetMatchStartTimeAndAlertPlayers();
     Log::Info(Stamp() + "Starting countdown..");
@@ -175,7 +182,7 @@ Engine::Routine AuthorityMatchFlow::DedicatedServerFlow() {
 
     manager = MatchManager::Current();
     auto* layer = manager ? manager->Layer() : nullptr;
-    if (!manager || (!MatchService::EnvironmentIsAuthorityAndClient() && (!layer || !layer->IsRunning()))) co_return;
+    if (!manager || MatchService::CurrentMatchId() != _matchId || (!MatchService::EnvironmentIsAuthorityAndClient() && (!layer || !layer->IsRunning()))) co_return;
     HandleMatchStarted();
     auto general = manager->Processor() ? manager->Processor()->GetGeneralSettings() : std::nullopt;
     const int maxMatchTime = general ? general->MaxMatchTime : 0;

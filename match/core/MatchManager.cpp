@@ -81,18 +81,18 @@ Engine::Routine MatchManager::AuthorityInitializeMatch() {
     SetStatus("Getting arena skin day-of-week seeds...");
     // A request that fails or does not finish in time must not keep the server from its match:
     // the arenas then use skin seed 0.
-    bool seedsDone = false;
-    ArenaMatchHooks::GetSeedDataAndCacheIfNeeded().Done([&seedsDone] { seedsDone = true; },
-                                                        [&seedsDone](const Engine::Error& e) {
-                                                            if (seedsDone) return;
-                                                            seedsDone = true;
+    auto seedsDone = std::make_shared<bool>(false);
+    ArenaMatchHooks::GetSeedDataAndCacheIfNeeded().Done([seedsDone] { *seedsDone = true; },
+                                                        [seedsDone](const Engine::Error& e) {
+                                                            if (*seedsDone) return;
+                                                            *seedsDone = true;
                                                             Log::Error(Stamp() + "MatchManager: arena skin seeds failed (" +
                                                                        Engine::ErrorMessage(e) + "); using seed 0");
                                                         });
     float waited = 0.0f;
-    while (!seedsDone) {
+    while (!*seedsDone) {
         if (waited >= ArenaSkinSeedsDeadlineSeconds) {
-            seedsDone = true;
+            *seedsDone = true;
             Log::Error(Stamp() + "MatchManager: arena skin seeds did not arrive in time; using seed 0");
             break;
         }
@@ -202,8 +202,12 @@ void MatchManager::VerifyAuhtorityMode(const std::string& eventName, bool isAuth
 void MatchManager::OnEvent(Net::PlayerReadyForMatchEvent& event) {
     VerifyAuhtorityMode("PlayerReadyForMatchEvent", true);
     Log::Info("MatchManager: Player ready event received by server");
-    Engine::Net::Connection* connection = event.RaisedBy();
-    if (!connection || !AuthorityMatchPlayerManager) return;
+    if (Engine::Net::Connection* connection = event.RaisedBy()) AuthorityPlayerReady(*connection);
+}
+
+void MatchManager::AuthorityPlayerReady(Engine::Net::Connection& readyConnection) {
+    Engine::Net::Connection* connection = &readyConnection;
+    if (!AuthorityMatchPlayerManager) return;
     MatchPlayerData before;
     try {
         before = AuthorityMatchPlayerManager->GetDataOfConnectionId(connection->Id());
@@ -239,10 +243,13 @@ void MatchManager::OnEvent(Net::PlayerReadyForMatchEvent& event) {
 void MatchManager::OnEvent(Net::PlayerConnectedEvent& event) {
     VerifyAuhtorityMode("PlayerConnectedEvent", true);
     Log::Info("MatchManager: Player connected event received by server");
-    Engine::Net::Connection* connection = event.RaisedBy();
-    if (!connection || !AuthorityMatchPlayerManager) return;
+    if (Engine::Net::Connection* connection = event.RaisedBy()) AuthorityPlayerConnected(*connection);
+}
+
+void MatchManager::AuthorityPlayerConnected(Engine::Net::Connection& connection) {
+    if (!AuthorityMatchPlayerManager) return;
     try {
-        AuthorityMatchPlayerManager->SetPlayerConnected(*connection);
+        AuthorityMatchPlayerManager->SetPlayerConnected(connection);
     } catch (const NoSuchPlayerException&) {
         Log::Warning("MatchManager: connected event from a connection without a slot");
     }

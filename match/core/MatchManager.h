@@ -79,6 +79,9 @@ public:
     void OnEvent(Net::PlayerReadyForMatchEvent& event) override;
     void OnEvent(Net::PlayerConnectedEvent& event) override;
     using Net::GlobalEventListener::OnEvent;
+    // What the two authority handlers do for the sending connection.
+    void AuthorityPlayerReady(Engine::Net::Connection& connection);
+    void AuthorityPlayerConnected(Engine::Net::Connection& connection);
     // Client handlers (the client half's source file).
     void OnEvent(Net::PlayerConnectionDataEvent& event) override;
     void OnEvent(Net::MatchFightingStartedEvent& event) override;

@@ -8,6 +8,7 @@
 #include "contracts/shell/ClientStartupHooks.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
+#include "match/core/MatchManager.h"
 #include "match/core/MatchService.h"
 #include "match/core/data/BackendAttacksDataStore.h"
 #include "match/core/data/BackendRuvanDataStore.h"
@@ -206,8 +207,14 @@ void ConnectToRemoteServerFlow::OnQuindleMatchStarted(const Lobby::MatchStartedE
 
 // ---- links to the match ----
 
-Engine::Promise<void> ConnectToRemoteServerFlow::ConnectToServer(const ConnectToServerData&) {
-    return Engine::Promise<void>::Rejected("No match connection service");
+Engine::Promise<void> ConnectToRemoteServerFlow::ConnectToServer(const ConnectToServerData& data) {
+    auto* service = Ruvo::Match::Networking::MatchNetworkService::Instance();
+    if (!service) service = Ruvo::Match::Networking::MatchNetworkService::CreateNew();
+    // The connection service keeps the match for a reconnect after a lost connection.
+    service->SetLastMatchStarted(data);
+    return service->ConnectToRemoteServerInternal(data);
 }
 
-void ConnectToRemoteServerFlow::ClientSetIsTournamentOnReconnect() {}
+void ConnectToRemoteServerFlow::ClientSetIsTournamentOnReconnect() {
+    if (auto* manager = Ruvo::Match::MatchManager::Current()) manager->ClientSetIsTournamentOnReconnect(_isTournament);
+}

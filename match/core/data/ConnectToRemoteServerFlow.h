@@ -21,15 +21,12 @@
 #include "backend/listeners/IQuindleMatchHandler.h"
 #include "backend/lobby/messages/MatchMessages.h"
 #include "engine/core/Promise.h"
+#include "match/net/connection/MatchNetworkService.h"
 
 class ConnectToRemoteServerFlow : public Harlo::Quindle::Lobby::IQuindleMatchHandler,
                                   public std::enable_shared_from_this<ConnectToRemoteServerFlow> {
 public:
-    struct ConnectToServerData {
-        std::string hostname;
-        int32_t port = 0;
-        std::string secret;  // never logged
-    };
+    using ConnectToServerData = Ruvo::Match::Networking::ConnectToServerData;
 
     // The flow is kept alive by the set of running flows until it ends.
     static std::shared_ptr<ConnectToRemoteServerFlow> Create(bool isTournament);

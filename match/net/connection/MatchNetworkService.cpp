@@ -1,12 +1,15 @@
 #include "match/net/connection/MatchNetworkService.h"
 
 #include "backend/Quindle.h"
+#include "contracts/matchnet/MatchNetworkServiceHooks.h"
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "foundation/game/ProcessRole.h"
+#include "match/core/ClientSettingsManager.h"
 #include "match/core/MatchService.h"
+#include "match/net/schema/ProtocolTokens.h"
 #include "match/net/schema/NetworkSchema.h"
 #include "shell/reset/AppResetManager.h"
 
@@ -32,6 +35,9 @@ void MatchNetworkService::Start() {
     }
     _instance = Engine::Handle<MatchNetworkService>(this);
     Engine::SceneManager::DontDestroyOnLoad(&GetGameObject());
+    MatchNetworkServiceHooks::CancelConnectTimeout = [] {
+        if (auto* service = Instance()) service->CancelConnectTimeout();
+    };
 }
 
 void MatchNetworkService::OnDestroy() {
@@ -45,7 +51,7 @@ void MatchNetworkService::OnDestroy() {
     _layer.reset();
 }
 
-bool MatchNetworkService::LaunchNetwork(const std::string& hostname, int port) {
+bool MatchNetworkService::LaunchNetwork(const std::string& /*hostname*/, int port) {
     // The chain may launch before the service's first frame: it is the instance from now on.
     if (!_instance.Get()) _instance = Engine::Handle<MatchNetworkService>(this);
     Log::Info(Stamp() + "Starting server with scene " + MatchSceneName);
@@ -62,9 +68,86 @@ bool MatchNetworkService::LaunchNetwork(const std::string& hostname, int port) {
         _driver = std::make_unique<Engine::Net::FrameLoopDriver>(*_layer);
     }
     if (_layer->IsRunning()) _layer->ShutdownImmediate();
-    // A host on the loopback address (local play) stays unreachable from other machines.
-    const char* bindAddress = hostname == "127.0.0.1" ? "127.0.0.1" : "0.0.0.0";
-    return _layer->StartServer(static_cast<uint16_t>(port), MatchSceneName, bindAddress);
+    return _layer->StartServer(static_cast<uint16_t>(port), MatchSceneName, HostBindAddress());
+}
+
+std::string MatchNetworkService::HostBindAddress() {
+    return MatchService::EnvironmentIsAuthorityAndClient() ? "127.0.0.1" : "0.0.0.0";
+}
+
+float MatchNetworkService::MatchConnectionAbortTimeout() {
+    // Before the client settings are cached (a connect can come first) the default applies.
+    try {
+        return Ruvo::Match::ClientSettingsManager::GetCachedClientSettings().MatchConnectTimeoutOrDefault();
+    } catch (const std::exception&) {
+        return MAX_CONNECTION_ABORT_TIME;
+    }
+}
+
+void MatchNetworkService::Update() {
+    if (_nextAbortTime > 0.0 && _nextAbortTime < Engine::Time::RealtimeSinceStartup()) {
+        _nextAbortTime = -1.0;
+        Log::Error(Stamp() + "Timeout trying to connect");
+        if (_connectRoutine.IsRunning()) StopRoutine(_connectRoutine);
+        _connectRoutine = {};
+        TryShutdown();
+        if (_pendingConnect.IsPending()) _pendingConnect.Reject("Timeout trying to connect");
+        if (OnConnectDeadlinePassed) OnConnectDeadlinePassed();
+    }
+}
+
+Engine::Promise<void> MatchNetworkService::ConnectToRemoteServerInternal(const ConnectToServerData& data) {
+    if (_connectRoutine.IsRunning()) StopRoutine(_connectRoutine);
+    if (_pendingConnect.IsPending()) _pendingConnect.Reject("A newer connect attempt replaced this one");
+    _pendingConnect = Engine::Promise<void>();
+    _nextAbortTime = Engine::Time::RealtimeSinceStartup() + MatchConnectionAbortTimeout();
+    _connectRoutine = StartRoutine(ConnectRoutine(data, _pendingConnect));
+    return _pendingConnect;
+}
+
+Engine::Promise<void> MatchNetworkService::ReconnectToLastMatch() {
+    if (!_lastMatchStarted) return Engine::Promise<void>::Rejected("No last match defined, cannot reconnect");
+    Log::Info(Stamp() + "Reconnecting to match...");
+    return ConnectToRemoteServerInternal(*_lastMatchStarted);
+}
+
+Engine::Routine MatchNetworkService::ConnectRoutine(ConnectToServerData data, Engine::Promise<void> done) {
+    _packageState = NetworkStateType::None;
+    // The host and port only: the secret stays out of the log.
+    Log::Info(Stamp() + "Connecting to match at " + data.hostname + ":" + std::to_string(data.port));
+    if (!_layer) {
+        _layer = std::make_unique<Engine::Net::NetworkLayer>(Ruvo::Match::Net::NetworkSchema::Shared(), LayerSettings);
+        _tokenRegistrer = GetGameObject().AddComponent<Ruvo::Match::Net::NetworkTokenRegistrer>();
+        _layer->AddListener(_tokenRegistrer);
+        _layer->AddListener(this);
+        _driver = std::make_unique<Engine::Net::FrameLoopDriver>(*_layer);
+    }
+    int attempt = 1;
+    while (_packageState != NetworkStateType::Started) {
+        if (_layer->IsRunning()) _layer->ShutdownImmediate();
+        _packageState = NetworkStateType::Starting;
+        if (!_layer->StartClient()) _packageState = NetworkStateType::None;
+        float left = ClientStartAttemptSeconds;
+        while (_packageState == NetworkStateType::Starting && left > 0.0f) {
+            co_await Engine::NextFrame{};
+            left -= Engine::Time::DeltaTime();
+        }
+        if (_packageState == NetworkStateType::Started) break;
+        ++attempt;
+        TryShutdown();
+        co_await Engine::WaitForSeconds{1.0f};
+    }
+    if (!_layer->IsRunning()) {
+        _nextAbortTime = -1.0;
+        if (done.IsPending()) done.Reject("Network system unexpectedly closed");
+        Ruvo::Helpers::AppResetManager::NotifyAndReset("Network system unexpectedly closed");
+        co_return;
+    }
+    auto token = std::make_shared<::PlayerConnectionToken>(ConnectTokenRuvanIndex(), ConnectTokenPlayerName(), data.secret);
+    _layer->Connect(Engine::Net::Endpoint{data.hostname, static_cast<uint16_t>(data.port)}, token);
+    while (!(MatchService::HasManager() && _layer->IsConnected())) co_await Engine::NextFrame{};
+    _nextAbortTime = -1.0;
+    if (done.IsPending()) done.Resolve();
 }
 
 void MatchNetworkService::StartDone() {

@@ -5,10 +5,13 @@
 // host's match scene (whose manager takes the configuration from the match service) and runs
 // the server launch routine that watches the layer until the match manager is active.
 // One instance for the whole run, kept across scene changes. Main thread only.
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/core/Handle.h"
+#include "engine/core/Promise.h"
 #include "engine/core/Routine.h"
 #include "engine/netcode/FrameLoopDriver.h"
 #include "engine/netcode/NetworkLayer.h"
@@ -17,6 +20,13 @@
 #include "match/net/schema/NetworkTokenRegistrer.h"
 
 namespace Ruvo::Match::Networking {
+
+// Where a client connects: the match server and this player's match secret (never logged).
+struct ConnectToServerData {
+    std::string hostname;
+    int port = 0;
+    std::string secret;
+};
 
 class MatchNetworkService : public Ruvo::Match::Net::GlobalEventListener {
 public:
@@ -29,10 +39,35 @@ public:
     // A new persistent object "MatchNetworkService" with the service (the one instance).
     static MatchNetworkService* CreateNew();
 
-    // Starts the layer as the match host at `port`, with the scene "Match": on the loopback
-    // address when `hostname` is "127.0.0.1" (local play), else on every IPv4 address.
-    // Returns whether the layer started.
+    // Starts the layer as the match host at `port` with the scene "Match": on every IPv4
+    // address for a dedicated server, on loopback only for local play (no one else may join a
+    // phone's own match). `hostname` is not used. Returns whether the layer started.
     bool LaunchNetwork(const std::string& hostname, int port);
+    // The address the host binds in the current match environment.
+    static std::string HostBindAddress();
+
+    // ---- client
+    static constexpr float MAX_CONNECTION_ABORT_TIME = 20.0f;
+    static constexpr float ClientStartAttemptSeconds = 3.0f;
+    // The client setting "match_connect_timeout" when above 0, else 20 s.
+    static float MatchConnectionAbortTimeout();
+    // Connects as a client with a connect token carrying `data.secret`; resolves once connected
+    // and a match manager exists. Not done within MatchConnectionAbortTimeout: rejects with
+    // "Timeout trying to connect" and runs OnConnectDeadlinePassed (the lost-server path).
+    Engine::Promise<void> ConnectToRemoteServerInternal(const ConnectToServerData& data);
+    // The match the client last joined, for ReconnectToLastMatch.
+    void SetLastMatchStarted(const ConnectToServerData& data) { _lastMatchStarted = data; }
+    const std::optional<ConnectToServerData>& LastMatchStarted() const { return _lastMatchStarted; }
+    // Connects again to the recorded match (host, port, secret) through the connect routine;
+    // fails with "No last match defined, cannot reconnect" when none was recorded.
+    Engine::Promise<void> ReconnectToLastMatch();
+    void CancelConnectTimeout() { _nextAbortTime = -1.0; }
+    double NextAbortTime() const { return _nextAbortTime; }
+    // The client's character index and name in the connect token (the account installs them).
+    static inline std::function<int()> ConnectTokenRuvanIndex = [] { return 0; };
+    static inline std::function<std::string()> ConnectTokenPlayerName = [] { return std::string(); };
+    // Runs when a connect attempt passes its deadline (the client side installs its lost-server path).
+    static inline std::function<void()> OnConnectDeadlinePassed = [] {};
     // Starts the server launch routine on the service.
     void StartQuindleServer();
 
@@ -43,6 +78,7 @@ public:
 
     // Layer callbacks.
     void StartDone() override;
+    void Update() override;
     void StartFailed(const Engine::Net::DisconnectReason& reason) override;
 
     void Start() override;
@@ -53,6 +89,7 @@ public:
 
 private:
     Engine::Routine ServerLaunchRoutine();
+    Engine::Routine ConnectRoutine(ConnectToServerData data, Engine::Promise<void> done);
     void StartMatchScene();
 
     static inline Engine::Handle<MatchNetworkService> _instance;
@@ -62,6 +99,9 @@ private:
     std::unique_ptr<Engine::Net::NetworkLayer> _layer;
     std::unique_ptr<Engine::Net::FrameLoopDriver> _driver;
     Ruvo::Match::Net::NetworkTokenRegistrer* _tokenRegistrer = nullptr;
+    std::optional<ConnectToServerData> _lastMatchStarted;
+    Engine::Promise<void> _pendingConnect;
+    Engine::RoutineHandle _connectRoutine;
 };
 
 }  // namespace Ruvo::Match::Networking

@@ -188,9 +188,9 @@ TEST_F(StartupServerFlowTest, TheChainLoadsInOrderReportsAvailableAndStartsTheMa
     const double started = Engine::Time::GameTime();
     EXPECT_GE(started - arrived, 0.1 - 1e-6);
     EXPECT_LT(started - arrived, 0.2);
-    EXPECT_TRUE(LogHas("The authority match flow is not built"));
-    auto config = Ruvo::Match::AbstractMatchConfig::Parse(*MatchService::PopMatchConfigurationString());
-    EXPECT_EQ(config.match_type, "battle_royale");
+    // The match scene's manager takes the configuration.
+    ASSERT_TRUE(PumpUntil([&] { return LogHas("MatchManager: Received match configuration"); }));
+    EXPECT_FALSE(LogHas("The authority match flow is not built"));
     // No secret reached the log.
     EXPECT_FALSE(LogHas("TOPSECRET-1"));
     EXPECT_FALSE(LogHas("startup-test"));

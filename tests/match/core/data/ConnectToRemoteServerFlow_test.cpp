@@ -162,3 +162,20 @@ TEST_F(ConnectFlowTest, TheTablesAreQueriedOnlyWhenTheCharacterContentIsMissing)
     Ruvo::Data::BackendRuvanDataStore::ResetForTesting();
     Ruvo::Data::BackendAttacksDataStore::ResetForTesting();
 }
+
+TEST_F(ConnectFlowTest, AServerThatNeverAnswersEndsInAResetWithTheReasonAndTheMatchIsKeptForAReconnect) {
+    MakePopup();
+    auto flow = ConnectToRemoteServerFlow::Create(false);
+    auto done = flow->Execute();
+    Started(9, "S3CRET-VALUE");  // nothing listens there
+    EXPECT_TRUE(Ruvo::Match::MatchService::EnvironmentIsClientOnly());
+    auto* service = Ruvo::Match::Networking::MatchNetworkService::Instance();
+    ASSERT_NE(service, nullptr);
+    ASSERT_TRUE(service->LastMatchStarted());
+    EXPECT_EQ(service->LastMatchStarted()->port, 9);
+    for (int i = 0; i < 900 && done.IsPending(); ++i) rt.Step(1.0 / 30.0);
+    ASSERT_TRUE(done.IsResolved());
+    EXPECT_TRUE(AppResetManager::ResetRequested());
+    EXPECT_EQ(PopupText(), "Timeout trying to connect");
+    EXPECT_FALSE(log.Contains("S3CRET-VALUE"));
+}

@@ -6,7 +6,10 @@
 #include "foundation/game/ProcessRole.h"
 #include "match/core/MatchService.h"
 #include "match/net/connection/MatchNetworkService.h"
+#include "engine/netcode/FrameLoopDriver.h"
 #include "match/net/schema/NetworkSchema.h"
+#include "match/net/schema/NetworkTokenRegistrer.h"
+#include "match/net/schema/ProtocolTokens.h"
 #include "tests/match/core/LobbyDouble.h"
 #include "tests/support/TestRuntime.h"
 
@@ -91,4 +94,81 @@ TEST_F(MatchNetworkServiceTest, WithoutALinkOrAConfigurationNoMatchStarts) {
     rt.StepFrames(2);
     EXPECT_TRUE(log.Contains("No server link and no match configuration"));
     EXPECT_FALSE(log.Contains("Got match config!"));
+}
+
+TEST_F(MatchNetworkServiceTest, ADedicatedServerHostsOnEveryAddressAndLocalPlayOnLoopbackOnly) {
+    const std::pair<Ruvo::Match::MatchEnvironment, const char*> cases[] = {
+        {Ruvo::Match::MatchEnvironment::AuthorityOnly, "0.0.0.0"},
+        {Ruvo::Match::MatchEnvironment::AuthorityAndClient, "127.0.0.1"},
+    };
+    for (const auto& [environment, address] : cases) {
+        MatchService::SetEnvironment(environment);
+        EXPECT_EQ(MatchNetworkService::HostBindAddress(), address);
+    }
+    auto* service = MatchNetworkService::CreateNew();
+    ASSERT_TRUE(service->LaunchNetwork("", 0));
+    EXPECT_TRUE(service->Layer()->IsRunning());
+}
+
+// The client side: the connect routine, its deadline and the reconnect.
+class MatchClientConnectTest : public MatchNetworkServiceTest {
+protected:
+    void SetUp() override {
+        MatchNetworkServiceTest::SetUp();
+        ProcessRole::SetDedicatedServer(false);
+        MatchService::SetEnvironment(Ruvo::Match::MatchEnvironment::ClientOnly);
+        server = std::make_unique<Engine::Net::NetworkLayer>(Ruvo::Match::Net::NetworkSchema::Shared());
+        server->AddListener(&serverTokens);
+        server->SetAcceptedSecrets({"SLOT-SECRET"});
+        ASSERT_TRUE(server->StartServer(0, "Match", "127.0.0.1"));
+        serverDriver = std::make_unique<Engine::Net::FrameLoopDriver>(*server);
+        MatchNetworkService::OnConnectDeadlinePassed = [this] { ++deadlines; };
+    }
+    void TearDown() override {
+        MatchNetworkService::OnConnectDeadlinePassed = [] {};
+        serverDriver.reset();
+        server->ShutdownImmediate();
+        MatchNetworkServiceTest::TearDown();
+    }
+    std::string ServerSideSecret() const {
+        for (auto* c : server->Connections())
+            if (auto t = std::dynamic_pointer_cast<PlayerConnectionToken>(c->ConnectToken())) return t->MatchSecret;
+        return {};
+    }
+    Ruvo::Match::Net::NetworkTokenRegistrer serverTokens;
+    std::unique_ptr<Engine::Net::NetworkLayer> server;
+    std::unique_ptr<Engine::Net::FrameLoopDriver> serverDriver;
+    int deadlines = 0;
+};
+
+TEST_F(MatchClientConnectTest, ReconnectToLastMatchConnectsToTheRecordedMatchWithItsSecret) {
+    auto* service = MatchNetworkService::CreateNew();
+    rt.Step();
+    auto none = service->ReconnectToLastMatch();
+    ASSERT_TRUE(none.IsRejected());
+    EXPECT_EQ(Engine::ErrorMessage(none.GetError()), "No last match defined, cannot reconnect");
+
+    service->SetLastMatchStarted({"127.0.0.1", server->LocalPort(), "SLOT-SECRET"});
+    auto connect = service->ReconnectToLastMatch();
+    ASSERT_TRUE(rt.StepUntil([&] { return ServerSideSecret() == "SLOT-SECRET"; }, 600));
+    EXPECT_TRUE(service->Layer()->IsConnected());
+    EXPECT_TRUE(connect.IsPending()) << "no match scene yet: the connect waits for the match manager";
+    EXPECT_TRUE(log.Contains(" : Reconnecting to match..."));
+    EXPECT_FALSE(log.Contains("SLOT-SECRET"));
+}
+
+TEST_F(MatchClientConnectTest, AConnectThatDoesNotCompleteInTimeTakesTheLostServerPath) {
+    auto* service = MatchNetworkService::CreateNew();
+    rt.Step();
+    EXPECT_FLOAT_EQ(MatchNetworkService::MatchConnectionAbortTimeout(), 20.0f);
+    // A secret the server does not accept: the connection never completes.
+    auto connect = service->ConnectToRemoteServerInternal({"127.0.0.1", server->LocalPort(), "WRONG"});
+    rt.StepFrames(19 * 10, 0.1);
+    EXPECT_TRUE(connect.IsPending());
+    EXPECT_EQ(deadlines, 0);
+    rt.StepFrames(15, 0.1);
+    ASSERT_TRUE(connect.IsRejected());
+    EXPECT_EQ(Engine::ErrorMessage(connect.GetError()), "Timeout trying to connect");
+    EXPECT_EQ(deadlines, 1);
+    EXPECT_EQ(service->NextAbortTime(), -1.0);
 }
