@@ -22,6 +22,8 @@ public:
     virtual ~IPickupsManager() = default;
     // The pickup layout to one (late) client.
     virtual void AuthoritySendLayoutToPlayer(Engine::Net::Connection& connection) = 0;
+    // Local play: the layout goes to this process's own client half, with no connection.
+    virtual void AuthoritySendLayoutToLocalClient() {}
     // The initial pickups of the fight.
     virtual void AuthorityGeneratePickups() = 0;
     // The winner's end-of-match collection (pays the winner currency bonus too); null player:
@@ -35,6 +37,8 @@ class IArenaCratesManager {
 public:
     virtual ~IArenaCratesManager() = default;
     virtual void SendInitialCratesLayoutToPlayer(Engine::Net::Connection& connection) = 0;
+    // Local play: the initial layout goes to this process's own client half.
+    virtual void SendInitialCratesLayoutToLocalClient() {}
     // Fighting starts: the crates' authority logic sets the players' surface layer mask.
     virtual void AuthoritySetPlayersSurfaceLayerMask() = 0;
 };

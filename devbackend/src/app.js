@@ -13,6 +13,7 @@ const { Accounts } = require('./http/accounts');
 const { QueryEngine } = require('./gql/engine');
 const { ServerLinks } = require('./serverlink/link');
 const { Lobby } = require('./lobby/lobby');
+const { relayMatchResults } = require('./lobby/resultsrelay');
 const testcontrol = require('./testcontrol');
 const { logger } = require('./log');
 
@@ -74,6 +75,8 @@ class App {
     this.serverLinks = new ServerLinks({ endpoint: this.link, queries: this.queries, test: opts.test });
     for (const id of opts.linkIds || []) this.serverLinks.acceptId(id);
     this.lobbyService = new Lobby({ endpoint: this.lobby, accounts: this.accounts, queries: this.queries, test: opts.test });
+    // Each human player hears its match's results on its lobby socket.
+    this.serverLinks.onResults = (results) => relayMatchResults(this.lobbyService, results);
     if (opts.test) {
       this.router.addAll(this.accounts.testRoutes());
       this.router.addAll(this.serverLinks.testRoutes());

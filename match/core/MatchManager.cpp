@@ -59,7 +59,7 @@ void MatchManager::Start() {
         if (_teamsManager) layer->AddListener(_teamsManager);
     }
     if (MatchService::EnvironmentHasAuthority()) StartRoutine(AuthorityInitializeMatch());
-    // A process with a client runs the client initialisation here (client half).
+    if (MatchService::EnvironmentHasClient()) ClientInitializeMatch();
     Engine::Shader::SetGlobalFloat("_StormRadius", StormRadiusShaderValue);
 }
 
@@ -164,7 +164,7 @@ IPlayer* MatchManager::AuthorityPlayerOfConnection(const Engine::Net::Connection
 
 void MatchManager::Disconnected(Engine::Net::Connection& connection, const Engine::Net::DisconnectReason&) {
     if (MatchService::EnvironmentIsClientOnly()) {
-        // The client half hands a lost server during the match to the ping tracker.
+        if (!MatchEnded()) ClientLostServer();
         return;
     }
     IPlayer* player = AuthorityPlayerOfConnection(connection);

@@ -17,6 +17,7 @@
 #include "contracts/match/MatchServiceHooks.h"
 #include "contracts/players/IPlayer.h"
 #include "engine/core/CallbackList.h"
+#include "engine/core/Promise.h"
 #include "engine/core/Routine.h"
 #include "match/core/AuthorityMatchPlayerManager.h"
 #include "match/core/config/AbstractMatchConfig.h"
@@ -81,8 +82,10 @@ public:
     // What the two authority handlers do for the sending connection.
     void AuthorityPlayerReady(Engine::Net::Connection& connection);
     void AuthorityPlayerConnected(Engine::Net::Connection& connection);
-    // Client handlers of PlayerConnectionDataEvent, MatchFightingStartedEvent and MatchEndedEvent
-    // override the listener base's empty ones in the client half's source file.
+    // Client handlers (the client half's source file).
+    void OnEvent(Net::PlayerConnectionDataEvent& event) override;
+    void OnEvent(Net::MatchFightingStartedEvent& event) override;
+    void OnEvent(Net::MatchEndedEvent& event) override;
 
     // ---- authority operations (ClientOnly: only the error line)
     void AuthorityEndMatch(std::shared_ptr<IEndMatchFlow> endMatchFlowToExecute);
@@ -114,6 +117,16 @@ public:
     void ClientSetIsTournament(bool isTournament);
     void ClientSetIsTournamentOnReconnect(bool isTournament);
     void PlayEndMatchClip(bool isWinner);
+    // The server went away during the match (a client-only process).
+    void ClientLostServer();
+    // Forwards a scene load's progress to the main loading screen.
+    static void OnSceneLoadProgressChanged(float progress);
+    // The network layer's server time (0 without a running layer) and whether the match's
+    // network session is up (a client connected, or the local host running).
+    double ClientServerTime() const;
+    bool ClientNetworkConnected() const;
+    bool ClientMatchRemoved() const { return _clientMatchRemoved; }
+    float ClientExitMatchMinTime() const { return _clientExitMatchMinTime; }
 
     // ---- questions about the match
     const AbstractMatchConfig* GeneralMatchConfig() const;
@@ -191,6 +204,14 @@ public:
 
 private:
     Engine::Routine AuthorityInitializeMatch();
+    // The client half's steps.
+    void ClientOnlyFlow();
+    void LocalPlayClientFlow();
+    void LocalPlaySendInitialArenaData();
+    void MatchEndedSub(int winningTeamId);
+    void RemoveMatchClearAssets(RemoveMatchReason reason);
+    void RemoveMatchLoadNextSceneBundle(RemoveMatchReason reason);
+    void ClientFlowFailed(const std::string& step, const Engine::Error& error);
     void SetStatus(const std::string& status) const;
     void VerifyAuhtorityMode(const std::string& eventName, bool isAuthority) const;
 

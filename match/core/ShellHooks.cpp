@@ -7,6 +7,7 @@
 #include "contracts/match/MatchServiceHooks.h"
 #include "engine/content/Resources.h"
 #include "engine/core/Log.h"
+#include "match/core/MatchManager.h"
 #include "match/core/MatchScene.h"
 #include "match/core/MatchService.h"
 #include "match/core/RuvoLayerMaskSettings.h"
@@ -55,6 +56,10 @@ void InstallShellHooks() {
     MatchServiceHooks::IsInMatch = [] { return MatchService::IsInMatch(); };
     MatchServiceHooks::EnvironmentIsAuthorityOnly = [] { return MatchService::EnvironmentIsAuthorityOnly(); };
     MatchServiceHooks::ProcessorReady = [] { return MatchService::ProcessorReady(); };
+    MatchServiceHooks::RemoveMatchAndLoadNextSceneBundle = [](RemoveMatchReason reason) {
+        if (auto* manager = dynamic_cast<MatchManager*>(MatchService::Manager()))
+            manager->RemoveMatchAndLoadNextSceneBundle(reason);
+    };
     static bool relayed = false;
     if (!relayed) {
         relayed = true;

@@ -50,7 +50,11 @@ class ServerLinks {
     endpoint.handle(NSP, 'available', authed((s) => { s.available = true; }));
     endpoint.handle(NSP, 'game_ready', authed((s) => { s.ready = true; }));
     endpoint.handle(NSP, 'match_results', authed((s, args) => {
-      try { s.results.push(decode(args[0])); log.info(`${s.socket}: match results received`); } catch (e) { log.warn('bad match_results'); }
+      let results;
+      try { results = decode(args[0]); } catch (e) { log.warn('bad match_results'); return; }
+      s.results.push(results);
+      log.info(`${s.socket}: match results received`);
+      if (this.onResults) this.onResults(results);
     }));
     endpoint.handle(NSP, 'call', authed((s, args, ack) => {
       let call;

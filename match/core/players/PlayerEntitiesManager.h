@@ -51,6 +51,13 @@ public:
     void AuthorityShutDownAllBotBrains();
     void AuthoritySetPlayersSurfaceLayerMask();
 
+    // ---- client (the client half's source file)
+    // The server's connection data names the entity this client controls.
+    void OnEvent(Net::PlayerConnectionDataEvent& event) override;
+    using Net::GlobalEventListener::OnEvent;
+    // Local play: the assignment of the local player for `playerId`.
+    void LocalPlayPlayerConnectionData(int playerId);
+
     // ---- queries
     const std::vector<IPlayer*>& Players() const { return _players; }
     IPlayer* LocalPlayer() const { return _localPlayer; }
@@ -65,6 +72,8 @@ public:
 
 private:
     Engine::Routine SpawnPlacement(IPlayer* player);
+    Engine::Routine ClientPlayerControlAssignment(int playerId);
+    bool ClientTryToAssignLocalPlayer(int playerId);
     void CheckAllPlayersAttached();
 
     std::vector<IPlayer*> _players;
