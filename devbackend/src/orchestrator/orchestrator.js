@@ -59,6 +59,7 @@ class Orchestrator {
     this.serverHost = serverHost;
     this.availableTimeoutMs = availableTimeoutMs;
     this.workDir = workDir || null;
+    this.ownsWorkDir = false;
     this.matches = new Map(); // match id -> match
     this.byLinkId = new Map(); // link identifier -> match
     this.nextNumber = 1;
@@ -93,7 +94,10 @@ class Orchestrator {
   }
 
   _dir() {
-    if (!this.workDir) this.workDir = fs.mkdtempSync(path.join(os.tmpdir(), 'ruvo-matches-'));
+    if (!this.workDir) {
+      this.workDir = fs.mkdtempSync(path.join(os.tmpdir(), 'ruvo-matches-'));
+      this.ownsWorkDir = true;
+    }
     fs.mkdirSync(this.workDir, { recursive: true });
     return this.workDir;
   }
@@ -226,9 +230,10 @@ class Orchestrator {
 
   list() { return [...this.matches.values()].map((m) => this.describe(m)); }
 
-  // Ends every running server (on the backend's stop).
+  // Ends every running server (on the backend's stop); a temporary folder of our own goes too.
   async stop() {
     await Promise.all([...this.matches.values()].filter((m) => m.running).map((m) => this.stopMatch(m.id)));
+    if (this.ownsWorkDir) fs.rmSync(this.workDir, { recursive: true, force: true });
   }
 
   // The last resort when the backend process exits without stop(): no server outlives it.
