@@ -113,7 +113,19 @@ public:
         _io.run_one_for(std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::duration<double>(maxSeconds)));
     }
 
+    int WaitHandle() const override {
+        if (_plainCon) return RawHandle(*_plainCon);
+        if (_tlsCon) return RawHandle(*_tlsCon);
+        return -1;
+    }
+
 private:
+    template <class Connection>
+    static int RawHandle(Connection& con) {
+        auto& socket = con.get_raw_socket();
+        return socket.is_open() ? static_cast<int>(socket.native_handle()) : -1;
+    }
+
     PlainClient& PlainEndpoint() {
         if (!_plain) {
             _plain = std::make_unique<PlainClient>();
