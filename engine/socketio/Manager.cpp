@@ -411,7 +411,7 @@ void Manager::PollFor(double maxSeconds) {
 }
 
 void Manager::AddWaitTargets(WaitTargets& targets) {
-    targets.Watch(_transport->WaitHandle());
+    targets.Watch(_transport->WaitHandle(), _transport->WaitForWritable() ? POLLIN | POLLOUT : POLLIN);
     const double within = NextDeadlineWithin(WaitTargets::Never);
     if (within != WaitTargets::Never) targets.WakeWithin(within);
 }

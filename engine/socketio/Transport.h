@@ -59,6 +59,8 @@ public:
     // idle wait between frames (IdleWait.h); -1 when there is none (no connection yet, or a
     // transport without one).
     virtual int WaitHandle() const { return -1; }
+    // True while the handle's connect is under way: its completion shows as writability.
+    virtual bool WaitForWritable() const { return false; }
 };
 
 using TransportFactory = std::function<std::unique_ptr<ITransport>()>;
