@@ -5,5 +5,5 @@ cd "$(dirname "$0")"
 scripts/install-deps.sh
 mkdir -p build
 scripts/build.sh build
-# The dev backend and one dedicated server against it, to "available" and a match configuration.
+# The dev backend as the orchestrator: one dedicated server for a match, to "available" and its configuration.
 exec node scripts/server-demo.js build/app/ruvo

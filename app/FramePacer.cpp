@@ -1,25 +1,27 @@
 #include "app/FramePacer.h"
 
-#include <thread>
-
 namespace Ruvo::App {
 
-void FramePacer::SetTargetFps(int fps) {
-    using namespace std::chrono;
-    _interval = fps > 0 ? duration_cast<steady_clock::duration>(duration<double>(1.0 / fps)) : steady_clock::duration{};
-    _next = steady_clock::now() + _interval;
+FramePacer::FramePacer(int fps, const Engine::IClock* clock, Engine::IReadinessWaiter* waiter)
+    : _clock(clock ? *clock : _steady), _idle(_clock, waiter) {
+    SetTargetFps(fps);
 }
 
-void FramePacer::WaitForNextFrame() {
-    using namespace std::chrono;
-    if (_interval.count() == 0) return;
-    auto now = steady_clock::now();
-    if (now < _next) {
-        std::this_thread::sleep_until(_next);
-        _next += _interval;
-    } else {
+void FramePacer::SetTargetFps(int fps) {
+    _interval = fps > 0 ? 1.0 / fps : 0.0;
+    _next = _clock.NowSeconds() + _interval;
+}
+
+int FramePacer::WaitForNextFrame() {
+    if (_interval <= 0.0) return 0;
+    const double now = _clock.NowSeconds();
+    if (now >= _next) {
         _next = now + _interval;
+        return 0;
     }
+    const int polls = _idle.WaitUntil(_next);
+    _next += _interval;
+    return polls;
 }
 
 }  // namespace Ruvo::App

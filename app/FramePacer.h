@@ -1,20 +1,28 @@
 #pragma once
-// Paces frames to a target frame rate on the real clock.
-#include <chrono>
+// Paces frames to a target frame rate. Between frames it waits in the engine's idle wait
+// (engine/core/IdleWait.h): I/O that becomes ready before the next frame is due is polled at
+// once, so a reply is handled when it arrives rather than a frame later; the frames keep their
+// rate.
+#include "engine/core/Clock.h"
+#include "engine/core/IdleWait.h"
 
 namespace Ruvo::App {
 
 class FramePacer {
 public:
-    // fps <= 0: no pacing.
-    explicit FramePacer(int fps) { SetTargetFps(fps); }
+    // fps <= 0: no pacing. `clock` and `waiter` default to the system's (tests inject theirs).
+    explicit FramePacer(int fps, const Engine::IClock* clock = nullptr, Engine::IReadinessWaiter* waiter = nullptr);
     void SetTargetFps(int fps);
-    // Sleeps until the next frame is due; frames that run late do not accumulate debt.
-    void WaitForNextFrame();
+    // Waits until the next frame is due; frames that run late do not accumulate debt.
+    // Answers how many I/O polls the wait ran.
+    int WaitForNextFrame();
 
 private:
-    std::chrono::steady_clock::duration _interval{};
-    std::chrono::steady_clock::time_point _next{};
+    Engine::SteadyClock _steady;
+    const Engine::IClock& _clock;
+    Engine::IdlePacer _idle;
+    double _interval = 0.0;
+    double _next = 0.0;
 };
 
 }  // namespace Ruvo::App

@@ -43,6 +43,8 @@ async function main() {
     force.unref();
     app.stop().then(() => process.exit(0), (e) => { log.error(`stop: ${e.message}`); process.exit(1); });
   };
+  // No match server outlives the backend, whatever ends it.
+  process.on('exit', () => app.orchestrator.killAll());
   process.on('SIGTERM', () => stop('SIGTERM'));
   process.on('SIGINT', () => stop('SIGINT'));
 }

@@ -14,6 +14,7 @@ const { QueryEngine } = require('./gql/engine');
 const { ServerLinks } = require('./serverlink/link');
 const { Lobby } = require('./lobby/lobby');
 const { relayMatchResults } = require('./lobby/resultsrelay');
+const { Orchestrator } = require('./orchestrator/orchestrator');
 const testcontrol = require('./testcontrol');
 const { logger } = require('./log');
 
@@ -74,13 +75,20 @@ class App {
     this.queries = new QueryEngine(opts.tables || require('path').join(__dirname, '..', 'tables'));
     this.serverLinks = new ServerLinks({ endpoint: this.link, queries: this.queries, test: opts.test });
     for (const id of opts.linkIds || []) this.serverLinks.acceptId(id);
+    const scheme = opts.tlsCert ? 'https' : 'http';
+    this.orchestrator = new Orchestrator({
+      ruvo: opts.ruvo, serverLinks: this.serverLinks, db: this.store.db, serverHost: opts.serverHost,
+      availableTimeoutMs: opts.serverAvailableTimeout, workDir: opts.matchDir,
+      linkUrl: () => `${scheme}://${opts.host === '0.0.0.0' ? '127.0.0.1' : opts.host}:${this.linkPort}`,
+    });
     this.lobbyService = new Lobby({ endpoint: this.lobby, accounts: this.accounts, queries: this.queries, test: opts.test });
     // Each human player hears its match's results on its lobby socket.
-    this.serverLinks.onResults = (results) => relayMatchResults(this.lobbyService, results);
+    this.serverLinks.on('match_results', (_server, results) => relayMatchResults(this.lobbyService, results));
     if (opts.test) {
       this.router.addAll(this.accounts.testRoutes());
       this.router.addAll(this.serverLinks.testRoutes());
       this.router.addAll(this.lobbyService.testRoutes());
+      this.router.addAll(this.orchestrator.testRoutes());
       this.router.addAll(testcontrol.install({ lobby: this.lobby, link: this.link }));
       log.warn('test mode: /__test/ controls are enabled');
     }
@@ -94,6 +102,7 @@ class App {
 
   // Closes every connection (cleanly where the peer answers within 200 ms) and the store.
   async stop() {
+    await this.orchestrator.stop();
     for (const s of [this.httpServer, this.linkServer]) if (s.closeAllConnections) s.closeAllConnections();
     const closed = Promise.all([this.lobby.close(), this.link.close()]);
     const cut = setTimeout(() => { for (const sock of this.connections) sock.destroy(); }, 200);

@@ -16,6 +16,13 @@ const USAGE = `Usage: node main.js [options]
   --tables <dir>          a folder of query tables (repeatable; a table is read from the first
                           folder that has it; default devbackend/tables)
   --game-tables           the game's tables: devbackend/fixtures/tables, then devbackend/tables
+  --ruvo <path>           the dedicated server executable the orchestrator starts, one process per
+                          match (default RUVO_SERVER_BINARY, else build/app/ruvo)
+  --server-host <address> the address match servers are reached at (default: --host)
+  --server-available-timeout <ms>
+                          how long a started server may take to report "available" (default 20000)
+  --match-dir <dir>       where each match's server log and data folder go (default: a new
+                          temporary folder)
   --test                  enable the test-only controls (/__test/* and the /refuse namespace)
   --quiet                 log only warnings and errors
   --help                  this text`;
@@ -51,6 +58,10 @@ function parseArgs(argv) {
     quiet: false,
     help: false,
     tables: null,
+    ruvo: process.env.RUVO_SERVER_BINARY || path.join(__dirname, '..', '..', 'build', 'app', 'ruvo'),
+    serverHost: null,
+    serverAvailableTimeout: 20000,
+    matchDir: null,
     linkIds: process.env.RUVO_SERVERLINK_ID ? [process.env.RUVO_SERVERLINK_ID] : [],
   };
   for (let i = 0; i < argv.length; i++) {
@@ -72,12 +83,17 @@ function parseArgs(argv) {
       case '--link-id': opts.linkIds.push(value()); break;
       case '--tables': (opts.tables = opts.tables || []).push(value()); break;
       case '--game-tables': (opts.tables = opts.tables || []).push(GAME_TABLES[0], GAME_TABLES[1]); break;
+      case '--ruvo': opts.ruvo = path.resolve(value()); break;
+      case '--server-host': opts.serverHost = value(); break;
+      case '--server-available-timeout': opts.serverAvailableTimeout = parsePositive(a, value()); break;
+      case '--match-dir': opts.matchDir = path.resolve(value()); break;
       case '--test': opts.test = true; break;
       case '--quiet': opts.quiet = true; break;
       case '--help': case '-h': opts.help = true; break;
       default: throw new Error(`unknown option '${a}'`);
     }
   }
+  if (!opts.serverHost) opts.serverHost = opts.host;
   if (!!opts.tlsCert !== !!opts.tlsKey) throw new Error('--tls-cert and --tls-key go together');
   return opts;
 }

@@ -138,6 +138,8 @@ void FrameLoop::RunFrame() {
     RunHooks(l.hooks, LoopPhase::Poll, false);
 }
 
+void FrameLoop::RunIoPoll() { RunHooks(L().hooks, LoopPhase::Poll, false); }
+
 void FrameLoopInternal::RequestQuit(int exitCode) {
     L().quit = true;
     L().exitCode = exitCode;

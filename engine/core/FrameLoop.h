@@ -37,6 +37,9 @@ public:
 
     // Runs one frame.
     static void RunFrame();
+    // Runs the I/O poll hooks (step 10) on their own, between frames: the idle wait
+    // (IdleWait.h) does this when I/O is ready before the next frame is due.
+    static void RunIoPoll();
     // True from Application::Quit until the loop is reset.
     static bool QuitRequested();
     static int ExitCode();

@@ -7,6 +7,7 @@
 #include "engine/core/Application.h"
 #include "engine/core/FrameLoop.h"
 #include "engine/core/FrameLoopInternal.h"
+#include "engine/core/IdleWait.h"
 #include "engine/core/RoutineScheduler.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
@@ -26,6 +27,7 @@ void ResetAll() {
     RoutineScheduler::Reset();
     SceneManager::Reset();
     FrameLoopInternal::Reset();
+    IdleWait::Reset();
     Application::Reset();
     for (auto& [name, handler] : ResetHandlers()) FrameLoop::Guard("Reset handler " + name, handler);
 }

@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "engine/core/IdleWait.h"
 #include "engine/core/Log.h"
 
 namespace Engine {
@@ -445,13 +446,42 @@ void HttpClient::Invoke(const HttpCallback& callback, const HttpResponse& respon
 void HttpClient::AttachToFrameLoop() {
     if (_hook || _shutdown) return;
     _hook = FrameLoop::AddHook(LoopPhase::Poll, "http", [this] { Poll(); });
+    _waitSource = IdleWait::AddSource("http", [this](WaitTargets& targets) { AddWaitTargets(targets); });
 }
 
 void HttpClient::DetachFromFrameLoop() {
+    if (_waitSource) IdleWait::RemoveSource(*_waitSource);
+    _waitSource.reset();
     if (!_hook) return;
     HookId id = *_hook;
     _hook.reset();
     FrameLoop::RemoveHook(id);
+}
+
+void HttpClient::AddWaitTargets(WaitTargets& targets) {
+    if (_shutdown) return;
+    if (!_completed.empty()) {
+        targets.WakeWithin(0.0);
+        return;
+    }
+    if (_transfers.empty()) return;
+    fd_set readSet, writeSet, errorSet;
+    FD_ZERO(&readSet);
+    FD_ZERO(&writeSet);
+    FD_ZERO(&errorSet);
+    int maxFd = -1;
+    if (curl_multi_fdset(Multi(_multi), &readSet, &writeSet, &errorSet, &maxFd) == CURLM_OK) {
+        for (int fd = 0; fd <= maxFd && fd < FD_SETSIZE; ++fd) {
+            short events = 0;
+            if (FD_ISSET(fd, &readSet)) events |= POLLIN;
+            if (FD_ISSET(fd, &writeSet)) events |= POLLOUT;
+            if (FD_ISSET(fd, &errorSet)) events |= POLLPRI;
+            if (events) targets.Watch(fd, events);
+        }
+    }
+    long timeoutMs = -1;
+    if (curl_multi_timeout(Multi(_multi), &timeoutMs) == CURLM_OK && timeoutMs >= 0)
+        targets.WakeWithin(static_cast<double>(timeoutMs) / 1000.0);
 }
 
 void HttpClient::Shutdown() {

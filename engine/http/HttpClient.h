@@ -24,6 +24,7 @@
 #include <unordered_map>
 
 #include "engine/core/FrameLoop.h"
+#include "engine/core/IdleWait.h"
 #include "engine/core/Promise.h"
 #include "engine/http/HttpRequest.h"
 #include "engine/http/HttpResponse.h"
@@ -88,6 +89,9 @@ public:
     // outlive it.
     void AttachToFrameLoop();
     void DetachFromFrameLoop();
+    // What the idle wait between frames (IdleWait.h) watches while attached: the transfers'
+    // sockets and curl's next time-out.
+    void AddWaitTargets(WaitTargets& targets);
     bool AttachedToFrameLoop() const { return _hook.has_value(); }
 
     // Settles every request in flight as Cancelled and delivers every outstanding result, then
@@ -115,6 +119,7 @@ private:
     std::unordered_map<HttpRequestId, std::unique_ptr<Transfer>> _transfers;
     std::deque<Completion> _completed;
     std::optional<HookId> _hook;
+    std::optional<HookId> _waitSource;
     bool _shutdown = false;
     // Cleared by the destructor, so a delivery loop whose callback destroyed the client stops.
     std::shared_ptr<bool> _alive = std::make_shared<bool>(true);

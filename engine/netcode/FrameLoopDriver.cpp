@@ -1,5 +1,6 @@
 #include "engine/netcode/FrameLoopDriver.h"
 
+#include "engine/core/IdleWait.h"
 #include "engine/core/Time.h"
 #include "engine/netcode/NetworkLayer.h"
 
@@ -14,12 +15,14 @@ FrameLoopDriver::FrameLoopDriver(NetworkLayer& layer) : _layer(layer) {
         if (Time::FixedDeltaTime() != _layer.FrameDeltaTime()) Time::SetFixedDeltaTime(_layer.FrameDeltaTime());
         _layer.Poll();
     });
+    _waitSource = IdleWait::AddSource("Netcode", [this](WaitTargets& targets) { targets.Watch(_layer.WaitHandle()); });
 }
 
 FrameLoopDriver::~FrameLoopDriver() {
     FrameLoop::RemoveHook(_begin);
     FrameLoop::RemoveHook(_end);
     FrameLoop::RemoveHook(_poll);
+    IdleWait::RemoveSource(_waitSource);
 }
 
 }  // namespace Engine::Net

@@ -1,7 +1,8 @@
 #pragma once
 // Drives a network layer from the engine's frame loop: BeginTick at the start of each
 // fixed step, EndTick at its end (after the components' fixed updates), Poll in the
-// frame's I/O phase. The engine's fixed step is set to the layer's tick.
+// frame's I/O phase (and between frames, when datagrams arrive before the next frame is due:
+// see IdleWait.h). The engine's fixed step is set to the layer's tick.
 #include <cstdint>
 
 #include "engine/core/FrameLoop.h"
@@ -22,6 +23,7 @@ private:
     HookId _begin = 0;
     HookId _end = 0;
     HookId _poll = 0;
+    HookId _waitSource = 0;
 };
 
 }  // namespace Engine::Net

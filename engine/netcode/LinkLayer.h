@@ -74,6 +74,7 @@ public:
     bool StartClient(std::string& error);
     bool Running() const { return _transport.Running(); }
     uint16_t LocalPort() const { return _transport.LocalPort(); }
+    int WaitHandle() const { return _transport.WaitHandle(); }
     const Transport& GetTransport() const { return _transport; }
 
     // Who hears the links' events (the role the layer plays); set before starting.

@@ -81,6 +81,9 @@ public:
     bool IsConnected() const;
     const std::string& SceneName() const;
     uint16_t LocalPort() const { return _links.LocalPort(); }
+    // The socket datagrams arrive on (-1 when not running): the frame loop driver has the idle
+    // wait between frames watch it.
+    int WaitHandle() const { return _links.WaitHandle(); }
 
     // ---- time
     // Seconds since the server started hosting; on a client, its estimate.

@@ -121,6 +121,8 @@ bool Transport::StartClient(const NetSettings& settings, std::string& error) {
 
 bool Transport::Running() const { return _host->host != nullptr; }
 
+int Transport::WaitHandle() const { return _host->host == nullptr ? -1 : static_cast<int>(_host->host->socket); }
+
 uint16_t Transport::LocalPort() const {
     if (_host->host == nullptr) return 0;
     ENetAddress address{};

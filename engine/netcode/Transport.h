@@ -41,6 +41,8 @@ public:
     bool StartClient(const NetSettings& settings, std::string& error);
     bool Running() const;
     uint16_t LocalPort() const;
+    // The host's UDP socket, for the idle wait between frames; -1 when not running.
+    int WaitHandle() const;
 
     // `address` is an IPv4 literal (names are resolved before, off the main thread).
     TransportPeer* Connect(const std::string& address, uint16_t port, std::string& error);

@@ -9,6 +9,7 @@
 
 #include "engine/core/Clock.h"
 #include "engine/core/FrameLoop.h"
+#include "engine/core/IdleWait.h"
 #include "engine/core/GuardedCall.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
@@ -94,6 +95,9 @@ std::shared_ptr<Manager> Manager::Create(const std::string& url, ManagerOptions 
         m->_hook = FrameLoop::AddHook(LoopPhase::Poll, "socketio", [weak] {
             if (auto self = weak.lock()) self->Poll();
         });
+        m->_waitSource = IdleWait::AddSource("socketio", [weak](WaitTargets& targets) {
+            if (auto self = weak.lock()) self->AddWaitTargets(targets);
+        });
     }
     return m;
 }
@@ -119,6 +123,7 @@ Manager::Manager(ServerUrl server, ManagerOptions options)
 
 Manager::~Manager() {
     if (_hook) FrameLoop::RemoveHook(_hook);
+    if (_waitSource) IdleWait::RemoveSource(_waitSource);
     if (_transport) _transport->Close();
 }
 
@@ -387,7 +392,7 @@ void Manager::Poll() {
     _transport->Flush();
 }
 
-void Manager::PollFor(double maxSeconds) {
+double Manager::NextDeadlineWithin(double maxSeconds) {
     double wait = std::max(0.0, maxSeconds);
     const double now = Now();
     auto until = [&](double t) {
@@ -397,8 +402,18 @@ void Manager::PollFor(double maxSeconds) {
     if (_state == State::Open) until(_pingDeadline);
     if (_state == State::ReconnectWait) until(_reconnectAt);
     for (auto& s : LiveSockets()) until(static_cast<const ISocketEndpoint&>(*s).NextTimerDue());
-    _transport->Wait(wait);
+    return wait;
+}
+
+void Manager::PollFor(double maxSeconds) {
+    _transport->Wait(NextDeadlineWithin(maxSeconds));
     Poll();
+}
+
+void Manager::AddWaitTargets(WaitTargets& targets) {
+    targets.Watch(_transport->WaitHandle(), _transport->WaitForWritable() ? POLLIN | POLLOUT : POLLIN);
+    const double within = NextDeadlineWithin(WaitTargets::Never);
+    if (within != WaitTargets::Never) targets.WakeWithin(within);
 }
 
 void Manager::HandleTransportEvent(TransportEvent& e) {

@@ -26,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/IdleWait.h"
 #include "engine/socketio/Options.h"
 #include "engine/socketio/SocketSeam.h"
 #include "engine/socketio/Transport.h"
@@ -94,6 +95,9 @@ public:
     // Blocks until I/O is ready, a timer is due or `maxSeconds` passed, then polls. For
     // tools, tests and benchmarks; the game never blocks.
     void PollFor(double maxSeconds);
+    // What the idle wait between frames watches for this manager: its connection's socket,
+    // and its next deadline (connect, heartbeat, reconnect, acknowledgement time-outs).
+    void AddWaitTargets(WaitTargets& targets);
 
     State GetState() const { return _state; }
     bool IsOpen() const { return _state == State::Open; }
@@ -144,6 +148,8 @@ private:
     void StartReconnectAttempt();
     void Malformed(const std::string& what);
     std::vector<std::shared_ptr<Socket>> LiveSockets();
+    // The time to the next deadline of the manager or its sockets, at most `maxSeconds`.
+    double NextDeadlineWithin(double maxSeconds);
     void LogInfo(const std::string& text) const;
     void LogDebug(const std::string& text) const;
     void LogWarning(const std::string& text) const;
@@ -171,6 +177,7 @@ private:
     bool _inPoll = false;         // re-entrancy guard of Poll (not part of the state)
     Backoff _backoff;
     uint64_t _hook = 0;
+    uint64_t _waitSource = 0;
     std::map<std::string, std::weak_ptr<Socket>> _sockets;
 
     std::vector<std::function<void()>> _onOpen;

@@ -55,6 +55,12 @@ public:
     // Blocks until I/O is ready or `maxSeconds` passed (tools and benchmarks; the game
     // never blocks). The I/O that became ready is handed over by the next Poll().
     virtual void Wait(double maxSeconds) = 0;
+    // The descriptor that becomes readable when the current connection has input, for the
+    // idle wait between frames (IdleWait.h); -1 when there is none (no connection yet, or a
+    // transport without one).
+    virtual int WaitHandle() const { return -1; }
+    // True while the handle's connect is under way: its completion shows as writability.
+    virtual bool WaitForWritable() const { return false; }
 };
 
 using TransportFactory = std::function<std::unique_ptr<ITransport>()>;

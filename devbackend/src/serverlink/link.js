@@ -3,14 +3,19 @@
 // authenticates with "auth" {id}; until then its other messages are dropped. In test mode any
 // non-empty id is taken, otherwise only the ids the backend handed out (acceptId). What a
 // server sends is kept per connection: status lines, availability, readiness, match results.
+// Listeners (the orchestrator, the match records) hear 'authenticated', 'available',
+// 'match_results' and 'disconnected' with the connection's state; `onCall(ep, fn)` answers a
+// named call.
+const { EventEmitter } = require('events');
 const { encode, decode } = require('../payload');
 const { logger } = require('../log');
 
 const log = logger('ServerLink');
 const NSP = '/';
 
-class ServerLinks {
+class ServerLinks extends EventEmitter {
   constructor({ endpoint, queries, test }) {
+    super();
     this.endpoint = endpoint;
     this.queries = queries;
     this.test = test;
@@ -18,13 +23,20 @@ class ServerLinks {
     this.servers = new Map(); // socket id -> state
     // Replies of "call" by endpoint name (others get {status: 0}).
     this.callReplies = new Map();
+    // Answers of "call" by endpoint name: fn(state, body) -> reply (undefined: {status: 0}).
+    this.callHandlers = new Map();
     // Test mode: "auth" left unacknowledged (a backend that never answers), and queries
     // answered with an error instead of their rows, by query text.
     this.withholdAuth = false;
     this.failedQueries = new Map();
     endpoint.onConnect(NSP, (ctx) => {
       this.servers.set(ctx.socket.id, { socket: ctx.socket.id, linkId: null, statuses: [], available: false, ready: false, results: [], calls: [] });
-      ctx.socket.on('disconnect', () => { const s = this.servers.get(ctx.socket.id); if (s) s.connected = false; });
+      ctx.socket.on('disconnect', () => {
+        const s = this.servers.get(ctx.socket.id);
+        if (!s) return;
+        s.connected = false;
+        if (s.linkId) this.emit('disconnected', s);
+      });
     });
     const authed = (fn) => (ctx, args, ack) => {
       const s = this.servers.get(ctx.socket.id);
@@ -44,23 +56,31 @@ class ServerLinks {
       }
       s.linkId = id;
       log.info(`${ctx.socket.id}: server link authenticated`);
+      this.emit('authenticated', s);
       if (ack) ack(encode({ status: 0 }));
     });
     endpoint.handle(NSP, 'server_status', authed((s, args) => { try { s.statuses.push(decode(args[0]).text); } catch (e) { log.warn('bad server_status'); } }));
-    endpoint.handle(NSP, 'available', authed((s) => { s.available = true; }));
+    endpoint.handle(NSP, 'available', authed((s) => { s.available = true; this.emit('available', s); }));
     endpoint.handle(NSP, 'game_ready', authed((s) => { s.ready = true; }));
     endpoint.handle(NSP, 'match_results', authed((s, args) => {
       let results;
       try { results = decode(args[0]); } catch (e) { log.warn('bad match_results'); return; }
       s.results.push(results);
       log.info(`${s.socket}: match results received`);
-      if (this.onResults) this.onResults(results);
+      this.emit('match_results', s, results);
     }));
     endpoint.handle(NSP, 'call', authed((s, args, ack) => {
       let call;
       try { call = decode(args[0]); } catch (e) { if (ack) ack(encode({ status: 400, reason: 'bad call' })); return; }
       s.calls.push({ ep: call.ep, body: call.body });
-      if (ack) ack(encode(this.callReplies.get(call.ep) || { status: 0 }));
+      let reply = this.callReplies.get(call.ep);
+      const handler = this.callHandlers.get(call.ep);
+      if (!reply && handler) {
+        let body = null;
+        try { body = typeof call.body === 'string' ? JSON.parse(call.body) : call.body; } catch (e) { body = undefined; }
+        try { reply = handler(s, body); } catch (e) { log.warn(`${s.socket}: call '${call.ep}' refused: ${e.message}`); reply = { status: 400, reason: e.message }; }
+      }
+      if (ack) ack(encode(reply || { status: 0 }));
     }));
     endpoint.handle(NSP, 'gql', authed((s, args, ack) => {
       let q;
@@ -74,6 +94,8 @@ class ServerLinks {
   }
 
   acceptId(id) { this.acceptedIds.add(id); }
+  revokeId(id) { this.acceptedIds.delete(id); }
+  onCall(ep, fn) { this.callHandlers.set(ep, fn); }
 
   // Sends "initialize_game" {config} to the authenticated servers (or to one by socket id).
   initializeGame(config, socketId) {
@@ -90,7 +112,8 @@ class ServerLinks {
 
   testRoutes() {
     return {
-      'GET /__test/link/servers': () => [...this.servers.values()],
+      // The identifiers the orchestrator handed out are credentials: those servers show their match.
+      'GET /__test/link/servers': () => [...this.servers.values()].map((s) => (s.matchId ? { ...s, linkId: null } : s)),
       'POST /__test/link/initialize_game': (b) => ({ count: this.initializeGame(b.config, b.id) }),
       'POST /__test/link/call_reply': (b) => { this.callReplies.set(String(b.ep), b.reply); return { ok: true }; },
       // {withhold: true}: "auth" is never acknowledged from now on (false: again as usual).

@@ -65,6 +65,7 @@ public:
         const uint64_t id = ++_nextId;
         _current = id;
         _isOpen = false;
+        _tcpConnected = false;
         _tlsWhy.reset();
         const bool secure = request.url.rfind("wss://", 0) == 0;
         try {
@@ -113,7 +114,21 @@ public:
         _io.run_one_for(std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::duration<double>(maxSeconds)));
     }
 
+    bool WaitForWritable() const override { return (_plainCon || _tlsCon) && !_tcpConnected; }
+
+    int WaitHandle() const override {
+        if (_plainCon) return RawHandle(*_plainCon);
+        if (_tlsCon) return RawHandle(*_tlsCon);
+        return -1;
+    }
+
 private:
+    template <class Connection>
+    static int RawHandle(Connection& con) {
+        auto& socket = con.get_raw_socket();
+        return socket.is_open() ? static_cast<int>(socket.native_handle()) : -1;
+    }
+
     PlainClient& PlainEndpoint() {
         if (!_plain) {
             _plain = std::make_unique<PlainClient>();
@@ -136,7 +151,8 @@ private:
         c.init_asio(&_io);
         c.set_user_agent("ruvo-socketio/1");
         // Small request/reply frames must not wait for Nagle.
-        c.set_tcp_post_init_handler([&c](websocketpp::connection_hdl hdl) {
+        c.set_tcp_post_init_handler([this, &c](websocketpp::connection_hdl hdl) {
+            _tcpConnected = true;
             websocketpp::lib::error_code wec;
             auto con = c.get_con_from_hdl(hdl, wec);
             if (!con) return;
@@ -276,6 +292,8 @@ private:
     TlsClient::connection_ptr _tlsCon;
     bool _secure = false;
     bool _isOpen = false;
+    // The current connection's TCP connect has completed (its socket is writable from then on).
+    bool _tcpConnected = false;
     uint64_t _current = 0;
     uint64_t _nextId = 0;
     std::vector<TransportEvent> _queue;

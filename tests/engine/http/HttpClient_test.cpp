@@ -12,7 +12,9 @@
 #include <unistd.h>
 #include <vector>
 
+#include "engine/core/Application.h"
 #include "engine/core/FrameLoop.h"
+#include "engine/core/IdleWait.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "tests/engine/http/HttpTestUtil.h"
@@ -655,6 +657,38 @@ TEST_F(HttpClientTest, AttachedClientDeliversDuringThePollPhaseOfAFrame) {
     EXPECT_EQ(later, 0);
     looped.Poll();
     EXPECT_EQ(later, 1);
+}
+
+TEST_F(HttpClientTest, TheIdleWaitBetweenFramesDeliversAnAnswerAsItArrives) {
+    Testing::TestRuntime runtime;
+    HttpClient looped(LocalSettings());
+    looped.AttachToFrameLoop();
+    WaitTargets idle;
+    IdleWait::Collect(idle);
+    EXPECT_TRUE(idle.Descriptors().empty());  // nothing in flight, nothing to watch
+    EXPECT_EQ(idle.WakeWithinSeconds(), WaitTargets::Never);
+
+    int calls = 0;
+    int64_t frame = -1;
+    looped.Send(HttpRequest::Get(server.Url("/hello")), [&](const HttpResponse& r) {
+        EXPECT_TRUE(r.Ok());
+        ++calls;
+        frame = Time::FrameCount();
+        Application::Quit(0);  // ends the wait
+    });
+    // A new transfer asks to be polled at once; the wait starts it, then watches its socket.
+    idle.Clear();
+    IdleWait::Collect(idle);
+    EXPECT_TRUE(!idle.Descriptors().empty() || idle.WakeWithinSeconds() < 1.0);
+    const int64_t before = Time::FrameCount();
+    SteadyClock clock;
+    IdlePacer pacer(clock);
+    EXPECT_GE(pacer.WaitUntil(clock.NowSeconds() + 20.0), 1);
+    ASSERT_EQ(calls, 1);
+    EXPECT_EQ(frame, before);  // between frames: no frame ran
+
+    looped.DetachFromFrameLoop();
+    EXPECT_EQ(IdleWait::SourceCount(), 0u);
 }
 
 TEST_F(HttpClientTest, AClientMayOutliveTheRuntimeItWasAttachedTo) {

@@ -9,7 +9,9 @@
 #include <map>
 #include <thread>
 
+#include "engine/core/Application.h"
 #include "engine/core/Clock.h"
+#include "engine/core/IdleWait.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/socketio/SocketIO.h"
@@ -408,6 +410,39 @@ TEST_F(SocketIOIntegration, PollsFromTheFrameLoop) {
     }
     EXPECT_TRUE(done);
     EXPECT_TRUE(s->Connected());
+}
+
+TEST_F(SocketIOIntegration, TheIdleWaitBetweenFramesHandlesAReplyAsItArrives) {
+    Engine::Runtime runtime;  // real clock
+    auto s = Connect(LobbyUrl(), ManagerOptions{});
+    const double deadline = Seconds() + 10.0;
+    while (!s->Connected() && Seconds() < deadline) {
+        runtime.Frame();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    ASSERT_TRUE(s->Connected());
+    Engine::WaitTargets targets;
+    Engine::IdleWait::Collect(targets);
+    ASSERT_EQ(targets.Descriptors().size(), 1u);  // the connection's socket
+    EXPECT_LE(targets.WakeWithinSeconds(), 45.0);  // the heartbeat deadline (interval + time-out)
+
+    // The reply is delivered inside the wait, long before the (far) next frame; the callback
+    // ends the wait.
+    bool done = false;
+    s->Emit("echo", {"between frames"}, [&](const AckResult& r) {
+        done = r.Ok();
+        Engine::Application::Quit(0);
+    });
+    runtime.Frame();  // the frame's I/O poll writes the event
+    Engine::SteadyClock clock;
+    Engine::IdlePacer pacer(clock);
+    EXPECT_GE(pacer.WaitUntil(clock.NowSeconds() + 20.0), 1);
+    EXPECT_TRUE(done);
+
+    s->Io()->Close();
+    targets.Clear();
+    Engine::IdleWait::Collect(targets);
+    EXPECT_TRUE(targets.Descriptors().empty());
 }
 
 class SocketIOIntegrationTls : public SocketIOIntegration {

@@ -1,0 +1,259 @@
+'use strict';
+// The dev backend as the fleet manager: one dedicated server process per match. startMatch()
+// builds the match's configuration, picks a free UDP port, starts `ruvo` on it with a fresh
+// server-link identifier (in the environment, never on the command line nor in a log line),
+// waits for the server's "available" on the link (killing a server that does not get there in
+// time), sends it "initialize_game" and answers with where the players connect and each
+// player's secret. Every server's exit is reaped and logged with its status; its output goes
+// to a log file of its own. The results and per-player calls it sends are kept by
+// MatchRecords.
+const { spawn } = require('child_process');
+const crypto = require('crypto');
+const dgram = require('dgram');
+const fs = require('fs');
+const os = require('os');
+const path = require('path');
+const { logger } = require('../log');
+const { buildMatchConfig, withoutSecrets } = require('./matchconfig');
+const { MatchRecords } = require('./records');
+
+const log = logger('Orchestrator');
+
+// The environment variable the server reads its link identifier from.
+const SERVER_ID_VARIABLE = 'RUVO_SERVERLINK_ID';
+const STOP_GRACE_MS = 1500;
+
+class OrchestratorError extends Error {
+  constructor(message, status) { super(message); this.status = status; }
+}
+
+// A UDP port free on every address now (the server binds it a moment later; ports of our own
+// live matches are never handed out twice).
+function freeUdpPort(taken) {
+  return new Promise((resolve, reject) => {
+    const attempt = (left) => {
+      const sock = dgram.createSocket('udp4');
+      sock.once('error', (e) => { sock.close(); reject(e); });
+      sock.bind(0, () => {
+        const { port } = sock.address();
+        sock.close(() => {
+          if (taken.has(port) && left > 0) attempt(left - 1);
+          else resolve(port);
+        });
+      });
+    };
+    attempt(16);
+  });
+}
+
+class Orchestrator {
+  // ruvo: the server executable; linkUrl(): the link's address, known once it listens;
+  // serverHost: the address the match servers are reached at (handed to them with --host and
+  // to the players); availableTimeoutMs: how long a server may take to report "available";
+  // workDir: where each match's log and data folder go (a fresh temporary folder by default).
+  constructor({ ruvo, linkUrl, serverLinks, db, serverHost, availableTimeoutMs, workDir }) {
+    this.ruvo = ruvo;
+    this.linkUrl = linkUrl;
+    this.serverLinks = serverLinks;
+    this.records = new MatchRecords(db);
+    this.serverHost = serverHost;
+    this.availableTimeoutMs = availableTimeoutMs;
+    this.workDir = workDir || null;
+    this.ownsWorkDir = false;
+    this.matches = new Map(); // match id -> match
+    this.byLinkId = new Map(); // link identifier -> match
+    this.nextNumber = 1;
+
+    serverLinks.on('authenticated', (s) => {
+      const m = this.byLinkId.get(s.linkId);
+      if (m) s.matchId = m.id;
+    });
+    serverLinks.on('available', (s) => this._onAvailable(s));
+    serverLinks.on('match_results', (s, results) => {
+      const matchId = this._matchIdOf(s);
+      if (this.records.addResults(matchId, results)) log.info(`match ${matchId}: match results stored`);
+      else log.info(`match ${matchId}: the same match results again, ignored`);
+    });
+    for (const ep of ['apply_player_match_results', 'modify_skill_points']) {
+      serverLinks.onCall(ep, (s, body) => {
+        const matchId = this._matchIdOf(s);
+        const added = this.records.addPlayerCall(matchId, ep, body);
+        if (!added) log.info(`match ${matchId}: ${ep} of ${body.account_id} again, ignored`);
+        return ep === 'modify_skill_points' ? { status: 0, added: 0, current: 0, reason: '' } : { status: 0 };
+      });
+    }
+  }
+
+  // The match a link connection speaks for; a server not started here is named by a digest
+  // of its identifier (never the identifier itself).
+  _matchIdOf(s) {
+    if (s.matchId) return s.matchId;
+    const m = this.byLinkId.get(s.linkId);
+    if (m) return m.id;
+    return `link-${crypto.createHash('sha256').update(String(s.linkId)).digest('hex').slice(0, 16)}`;
+  }
+
+  _dir() {
+    if (!this.workDir) {
+      this.workDir = fs.mkdtempSync(path.join(os.tmpdir(), 'ruvo-matches-'));
+      this.ownsWorkDir = true;
+    }
+    fs.mkdirSync(this.workDir, { recursive: true });
+    return this.workDir;
+  }
+
+  // request: see buildMatchConfig, plus fps (the server's frame-rate cap). Resolves once the
+  // server has its configuration with {match_id, host, port, players: [{id, secret}]}; rejects
+  // (status 502/504) when the server cannot be started, ends early or is not available in time.
+  async startMatch(request) {
+    const { config, secrets } = buildMatchConfig(request);
+    const fps = request.fps === undefined ? null : request.fps;
+    if (fps !== null && (!Number.isInteger(fps) || fps < 1 || fps > 1000)) throw new OrchestratorError('fps must be 1 to 1000', 400);
+    if (!fs.existsSync(this.ruvo)) throw new OrchestratorError(`no server executable at ${this.ruvo}`, 502);
+    const id = `m${this.nextNumber++}-${crypto.randomBytes(3).toString('hex')}`;
+    const port = await freeUdpPort(new Set([...this.matches.values()].filter((x) => x.running).map((x) => x.port)));
+    const dir = this._dir();
+    const m = {
+      id, port, config, secrets, state: 'starting', running: false, pid: null, exit: null, failure: null,
+      linkId: crypto.randomBytes(24).toString('base64url'),
+      log: path.join(dir, `${id}.log`), dataDir: path.join(dir, `${id}-data`),
+      child: null, timer: null, settle: null, exited: null,
+    };
+    this.matches.set(id, m);
+    this.byLinkId.set(m.linkId, m);
+    this.serverLinks.acceptId(m.linkId);
+    this.records.addMatch({ matchId: id, matchType: config.match_type, config: withoutSecrets(config), host: this.serverHost, port });
+
+    const ready = new Promise((resolve, reject) => { m.settle = { resolve, reject }; });
+    m.exited = new Promise((resolve) => { m.onExit = resolve; });
+    const args = ['--serverlinkUrl', this.linkUrl(), '--port', String(port), '--host', this.serverHost, '--data-dir', m.dataDir];
+    if (fps !== null) args.push('--fps', String(fps));
+    const out = fs.openSync(m.log, 'w');
+    try {
+      m.child = spawn(this.ruvo, args, {
+        stdio: ['ignore', out, out],
+        env: { ...process.env, [SERVER_ID_VARIABLE]: m.linkId },
+      });
+    } finally {
+      fs.closeSync(out);
+    }
+    m.running = true;
+    m.child.on('error', (e) => {
+      this._fail(m, `cannot start the server: ${e.message}`, 502);
+      // A process that never started sends no exit.
+      if (!m.child.pid && m.running) this._onExit(m, null, null);
+    });
+    m.child.on('exit', (code, signal) => this._onExit(m, code, signal));
+    if (m.child.pid) {
+      m.pid = m.child.pid;
+      this.records.updateMatch(id, { pid: m.pid });
+      log.info(`match ${id}: ${config.match_type} for ${secrets.length} player(s) in ${config.max_players} slots, server pid ${m.pid} on UDP port ${port}`);
+    }
+    m.timer = setTimeout(() => {
+      if (m.state !== 'starting') return;
+      this._fail(m, `the server did not report "available" within ${this.availableTimeoutMs} ms`, 504);
+      this._kill(m, 'SIGKILL');
+    }, this.availableTimeoutMs);
+    return ready;
+  }
+
+  _onAvailable(s) {
+    const m = this.byLinkId.get(s.linkId);
+    // A server that reconnects to deliver results reports nothing again; one configuration each.
+    if (!m || m.state !== 'starting') return;
+    clearTimeout(m.timer);
+    if (this.serverLinks.initializeGame(m.config, s.socket) !== 1) {
+      this._fail(m, 'the server\'s link closed before its configuration was sent', 502);
+      this._kill(m, 'SIGTERM');
+      return;
+    }
+    m.state = 'initialized';
+    this.records.updateMatch(m.id, { state: m.state });
+    log.info(`match ${m.id}: server available, configuration sent`);
+    m.settle.resolve({
+      match_id: m.id,
+      host: this.serverHost,
+      port: m.port,
+      match_type: m.config.match_type,
+      seed: m.config.seed,
+      layout_seed: m.config.match_attributes.layout_seed,
+      players: m.secrets.map((p) => ({ ...p })),
+    });
+  }
+
+  _fail(m, why, status) {
+    if (m.state !== 'starting') return;
+    clearTimeout(m.timer);
+    m.state = 'failed';
+    m.failure = why;
+    this.records.updateMatch(m.id, { state: m.state, failure: why });
+    log.error(`match ${m.id}: ${why} (server output: ${m.log})`);
+    m.settle.reject(new OrchestratorError(`match ${m.id}: ${why}`, status));
+  }
+
+  _onExit(m, code, signal) {
+    m.running = false;
+    clearTimeout(m.timer);
+    m.exit = { code, signal };
+    const how = signal ? `was ended by ${signal}` : code === null ? 'never started' : `exited with status ${code}`;
+    if (m.state === 'starting') this._fail(m, `the server ${how} before it was available`, 502);
+    if (m.state !== 'failed') m.state = 'exited';
+    this.records.updateMatch(m.id, { state: m.state, exitCode: code, exitSignal: signal, ended: true });
+    (code === 0 ? log.info : log.warn)(`match ${m.id}: server pid ${m.pid} ${how}`);
+    this.byLinkId.delete(m.linkId);
+    this.serverLinks.revokeId(m.linkId);
+    m.onExit(m.exit);
+  }
+
+  _kill(m, signal) { if (m.running && m.child) m.child.kill(signal); }
+
+  // Ends a match's server (SIGTERM, SIGKILL after the grace time); resolves with its exit.
+  async stopMatch(id, signal = 'SIGTERM') {
+    const m = this.matches.get(id);
+    if (!m) throw new OrchestratorError(`no match ${id}`, 404);
+    if (!['SIGTERM', 'SIGKILL', 'SIGINT'].includes(signal)) throw new OrchestratorError(`signal ${signal} not allowed`, 400);
+    this._kill(m, signal);
+    const force = setTimeout(() => this._kill(m, 'SIGKILL'), STOP_GRACE_MS);
+    const exit = await m.exited;
+    clearTimeout(force);
+    return exit;
+  }
+
+  // What is known of a match, without its secrets or link identifier.
+  describe(m) {
+    return {
+      match_id: m.id, match_type: m.config.match_type, state: m.state, running: m.running, pid: m.pid,
+      host: this.serverHost, port: m.port, log: m.log, exit: m.exit, failure: m.failure,
+      players: m.secrets.map((p) => p.id), max_players: m.config.max_players,
+    };
+  }
+
+  list() { return [...this.matches.values()].map((m) => this.describe(m)); }
+
+  // Ends every running server (on the backend's stop); a temporary folder of our own goes too.
+  async stop() {
+    await Promise.all([...this.matches.values()].filter((m) => m.running).map((m) => this.stopMatch(m.id)));
+    if (this.ownsWorkDir) fs.rmSync(this.workDir, { recursive: true, force: true });
+  }
+
+  // The last resort when the backend process exits without stop(): no server outlives it.
+  killAll() { for (const m of this.matches.values()) this._kill(m, 'SIGKILL'); }
+
+  testRoutes() {
+    return {
+      // {match_type, players, max_players?, seed?, layout_seed?, is_tournament?, fps?}
+      'POST /__test/orchestrator/start_match': (b) => this.startMatch(b),
+      // {match_id, signal?}: ends the server; answers its exit {code, signal}.
+      'POST /__test/orchestrator/stop_match': (b) => this.stopMatch(String(b.match_id), b.signal || 'SIGTERM'),
+      'GET /__test/orchestrator/matches': () => this.list(),
+      // ?match_id=: the stored record, results and per-player calls of a match.
+      'GET /__test/orchestrator/results': (q) => ({
+        match: this.records.match(String(q.match_id)) || null,
+        results: this.records.results(String(q.match_id)),
+        calls: this.records.playerCalls(String(q.match_id)),
+      }),
+    };
+  }
+}
+
+module.exports = { Orchestrator, OrchestratorError, SERVER_ID_VARIABLE };

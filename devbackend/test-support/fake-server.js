@@ -1,0 +1,50 @@
+#!/usr/bin/env node
+'use strict';
+// A stand-in for the dedicated server in the orchestrator's tests: speaks the server link as
+// `ruvo --serverlinkUrl URL --port P` does, and behaves as FAKE_SERVER_MODE says:
+//   "normal" (default): auth, "available"; on "initialize_game" it prints what it got, sends
+//            the match results and the per-player calls twice each (a link that resends after a
+//            drop), then exits 0
+//   "silent": auth, then never reports "available"
+//   "crash":  exits with status 3 at once
+// It prints one line "FAKE <json>" per fact for the tests to read from its log.
+const say = (fact) => process.stdout.write(`FAKE ${JSON.stringify(fact)}\n`);
+const args = process.argv.slice(2);
+const opt = (name) => { const i = args.indexOf(name); return i >= 0 ? args[i + 1] : undefined; };
+const mode = process.env.FAKE_SERVER_MODE || 'normal';
+const id = process.env.RUVO_SERVERLINK_ID || '';
+const encode = (v) => Buffer.from(JSON.stringify(v), 'ascii').toString('base64');
+const decode = (t) => JSON.parse(Buffer.from(t.replace(/^"|"$/g, ''), 'base64').toString('ascii'));
+
+say({ args, idOnCommandLine: !!id && args.some((a) => a.includes(id)), idLength: id.length });
+if (mode === 'crash') process.exit(3);
+
+const dgram = require('dgram');
+const { io } = require('socket.io-client');
+
+// The UDP port must be free for the server to bind.
+const udp = dgram.createSocket('udp4');
+udp.on('error', (e) => { say({ bindError: e.code }); process.exit(1); });
+udp.bind(Number(opt('--port')), () => {
+  say({ bound: udp.address().port });
+  const link = io(opt('--serverlinkUrl'), { transports: ['websocket'], reconnection: false });
+  link.on('connect', () => link.emit('auth', encode({ id }), () => {
+    if (mode === 'silent') return;
+    link.emit('available');
+    link.emit('server_status', encode({ text: 'Process startup complete' }));
+  }));
+  link.on('initialize_game', (payload) => {
+    const config = JSON.parse(decode(payload).config);
+    say({ config: { ...config, players: config.players.map((p) => ({ ...p, secret: `<${p.secret.length} characters>` })) } });
+    const results = { MatchType: config.match_type, PlayerResults: config.players.map((p, i) => ({ AccountId: p.id, Rank: i + 1, IsBot: false })) };
+    const call = (ep, body) => new Promise((resolve) => link.emit('call', encode({ ep, body: JSON.stringify(body) }), (r) => resolve(decode(r))));
+    const sendAll = async () => {
+      link.emit('match_results', encode(results));
+      for (const p of config.players) say({ reply: await call('apply_player_match_results', { account_id: p.id, currency: 5, is_tournament: false }) });
+      for (const p of config.players) await call('modify_skill_points', { account_id: p.id, match_type: config.match_type, rank: 1 });
+    };
+    sendAll().then(sendAll)
+      .then(() => call('apply_player_match_results', { currency: 1 }))
+      .then((r) => { say({ noAccount: r }); link.close(); udp.close(); process.exit(0); });
+  });
+});
