@@ -1,6 +1,6 @@
 // A human client fires at a bot over the engine's real network layers on loopback: aimed and
-// tapped shots travel as requests, the server fires them for the sender's own entity only, and
-// the client shows the server's attacks. Server and client share one process, so the match
+// tapped shots travel as requests and the server fires them for the sender's own entity only
+// (the client's visuals of the server's attacks are the combat loopback's). Server and client share one process, so the match
 // environment and the current managers follow the side whose layer runs.
 #include <gtest/gtest.h>
 
@@ -190,7 +190,7 @@ protected:
     std::vector<glm::vec3> fired;
 };
 
-TEST_F(FireLoopback, AimedAndTappedShotsReachTheBotAndTheClientShowsThem) {
+TEST_F(FireLoopback, AimedAndTappedShotsReachTheBot) {
     // Aimed: a full pull toward the bot (straight ahead along +z).
     AsClient();
     pad.pull = 1.0f;
@@ -199,7 +199,6 @@ TEST_F(FireLoopback, AimedAndTappedShotsReachTheBotAndTheClientShowsThem) {
     AsServer();
     ASSERT_TRUE(StepUntil([&] { return fired.size() == 1; }));
     EXPECT_NEAR(fired[0].z - human->Position().z, 9.0f, 1e-3f);  // 10 along the pull, capped at the range
-    ASSERT_TRUE(StepUntil([&] { return clientAttacks->ClientAttackCount() == 1; }));  // shown on the client
     ASSERT_TRUE(StepUntil([&] { return bot->HP() < 1000; }));
     EXPECT_EQ(bot->HP(), 900);
 
