@@ -165,7 +165,7 @@ TEST_F(Crates, HiddenCrateOutsideGrassIsVisibleFromTheStart) {
     Points(1, ArenaCrateType::Armored);
     logic.ArenaLoadedCallback();
     EXPECT_TRUE(logic.Crates()[0]->VisibleForAll());
-    EXPECT_TRUE(host.detectors.empty() || host.detectors[0]->deactivated);
+    EXPECT_FALSE(logic.Crates()[0]->HasTeamDetector());  // released with its reveal
 }
 
 TEST_F(Crates, HitRevealsToEveryTeamAndPlayersWithoutMatchDataAreSkipped) {
