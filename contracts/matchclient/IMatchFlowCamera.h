@@ -2,7 +2,8 @@
 // What the match flows ask of the match camera (MatchCameraManager) to start and end a match:
 // jumps, following the local player and the start and end animations. The presentation's
 // camera implements it beside IMatchCameraManager; a headless client has none.
-#include <glm/vec3.hpp>
+// glm::vec3 comes with the engine's scene objects (contracts include only engine/core).
+#include "engine/core/Object.h"
 
 namespace Ruvo::Match {
 

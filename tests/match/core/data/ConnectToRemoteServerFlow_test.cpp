@@ -169,6 +169,7 @@ TEST_F(ConnectFlowTest, AServerThatNeverAnswersEndsInAResetWithTheReasonAndTheMa
     auto done = flow->Execute();
     Started(9, "S3CRET-VALUE");  // nothing listens there
     EXPECT_TRUE(Ruvo::Match::MatchService::EnvironmentIsClientOnly());
+    rt.Step();
     auto* service = Ruvo::Match::Networking::MatchNetworkService::Instance();
     ASSERT_NE(service, nullptr);
     ASSERT_TRUE(service->LastMatchStarted());
