@@ -1,5 +1,6 @@
 #include "match/bots/AIBehaviourTree.h"
 
+#include "engine/core/Log.h"
 #include "match/bots/AIAttackActions.h"
 #include "match/bots/AIMovementActions.h"
 #include "match/bots/AIWeightHelper.h"
@@ -11,11 +12,17 @@
 
 namespace Ruvo::Match::Bots {
 
+
 void AIBehaviourTree::Activate(IBotPlayer& player, BotBrain& brain, const BotGenom& genom) {
     _agent.Player = &player;
     _agent.Brain = &brain;
     _agent.Random = &brain.Random();
     _agent.Genom = &genom;
+    // Every node reads the bot's targets manager: without one the bot gets no tree.
+    if (!_agent.Targets()) {
+        Engine::Log::Error("AIBehaviourTree: player " + player.PlayerName() + " has no targets manager; no tree built");
+        return;
+    }
     Build();
     _isActive = true;
 }

@@ -133,6 +133,7 @@ void AIWeightSelectorNode::Tick() {
 }
 
 bool AIWeightSelectorNode::ResolveWeights() {
+    if (Children.empty()) return false;
     _noTargetsWithWeightFound = false;
     _nextWeightResolveTime = Now() + _weightResolveCooldownTime;
     float bestWeight = 0.0f;

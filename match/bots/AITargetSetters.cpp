@@ -212,18 +212,7 @@ void AITargetCaptureBaseSetter::SetTarget() {
 }
 
 void AITargetBaseStructureSetter::SetTarget() {
-    auto* targets = _agent.Targets();
-    const auto* match = CurrentMatch();
-    if (!targets || !match) return;
-    targets->SetBestEnemyBaseStructure(nullptr);
-    static thread_local std::vector<ITeamBaseStructure*> structures;
-    match->EnemyBaseStructures(_agent.Player->TeamId(), structures);
-    float best = 9999.0f;
-    for (auto* s : structures) {
-        if (!s || s->Hp() <= 0) continue;
-        const float d = Distance(s->WeightPosition(), _agent.Player->Position());
-        if (d < best) best = d, targets->SetBestEnemyBaseStructure(s);
-    }
+    if (auto* targets = _agent.Targets()) targets->SetBestEnemyBaseStructure();
 }
 
 void AIMyBaseStructureBestAttackerSetter::SetTarget() {

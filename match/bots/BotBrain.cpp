@@ -232,10 +232,14 @@ const char* ToString(BotBehaviour behaviour) {
 // ---- activator
 
 void BotBrainActivator::SetBotBrain(bool isActive) {
+    if (!_player) {
+        Engine::Log::Error("BotBrainActivator: not bound to a player");
+        return;
+    }
     if (isActive) {
         if (_botBrain) {
             // A second brain would run a second tree on the same player: keep the one it has.
-            Engine::Log::Warning("BotBrainActivator: player " + (_player ? _player->PlayerName() : std::string()) +
+            Engine::Log::Warning("BotBrainActivator: player " + _player->PlayerName() +
                                  " already has a bot brain; keeping it");
             return;
         }

@@ -88,10 +88,8 @@ float PlayerAIWeightResolver::GetAIWeight(IBotPlayer& searcher, bool isFriendly,
     const float near = 1.0f - std::min(1.0f, lowest > 0.0f ? dist / lowest : 1.0f);
     const float distFactor = (1.0f - d) + near * d;
 
-    // Base busters: the bot's own invulnerability draws it to enemies.
-    float baseBustersAddon = 0.0f;
-    if (match && match->IsBaseBustersMatch() && searcher.IsInvulnerable())
-        baseBustersAddon = genom.BaseBusters.EnemyWeightAddonWhenIAmInvulnerable;
+    const float baseBustersAddon =
+        match && match->IsBaseBustersMatch() ? BaseBustersAddon(searcher, *match, MatchTypeValue(genom.Player.BaseWeight)) : 0.0f;
     float damageAddon = 0.0f;
     if (const int dealt = DamageDealtTo(searcher); dealt > 0 && p.HPMax() > 0)
         damageAddon = std::min(1.0f, static_cast<float>(dealt) / static_cast<float>(p.HPMax())) * _fullHpDamageWeightAddon;
@@ -111,6 +109,26 @@ float PlayerAIWeightResolver::GetAIWeight(IBotPlayer& searcher, bool isFriendly,
         }
     }
     return std::max(MIN_WEIGHT, w);
+}
+
+float PlayerAIWeightResolver::BaseBustersAddon(IBotPlayer& searcher, const IMatchManagerForBots& match,
+                                               float searcherBaseWeight) {
+    const auto& bb = AIWeightHelper::GenomOf(searcher).BaseBusters;
+    const float inv = searcher.IsInvulnerable() ? bb.EnemyWeightAddonWhenIAmInvulnerable : 0.0f;
+    IBotPlayer& p = *_player;
+    if (_baseBustersStructuresHpMax <= 0) _baseBustersStructuresHpMax = match.TeamBaseStructuresHpMax(p.TeamId());
+    const float max = static_cast<float>(std::max(1, _baseBustersStructuresHpMax));
+    const bool defends =
+        match.AuthorityBaseStructuresDefender(searcher.TeamId()) == &searcher &&
+        static_cast<float>(match.TeamBaseStructuresHp(searcher.TeamId())) / max <=
+            bb.BasesHpLeadRatioToIgnoreBaseDefence + static_cast<float>(match.TeamBaseStructuresHp(p.TeamId())) / max &&
+        match.HumanPlayersCount(searcher.TeamId()) == 0;
+    if (!defends) return inv;
+    const float maxDistance = bb.StructureEnemyProximityMaxDistance;
+    const float prox = std::min(maxDistance, std::abs(match.AuthorityBaseStructuresXPos(searcher.TeamId()) - p.Position().x));
+    return inv + bb.PlayerWeightAddonForDamageToBaseStructure * static_cast<float>(_damageToStructures) +
+           bb.StructureEnemyProximityWeightAddonImpact * searcherBaseWeight *
+               (maxDistance > 0.0f ? 1.0f - prox / maxDistance : 0.0f);
 }
 
 float CrateWeightReductionBySurroundingEnemiesResolver::GetWeightReduction(IBotPlayer& searcher,

@@ -4,6 +4,7 @@
 #include <map>
 
 #include "contracts/bots/BotContracts.h"
+#include "contracts/match/IMatchManagerForBots.h"
 #include "contracts/players/IBotPlayer.h"
 
 namespace Ruvo::Match::Bots {
@@ -27,6 +28,7 @@ private:
     // Initialize; applied lazily, before any read or write, for every second that has passed.
     void ApplyDecay();
     void ResetDamageData();
+    float BaseBustersAddon(IBotPlayer& searcher, const IMatchManagerForBots& match, float searcherBaseWeight);
 
     IBotPlayer* _player = nullptr;
     bool _initialized = false;
@@ -35,6 +37,7 @@ private:
     std::map<int, int> _damageDealtToOtherPlayers;  // by player id
     double _decayOrigin = 0.0;
     long long _decaysApplied = 0;
+    int _baseBustersStructuresHpMax = 0;
 };
 
 class CrateWeightReductionBySurroundingEnemiesResolver {

@@ -154,7 +154,9 @@ Engine::Component* PlayerTargetsManager::GetClosestBuffWall(float searchDistance
 }
 
 bool PlayerTargetsManager::CanFireAtClosestEnemy() {
-    const double step = Engine::Time::FixedTime();
+    // One answer per fixed step (or per frame outside fixed steps).
+    const double step = Engine::Time::InFixedStep() ? Engine::Time::FixedTime()
+                                                    : -1.0 - static_cast<double>(Engine::Time::FrameCount());
     if (step == _canFireMemoTime) return _canFireMemo;
     _canFireMemoTime = step;
     const auto projectile = _player->RegularProjectile();
@@ -163,6 +165,61 @@ bool PlayerTargetsManager::CanFireAtClosestEnemy() {
                                 *_player, enemy->AuthorityGetEstimatedPosition(_player->TeamId()), enemy->Velocity(),
                                 projectile, enemy);
     return _canFireMemo;
+}
+
+}  // namespace Ruvo::Match::Bots
+
+namespace Ruvo::Match::Bots {
+
+void PlayerTargetsManager::SetBestEnemyBaseStructure() {
+    _bestEnemyBaseStructure.Set(nullptr);
+    const auto* match = CurrentMatch();
+    if (!match || !match->IsBaseBustersMatch()) return;
+    match->EnemyBaseStructures(_player->TeamId(), _structures);
+    float best = 9999.0f;
+    for (auto* s : _structures) {
+        if (!s || s->Hp() <= 0) continue;
+        const float d = Distance(s->WeightPosition(), _player->Position());
+        if (d < best) best = d, _bestEnemyBaseStructure.Set(s);
+    }
+}
+
+Engine::Component* PlayerTargetsManager::GetTargetBaseStructure(float searchDistance, bool forceLOS) {
+    SetBestEnemyBaseStructure();
+    auto* s = _bestEnemyBaseStructure.Get();
+    if (!s || Distance(s->WeightPosition(), _player->Position()) > searchDistance) return nullptr;
+    if (forceLOS && PlayerSearchHooks::IsLOSToTargetBlocked(_player->Position(), s->WeightPosition(),
+                                                            _player->RegularProjectile().Volume, &s->WeightComponent()))
+        return nullptr;
+    return &s->WeightComponent();
+}
+
+Engine::Component* PlayerTargetsManager::GetClosestTerritoryController(float searchDistance, bool forceLOS) {
+    const auto* match = CurrentMatch();
+    if (!match || !match->IsTerritoryControlMatch()) return nullptr;
+    ITerritoryController* best = nullptr;
+    float bestDistance = 0.0f;
+    for (auto* c : match->TerritoryControllers()) {
+        if (!c || !c->CanTakeDamage() || c->TeamId() == _player->TeamId()) continue;
+        const float d = Distance(c->WeightPosition(), SearchPosition());
+        if (d > searchDistance || (best && d >= bestDistance)) continue;
+        if (forceLOS && PlayerSearchHooks::IsLOSToTargetBlocked(_player->Position(), c->WeightPosition(),
+                                                                _player->RegularProjectile().Volume, &c->WeightComponent()))
+            continue;
+        best = c, bestDistance = d;
+    }
+    return best ? &best->WeightComponent() : nullptr;
+}
+
+bool PlayerTargetsManager::IsEnemyBaseInAttackRangeAndHasCoins(bool forceLineOfSight) {
+    auto* area = _enemyTeamBaseDropArea.Get();
+    const auto* match = CurrentMatch();
+    if (!area || !match || match->AuthorityGetTeamBaseCurrency(area->TeamId()) <= 0) return false;
+    const auto projectile = _player->RegularProjectile();
+    if (forceLineOfSight && PlayerSearchHooks::IsLOSToTargetBlocked(_player->Position(), area->WeightPosition(),
+                                                                    projectile.Volume, &area->WeightComponent()))
+        return false;
+    return Distance(_player->Position(), area->WeightPosition()) <= projectile.Distance;
 }
 
 }  // namespace Ruvo::Match::Bots

@@ -72,6 +72,8 @@ public:
     void SetBestPickup();
     void SetBestLockedDoor();
     void SetSearchEnemyGrassGroupId(bool onlyIfEmpty);
+    // Base busters: the living enemy structure strictly nearest (from 9999), or none.
+    void SetBestEnemyBaseStructure();
 
     // ---- queries
     IBotPlayer* GetClosestEnemyInVisionRange(bool forceLOS) override;
@@ -79,10 +81,11 @@ public:
     IBotPlayer* GetClosestEnemyInPositionAndRadius(glm::vec3 searchPosition, float radius) override;
     Engine::Component* GetClosestCrate(float searchDistance, bool forceLOS, int teamId) override;
     Engine::Component* GetClosestBuffWall(float searchDistance, bool forceLOS) override;
+    // The arena's non-player entities are not reachable through the bots' contracts yet: none.
     Engine::Component* GetClosestNonePlayerEntity(float, bool) override { return nullptr; }
-    Engine::Component* GetClosestTerritoryController(float, bool) override { return nullptr; }
-    Engine::Component* GetTargetBaseStructure(float, bool) override { return nullptr; }
-    bool IsEnemyBaseInAttackRangeAndHasCoins(bool) override { return false; }
+    Engine::Component* GetClosestTerritoryController(float searchDistance, bool forceLOS) override;
+    Engine::Component* GetTargetBaseStructure(float searchDistance, bool forceLOS) override;
+    bool IsEnemyBaseInAttackRangeAndHasCoins(bool forceLineOfSight) override;
     // Memoised per fixed step: the five attack resolvers of one resolution ask it in turn.
     bool CanFireAtClosestEnemy() override;
 
@@ -137,6 +140,7 @@ private:
     std::vector<IAuthorityArenaCrate*> _crates;
     std::vector<IBuffWall*> _walls;
     std::vector<IBotPlayer*> _found;
+    std::vector<ITeamBaseStructure*> _structures;
     static inline std::array<IAuthorityPickup*, PICKUPS_ARRAY_SIZE> _pickups{};
     static inline std::vector<PlayerTargetsManager*> _all;
 };

@@ -218,6 +218,20 @@ public:
         return it == defenders.end() ? nullptr : it->second;
     }
     void SetAuthorityBaseStructuresDefender(int teamId, IBotPlayer* p) override { defenders[teamId] = p; }
+    std::map<int, int> structuresHp, humans;
+    int structuresHpMax = 3000;
+    float structuresX = -30.0f;
+    int TeamBaseStructuresHp(int teamId) const override {
+        auto it = structuresHp.find(teamId);
+        return it == structuresHp.end() ? structuresHpMax : it->second;
+    }
+    int TeamBaseStructuresHpMax(int) const override { return structuresHpMax; }
+    float AuthorityBaseStructuresXPos(int) const override { return structuresX; }
+    int AuthorityGetTeamBaseCurrency(int) const override { return 0; }
+    int HumanPlayersCount(int teamId) const override {
+        auto it = humans.find(teamId);
+        return it == humans.end() ? 0 : it->second;
+    }
 };
 
 // Installs a match, the default curves, the player searches over the match's players and an

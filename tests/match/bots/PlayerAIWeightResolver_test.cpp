@@ -171,3 +171,34 @@ TEST_F(PlayerWeightTest, TheBestEnemySwitchesOnlyToAQuarterHeavierRivalAndAtMost
     rt.Step(kStep);
     EXPECT_EQ(bot.targets->BestEnemyTarget(), nullptr);
 }
+
+TEST_F(PlayerWeightTest, ABaseDefenderWeighsEnemiesNearItsStructuresMore) {
+    world.match.baseBusters = true;
+    world.match.matchType = "base_busters";
+    auto& bot = world.AddPlayer(1, 1, {-30, 0, 0});
+    auto& enemy = world.AddPlayer(2, 2, {-30, 0, 0});
+    enemy.resolver->Initialize(enemy);  // fixes the base-busters damage addon
+    enemy.resolver->SetDamageDealtToEnemyBaseStructureThisRespawn(500);
+    // Next to the bot: 100 x 0.85 x 1 (no health lost, distance 0).
+    const float plain = 85.0f;
+    struct Case {
+        const char* name;
+        std::function<void()> set;
+        float addon;
+    } cases[] = {
+        {"not the defender", [] {}, 0},
+        {"the defender: damage 500 x 0.02 + 0.35 x 100 at the structures", [&] { world.match.defenders[1] = &bot; }, 10 + 35},
+        {"a human in the team: no defence", [&] { world.match.defenders[1] = &bot; world.match.humans[1] = 1; }, 0},
+        {"well ahead: no defence",
+         [&] { world.match.defenders[1] = &bot; world.match.structuresHp[2] = 2000; }, 0},
+        {"invulnerable, not defending", [&] { bot.invulnerable = true; }, 65},
+    };
+    for (const auto& c : cases) {
+        world.match.defenders.clear();
+        world.match.humans.clear();
+        world.match.structuresHp.clear();
+        bot.invulnerable = false;
+        c.set();
+        EXPECT_NEAR(enemy.GetAIWeight(bot, false, false), plain + c.addon, 1e-3) << c.name;
+    }
+}
