@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "glm/glm.hpp"
+#include "engine/core/Object.h"  // glm vectors
 
 namespace Engine::Net {
 class Connection;

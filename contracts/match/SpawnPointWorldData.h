@@ -1,7 +1,6 @@
 #pragma once
 // Where a player is (re)placed: a world position and rotation.
-#include <glm/glm.hpp>
-#include <glm/gtc/quaternion.hpp>
+#include "engine/core/Object.h"  // glm vectors and quaternions
 
 namespace Ruvo::Match {
 

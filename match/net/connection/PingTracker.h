@@ -1,0 +1,61 @@
+#pragma once
+// The client's watch over its connection to the match server during an online match: the ping
+// each frame, its severity for the HUD, and the rules that make the connection unusable (a ping
+// at or above the disconnect threshold for long enough once the match is under way, an absurd
+// ping, a server whose frames stopped, a lost connection). Then it leaves the match once and
+// offers the reconnect. Main thread only.
+#include <functional>
+#include <string>
+
+#include "engine/core/Object.h"
+
+namespace Ruvo::Match::Ping {
+
+class PingTracker : public Engine::Component {
+public:
+    enum class DisplayType { AlwaysShow = 0, NeverShow = 1, ShowIfBad = 2 };
+    static constexpr const char* BAD_CONNECTION_POPUP_TITLE = "OOOPS...";
+    static constexpr const char* BAD_CONNECTION_POPUP_TEXT = "Bad connection.\nTry to reconnect...";
+    static constexpr int NoConnectionPing = 10000000;
+    static constexpr int AbsurdPing = 100000;
+
+    static PingTracker* Instance();
+
+    // Thresholds (ms) and times (s); the client settings replace the first four when it starts.
+    int GreatPing = 80, OkPing = 120, MehPing = 200, DisconnectPing = 300;
+    float MinimumSecondsInMatchForDisconnect = 10.0f;
+    float MinTimeToDisconnectIfPingIsBad = 5.0f;
+    float ServerFrameUpdateMaxTimeInSeconds = 5.0f;
+
+    int LastPingMilliSec() const { return _lastPingMilliSec; }
+    float CalculateSeverity(int pingInMilliSecs) const;
+    bool CheckIfPingIsOkForGameplay(int pingInMilliseconds) const { return pingInMilliseconds < DisconnectPing; }
+    static DisplayType GetPingDisplayType(const std::string& showPing);
+    // One frame of the bad-ping rule with this frame's real duration.
+    bool CheckIfShouldDisconnectDueToPing(int pingInMilliseconds, float frameSeconds);
+    // The stalled-server rule at real time `now` with the server's newest frame.
+    bool CheckIfShouldDisconnectDueToLackOfServerFrameUpdate(uint32_t serverFrame, double now);
+    // Leaves the match (BadConnection) once, destroys the tracker and runs the reconnect offer.
+    void PerformDisconnectReconnect();
+    bool AlreadyDisconnecting() const { return _alreadyDisconnecting; }
+
+    // The reconnect pop-up and the analytics listeners (the client side installs them).
+    static inline std::function<void(int ping)> OnDisconnectedFromMatch = [](int) {};
+    static inline std::function<void()> OfferReconnect = [] {};
+    // What the rules read of the match: connected, in a match, the elapsed match time.
+    static inline std::function<bool()> IsConnected;
+    static inline std::function<float()> ElapsedTimeInMatch;
+
+    void Start() override;
+    void Update() override;
+    void OnDestroy() override;
+
+private:
+    int _lastPingMilliSec = 0;
+    float _secondsWithBadPing = -1.0f;
+    bool _alreadyDisconnecting = false;
+    double _lastServerFrameUpdateTime = -1.0;
+    int64_t _lastServerFrame = -1;
+};
+
+}  // namespace Ruvo::Match::Ping
