@@ -4,6 +4,7 @@
 
 #include "contracts/players/IPlayer.h"
 #include "engine/core/Log.h"
+#include "engine/netcode/NetworkLayer.h"
 #include "match/core/MatchManager.h"
 #include "match/core/MatchService.h"
 #include "match/core/players/PlayerEntitiesManager.h"
@@ -17,12 +18,17 @@ namespace Ruvo::Match {
 using Engine::Log;
 
 MatchTeamData::MatchTeamData(Engine::Net::NetEntity& entity, MatchTeamsManager& manager)
-    : _entity(&entity), _manager(&manager) {
+    : _entity(&entity), _entityId(entity.Id()), _manager(&manager) {
     entity.AddBehaviour(this);
 }
 
-MatchTeamData::~MatchTeamData() {
-    if (_entity) _entity->RemoveBehaviour(this);
+// The entity may be gone before the team (the network layer outlives or precedes the match
+// scene): the behaviour is released by the teams manager while the layer still holds the entity.
+MatchTeamData::~MatchTeamData() = default;
+
+void MatchTeamData::Release(Engine::Net::NetworkLayer* layer) {
+    if (_entity && layer && layer->FindEntity(_entityId) == _entity) _entity->RemoveBehaviour(this);
+    _entity = nullptr;
 }
 
 void MatchTeamData::Attached(Engine::Net::NetEntity& entity) {
@@ -39,6 +45,7 @@ void MatchTeamData::Attached(Engine::Net::NetEntity& entity) {
 }
 
 void MatchTeamData::Detached(Engine::Net::NetEntity&) {}
+
 
 int MatchTeamData::Id() const { return Net::IMatchTeamData(_entity->State()).GetId(); }
 std::string MatchTeamData::Name() const { return Net::IMatchTeamData(_entity->State()).GetName(); }

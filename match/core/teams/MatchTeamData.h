@@ -10,6 +10,10 @@
 #include "engine/netcode/EntityBehaviour.h"
 #include "engine/netcode/NetEntity.h"
 
+namespace Engine::Net {
+class NetworkLayer;
+}
+
 namespace Ruvo::Match {
 
 class IPlayer;
@@ -42,12 +46,15 @@ public:
     void AuthorityMemberDied(IPlayer& player);
 
     Engine::Net::NetEntity& Entity() const { return *_entity; }
+    // Leaves the entity (when the layer still holds it); the team reads nothing afterwards.
+    void Release(Engine::Net::NetworkLayer* layer);
 
     // Authority: regular members now in the match.
     int AuthorityPlayersInTeams = 0;
 
 private:
     Engine::Net::NetEntity* _entity;
+    Engine::Net::EntityId _entityId = 0;
     MatchTeamsManager* _manager;
     IPlayer* _authorityBaseStructuresDefender = nullptr;
     IPlayer* _authorityTeamLeader = nullptr;

@@ -6,6 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/netcode/NetworkLayer.h"
 #include "match/core/MatchManager.h"
+#include "match/net/connection/MatchNetworkService.h"
 #include "match/core/MatchService.h"
 #include "match/core/players/PlayerEntitiesManager.h"
 #include "match/core/teams/MatchTeamData.h"
@@ -235,6 +236,10 @@ void MatchTeamsManager::AuthorityPlayerRemoved(IPlayer& player) {
 }
 
 void MatchTeamsManager::OnDestroy() {
+    MatchManager* current = MatchManager::Current();
+    auto* service = Networking::MatchNetworkService::Instance();
+    for (auto& team : _ownedTeams) team->Release(service ? service->Layer() : nullptr);
+    (void)current;
     if (!_subscribed) return;
     if (MatchManager* manager = MatchManager::Current())
         if (auto* players = manager->PlayerEntitiesManager()) {
