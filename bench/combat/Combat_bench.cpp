@@ -43,6 +43,8 @@ public:
     bool IsProcessorReady() const override { return true; }
     bool IsArenaReady() const override { return true; }
     bool AllClientAssetsLoaded() const override { return true; }
+    SpawnPointWorldData GetPlayerSpawnPoint(IPlayer&) override { return {}; }
+    float RespawnCooldown() const override { return 3.0f; }
 };
 class Local : public IMatchPlayer {
 public:
@@ -60,6 +62,7 @@ public:
     const IMatchPlayer* LocalPlayer() const override { return &local; }
     bool TeamsClientInitialized() const override { return true; }
     bool TeamsAuthorityInitialized() const override { return true; }
+    IPlayerEntitiesManager* PlayerEntities() override { return nullptr; }
 };
 class Camera : public IMatchCameraManager {
 public:

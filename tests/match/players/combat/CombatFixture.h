@@ -36,6 +36,8 @@ public:
     bool IsProcessorReady() const override { return true; }
     bool IsArenaReady() const override { return true; }
     bool AllClientAssetsLoaded() const override { return true; }
+    SpawnPointWorldData GetPlayerSpawnPoint(IPlayer&) override { return {}; }
+    float RespawnCooldown() const override { return 3.0f; }
 };
 
 class FakeLocalPlayer : public IMatchPlayer {
@@ -56,6 +58,7 @@ public:
     const IMatchPlayer* LocalPlayer() const override { return &local; }
     bool TeamsClientInitialized() const override { return true; }
     bool TeamsAuthorityInitialized() const override { return true; }
+    IPlayerEntitiesManager* PlayerEntities() override { return nullptr; }
 };
 
 // Every position is on screen except those beyond x = 100.
