@@ -125,8 +125,8 @@ public:
     // AttackEventsManager.OnAuthorityAttackCreated (combat), PickupsManager's
     // AuthorityPickupsCreatedAtPosition and AuthorityPickupCollected, a crate's OnDestroyed or a
     // buff wall's OnAuthorityDestroyed (arena), PlayerEntitiesManager.AuthorityOnPlayerDied.
-    static inline std::function<void(const AttackEventData&)> AuthorityAttackCreated =
-        [](const AttackEventData&) {};
+    static inline std::function<void(const BotAttackEventData&)> AuthorityAttackCreated =
+        [](const BotAttackEventData&) {};
     static inline std::function<void(glm::vec3)> AuthorityPickupsCreatedAtPosition = [](glm::vec3) {};
     static inline std::function<void(IAIWeightEntity& pickup)> AuthorityPickupCollected = [](IAIWeightEntity&) {};
     static inline std::function<void(IAIWeightEntity& crateOrBuffWall)> AuthorityLootDestroyed = [](IAIWeightEntity&) {};

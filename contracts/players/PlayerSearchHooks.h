@@ -8,7 +8,7 @@
 
 namespace Ruvo::Match {
 
-struct PlayerRangeSearchProperties {
+struct BotRangeSearchProperties {
     IBotPlayer* SearchingPlayer = nullptr;
     glm::vec3 SearchPosition{0.0f};
     float MaxSearchDistance = 0.0f;
@@ -34,7 +34,7 @@ struct AreaAttackInfo {
 };
 
 // AttackEventsManager.OnAuthorityAttackCreated, as the bots read an attack.
-struct AttackEventData {
+struct BotAttackEventData {
     int AttackTeamId = -1;
     glm::vec3 SpawnPosition{0.0f}, AimPosition{0.0f};
     float MaxDistance = 0.0f, Speed = 0.0f, Volume = 0.0f;
@@ -54,8 +54,8 @@ struct HitPrediction {
 class PlayerSearchHooks {
 public:
     // PlayerSearchingUtils.GetEnemiesInRange: nearest first, written into `out` (cleared first).
-    static inline std::function<void(const PlayerRangeSearchProperties&, std::vector<IBotPlayer*>& out)>
-        GetEnemiesInRange = [](const PlayerRangeSearchProperties&, std::vector<IBotPlayer*>& out) { out.clear(); };
+    static inline std::function<void(const BotRangeSearchProperties&, std::vector<IBotPlayer*>& out)>
+        GetEnemiesInRange = [](const BotRangeSearchProperties&, std::vector<IBotPlayer*>& out) { out.clear(); };
     // PlayerSearchingUtils.CheckIfHasLineOfSightFromPosition(position, target, thickness).
     static inline std::function<bool(glm::vec3, const IBotPlayer&, float)> CheckIfHasLineOfSightFromPosition =
         [](glm::vec3, const IBotPlayer&, float) { return true; };

@@ -384,10 +384,10 @@ void AIGoToEnemyBaseStructure::Tick() {
 
 AIEvadeAttackWeightResolver::AIEvadeAttackWeightResolver(const BotAgent& agent, std::function<void()> selectorReset)
     : AIWeightResolver(agent), _selectorReset(std::move(selectorReset)) {
-    _subscription.Set(BotEvents::AttackCreated, [this](const AttackEventData& data) { AttackCreatedCallback(data); });
+    _subscription.Set(BotEvents::AttackCreated, [this](const BotAttackEventData& data) { AttackCreatedCallback(data); });
 }
 
-void AIEvadeAttackWeightResolver::AttackCreatedCallback(const AttackEventData& data) {
+void AIEvadeAttackWeightResolver::AttackCreatedCallback(const BotAttackEventData& data) {
     IBotPlayer& bot = *_agent.Player;
     if (!IsBot(bot) || data.AttackTeamId == bot.TeamId()) return;
     if (Distance(data.SpawnPosition, bot.Position()) > PREDICTED_COLLISION_DISTANCE_BUFFER * data.MaxDistance) return;

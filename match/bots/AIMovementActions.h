@@ -202,14 +202,14 @@ public:
     };
     AIEvadeAttackWeightResolver(const BotAgent& agent, std::function<void()> selectorReset);
     float GetWeight() override;
-    void AttackCreatedCallback(const AttackEventData& data);
+    void AttackCreatedCallback(const BotAttackEventData& data);
     EvasionPositionResult GetEvasionPosition(glm::vec3 collisionPosition, glm::vec3 attackDirection);
 
 private:
     std::function<void()> _selectorReset;
     float _timeToResetWeight = 0.0f;
     bool _pendingWeightReset = false;
-    BotSubscription<const AttackEventData&> _subscription;
+    BotSubscription<const BotAttackEventData&> _subscription;
 };
 
 class AIChaseEnemyWeightResolver : public AIWeightResolver {

@@ -42,7 +42,7 @@ private:
 };
 
 struct BotEvents {
-    static inline BotEventList<const AttackEventData&> AttackCreated;
+    static inline BotEventList<const BotAttackEventData&> AttackCreated;
     static inline BotEventList<glm::vec3> PickupsCreatedAtPosition;
     static inline BotEventList<IAIWeightEntity&> PickupCollected;
     static inline BotEventList<IAIWeightEntity&> LootDestroyed;

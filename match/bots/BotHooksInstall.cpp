@@ -53,7 +53,7 @@ void InstallBotHooks() {
         AIAdjacentEntitiesWeightMapper::Register(entity, kind, pickupType);
     };
     Ruvo::Match::BotHooks::UnregisterAdjacentEntity = [](IAIWeightEntity& entity) { AIAdjacentEntitiesWeightMapper::Unregister(entity); };
-    Ruvo::Match::BotHooks::AuthorityAttackCreated = [](const AttackEventData& data) { BotEvents::AttackCreated.Raise(data); };
+    Ruvo::Match::BotHooks::AuthorityAttackCreated = [](const BotAttackEventData& data) { BotEvents::AttackCreated.Raise(data); };
     Ruvo::Match::BotHooks::AuthorityPickupsCreatedAtPosition = [](glm::vec3 p) { BotEvents::PickupsCreatedAtPosition.Raise(p); };
     Ruvo::Match::BotHooks::AuthorityPickupCollected = [](IAIWeightEntity& pickup) { BotEvents::PickupCollected.Raise(pickup); };
     Ruvo::Match::BotHooks::AuthorityLootDestroyed = [](IAIWeightEntity& loot) { BotEvents::LootDestroyed.Raise(loot); };

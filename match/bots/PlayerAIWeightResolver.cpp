@@ -139,7 +139,7 @@ float CrateWeightReductionBySurroundingEnemiesResolver::GetWeightReduction(IBotP
     const BotGenom& genom = AIWeightHelper::GenomOf(searcher);
     const float maxDistance = genom.Crate.EnemyProximityMaxDistance;
     const float maxReduction = MatchTypeValue(genom.Crate.EnemyProximityMaxWeightReduction);
-    PlayerRangeSearchProperties search;
+    BotRangeSearchProperties search;
     search.SearchingPlayer = &searcher;
     search.SearchPosition = weightEntity.WeightPosition();
     search.MaxSearchDistance = maxDistance;

@@ -330,7 +330,7 @@ glm::vec3 PlayerNavigator::GetEnemyDangerVector(IBotPlayer& enemy, float myAttac
 
 void PlayerNavigator::CalculateSafetyVector() {
     const glm::vec3 from = _player->Position();
-    PlayerRangeSearchProperties search;
+    BotRangeSearchProperties search;
     search.SearchingPlayer = _player;
     search.SearchPosition = from;
     search.MaxSearchDistance = ENEMIES_SEARCH_RANGE;

@@ -110,7 +110,7 @@ void PlayerTargetsManager::SetSearchEnemyGrassGroupId(bool onlyIfEmpty) {
 }
 
 IBotPlayer* PlayerTargetsManager::ClosestEnemy(glm::vec3 position, float radius, bool lineOfSight, float thickness) {
-    PlayerRangeSearchProperties search;
+    BotRangeSearchProperties search;
     search.SearchingPlayer = _player;
     search.SearchPosition = position;
     search.MaxSearchDistance = radius;

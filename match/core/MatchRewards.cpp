@@ -149,7 +149,7 @@ const MatchRewardsConfigurationResponse& CurrentConfiguration() {
     return MatchUtils::GetMatchRewardsConfiguration(matchType, manager.IsTournament());
 }
 
-int CurrencySetting(int CurrencySettings::*field) {
+int CurrencySetting(int ProcessorCurrencySettings::*field) {
     auto* processor = CurrentManager().Processor();
     if (!processor) return 0;
     auto settings = processor->GetCurrencySettings();
@@ -162,7 +162,7 @@ PlayerEconomyRewards MatchUtils::AuthorityGetRoyaleRewards(const MatchPlayerData
     const MatchRewardsConfigurationResponse& c = CurrentConfiguration();
     PlayerEconomyRewards rewards;
     const int held = player.PlayerInstance ? player.PlayerInstance->AuthorityCurrency() : 0;
-    rewards.CurrencyCollected = std::min(CurrencySetting(&CurrencySettings::MaxPerPlayer), held);
+    rewards.CurrencyCollected = std::min(CurrencySetting(&ProcessorCurrencySettings::MaxPerPlayer), held);
     rewards.CurrencyFromKills = AuthorityGetSoloMatchCurrencyRewardByKills(c, player.Kills);
     rewards.CurrencyFromRank = AuthorityGetSoloMatchCurrencyRewardByRank(c, player.Rank);
     rewards.XpFromParticipation = c.solo_xp_for_participation;
@@ -175,7 +175,7 @@ PlayerEconomyRewards MatchUtils::AuthorityGetRoyaleRewards(const MatchPlayerData
 PlayerEconomyRewards MatchUtils::GetTeamRespawnRewards(bool isWinner) {
     const MatchRewardsConfigurationResponse& c = CurrentConfiguration();
     PlayerEconomyRewards rewards;
-    rewards.CurrencyCollected = isWinner ? CurrencySetting(&CurrencySettings::RequiredForVictory) : 0;
+    rewards.CurrencyCollected = isWinner ? CurrencySetting(&ProcessorCurrencySettings::RequiredForVictory) : 0;
     rewards.XpFromParticipation = isWinner ? c.team_winner_xp : c.team_loser_xp;
     rewards.BoxTokens = isWinner ? c.team_winner_box_tokens : c.team_loser_box_tokens;
     return rewards;

@@ -283,8 +283,8 @@ std::optional<StructureSettings> BaseMatchTypeProcessor::GetStructureSettings() 
     })
 }
 
-std::optional<CurrencySettings> BaseMatchTypeProcessor::GetCurrencySettings() {
-    RUVO_PROCESSOR_SETTING(CurrencySettings, _currencySettings, {
+std::optional<ProcessorCurrencySettings> BaseMatchTypeProcessor::GetCurrencySettings() {
+    RUVO_PROCESSOR_SETTING(ProcessorCurrencySettings, _currencySettings, {
         value.SpawnCooldown = m->currency_spawn_cooldown;
         value.SpawnedValue = m->spawned_currency_value;
         value.RequiredForVictory = m->currency_required_for_victory;
@@ -297,15 +297,15 @@ std::optional<CurrencySettings> BaseMatchTypeProcessor::GetCurrencySettings() {
     })
 }
 
-std::optional<ArenaCrateSettings> BaseMatchTypeProcessor::GetCrateSettings() {
-    RUVO_PROCESSOR_SETTING(ArenaCrateSettings, _crateSettings, {
+std::optional<ProcessorCrateSettings> BaseMatchTypeProcessor::GetCrateSettings() {
+    RUVO_PROCESSOR_SETTING(ProcessorCrateSettings, _crateSettings, {
         value.CratesPercent = m->crates_pct;
         value.CratesHp = m->crates_hp;
     })
 }
 
-std::optional<PickupSettings> BaseMatchTypeProcessor::GetPickupSettings() {
-    RUVO_PROCESSOR_SETTING(PickupSettings, _pickupSettings, (void)m)
+std::optional<ProcessorPickupSettings> BaseMatchTypeProcessor::GetPickupSettings() {
+    RUVO_PROCESSOR_SETTING(ProcessorPickupSettings, _pickupSettings, (void)m)
 }
 
 std::optional<TerritoryControlSettings> BaseMatchTypeProcessor::GetTerritoryControlSettings() {

@@ -95,9 +95,9 @@ public:
     std::optional<GeneralSettings> GetGeneralSettings();
     std::optional<MatchPlayerSettings> GetPlayerSettings();
     std::optional<StructureSettings> GetStructureSettings();
-    std::optional<CurrencySettings> GetCurrencySettings();
-    std::optional<ArenaCrateSettings> GetCrateSettings();
-    std::optional<PickupSettings> GetPickupSettings();
+    std::optional<ProcessorCurrencySettings> GetCurrencySettings();
+    std::optional<ProcessorCrateSettings> GetCrateSettings();
+    std::optional<ProcessorPickupSettings> GetPickupSettings();
     std::optional<TerritoryControlSettings> GetTerritoryControlSettings();
     Match::StormSettings StormSettings() const;
     bool IsSettingsAccessAllowed() const;
@@ -151,9 +151,9 @@ private:
     std::optional<GeneralSettings> _generalSettings;
     std::optional<MatchPlayerSettings> _playerSettings;
     std::optional<StructureSettings> _teamBaseSettings;
-    std::optional<CurrencySettings> _currencySettings;
-    std::optional<ArenaCrateSettings> _crateSettings;
-    std::optional<PickupSettings> _pickupSettings;
+    std::optional<ProcessorCurrencySettings> _currencySettings;
+    std::optional<ProcessorCrateSettings> _crateSettings;
+    std::optional<ProcessorPickupSettings> _pickupSettings;
     std::optional<TerritoryControlSettings> _territoryControlSettings;
     bool _subscribedFightingEnabled = false;
     Engine::CallbackId _fightingEnabledSubscription = 0;

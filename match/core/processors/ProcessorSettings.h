@@ -18,7 +18,7 @@ struct StructureSettings {
     int InitialCurrency = 0;
 };
 
-struct CurrencySettings {
+struct ProcessorCurrencySettings {
     float SpawnCooldown = 0.0f;
     int SpawnedValue = 0;
     int RequiredForVictory = 0;
@@ -30,12 +30,12 @@ struct CurrencySettings {
     int WinnerCurrencyBonus = 0;
 };
 
-struct ArenaCrateSettings {
+struct ProcessorCrateSettings {
     int CratesPercent = 0;
     int CratesHp = 0;
 };
 
-struct PickupSettings {};
+struct ProcessorPickupSettings {};
 
 struct TerritoryControlSettings {
     int TurretHp = 0;

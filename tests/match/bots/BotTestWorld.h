@@ -245,7 +245,7 @@ public:
         MatchForBotsHooks::Current = [this]() -> IMatchManagerForBots* { return &match; };
         AIGeneralSettings::SetInstanceForTesting(DefaultCurves());
         BotRandom::SetMatchSeed(seed);
-        PlayerSearchHooks::GetEnemiesInRange = [this](const PlayerRangeSearchProperties& s, std::vector<IBotPlayer*>& out) {
+        PlayerSearchHooks::GetEnemiesInRange = [this](const BotRangeSearchProperties& s, std::vector<IBotPlayer*>& out) {
             out.clear();
             for (auto* p : match.players) {
                 if (p == s.SearchingPlayer || p->TeamId() == s.TeamId || !p->IsAlive()) continue;
@@ -277,7 +277,7 @@ public:
     }
     ~ScopedBotWorld() {
         MatchForBotsHooks::Current = []() -> IMatchManagerForBots* { return nullptr; };
-        PlayerSearchHooks::GetEnemiesInRange = [](const PlayerRangeSearchProperties&, std::vector<IBotPlayer*>& o) { o.clear(); };
+        PlayerSearchHooks::GetEnemiesInRange = [](const BotRangeSearchProperties&, std::vector<IBotPlayer*>& o) { o.clear(); };
         PlayerSearchHooks::GetAttackOptions = [](IBotPlayer&) { return AttackOptions{}; };
         PlayerSearchHooks::CanPlayerFireAtPosition = [](IBotPlayer&, glm::vec3, glm::vec3, const BotProjectileInfo&,
                                                         const IBotPlayer*) { return false; };

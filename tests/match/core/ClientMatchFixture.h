@@ -26,7 +26,7 @@
 namespace Ruvo::Testing {
 
 // A player entity whose answers the test sets.
-class FakePlayer : public Engine::Component, public Match::IPlayer {
+class FakeClientPlayer : public Engine::Component, public Match::IPlayer {
 public:
     int teamId = 0;
     int id = 1;
@@ -39,7 +39,7 @@ public:
     int TeamId() const override { return teamId; }
     bool IsAttached() const override { return true; }
     Engine::Net::NetEntity* Entity() const override { return nullptr; }
-    Engine::GameObject& SceneObject() const override { return const_cast<FakePlayer*>(this)->GetGameObject(); }
+    Engine::GameObject& SceneObject() const override { return const_cast<FakeClientPlayer*>(this)->GetGameObject(); }
     int Id() const override { return id; }
     void SetTeamId(int t) override { teamId = t; }
     bool IsNPC() const override { return npc; }
@@ -98,7 +98,7 @@ protected:
         manager = root->AddComponent<Match::MatchManager>();
         manager->WireManagers(players, teams);
         rt.Step();
-        local = Engine::GameObject::Create("LocalPlayer")->AddComponent<FakePlayer>();
+        local = Engine::GameObject::Create("LocalPlayer")->AddComponent<FakeClientPlayer>();
         players->SetLocalPlayer(local);
         return manager;
     }
@@ -118,7 +118,7 @@ protected:
     Match::Core::RuvoLayerMaskSettings masks;
     Match::MatchManager* manager = nullptr;
     Match::PlayerEntitiesManager* players = nullptr;
-    FakePlayer* local = nullptr;
+    FakeClientPlayer* local = nullptr;
 };
 
 }  // namespace Ruvo::Testing

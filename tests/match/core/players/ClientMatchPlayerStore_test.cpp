@@ -5,14 +5,14 @@
 #include "tests/match/core/ClientMatchFixture.h"
 
 using Ruvo::Match::ClientMatchPlayerStore;
-using Ruvo::Testing::FakePlayer;
+using Ruvo::Testing::FakeClientPlayer;
 
 namespace {
 
 class PlayerStoreTest : public Ruvo::Testing::ClientRoadFixture {
 protected:
-    FakePlayer* Player(const std::string& name, int team, bool npc = false) {
-        auto* p = Engine::GameObject::Create(name)->AddComponent<FakePlayer>();
+    FakeClientPlayer* Player(const std::string& name, int team, bool npc = false) {
+        auto* p = Engine::GameObject::Create(name)->AddComponent<FakeClientPlayer>();
         p->name = name;
         p->teamId = team;
         p->npc = npc;
