@@ -7,6 +7,7 @@
 
 #include <glm/vec3.hpp>
 
+#include "contracts/match/MatchTeamIds.h"
 #include "engine/core/Object.h"
 #include "match/arena/IColliderController.h"
 #include "match/players/combat/IDamageReceiver.h"
@@ -24,7 +25,6 @@ enum class DestructibleType : int { Wall = 0, Grass = 1, Fence = 2, TrashCan = 3
 class Destructible : public Engine::Component, public IDamageReceiver, public IColliderController {
 public:
     static constexpr int NO_DESTRUCTIBLE_ID = -1;
-    static constexpr int ENVIRONMENT_TEAM_ID = 49;
 
     // ---- layout ----
     DestructibleType _type = DestructibleType::Wall;
@@ -62,7 +62,7 @@ public:
     bool CollidersActivationAllowed() const { return _collidersActivationAllowed; }
 
     bool IsAlive() const override { return _hp > 0; }
-    int TeamId() const override { return ENVIRONMENT_TEAM_ID; }
+    int TeamId() const override { return MatchTeamIds::ENVIRONMENT_TEAM_ID; }
     bool IsProjectileObstacle() const override { return _isProjectileObstacle && _hp > 0; }
     glm::vec3 Position() const override { return GetTransform().Position(); }
     bool CanLifeBeStolen() const override { return false; }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "contracts/arena/ArenaForBots.h"
+#include "contracts/match/MatchTeamIds.h"
 #include "engine/core/Object.h"
 #include "match/arena/crates/CratesPorts.h"
 #include "match/players/combat/IDamageReceiver.h"
@@ -46,7 +47,7 @@ public:
 
     // ---- IDamageReceiver / IEntityHp
     bool IsAlive() const override { return _hp > 0; }
-    int TeamId() const override { return 49; }
+    int TeamId() const override { return Ruvo::Match::MatchTeamIds::ENVIRONMENT_TEAM_ID; }
     bool IsProjectileObstacle() const override { return true; }
     void TakeDamage(const DamageData& damage) override;
     glm::vec3 Position() const override { return GetTransform().Position(); }

@@ -58,38 +58,38 @@ void RerezOreviviroRadez::GetAllPossibleObjectPositions(int budgetPerRoom) {
     }
 }
 
-void RerezOreviviroRadez::CreatePlayerSpawnPoints(int amount) {
-    if (!_playerSpawnPointsContainer) _playerSpawnPointsContainer = Engine::GameObject::Create("PlayerSpawnPoints", &GetGameObject());
-    for (size_t i = 0; i < _openPlacementPositionsByRoom.size(); ++i)
+namespace {
+
+// Takes the first `amount` open positions of every room (in room order) and puts a marker of
+// type T on each, under `container`; a room that runs out logs and is skipped.
+template <typename T>
+void PlaceInEveryRoom(std::vector<std::vector<IntVector2>>& openByRoom, Engine::GameObject* container,
+                      const std::string& objectName, int amount) {
+    for (size_t i = 0; i < openByRoom.size(); ++i)
         for (int k = 0; k < amount; ++k) {
-            auto& open = _openPlacementPositionsByRoom[i];
+            auto& open = openByRoom[i];
             if (open.empty()) {
                 Engine::Log::Error("No points for room " + std::to_string(i));
                 continue;
             }
             const IntVector2 p = open.front();
             open.erase(open.begin());
-            auto* object = Engine::GameObject::Create("PlayerSpawnPoint", _playerSpawnPointsContainer);
+            auto* object = Engine::GameObject::Create(objectName, container);
             object->GetTransform().SetPosition(DezudBox::TransformGridToWorld(p));
-            object->AddComponent<PlayerSpawnPoint>();
+            object->AddComponent<T>();
         }
+}
+
+}  // namespace
+
+void RerezOreviviroRadez::CreatePlayerSpawnPoints(int amount) {
+    if (!_playerSpawnPointsContainer) _playerSpawnPointsContainer = Engine::GameObject::Create("PlayerSpawnPoints", &GetGameObject());
+    PlaceInEveryRoom<PlayerSpawnPoint>(_openPlacementPositionsByRoom, _playerSpawnPointsContainer, "PlayerSpawnPoint", amount);
 }
 
 void RerezOreviviroRadez::CreateCapsuleSpawnPoints(int amount) {
     if (!_crateSpawnPointsContainer) _crateSpawnPointsContainer = Engine::GameObject::Create("CrateSpawnPoints", &GetGameObject());
-    for (size_t i = 0; i < _openPlacementPositionsByRoom.size(); ++i)
-        for (int k = 0; k < amount; ++k) {
-            auto& open = _openPlacementPositionsByRoom[i];
-            if (open.empty()) {
-                Engine::Log::Error("No points for room " + std::to_string(i));
-                continue;
-            }
-            const IntVector2 p = open.front();
-            open.erase(open.begin());
-            auto* object = Engine::GameObject::Create("CrateSpawnPoint", _crateSpawnPointsContainer);
-            object->GetTransform().SetPosition(DezudBox::TransformGridToWorld(p));
-            object->AddComponent<Match::ArenaCrateSpawnPoint>();
-        }
+    PlaceInEveryRoom<Match::ArenaCrateSpawnPoint>(_openPlacementPositionsByRoom, _crateSpawnPointsContainer, "CrateSpawnPoint", amount);
 }
 
 void RerezOreviviroRadez::BuildNavMesh() {

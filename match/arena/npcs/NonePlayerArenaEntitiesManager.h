@@ -13,6 +13,7 @@
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
 
+#include "contracts/match/MatchTeamIds.h"
 #include "engine/core/Object.h"
 #include "match/arena/NonePlayerEntityIds.h"
 #include "match/core/data/ArenaContentData.h"
@@ -41,7 +42,7 @@ public:
     float OriginYaw() const { return _originYaw; }
 
     bool IsAlive() const override { return _hp > 0; }
-    int TeamId() const override { return 49; }
+    int TeamId() const override { return MatchTeamIds::ENVIRONMENT_TEAM_ID; }
     bool IsProjectileObstacle() const override { return true; }
     void TakeDamage(const DamageData& damage) override;
     glm::vec3 Position() const override { return GetTransform().Position(); }
