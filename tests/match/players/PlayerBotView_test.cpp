@@ -109,6 +109,9 @@ protected:
     Player& Add(int team, glm::vec3 at) {
         Player& p = Spawn(0, team, at);
         if (auto* w = p.GetGameObject().GetComponent<PlayerWeaponController>()) w->Initialize(weapon.get(), 3, 1.0f);
+        // As the match's spawn placement does: the surface under the entity (the bots' paths
+        // keep to it).
+        if (environment != MatchEnvironment::ClientOnly) p.AuthoritySetSurfaceArea(false);
         world->match.players.push_back(&p);
         return p;
     }
@@ -148,8 +151,15 @@ TEST_F(PlayerBotViewTest, ABrainDrivesTheEntityAndGivesControlBack) {
     bot.SetBotBrain(true);
     ASSERT_TRUE(bot.IsBot());
     ASSERT_NE(bot.BotBrainActivator()->BotBrain(), nullptr);
-    for (int tick = 0; tick < 60 && aims.empty(); ++tick) rt.Step(kStep);
+    const glm::vec3 start = bot.Position();
+    bool navigated = false;
+    for (int tick = 0; tick < 60; ++tick) {
+        rt.Step(kStep);
+        navigated = navigated || bot.Navigator()->IsNavigating();
+    }
     EXPECT_TRUE(bot.Navigator()->IsEnabled());
+    EXPECT_TRUE(navigated);
+    EXPECT_NE(bot.Position(), start) << "the navigator never walked the entity";
     EXPECT_EQ(bot.TargetsManager()->BestEnemyTarget(), static_cast<IBotPlayer*>(&enemy));
     ASSERT_FALSE(aims.empty()) << "the brain never fired the entity's weapon";
     EXPECT_LT(bot.ShotsLeft(), 3);
@@ -270,8 +280,12 @@ TEST_F(PlayerBotViewTest, TheSearchesTheBotsCallSeeTheEntities) {
     EXPECT_TRUE(PlayerSearchHooks::CheckIfHasLineOfSightFromPosition(me.Position(), far, 0.1f));
     EXPECT_FALSE(PlayerSearchHooks::CheckIfHasLineOfSightFromPosition(me.Position(), hidden, 0.1f));
 
-    PlayerSearchHooks::GetPlayersInSurfaceArea(me, 0u, true, found);
+    PlayerSearchHooks::GetPlayersInSurfaceArea(me, 1u, true, found);
     EXPECT_EQ(found, (std::vector<IBotPlayer*>{&near, &far, &hidden}));
+    PlayerSearchHooks::GetPlayersInSurfaceArea(me, 1u, false, found);
+    EXPECT_EQ(found, (std::vector<IBotPlayer*>{&me, &mate, &near, &far, &hidden}));
+    PlayerSearchHooks::GetPlayersInSurfaceArea(me, 2u, false, found);
+    EXPECT_TRUE(found.empty());
 
     struct Fire {
         const char* name;
