@@ -14,6 +14,8 @@
 #include "match/bots/BotHooksInstall.h"
 #include "match/players/PlayerLifeManager.h"
 #include "match/players/PlayerPickupsManager.h"
+#include "match/players/aiming/PlayerAutoAimCandidates.h"
+#include "match/players/aiming/PlayerAutoAimResolver.h"
 #include "match/players/aiming/PlayerSearchHooksInstall.h"
 #include "match/players/combat/AttackEventsManager.h"
 #include "match/players/combat/PlayerWeaponController.h"
@@ -105,6 +107,7 @@ protected:
             world.reset();
         }
         saved.Restore();
+        PlayerAutoAimResolver::SetCandidateSource(nullptr);
     }
     Player& Add(int team, glm::vec3 at) {
         Player& p = Spawn(0, team, at);
@@ -317,6 +320,34 @@ TEST_F(PlayerBotViewTest, TheSearchesTheBotsCallSeeTheEntities) {
     PlayerSearchHooks::ActiveAreaAttacks(areas);
     EXPECT_TRUE(areas.empty());
     Utils::TargetSearchingUtils::VisionBlockersMask = Engine::Physics::NoLayers;
+}
+
+TEST_F(PlayerBotViewTest, TheAutoAimFindsItsCandidatesThroughTheTargetsStore) {
+    Start(MatchEnvironment::AuthorityOnly);
+    PlayerAutoAimCandidates::Install();
+    Player& shooter = Add(1, {0, 0, 0});
+    Player& enemy = Add(2, {4, 0, 0});
+    shooter.GetTransform().SetRotation(Engine::Transform::LookRotation(glm::vec3(0, 0, 1)));
+    auto* autoAim = shooter.GetGameObject().GetComponent<PlayerAutoAimResolver>();
+    ASSERT_NE(autoAim, nullptr);
+    // Regular range 6: the attack range is 9, the fall-back search 15, else 10 ahead.
+    struct Case {
+        const char* name;
+        glm::vec3 enemyAt;
+        glm::vec3 aimed;
+    };
+    const Case cases[] = {
+        {"in attack range", {4, 0, 0}, {4, 0, 0}},
+        {"beyond the attack range, within the fall-back", {12, 0, 0}, {12, 0, 0}},
+        {"beyond both", {20, 0, 0}, {0, 0, 10}},
+    };
+    for (const auto& c : cases) {
+        enemy.PlaceAt(c.enemyAt);
+        rt.Step(kStep);
+        const glm::vec3 aimed = autoAim->GetUserAttackAutoAimTarget(true, false, shooter.TeamId()).Position;
+        EXPECT_NEAR(aimed.x, c.aimed.x, 1e-3f) << c.name;
+        EXPECT_NEAR(aimed.z, c.aimed.z, 1e-3f) << c.name;
+    }
 }
 
 }  // namespace
