@@ -101,7 +101,7 @@ void PickupsManager::Update() {
 }
 
 void PickupsManager::OnDestroy() {
-    if (_receiver && _receiverLayer) _receiverLayer->RemoveListener(_receiver);
+    if (_receiver && ArenaHosts::IsCurrentLayer(_receiverLayer)) _receiverLayer->RemoveListener(_receiver);
     _receiver = nullptr;
     _receiverLayer = nullptr;
 }
