@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/netcode/NetworkLayer.h"
 #include "match/bots/BotHooksInstall.h"
+#include "match/composition/ArenaHostsInstall.h"
 #include "match/core/players/PlayerEntitiesManager.h"
 #include "match/net/connection/MatchNetworkService.h"
 #include "match/players/Player.h"
@@ -31,6 +32,7 @@ void MatchComposition::Install() {
     Networking::MatchNetworkService::OnLayerMade = [](Engine::Net::NetworkLayer& layer) {
         PlayerEntity::InstallEntitySetup(layer);
     };
+    Composition::InstallArenaHosts();
     Engine::Log::Info("Match: Composition: installed");
 }
 
