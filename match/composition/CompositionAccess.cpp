@@ -1,7 +1,9 @@
 #include "match/composition/CompositionAccess.h"
 
 #include "contracts/players/IBotPlayer.h"
+#include "engine/core/World.h"
 #include "match/arena/Arena.h"
+#include "match/arena/DestructiblesManager.h"
 #include "match/core/MatchManager.h"
 #include "match/core/players/PlayerEntitiesManager.h"
 #include "match/core/processors/BaseMatchTypeProcessor.h"
@@ -41,6 +43,47 @@ std::vector<IBotPlayer*> BotPlayers() {
 Player* AsPlayer(IBotPlayer* player) { return player ? dynamic_cast<Player*>(player) : nullptr; }
 Player* AsPlayer(IPlayer* player) { return player ? dynamic_cast<Player*>(player) : nullptr; }
 IBotPlayer* AsBotPlayer(IPlayer* player) { return player ? dynamic_cast<IBotPlayer*>(player) : nullptr; }
+
+bool AuthorityAutoCollectCurrencyActive() {
+    BaseMatchTypeProcessor* processor = Processor();
+    return processor && processor->AuthorityAutoCollectCurrencyActive();
+}
+
+int CurrencyRequiredForVictory() {
+    BaseMatchTypeProcessor* processor = Processor();
+    if (!processor || !processor->IsSettingsAccessAllowed()) return 0;
+    auto settings = processor->GetCurrencySettings();
+    return settings ? settings->RequiredForVictory : 0;
+}
+
+int StructureHp() {
+    BaseMatchTypeProcessor* processor = Processor();
+    if (!processor || !processor->IsSettingsAccessAllowed()) return 0;
+    auto settings = processor->GetStructureSettings();
+    return settings ? settings->Hp : 0;
+}
+
+Engine::Component* ProcessorPickupsComponent() {
+    BaseMatchTypeProcessor* processor = Processor();
+    return processor ? dynamic_cast<Engine::Component*>(processor->PickupsManager()) : nullptr;
+}
+
+Engine::Component* ProcessorCratesComponent() {
+    BaseMatchTypeProcessor* processor = Processor();
+    return processor ? dynamic_cast<Engine::Component*>(processor->ArenaCratesManager()) : nullptr;
+}
+
+Engine::Component* DestructiblesComponent() {
+    MatchManager* manager = Manager();
+    if (!manager) return nullptr;
+    if (Engine::Component* wired = manager->DestructiblesManager()) return wired;
+    return Engine::World::FindObjectOfType<DestructiblesManager>();
+}
+
+Engine::Component* PlayerTeleportComponent() {
+    MatchManager* manager = Manager();
+    return manager ? manager->PlayerTeleportManager() : nullptr;
+}
 
 double ServerTime() {
     MatchManager* manager = Manager();

@@ -9,6 +9,10 @@
 
 class Arena;
 
+namespace Engine {
+class Component;
+}
+
 namespace Ruvo::Match {
 
 class BaseMatchTypeProcessor;
@@ -31,6 +35,18 @@ std::vector<IBotPlayer*> BotPlayers();
 Player* AsPlayer(IBotPlayer* player);
 Player* AsPlayer(IPlayer* player);
 IBotPlayer* AsBotPlayer(IPlayer* player);
+// The processor's rules as the adapters read them (0 / false outside a match or without the
+// settings row).
+bool AuthorityAutoCollectCurrencyActive();
+int CurrencyRequiredForVictory();
+int StructureHp();
+// The components behind the processor's and the match's managers (null when none), for the
+// adapters that read them through another interface of theirs.
+Engine::Component* ProcessorPickupsComponent();
+Engine::Component* ProcessorCratesComponent();
+Engine::Component* DestructiblesComponent();
+Engine::Component* StormComponent();
+Engine::Component* PlayerTeleportComponent();
 // The match network layer's server time (0 without a layer).
 double ServerTime();
 bool IsTournament();

@@ -4,6 +4,7 @@
 #include "engine/netcode/NetworkLayer.h"
 #include "match/bots/BotHooksInstall.h"
 #include "match/composition/ArenaHostsInstall.h"
+#include "match/composition/BotsMatchView.h"
 #include "match/core/players/PlayerEntitiesManager.h"
 #include "match/net/connection/MatchNetworkService.h"
 #include "match/players/Player.h"
@@ -33,6 +34,7 @@ void MatchComposition::Install() {
         PlayerEntity::InstallEntitySetup(layer);
     };
     Composition::InstallArenaHosts();
+    MatchForBotsHooks::Current = [] { return BotsMatchView::Current(); };
     Engine::Log::Info("Match: Composition: installed");
 }
 
