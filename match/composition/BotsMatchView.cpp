@@ -3,6 +3,7 @@
 #include "contracts/arena/IPlayerTeleportManager.h"
 #include "engine/core/Object.h"
 #include "match/arena/Arena.h"
+#include "match/arena/ArenaGrassManager.h"
 #include "match/arena/bases/TeamBaseDropArea.h"
 #include "match/arena/bases/TeamBaseStructure.h"
 #include "match/arena/teleporters/PlayerTeleporter.h"
@@ -133,7 +134,8 @@ const IDestructiblesManager* BotsMatchView::DestructiblesManager() const {
     return dynamic_cast<const IDestructiblesManager*>(DestructiblesComponent());
 }
 IArenaGrassManager* BotsMatchView::GrassManager() const {
-    return nullptr;
+    ::Arena* arena = CurrentArena();
+    return arena ? arena->GrassManager() : nullptr;
 }
 
 void BotsMatchView::Refresh() const {

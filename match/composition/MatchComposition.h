@@ -15,6 +15,8 @@ public:
     static void Install();
     // Whether Install has run in this process.
     static bool Installed();
+    // The arena skins' query over the backend (part of Install; alone for tests).
+    static void InstallArenaSkinQuery();
     // The guards' level economy row (the account's store, installed by the start-up; the
     // all-zero row until then).
     static inline std::function<RuvanLevelEconomy()> NPCLevelEconomy = [] { return RuvanLevelEconomy{}; };

@@ -4,6 +4,7 @@
 #include "match/composition/ArenaHostsInstall.h"
 #include "match/composition/CompositionAccess.h"
 #include "match/core/MatchManager.h"
+#include "match/core/processors/BaseMatchTypeProcessor.h"
 #include "match/core/teams/MatchTeamData.h"
 #include "match/core/teams/MatchTeamsManager.h"
 
@@ -30,6 +31,12 @@ public:
             team->AuthoritySetScore(score);
     }
     int DrawZeroOrOne() override { return _random.Range(0, 2); }
+    int TurretHp() const override {
+        BaseMatchTypeProcessor* processor = Processor();
+        if (!processor || !processor->IsSettingsAccessAllowed()) return 0;
+        auto settings = processor->GetTerritoryControlSettings();
+        return settings ? settings->TurretHp : 0;
+    }
 
 private:
     SeededRandom _random;
