@@ -7,6 +7,7 @@
 #include "match/arena/ArenaInstall.h"
 #include "match/bots/BotHooksInstall.h"
 #include "match/composition/ArenaHostsInstall.h"
+#include "match/composition/ArenaResourceScenes.h"
 #include "match/composition/BotsMatchView.h"
 #include "match/composition/CompositionAccess.h"
 #include "match/composition/PlayersMatchView.h"
@@ -51,6 +52,7 @@ void MatchComposition::Install() {
         return type ? type->ID() : std::string();
     };
     InstallArenaSkinQuery();
+    ::Ruvo::Data::MatchTypeData::SetArenaResourceScenes(&ArenaResourceScenes::Shared());
     MatchForBotsHooks::Current = [] { return BotsMatchView::Current(); };
     MatchPlayersHooks::Current = [] { return PlayersMatchView::Current(); };
     Engine::Log::Info("Match: Composition: installed");

@@ -1,0 +1,38 @@
+// Bots-only matches of every processor's match type on a composed dedicated server: each ends
+// by its own rule, its results reach the backend, the process quits 20 s of game time after
+// the end, and no bot stands stuck for more than 10 s.
+#include <gtest/gtest.h>
+
+#include "match/bots/BotBrain.h"
+#include "tests/match/composition/ComposedServerFixture.h"
+
+namespace Ruvo::Testing {
+namespace {
+
+struct BotsOnlyCase {
+    const char* MatchType;
+    int MaxPlayers;
+    int Seed;
+};
+
+class BotsOnlyMatchTest : public ComposedServerFixture, public ::testing::WithParamInterface<BotsOnlyCase> {};
+
+TEST_P(BotsOnlyMatchTest, EndsByItsRuleReportsAndQuits) {
+    const BotsOnlyCase c = GetParam();
+    Ruvo::Match::Bots::BotBrain::EnableBotLogTracking();
+    StartServer();
+    MatchRun run = RunMatch(BotsOnlyConfig(c.MatchType, c.Seed, c.MaxPlayers), 900.0);
+    ASSERT_TRUE(run.Ended) << c.MatchType << " did not end";
+    EXPECT_FALSE(run.Results.empty()) << LinkServer().dump();
+    ASSERT_TRUE(run.Quit);
+    EXPECT_NEAR(run.QuitAt - run.EndedAt, 20.0, 0.5);
+    EXPECT_LE(run.LongestStillSeconds, 10.0) << "player " << run.LongestStillPlayerId;
+    EXPECT_TRUE(_exitCodes.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryProcessor, BotsOnlyMatchTest,
+                         ::testing::Values(BotsOnlyCase{"battle_royale", 4, 7}),
+                         [](const auto& info) { return std::string(info.param.MatchType); });
+
+}  // namespace
+}  // namespace Ruvo::Testing
