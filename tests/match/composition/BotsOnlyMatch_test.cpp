@@ -3,6 +3,9 @@
 // the end, and no bot stands stuck for more than 10 s.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+
 #include "match/bots/BotBrain.h"
 #include "tests/match/composition/ComposedServerFixture.h"
 
@@ -23,6 +26,16 @@ TEST_P(BotsOnlyMatchTest, EndsByItsRuleReportsAndQuits) {
     StartServer();
     MatchRun run = RunMatch(BotsOnlyConfig(c.MatchType, c.Seed, c.MaxPlayers), 900.0);
     ASSERT_TRUE(run.Ended) << c.MatchType << " did not end";
+    if (std::getenv("RUVO_COMPOSE_LOG") && !run.Samples.empty()) {
+        for (size_t i = 0; i < run.Samples.size(); i += run.Samples.size() / 10 + 1) {
+            std::string line = "sample " + std::to_string(i) + ":";
+            for (const auto& s : run.Samples[i])
+                line += " " + std::to_string(s.PlayerId) + "(" + std::to_string(s.X) + "," + std::to_string(s.Z) + ")";
+            std::fprintf(stderr, "%s\n", line.c_str());
+        }
+        std::fprintf(stderr, "ended at %f, longest still %f (player %d)\n", run.EndedAt, run.LongestStillSeconds,
+                     run.LongestStillPlayerId);
+    }
     EXPECT_FALSE(run.Results.empty()) << LinkServer().dump();
     ASSERT_TRUE(run.Quit);
     EXPECT_NEAR(run.QuitAt - run.EndedAt, 20.0, 0.5);
