@@ -31,6 +31,9 @@ bool& InstalledFlag() {
 bool MatchComposition::Installed() { return InstalledFlag(); }
 
 void MatchComposition::Install() {
+    // The arena's templates and scenes again where the scene registrations were cleared since
+    // (ArenaInstall is idempotent itself); every hook once per process.
+    ArenaInstall::Install();
     if (InstalledFlag()) return;
     InstalledFlag() = true;
     Bots::InstallBotHooks();
@@ -41,7 +44,6 @@ void MatchComposition::Install() {
     Networking::MatchNetworkService::OnLayerMade = [](Engine::Net::NetworkLayer& layer) {
         PlayerEntity::InstallEntitySetup(layer);
     };
-    ArenaInstall::Install();
     Composition::InstallArenaHosts();
     ArenaHosts::MatchSeed = [] { return Composition::MatchSeed(); };
     ArenaHosts::ArenaPlayer = [](Player* player) -> IBotPlayer* { return player; };

@@ -44,7 +44,11 @@ TEST_P(BotsOnlyMatchTest, EndsByItsRuleReportsAndQuits) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryProcessor, BotsOnlyMatchTest,
-                         ::testing::Values(BotsOnlyCase{"battle_royale", 4, 7}),
+                         // One match type per processor; team types get two players a team.
+                         ::testing::Values(BotsOnlyCase{"battle_royale", 4, 7}, BotsOnlyCase{"coin_rush", 4, 7},
+                                           BotsOnlyCase{"dungeon_royale", 4, 7}, BotsOnlyCase{"grab_time", 4, 7},
+                                           BotsOnlyCase{"base_busters", 4, 7}, BotsOnlyCase{"quick_and_dirty", 4, 7},
+                                           BotsOnlyCase{"practice", 4, 7}, BotsOnlyCase{"territory_control", 4, 7}),
                          [](const auto& info) { return std::string(info.param.MatchType); });
 
 }  // namespace
