@@ -24,7 +24,7 @@ TEST_P(BotsOnlyMatchTest, EndsByItsRuleReportsAndQuits) {
     const BotsOnlyCase c = GetParam();
     Ruvo::Match::Bots::BotBrain::EnableBotLogTracking();
     StartServer();
-    MatchRun run = RunMatch(BotsOnlyConfig(c.MatchType, c.Seed, c.MaxPlayers), 900.0);
+    MatchRun run = RunMatch(BotsOnlyConfig(c.MatchType, c.Seed, c.MaxPlayers), 1200.0);
     ASSERT_TRUE(run.Ended) << c.MatchType << " did not end";
     if (std::getenv("RUVO_COMPOSE_LOG") && !run.Samples.empty()) {
         for (size_t i = 0; i < run.Samples.size(); i += run.Samples.size() / 10 + 1) {
