@@ -5,6 +5,7 @@
 
 #include <glm/geometric.hpp>
 
+#include "contracts/bots/BotContracts.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/netcode/NetworkLayer.h"
@@ -42,6 +43,7 @@ void DestructiblesManager::AuthorityDestructibleDestroyedCallback(Destructible& 
     if (id >= 0 && static_cast<size_t>(id) < _subscriptions.size())
         destructible.RemoveAuthorityDestroyedListener(_subscriptions[static_cast<size_t>(id)]);
     if (ProcessorDestructibleDestroyed) ProcessorDestructibleDestroyed(destructible.Type(), destructible.Position());
+    if (destructible.Type() == DestructibleType::BuffWall) BotHooks::AuthorityLootDestroyed(destructible);
     if (MatchService::EnvironmentIsAuthorityAndClient()) {
         ClientDestructibleDestoryed(id);
         return;

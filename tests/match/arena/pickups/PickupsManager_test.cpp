@@ -4,9 +4,11 @@
 #include "match/arena/pickups/PickupsManager.h"
 
 #include <memory>
+#include <vector>
 
 #include <gtest/gtest.h>
 
+#include "contracts/bots/BotContracts.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "match/arena/ArenaHosts.h"
@@ -46,6 +48,7 @@ protected:
         ArenaHosts::PickupsClientHost = [] { return std::make_unique<ClientHost>(); };
     }
     void TearDown() override {
+        BotHooks::AuthorityPickupsCreatedAtPosition = [](glm::vec3) {};
         ArenaHosts::Reset();
         ArenaMatchFixture::TearDown();
     }
@@ -98,6 +101,8 @@ TEST_F(PickupsManagerComponent, LocalPlayGeneratesTheArenasPickupsAndShowsThemTh
 }
 
 TEST_F(PickupsManagerComponent, ProcessorBurstsAreAnnouncedOnceAndReplayedOnTheClient) {
+    std::vector<glm::vec3> botsSawBursts;
+    BotHooks::AuthorityPickupsCreatedAtPosition = [&](glm::vec3 p) { botsSawBursts.push_back(p); };
     PickupsManager* manager = Make();
     ASSERT_NE(manager, nullptr);
     manager->AuthoritySendLayoutToLocalClient();
@@ -105,6 +110,8 @@ TEST_F(PickupsManagerComponent, ProcessorBurstsAreAnnouncedOnceAndReplayedOnTheC
                                             {4.0f, 0.0f, -4.0f}, 1);
     EXPECT_EQ(manager->AuthorityLogic()->LivePickups(), 3u);
     ASSERT_EQ(manager->ClientLogic()->Count(), 3u);
+    ASSERT_EQ(botsSawBursts.size(), 1u);  // one burst, one notice to the bots
+    EXPECT_EQ(botsSawBursts[0], glm::vec3(4.0f, 0.0f, -4.0f));
     // The client's replay of the seed lands in the authority's cell.
     const AuthorityPickup* speed = manager->AuthorityLogic()->FindPickup(2);
     ASSERT_NE(speed, nullptr);
