@@ -67,6 +67,7 @@ void MatchComposition::Install() {
         PlayerEntity::InstallEntitySetup(layer);
     };
     Composition::InstallArenaHosts();
+    Composition::InstallStormSettings();
     ArenaHosts::MatchSeed = [] { return Composition::MatchSeed(); };
     ArenaHosts::ArenaPlayer = [](Player* player) -> IBotPlayer* { return player; };
     ArenaHosts::ArenaPlayerOfMatchPlayer = [](IPlayer* player) { return Composition::AsBotPlayer(player); };
