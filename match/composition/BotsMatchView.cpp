@@ -120,7 +120,7 @@ IBotPlayer* BotsMatchView::AuthorityGetPlayerById(int id) const {
     return entities ? AsBotPlayer(entities->AuthorityGetPlayerById(id)) : nullptr;
 }
 
-const IStorm* BotsMatchView::Storm() const { return dynamic_cast<const IStorm*>(StormComponent()); }
+const IStorm* BotsMatchView::Storm() const { return StormView(); }
 const IArenaNavigation* BotsMatchView::ArenaNavigation() const {
     return dynamic_cast<const IArenaNavigation*>(CurrentArena());
 }

@@ -17,6 +17,7 @@ namespace Ruvo::Match {
 
 class BaseMatchTypeProcessor;
 class IBotPlayer;
+class IStorm;
 class IPlayer;
 class MatchManager;
 class MatchTeamsManager;
@@ -58,6 +59,8 @@ Engine::Component* ProcessorPickupsComponent();
 Engine::Component* ProcessorCratesComponent();
 Engine::Component* DestructiblesComponent();
 Engine::Component* StormComponent();
+// The running storm as the bots' IStorm (null without a storm).
+const IStorm* StormView();
 Engine::Component* PlayerTeleportComponent();
 // The match network layer's server time (0 without a layer).
 double ServerTime();
