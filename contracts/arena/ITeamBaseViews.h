@@ -25,6 +25,9 @@ public:
     virtual ~ITeamBaseStructureView() = default;
     virtual int TeamId() const = 0;
     virtual int CurrentHp() const = 0;
+    virtual float PositionX() const = 0;
+    // The authority's structure starts with `hp`.
+    virtual void AuthorityInitialize(int hp) = 0;
     virtual void ClientInitialize() = 0;
     virtual void ClientApplyHp(int hp) = 0;
     // The structure's client hp changed; the id removes the listener again.
