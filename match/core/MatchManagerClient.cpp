@@ -208,6 +208,8 @@ void MatchManager::LocalPlaySendInitialArenaData() {
         if (auto* pickups = processor->PickupsManager()) pickups->AuthoritySendLayoutToLocalClient();
         if (auto* crates = processor->ArenaCratesManager()) crates->SendInitialCratesLayoutToLocalClient();
     }
+    // The teams' structure states reach the local client once its view is ready.
+    if (_teamsManager) _teamsManager->LocalPlayUpdateClientWithEventsDataWhenReady();
 }
 
 // ---- events ----
