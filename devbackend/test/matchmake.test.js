@@ -71,6 +71,8 @@ test('matchmake starts a server and sends the player its address and own secret'
   let client;
   try {
     client = await lobbyClient(b.base);
+    const models = { match_settings_v1: [{ match_type: 'battle_royale', max_match_time: 12 }] };
+    await post(b.base, '/__test/lobby/matchmake_options', { max_players: 3, models, secret: 'ignored' });
     const reply = await client.request('matchmake', { match_type: 'battle_royale', data: { ruvan: 'volt', skin_id: 'volt_gold' } });
     assert.deepStrictEqual(reply, { status: 0, game_type_name: 'battle_royale' });
     const started = await until(() => client.events.find((e) => e.n === 'match started'), '"match started"');
@@ -89,6 +91,9 @@ test('matchmake starts a server and sends the player its address and own secret'
     const config = fs.readFileSync(match.log, 'utf8').split('\n').filter((l) => l.startsWith('FAKE '))
       .map((l) => JSON.parse(l.slice(5))).find((f) => f.config).config;
     assert.deepStrictEqual(config.players.map((p) => [p.id, p.metadata.ruvan, p.metadata.skin_id]), [[client.account.id, 'volt', 'volt_gold']]);
+    // The test's options reach the server's configuration.
+    assert.strictEqual(config.max_players, 3);
+    assert.deepStrictEqual(config.models, models);
     // Its results come back to the player's socket; the secret reaches no log line.
     await until(() => client.messages.find((m) => m.Name === 'match_results'), 'the relayed results');
     assert.ok(!b.output().includes(attrs.secret));

@@ -27,6 +27,9 @@ class Lobby {
     this.test = test;
     this.orchestrator = orchestrator || null;
     this.matchmakeServers = !!(test && matchmakeServers && orchestrator);
+    // Test mode: what every server match of "matchmake" adds to its request (max_players, fps,
+    // seed, layout_seed, models), set through /__test/lobby/matchmake_options.
+    this.matchmakeOptions = {};
     this.sessions = new Map(); // account id -> { log, next, socketId, attrs, party }
     this.bySocket = new Map(); // socket id -> account id
     this.parties = new Map(); // party id -> { members: [account ids], leader: account id }
@@ -157,7 +160,7 @@ class Lobby {
     for (const p of players) this.push(p.id, 'match pending start', { is_reconnect: false, game_type: matchType });
     let started;
     try {
-      started = await this.orchestrator.startMatch({ match_type: matchType, players });
+      started = await this.orchestrator.startMatch({ ...this.matchmakeOptions, match_type: matchType, players });
     } catch (e) {
       log.warn(`matchmake for ${matchType}: no server: ${e.message}`);
       for (const p of players) {
