@@ -11,6 +11,8 @@ const { LobbyTestControls } = require('./testcontrols');
 
 const log = logger('Lobby');
 const NSP = '/mm';
+// How long a server started for "matchmake" may take from its configuration to "game_ready".
+const READY_TIMEOUT_MS = 30000;
 
 function safeDecode(arg) {
   try { return decode(arg); } catch (e) { return null; }
@@ -161,6 +163,11 @@ class Lobby {
     let started;
     try {
       started = await this.orchestrator.startMatch({ ...this.matchmakeOptions, match_type: matchType, players });
+      // The players are told only once the server takes their connections (it refuses them
+      // until it has set its match up).
+      if (!(await this.orchestrator.whenReadyForConnections(started.match_id, READY_TIMEOUT_MS))) {
+        throw new Error(`match ${started.match_id}: the server did not get ready for connections`);
+      }
     } catch (e) {
       log.warn(`matchmake for ${matchType}: no server: ${e.message}`);
       for (const p of players) {
