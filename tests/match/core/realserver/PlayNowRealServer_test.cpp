@@ -30,6 +30,7 @@ namespace {
 
 using Ruvo::Infrastructure::Services::MatchContext;
 using Ruvo::Infrastructure::Utils::MatchingUtils;
+using Ruvo::Match::MatchManager;
 using Ruvo::Match::MatchService;
 using Ruvo::Match::Networking::MatchNetworkService;
 
@@ -122,4 +123,17 @@ TEST_F(PlayNowRealServerTest, PlayNowJoinsTheServerTheLobbyStartedWithThisPlayer
     const std::string serverLog = ReadText(match["log"].get<std::string>());
     EXPECT_EQ(serverLog.find(started.secret), std::string::npos);
     EXPECT_EQ(log.Sink().CountContaining(started.secret), 0u);
+
+    // The client reports connected, then ready once its arena is there; the server starts the
+    // fight and the client has its start time.
+    ASSERT_TRUE(Until([] {
+        auto* m = MatchManager::Current();
+        return m && m->ClientGameStartData.has_value();
+    }, 0.01, 40.0)) << ReadText(match["log"].get<std::string>());
+    const std::string afterStart = ReadText(match["log"].get<std::string>());
+    const auto connectedAt = afterStart.find("MatchManager: Player connected event received by server");
+    const auto readyAt = afterStart.find("MatchManager: Player ready event received by server");
+    ASSERT_NE(connectedAt, std::string::npos) << afterStart;
+    ASSERT_NE(readyAt, std::string::npos) << afterStart;
+    EXPECT_LT(connectedAt, readyAt);
 }
