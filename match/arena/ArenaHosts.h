@@ -51,6 +51,11 @@ struct ArenaHosts {
     // The id of the current match type (the arena to add is its layout).
     static inline std::function<std::string()> CurrentMatchTypeId;
 
+    // Whether `layer` is still the match's layer (a listener is only taken off a live layer).
+    static bool IsCurrentLayer(const Engine::Net::NetworkLayer* layer) {
+        return layer && NetworkLayer && NetworkLayer() == layer;
+    }
+
     static int32_t SeedFor(int32_t managerConstant) { return (MatchSeed ? MatchSeed() : 0) ^ managerConstant; }
 
     // Clears every slot (tests and shutdown).

@@ -19,6 +19,7 @@
 #include "match/arena/DestructiblesManager.h"
 #include "match/arena/MatchArenaSkinUtils.h"
 #include "match/arena/MatchEnvironmentEventsManager.h"
+#include "match/arena/NetListenerRegistration.h"
 #include "match/arena/crates/ArenaCratesManager.h"
 #include "match/arena/crates/AuthorityGoldenArenaCratesManager.h"
 #include "match/arena/npcs/ArenaRobots.h"
@@ -95,7 +96,7 @@ void InitializeDestructibles(Engine::GameObject& arenaObject) {
         manager = arenaObject.AddComponent<DestructiblesManager>();
         if (Engine::Net::NetworkLayer* layer = Layer()) {
             manager->SetNetworkLayer(layer);
-            layer->AddListener(manager);
+            arenaObject.AddComponent<NetListenerRegistration>()->Register(*layer, *manager);
         }
     }
     manager->Initialize(*arena);
@@ -126,7 +127,8 @@ void ArenaInstall::FillPickupsManager(PickupsManager& manager) {
 }
 
 void ArenaInstall::Install() {
-    if (_installed) return;
+    // Once per process; again only when the scene registrations were cleared since.
+    if (_installed && Engine::SceneManager::HasTemplate(PickupsTemplate)) return;
     _installed = true;
 
     Engine::SceneManager::RegisterTemplate(PickupsTemplate, [](Engine::GameObject& object) {
@@ -154,7 +156,8 @@ void ArenaInstall::Install() {
         auto* doors = object.AddComponent<ArenaDoorsManager>();
         if (Engine::Net::NetworkLayer* layer = Layer()) {
             doors->SetNetworkLayer(MatchService::EnvironmentIsAuthorityAndClient() ? nullptr : layer);
-            if (MatchService::EnvironmentIsClientOnly()) layer->AddListener(doors);
+            if (MatchService::EnvironmentIsClientOnly())
+                object.AddComponent<NetListenerRegistration>()->Register(*layer, *doors);
         }
     });
 

@@ -103,7 +103,7 @@ void ArenaCratesManager::CreateAuthorityHalf() {
 }
 
 void ArenaCratesManager::OnDestroy() {
-    if (_receiver && _receiverLayer) _receiverLayer->RemoveListener(_receiver);
+    if (_receiver && ArenaHosts::IsCurrentLayer(_receiverLayer)) _receiverLayer->RemoveListener(_receiver);
     _receiver = nullptr;
     _receiverLayer = nullptr;
 }

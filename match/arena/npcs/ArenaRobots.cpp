@@ -93,7 +93,7 @@ void ArenaRobots::FixedUpdate() {
 }
 
 void ArenaRobots::OnDestroy() {
-    if (_listeningLayer) _listeningLayer->RemoveListener(this);
+    if (ArenaHosts::IsCurrentLayer(_listeningLayer)) _listeningLayer->RemoveListener(this);
     _listeningLayer = nullptr;
 }
 

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "contracts/bots/BotContracts.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -90,6 +91,11 @@ void PickupsManager::CreateAuthorityHalf() {
         for (const auto& data : *list) settings.PickupsData.emplace(data.Type, data);
     _authorityLogic = std::make_unique<PickupsManagerAuthorityLogic>(*_authorityHost, *_link, std::move(settings),
                                                                      ArenaHosts::SeedFor(DRAW_SEED_CONSTANT));
+    // The bots follow where pickups appear and which are taken.
+    _authorityLogic->AuthorityPickupsCreatedAtPosition = [](glm::vec3 position) {
+        BotHooks::AuthorityPickupsCreatedAtPosition(position);
+    };
+    _authorityLogic->AuthorityPickupCollected = [](AuthorityPickup& pickup) { BotHooks::AuthorityPickupCollected(pickup); };
     MatchService::AuthorityRegisterForArenaLoaded([handle = Engine::Handle<PickupsManager>(this)] {
         if (auto* manager = handle.Get(); manager && manager->_authorityLogic)
             manager->_authorityLogic->ArenaLoadedCallback(Engine::Time::GameTime());
@@ -101,7 +107,7 @@ void PickupsManager::Update() {
 }
 
 void PickupsManager::OnDestroy() {
-    if (_receiver && _receiverLayer) _receiverLayer->RemoveListener(_receiver);
+    if (_receiver && ArenaHosts::IsCurrentLayer(_receiverLayer)) _receiverLayer->RemoveListener(_receiver);
     _receiver = nullptr;
     _receiverLayer = nullptr;
 }

@@ -82,7 +82,7 @@ void ArenaTeleporters::Update() {
 }
 
 void ArenaTeleporters::OnDestroy() {
-    if (_listeningLayer) _listeningLayer->RemoveListener(this);
+    if (ArenaHosts::IsCurrentLayer(_listeningLayer)) _listeningLayer->RemoveListener(this);
     _listeningLayer = nullptr;
 }
 
