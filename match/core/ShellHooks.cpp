@@ -14,7 +14,6 @@
 #include "match/core/data/GameData.h"
 #include "match/core/data/MatchTypeData.h"
 #include "match/core/data/RuvanData.h"
-#include "shell/scenes/RuvoScenesManager.h"
 
 namespace Ruvo::Match {
 
@@ -37,24 +36,6 @@ std::optional<RuvanInfo> ToInfo(const std::shared_ptr<::Ruvo::Data::RuvanData>& 
     if (!ruvan) return std::nullopt;
     return RuvanInfo{ruvan->RuvanId(), ruvan->ObsoleteIndex(), ruvan->FullBodyPortrait()};
 }
-
-}  // namespace
-
-
-namespace {
-
-// The scenes manager as the match types' loader of arena resource scenes.
-class ScenesManagerArenaScenes final : public IArenaResourceScenes {
-public:
-    Engine::Promise<void> LoadArenaResourceScene(const std::string& matchType, int arenaId, bool isTournament,
-                                                 const std::string& sceneName) override {
-        return Ruvo::Helpers::RuvoScenesManager::LoadArenaResourceScene(matchType, arenaId, isTournament, sceneName);
-    }
-    Engine::Promise<void> LoadArenaRevealResourceScene(const std::string& matchType,
-                                                       const std::string& sceneName) override {
-        return Ruvo::Helpers::RuvoScenesManager::LoadArenaRevealResourceScene(matchType, sceneName);
-    }
-};
 
 }  // namespace
 
@@ -101,8 +82,6 @@ void InstallShellHooks() {
         auto* gameData = ::Ruvo::Data::GameData::Instance();
         return gameData ? ToInfo(gameData->GetRuvanById(id)) : std::nullopt;
     };
-    static ScenesManagerArenaScenes arenaScenes;
-    ::Ruvo::Data::MatchTypeData::SetArenaResourceScenes(&arenaScenes);
     MatchTypeArenaHooks::GameDataObject = []() -> Engine::GameObject* {
         auto* gameData = ::Ruvo::Data::GameData::Instance();
         return gameData ? &gameData->GetGameObject() : nullptr;
