@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <map>
+#include <vector>
 
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -86,7 +88,8 @@ protected:
     }
     MatchManager* RunUntilFightStart(const std::string& matchType, int slots) {
         // The slots as the login reply gives them to the match type.
-        Ruvo::Data::GameData::Instance()->GetMatchTypeByID(matchType)->SetMaxTeamSizeAndCount(1, slots);
+        auto* type = Ruvo::Data::GameData::Instance()->GetMatchTypeByID(matchType);
+        if (type->MaxParticipants() != slots) type->SetMaxTeamSizeAndCount(1, slots);
         LocalPlayManager::StartLocalPlay(matchType, false, "blaze", "", 0.0f, std::nullopt, false);
         const bool started = rt.StepUntil(
             [] {
@@ -126,4 +129,19 @@ TEST_F(LocalPlayMatchTest, ABattleRoyaleAgainstNineBotsPutsPlayerOneInControlAnd
     EXPECT_NEAR(Engine::Time::GameTime() - endedAt, 3.6, 0.1);
     EXPECT_TRUE(log.Contains("MatchManager: Removing the match, reason 4"));  // EndedRewardedLocalPlayMatch
     EXPECT_TRUE(log.Contains("Loading scene MatchScoreScreen"));  // the score screen's bundle
+}
+
+TEST_F(LocalPlayMatchTest, InATeamMatchTheBotsFillBothTeamsAroundTheLocalPlayer) {
+    ShortMatch("base_busters", 12);
+    Ruvo::Data::GameData::Instance()->GetMatchTypeByID("base_busters")->SetMaxTeamSizeAndCount(3, 2);
+    MatchManager* m = RunUntilFightStart("base_busters", 6);
+    ASSERT_NE(m, nullptr);
+    rt.StepFrames(10, 1.0 / 30.0);
+    const auto* local = m->LocalPlayer();
+    ASSERT_NE(local, nullptr);
+    std::map<int, int> perTeam;
+    for (const auto* p : m->PlayerEntitiesManager()->Players())
+        if (p && !p->IsNPC()) ++perTeam[p->TeamId()];
+    EXPECT_EQ(perTeam, (std::map<int, int>{{0, 3}, {1, 3}}));
+    EXPECT_EQ(m->TeamsManager()->AuthorityGetHumanPlayerIdsByTeamId(local->TeamId()), std::vector<int>{1});
 }
