@@ -150,25 +150,6 @@ void PlayerEntitiesManager::AuthorityPlayerDied(IPlayer& dead, IPlayer* killer) 
     AuthorityOnPlayerDied.Invoke(dead);
 }
 
-void PlayerEntitiesManager::ClientPlayerAttached(IPlayer&) {}
-
-void PlayerEntitiesManager::ClientPlayerDied(IPlayer& player) {
-    if (MatchService::EnvironmentIsAuthorityOnly()) {
-        Log::Error("ClientPlayerDied called by authority, but why?");
-        return;
-    }
-    if (&player == _localPlayer) player.DisableControls();
-}
-
-void PlayerEntitiesManager::ClientPlayerRespawned(IPlayer& player) {
-    if (MatchService::EnvironmentIsAuthorityOnly()) {
-        Log::Error("ClientPlayerRespawned called by authority, but why?");
-        return;
-    }
-    MatchManager* manager = MatchManager::Current();
-    if (&player == _localPlayer && !(manager && manager->MatchEnded())) player.EnableControls();
-}
-
 void PlayerEntitiesManager::RevokeControlFromAllPlayers() {
     for (IPlayer* player : _players) {
         if (!player) continue;

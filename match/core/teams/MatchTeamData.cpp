@@ -54,6 +54,14 @@ int MatchTeamData::TokenOrStateId() const {
     return Id();
 }
 
+void MatchTeamData::ReleaseFrom(Engine::Net::NetEntity& entity) {
+    if (&entity != _entity) return;
+    ClientUnwatch();
+    entity.RemoveBehaviour(this);
+    if (auto* stored = std::any_cast<MatchTeamData*>(&entity.UserData); stored && *stored == this) entity.UserData.reset();
+    _entity = nullptr;
+}
+
 void MatchTeamData::Attached(Engine::Net::NetEntity& entity) {
     if (MatchService::EnvironmentHasAuthority() && !_attachedCounted) {
         _attachedCounted = true;

@@ -63,9 +63,7 @@ void MatchTeamsManager::EntityDetached(Engine::Net::NetEntity& entity) {
     if (std::none_of(_ownedTeams.begin(), _ownedTeams.end(), [team](const auto& owned) { return owned.get() == team; }))
         return;
     team->Detached(entity);
-    auto* layer = MatchManager::Current() ? MatchManager::Current()->Layer() : nullptr;
-    team->Release(layer);
-    entity.UserData.reset();
+    team->ReleaseFrom(entity);
     // The view keeps no pointer to a team whose entity is gone.
     for (auto* list : {&_clientTeams, &_authorityTeams})
         for (MatchTeamData*& entry : *list)
