@@ -60,9 +60,9 @@ public:
 };
 
 // Two drop areas and three structures per team for teams 0 to 3.
-class FakeArena : public Engine::Component, public Match::IArena, public Match::IArenaTeamBases {
+class ViewArena : public Engine::Component, public Match::IArena, public Match::IArenaTeamBases {
 public:
-    FakeArena() {
+    ViewArena() {
         for (int t = 0; t < 4; ++t) {
             drops.push_back(std::make_unique<FakeDropArea>(t));
             for (int s = 0; s < 3; ++s) structures[t].push_back(std::make_unique<FakeStructure>(t));
@@ -161,7 +161,7 @@ protected:
     // basic assets are loaded.
     void ArenaReady() {
         arenaObject = Engine::GameObject::Create("Arena");
-        arena = arenaObject->AddComponent<FakeArena>();
+        arena = arenaObject->AddComponent<ViewArena>();
         ASSERT_NE(manager->Processor(), nullptr);
         manager->Processor()->NotifyArenaCreated(*arenaObject);
     }
@@ -187,7 +187,7 @@ protected:
     FakeHud* hud = nullptr;
     FakeCamera* camera = nullptr;
     Engine::GameObject* arenaObject = nullptr;
-    FakeArena* arena = nullptr;
+    ViewArena* arena = nullptr;
 };
 
 }  // namespace Ruvo::Testing
