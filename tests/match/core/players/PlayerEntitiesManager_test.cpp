@@ -193,10 +193,8 @@ TEST_F(PlayerViewsTest, TheCounterShowsTheAlivePlayersOnceAfterTheLastAttachOuts
         EXPECT_TRUE(hud->counters.empty());  // the basic assets are not loaded yet
         ArenaReady();
         for (int i = 0; i < 30; ++i) Frame();
-        if (std::string(type) == "battle_royale")
-            EXPECT_EQ(hud->counters, (std::vector<int>{2}));
-        else
-            EXPECT_TRUE(hud->counters.empty());
+        const std::vector<int> expected = std::string(type) == "battle_royale" ? std::vector<int>{2} : std::vector<int>{};
+        EXPECT_EQ(hud->counters, expected);
         EXPECT_EQ(players->ClientPlayersCount(false), 3);
         EXPECT_EQ(players->ClientPlayersCount(true), 1);
 
@@ -242,7 +240,9 @@ TEST_F(PlayerViewsTest, TheSpectateChoice) {
         }
         Match::IPlayer* chosen = players->ClientGetPlayerToFollowInSpectateMode();
         EXPECT_EQ(chosen, c.expected < 0 ? nullptr : static_cast<Match::IPlayer*>(others[static_cast<size_t>(c.expected)]));
-        if (c.expected < 0) EXPECT_TRUE(log.Contains("Did not find player to follow"));
+        if (c.expected < 0) {
+            EXPECT_TRUE(log.Contains("Did not find player to follow"));
+        }
 
         Match::MatchService::ResetForTesting();
         Engine::Destroy(&manager->GetGameObject());
