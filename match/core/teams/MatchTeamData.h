@@ -83,6 +83,7 @@ public:
 
 private:
     void AuthorityBindBase();
+    void AuthorityFollowMembers();
     void ClientBind();
     void ClientUnwatch();
 

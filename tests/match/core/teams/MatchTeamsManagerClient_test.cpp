@@ -131,4 +131,23 @@ TEST_F(StructureStatusTest, AConnectionAbortedBeforeItsPlayerIsReadyGetsNoStatus
     EXPECT_EQ(Statuses(), 0u);
 }
 
+// The bots' leader and defender of a team: a member that dies is neither any more.
+TEST_F(StructureStatusTest, ADeadLeaderOrDefenderIsDropped) {
+    auto& teams = *Manager()->TeamsManager();
+    ASSERT_GE(players.size(), 2u);
+    Testing::FakePlayer* member = players[0];
+    Match::MatchTeamData* team = teams.AuthorityGetMatchTeamDataById(member->TeamId());
+    ASSERT_NE(team, nullptr);
+    Match::MatchTeamData* other = teams.AuthorityGetMatchTeamDataById(Match::MatchTeamsManager::GetEnemyTeamIdForTwoTeamsMatch(member->TeamId()));
+    team->AuthoritySetTeamLeader(member);
+    team->AuthoritySetBaseStructuresDefender(member);
+    other->AuthoritySetTeamLeader(member);  // refused: another team's player
+    EXPECT_TRUE(log.Contains("Player is not from this team!"));
+    ASSERT_EQ(team->AuthorityTeamLeader(), member);
+
+    Manager()->PlayerEntitiesManager()->AuthorityOnPlayerDied.Invoke(*member);
+    EXPECT_EQ(team->AuthorityTeamLeader(), nullptr);
+    EXPECT_EQ(team->AuthorityBaseStructuresDefender(), nullptr);
+}
+
 }  // namespace
