@@ -79,7 +79,11 @@ void MatchTeamsManager::ClientTeamEntityBound(MatchTeamData& team) {
 Engine::Routine MatchTeamsManager::ClientSetUpView() {
     MatchManager* manager = MatchManager::Current();
     const auto* type = manager ? manager->MatchTypeData() : nullptr;
-    const int expected = type ? type->MaxTeamCount() : 0;
+    // The login reply sets the team count; a type it never reported keeps 1, which no team
+    // match has: then the client expects what the authority creates (4 in territory control,
+    // else 2) rather than setting up a view of one team and failing on the second.
+    int expected = type ? type->MaxTeamCount() : 0;
+    if (expected <= 1 && manager) expected = manager->IsTerritoryControlMatch() ? 4 : 2;
     while (_clientTeamDataEntitiesAttachedAndInitialized < expected) co_await Engine::NextFrame{};
     try {
         ClientBuildView();

@@ -25,10 +25,11 @@ protected:
     ~TeamsViewTest() override { Match::MatchSettingsStore::ResetForTesting(); }
     MatchTeamsManager& Teams() { return *manager->TeamsManager(); }
 
-    // The login reply's team counts (the client start-up copies them into the match types).
-    void Start(const std::string& matchType, int localTeam, int requiredForVictory = 100) {
+    // With the login reply's team counts (the client start-up copies them into the match types)
+    // unless `reported` is false.
+    void Start(const std::string& matchType, int localTeam, int requiredForVictory = 100, bool reported = true) {
         const int teamCount = matchType == "territory_control" ? 4 : 2;
-        Data::GameData::Instance()->FindMatchType(matchType)->SetMaxTeamSizeAndCount(3, teamCount);
+        if (reported) Data::GameData::Instance()->FindMatchType(matchType)->SetMaxTeamSizeAndCount(3, teamCount);
         Match::MatchSettings row;
         row.match_type = matchType;
         row.currency_required_for_victory = requiredForVictory;
@@ -115,8 +116,9 @@ TEST_F(TeamsViewTest, CaptureCoinColoursTheBasesTurnsTheLocalOneAndShakesAHitBas
     EXPECT_EQ(arena->drops[1]->shakes, 0);
 }
 
+// Also when the login reply never reported the type's team count.
 TEST_F(TeamsViewTest, TerritoryControlWaitsForFourTeamsAndReportsEachScoreChange) {
-    Start("territory_control", 2);
+    Start("territory_control", 2, 100, false);
     for (int t = 0; t < 3; ++t) ServerTeam(t);
     ArenaReady();
     FramesUntil([&] { return false; }, 20);
