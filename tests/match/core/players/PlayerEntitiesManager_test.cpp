@@ -1,6 +1,6 @@
 // The client half of the player registry: the local player found from the server's connection
 // data (over loopback), deaths and respawns as the player sees them, the alive players counter
-// and the spectate choice.
+// and the spectate choice; in local play the kill reaches the kill feed without an event.
 #include "match/core/players/PlayerEntitiesManager.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +11,7 @@
 #include "match/core/MatchSettingsStore.h"
 #include "match/core/MatchUtils.h"
 #include "match/net/schema/MatchFlowEvents.h"
+#include "tests/match/core/AuthorityMatchFixture.h"
 #include "tests/match/core/ClientViewFixture.h"
 
 namespace {
@@ -249,6 +250,32 @@ TEST_F(PlayerViewsTest, TheSpectateChoice) {
         rt.Step();
         Match::MatchService::Initialize(&masks);
     }
+}
+
+// Local play: the authority hands the kill to the in-match announcements instead of raising
+// the kill event.
+class LocalPlayKillTest : public Testing::AuthorityMatchFixture {};
+
+TEST_F(LocalPlayKillTest, AKillInLocalPlayGoesToTheKillFeedDirectly) {
+    StartMatch(Config("battle_royale", 1, 3));
+    ASSERT_TRUE(rt.StepUntil([&] { return players.size() == 3u; }, 600));
+    Match::MatchService::SetEnvironment(Match::MatchEnvironment::AuthorityAndClient);
+    std::vector<std::string> kills;
+    MatchClientHooks::LocalPlayKillSeen = [&](const std::string& killer, const std::string& dead, const std::string&,
+                                              const std::string&, int killerId, int deadId) {
+        kills.push_back(killer + ">" + dead + ":" + std::to_string(killerId) + ">" + std::to_string(deadId));
+    };
+    auto* entities = Manager()->PlayerEntitiesManager();
+    players[1]->alive = false;
+    entities->AuthorityPlayerDied(*players[1], players[0]);
+    players[2]->alive = false;
+    entities->AuthorityPlayerDied(*players[2], nullptr);
+    MatchClientHooks::LocalPlayKillSeen = [](const std::string&, const std::string&, const std::string&,
+                                             const std::string&, int, int) {};
+    ASSERT_EQ(kills.size(), 2u);
+    EXPECT_EQ(kills[0], players[0]->PlayerName() + ">" + players[1]->PlayerName() + ":" + std::to_string(players[0]->Id()) +
+                            ">" + std::to_string(players[1]->Id()));
+    EXPECT_EQ(kills[1], ">" + players[2]->PlayerName() + ":0>" + std::to_string(players[2]->Id()));
 }
 
 }  // namespace
