@@ -25,7 +25,7 @@ struct BotProjectileInfo {
     int DamagePerShot = 0;
 };
 
-class IBotPlayer : public IMatchPlayer, public IAIWeightEntity {
+class IBotPlayer : public virtual IMatchPlayer, public IAIWeightEntity {
 public:
     static constexpr float NavigationColliderRadius = 0.5f;
 

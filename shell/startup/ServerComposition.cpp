@@ -5,6 +5,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "foundation/game/ProcessRole.h"
+#include "match/composition/MatchComposition.h"
 #include "match/core/data/MatchTypeContent.h"
 #include "shell/bootstrap/AuthorityLoader.h"
 #include "shell/scenes/RuvoSingleSceneManager.h"
@@ -25,6 +26,8 @@ public:
 }  // namespace
 
 void ServerComposition::Install() {
+    // The match itself (players, arena and bots joined to the match core), for both roles.
+    Ruvo::Match::MatchComposition::Install();
     Ruvo::InMatch::Managers::GQLModelsHelper::IsDedicatedServer = [] { return ProcessRole::IsDedicatedServer(); };
     RegisterServerScenes();
     AuthorityLoader::SetFlowFactory(
