@@ -110,11 +110,14 @@ TEST(StatusLine, OneJsonObjectPerLineWithNoPingUntilOneIsKnown) {
     EXPECT_TRUE(line["ping_ms"].is_null());
     EXPECT_DOUBLE_EQ(line["t"].get<double>(), 12.35);
     EXPECT_FALSE(line.contains("bot"));
+    EXPECT_EQ(line["net"]["down_bytes"], 0);
+    status.bytesDown = 4321;
     status.pingMs = 41.26f;
     status.botControlled = true;
     line = nlohmann::json::parse(StatusLine(status));
     EXPECT_DOUBLE_EQ(line["ping_ms"].get<double>(), 41.3);
     EXPECT_EQ(line["bot"], true);
+    EXPECT_EQ(line["net"]["down_bytes"], 4321);
     EXPECT_EQ(StatusLine(status).find('\n'), std::string::npos);
     auto result = nlohmann::json::parse(ResultLine(3, 1, true));
     EXPECT_EQ(result["rank"], 3);
