@@ -83,7 +83,9 @@ class MatchSession {
     const player = this.match.players[index];
     const env = { ...process.env, RUVO_MATCH_SECRET: player.secret };
     const child = spawn(this.headless, ['--host', this.match.host, '--port', String(this.match.port), '--name', player.id,
-      '--match-type', this.match.match_type, '--content', path.join(root, 'content'), ...(args || [])],
+      '--match-type', this.match.match_type, '--content', path.join(root, 'content'),
+      '--tables', path.join(root, 'devbackend', 'fixtures', 'tables'), '--tables', path.join(root, 'devbackend', 'tables'),
+      ...(args || [])],
     { cwd: root, env, stdio: ['ignore', 'pipe', 'pipe'] });
     const client = { id: player.id, child, lines: [], result: null, stderr: [] };
     client.exited = new Promise((resolve) => child.once('exit', (code, signal) => resolve({ code, signal })));

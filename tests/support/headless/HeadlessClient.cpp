@@ -7,6 +7,7 @@
 #include "contracts/players/IPlayer.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
+#include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/netcode/NetworkLayer.h"
 #include "match/composition/MatchComposition.h"
@@ -14,6 +15,8 @@
 #include "match/core/MatchScene.h"
 #include "match/core/MatchService.h"
 #include "match/core/ShellHooks.h"
+#include "match/core/data/BackendRuvanDataStore.h"
+#include "match/core/data/BackendAttacksDataStore.h"
 #include "match/core/data/GameData.h"
 #include "match/core/data/MatchContext.h"
 #include "match/core/data/MatchTypeContent.h"
@@ -23,14 +26,22 @@
 #include "match/net/schema/GlobalEventListener.h"
 #include "match/net/schema/MatchFlowEvents.h"
 #include "match/players/PlayerFireController.h"
+#include "tests/support/headless/LocalTables.h"
 
 namespace Ruvo::Testing::Headless {
 
 using Match::Networking::MatchNetworkService;
 
-// The match's end as the server announces it.
+// The match's end as the server announces it; and the server's scene, loaded when the
+// server names it on accepting the connection (nothing in the client's own start-up does
+// that yet for a process that joins by address).
 class EndListener : public Match::Net::GlobalEventListener {
 public:
+    void SceneLoadRequested(const std::string& sceneName) override {
+        if (!Engine::SceneManager::HasScene(sceneName)) return;
+        Engine::Log::Info("Headless: loading the server's scene " + sceneName);
+        Engine::SceneManager::LoadSceneAsync(sceneName, Engine::LoadSceneMode::Single);
+    }
     int winningTeam = -1;
     bool ended = false;
     void OnEvent(Match::Net::MatchEndedEvent& event) override {
@@ -74,6 +85,16 @@ bool HeadlessClient::Start() {
     }
     Engine::GameObject::Create("GameData")->AddComponent<Data::GameData>();
     Data::MatchTypeContent::BuildLoaders(false);
+    // The characters and attacks the match's entities are set up from.
+    LocalTables(_options.tableFolders).Install();
+    Data::BackendRuvanDataStore::LoadData()
+        .Then([] { return Data::BackendAttacksDataStore::LoadData(); })
+        .Then([] {
+            if (auto* gameData = Data::GameData::Instance()) gameData->AddAttacksDataToRuvans();
+        })
+        .Catch([this](const Engine::Error& error) {
+            std::fprintf(_out, "{\"error\":\"game tables: %s\"}\n", Engine::ErrorMessage(error).c_str());
+        });
     Match::MatchScene::Register();
     Match::MatchService::Initialize(_masks.get());
     Match::MatchService::SetEnvironment(Match::MatchEnvironment::ClientOnly);
@@ -85,6 +106,7 @@ bool HeadlessClient::Start() {
     MatchNetworkService::ConnectTokenPlayerName = [name] { return name; };
     Match::Networking::ConnectToServerData data{_options.host, _options.port, _options.secret};
     service->SetLastMatchStarted(data);
+    _lastConnectAttempt = Engine::Time::GameTime();
     service->ConnectToRemoteServerInternal(data).Catch([this](const Engine::Error& error) {
         std::fprintf(_out, "{\"error\":\"connect: %s\"}\n", Engine::ErrorMessage(error).c_str());
     });
@@ -133,11 +155,18 @@ void HeadlessClient::AfterFrame() {
     auto* manager = Manager();
     if (layer && !_endListener->ended) layer->AddListener(_endListener.get());  // idempotent for a listener already added
 
-    // Back after a drop.
-    if (_reconnectAt >= 0.0 && now >= _reconnectAt) {
+    // Back after a drop; and again while a connect attempt is refused (the orchestrator may
+    // hand out the slots a moment before the server takes their secrets) or gets no answer.
+    const bool dueBack = _reconnectAt >= 0.0 && now >= _reconnectAt;
+    const bool retry = _reconnectAt < 0.0 && !_ended && (!layer || !layer->IsConnected()) &&
+                       now - _lastConnectAttempt >= ConnectRetrySeconds && _connectAttempts < ConnectAttemptsMax;
+    if (dueBack || retry) {
         _reconnectAt = -1.0;
+        _lastConnectAttempt = now;
+        ++_connectAttempts;
         if (auto* service = MatchNetworkService::Instance()) service->ReconnectToLastMatch().Catch([](const Engine::Error&) {});
     }
+    if (layer && layer->IsConnected()) _connectAttempts = 0;
 
     // The script's clock runs from the start of the fighting.
     if (manager && manager->MatchFightingEnabled && !_ended && _reconnectAt < 0.0) {

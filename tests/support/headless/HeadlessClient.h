@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "tests/support/headless/HeadlessScript.h"
 #include "tests/support/headless/ScriptedMatchUI.h"
@@ -26,6 +27,8 @@ struct HeadlessOptions {
     std::string secret;  // never printed
     std::string name = "headless";
     std::string matchType = "battle_royale";
+    // Where the game's tables are read from (LocalTables.h), in search order.
+    std::vector<std::string> tableFolders;
     std::optional<HeadlessScript> script;
     // Seconds after the end (or of no match at all) before the client gives up.
     double maxSeconds = 600.0;
@@ -33,6 +36,9 @@ struct HeadlessOptions {
 
 class HeadlessClient {
 public:
+    static constexpr double ConnectRetrySeconds = 3.0;
+    static constexpr int ConnectAttemptsMax = 20;
+
     explicit HeadlessClient(HeadlessOptions options, std::FILE* out = stdout);
     ~HeadlessClient();
 
@@ -61,6 +67,8 @@ private:
     double _nextStatus = 1.0;
     double _scriptClock = -1.0;  // seconds since fighting began; −1 before
     double _reconnectAt = -1.0;
+    double _lastConnectAttempt = 0.0;
+    int _connectAttempts = 0;
     bool _ended = false;
     bool _finished = false;
     double _endedAt = -1.0;

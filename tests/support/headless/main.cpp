@@ -4,6 +4,7 @@
 //   RUVO_MATCH_SECRET=<secret> ruvo_headless --host 127.0.0.1 --port 7777
 //       [--name N] [--match-type battle_royale] [--script steps.json | --steps "0:move:0,1;2:fire:1,0"]
 //       [--max-seconds 600] [--fps 30] [--content DIR]
+//       --tables devbackend/fixtures/tables --tables devbackend/tables
 //
 // The secret comes from the environment (the variable named by --secret-env, default
 // RUVO_MATCH_SECRET), never from the command line, where every local user could read it.
@@ -28,7 +29,7 @@ int Usage(const std::string& why) {
     std::fprintf(stderr, "ruvo_headless: %s\n", why.c_str());
     std::fprintf(stderr,
                  "usage: RUVO_MATCH_SECRET=<secret> ruvo_headless --host H --port P [--name N] [--match-type T]\n"
-                 "       [--script FILE | --steps TEXT] [--max-seconds S] [--fps N] [--content DIR] [--secret-env VAR]\n");
+                 "       [--script FILE | --steps TEXT] [--max-seconds S] [--fps N] [--content DIR] [--secret-env VAR] --tables DIR [--tables DIR]\n");
     return 2;
 }
 
@@ -53,6 +54,7 @@ int main(int argc, char** argv) {
             else if (a == "--max-seconds") options.maxSeconds = std::stod(value);
             else if (a == "--fps") fps = std::stoi(value);
             else if (a == "--content") content = value;
+            else if (a == "--tables") options.tableFolders.push_back(value);
             else if (a == "--secret-env") secretVariable = value;
             else if (a == "--steps") {
                 options.script = HeadlessScript::FromText(value, &error);
@@ -76,6 +78,7 @@ int main(int argc, char** argv) {
     if (!secret || !*secret) return Usage("no secret in " + secretVariable);
     options.secret = secret;
     if (fps <= 0) return Usage("--fps must be above 0");
+    if (options.tableFolders.empty()) return Usage("--tables is needed (the dev backend's table folders, in search order)");
 
     Ruvo::App::InstallStopSignals();
     Engine::Runtime runtime;
