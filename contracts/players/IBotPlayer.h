@@ -31,7 +31,7 @@ public:
 
     // ---- identity and state
     virtual int Id() const = 0;
-    virtual const std::string& PlayerName() const = 0;
+    virtual std::string PlayerName() const = 0;
     virtual const std::string& RuvanName() const = 0;
     virtual bool IsNPC() const = 0;
     // False until the entity is attached.

@@ -199,6 +199,7 @@ void Arena::InstantiateAndSetAssets(const ArenaAssetTemplatesRef& assetTemplates
     if (MatchService::EnvironmentHasClient()) AddClientVisuals(assetTemplates, false);
     if (MatchService::EnvironmentHasAuthority()) {
         _grassManager = std::make_unique<ArenaGrassManager>();
+        _grassManager->SurfaceAreaAt = [this](const glm::vec3& p) { return GetNavMeshSurfaceAreaAtPosition(p, false); };
         _grassManager->InitGrassMap(_grassContainer);
         if (!_playerSpawnPoints && !_teamPlayerSpawnPoints)
             Engine::Log::Error("There are no Spawn Points for teams or players");

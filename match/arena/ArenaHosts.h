@@ -4,8 +4,10 @@
 // a manager whose factory is missing logs an error naming it and stays idle (a composition
 // fault, never a silent one). Each factory is called once per manager instance, when the
 // manager starts; the manager owns what it gets.
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "match/arena/crates/CratesPorts.h"
 #include "match/arena/npcs/NPCsManager.h"
@@ -19,6 +21,10 @@ class NetworkLayer;
 }
 
 namespace Ruvo::Match {
+
+class IBotPlayer;
+class IPlayer;
+class Player;
 
 struct ArenaHosts {
     template <class Host>
@@ -34,6 +40,18 @@ struct ArenaHosts {
     // The match's network layer the managers' events and entities go over (null while there
     // is none, and in local play, where the authority calls its own client half directly).
     static inline std::function<Engine::Net::NetworkLayer*()> NetworkLayer;
+    // The match's seed the authority's draws start from (none: 0), so that one configuration
+    // and seed replays; each manager mixes in its own constant.
+    static inline std::function<int32_t()> MatchSeed;
+    // The arena's view of a player entity, by the entity or by its match interface (null for
+    // none or when not installed).
+    static inline std::function<IBotPlayer*(Player*)> ArenaPlayer;
+    static inline std::function<IBotPlayer*(IPlayer*)> ArenaPlayerOfMatchPlayer;
+
+    // The id of the current match type (the arena to add is its layout).
+    static inline std::function<std::string()> CurrentMatchTypeId;
+
+    static int32_t SeedFor(int32_t managerConstant) { return (MatchSeed ? MatchSeed() : 0) ^ managerConstant; }
 
     // Clears every slot (tests and shutdown).
     static void Reset() {
@@ -44,6 +62,10 @@ struct ArenaHosts {
         NPCsHost = nullptr;
         TerritoryControlHost = nullptr;
         NetworkLayer = nullptr;
+        MatchSeed = nullptr;
+        ArenaPlayer = nullptr;
+        ArenaPlayerOfMatchPlayer = nullptr;
+        CurrentMatchTypeId = nullptr;
     }
 };
 

@@ -2,7 +2,16 @@
 
 #include "engine/core/Log.h"
 #include "engine/netcode/NetworkLayer.h"
+#include "contracts/match/IMatchManagerPlayers.h"
+#include "match/arena/ArenaHosts.h"
+#include "match/arena/ArenaInstall.h"
 #include "match/bots/BotHooksInstall.h"
+#include "match/composition/ArenaHostsInstall.h"
+#include "match/composition/BotsMatchView.h"
+#include "match/composition/CompositionAccess.h"
+#include "match/composition/PlayersMatchView.h"
+#include "match/core/MatchManager.h"
+#include "match/core/data/MatchTypeData.h"
 #include "match/core/players/PlayerEntitiesManager.h"
 #include "match/net/connection/MatchNetworkService.h"
 #include "match/players/Player.h"
@@ -31,6 +40,19 @@ void MatchComposition::Install() {
     Networking::MatchNetworkService::OnLayerMade = [](Engine::Net::NetworkLayer& layer) {
         PlayerEntity::InstallEntitySetup(layer);
     };
+    ArenaInstall::Install();
+    Composition::InstallArenaHosts();
+    ArenaHosts::MatchSeed = [] { return Composition::MatchSeed(); };
+    ArenaHosts::ArenaPlayer = [](Player* player) -> IBotPlayer* { return player; };
+    ArenaHosts::ArenaPlayerOfMatchPlayer = [](IPlayer* player) { return Composition::AsBotPlayer(player); };
+    ArenaHosts::CurrentMatchTypeId = [] {
+        MatchManager* manager = MatchManager::Current();
+        const auto* type = manager ? manager->MatchTypeData() : nullptr;
+        return type ? type->ID() : std::string();
+    };
+    InstallArenaSkinQuery();
+    MatchForBotsHooks::Current = [] { return BotsMatchView::Current(); };
+    MatchPlayersHooks::Current = [] { return PlayersMatchView::Current(); };
     Engine::Log::Info("Match: Composition: installed");
 }
 

@@ -4,6 +4,10 @@
 // the hosts of the arena's managers, the player entity behind a network entity, the player
 // entities' set-up on every match network layer). Idempotent; call at program start, before
 // any match runs (the dedicated server and the client both run it).
+#include <functional>
+
+#include "match/players/RuvanLevelEconomy.h"
+
 namespace Ruvo::Match {
 
 class MatchComposition {
@@ -11,6 +15,11 @@ public:
     static void Install();
     // Whether Install has run in this process.
     static bool Installed();
+    // The arena skins' query over the backend (part of Install; alone for tests).
+    static void InstallArenaSkinQuery();
+    // The guards' level economy row (the account's store, installed by the start-up; the
+    // all-zero row until then).
+    static inline std::function<RuvanLevelEconomy()> NPCLevelEconomy = [] { return RuvanLevelEconomy{}; };
 };
 
 }  // namespace Ruvo::Match

@@ -13,6 +13,8 @@ public:
     virtual void SetTeamScore(int teamId, int score) = 0;
     // 0 or 1 from the match's seeded random source.
     virtual int DrawZeroOrOne() = 0;
+    // The territory control settings' hit points of a controller.
+    virtual int TurretHp() const = 0;
 };
 
 }  // namespace Ruvo::Match

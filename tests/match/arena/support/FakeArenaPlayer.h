@@ -25,7 +25,7 @@ public:
     Engine::Component& WeightComponent() override { return *this; }
     glm::vec3 WeightPosition() const override { return position; }
     int Id() const override { return id; }
-    const std::string& PlayerName() const override { return name; }
+    std::string PlayerName() const override { return name; }
     const std::string& RuvanName() const override { return name; }
     bool IsNPC() const override { return npc; }
     bool IsAlive() const override { return alive; }
