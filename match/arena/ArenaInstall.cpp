@@ -126,7 +126,8 @@ void ArenaInstall::FillPickupsManager(PickupsManager& manager) {
 }
 
 void ArenaInstall::Install() {
-    if (_installed) return;
+    // Once per process; again only when the scene registrations were cleared since.
+    if (_installed && Engine::SceneManager::HasTemplate(PickupsTemplate)) return;
     _installed = true;
 
     Engine::SceneManager::RegisterTemplate(PickupsTemplate, [](Engine::GameObject& object) {

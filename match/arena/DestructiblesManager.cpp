@@ -181,4 +181,17 @@ void DestructiblesManager::ClientShakeDestructible(int id, const glm::vec3& hitD
     if (!d->IsDestructed()) d->ClientShake(hitDirection);
 }
 
+void DestructiblesManager::GetBuffWalls(glm::vec3 position, float maxDistance, bool /*forceFiringLOS*/,
+                                        std::vector<IBuffWall*>& out) const {
+    out.clear();
+    std::vector<std::pair<float, Destructible*>> found;
+    for (Destructible* d : _destructibles) {
+        if (!d || d->Type() != DestructibleType::BuffWall || !d->IsAlive()) continue;
+        const float distance = glm::length(d->Position() - position);
+        if (distance <= maxDistance) found.push_back({distance, d});
+    }
+    std::stable_sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& [distance, d] : found) out.push_back(d);
+}
+
 }  // namespace Ruvo::Match

@@ -7,6 +7,7 @@
 #include "match/arena/ArenaInstall.h"
 #include "match/bots/BotHooksInstall.h"
 #include "match/composition/ArenaHostsInstall.h"
+#include "match/composition/ArenaResourceScenes.h"
 #include "match/composition/BotsMatchView.h"
 #include "match/composition/CompositionAccess.h"
 #include "match/composition/PlayersMatchView.h"
@@ -30,6 +31,9 @@ bool& InstalledFlag() {
 bool MatchComposition::Installed() { return InstalledFlag(); }
 
 void MatchComposition::Install() {
+    // The arena's templates and scenes again where the scene registrations were cleared since
+    // (ArenaInstall is idempotent itself); every hook once per process.
+    ArenaInstall::Install();
     if (InstalledFlag()) return;
     InstalledFlag() = true;
     Bots::InstallBotHooks();
@@ -40,7 +44,6 @@ void MatchComposition::Install() {
     Networking::MatchNetworkService::OnLayerMade = [](Engine::Net::NetworkLayer& layer) {
         PlayerEntity::InstallEntitySetup(layer);
     };
-    ArenaInstall::Install();
     Composition::InstallArenaHosts();
     ArenaHosts::MatchSeed = [] { return Composition::MatchSeed(); };
     ArenaHosts::ArenaPlayer = [](Player* player) -> IBotPlayer* { return player; };
@@ -51,6 +54,7 @@ void MatchComposition::Install() {
         return type ? type->ID() : std::string();
     };
     InstallArenaSkinQuery();
+    ::Ruvo::Data::MatchTypeData::SetArenaResourceScenes(&ArenaResourceScenes::Shared());
     MatchForBotsHooks::Current = [] { return BotsMatchView::Current(); };
     MatchPlayersHooks::Current = [] { return PlayersMatchView::Current(); };
     Engine::Log::Info("Match: Composition: installed");

@@ -37,6 +37,10 @@ public:
             Engine::Log::Error("Match: Composition: cannot create guard " + playerName + ": no network layer");
             return nullptr;
         }
+        if (ruvanIndex < 0) {
+            Engine::Log::Error("Match: Composition: cannot create guard " + playerName + ": its character is not loaded");
+            return nullptr;
+        }
         // A guard's token carries no secret: no client can take its entity.
         auto token = std::make_shared<::PlayerConnectionToken>(ruvanIndex, playerName, "");
         Engine::Net::NetEntity& entity = layer->Instantiate(Net::NetworkTemplates::Player, token);
