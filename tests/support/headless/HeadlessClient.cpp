@@ -16,6 +16,7 @@
 #include "match/core/MatchService.h"
 #include "match/core/ShellHooks.h"
 #include "match/core/data/BackendRuvanDataStore.h"
+#include "match/core/data/BackendTables.h"
 #include "match/core/data/BackendAttacksDataStore.h"
 #include "match/core/data/GameData.h"
 #include "match/core/data/MatchContext.h"
@@ -52,6 +53,21 @@ public:
 
 namespace {
 
+// Routes the match's table queries to the table files (BackendTables' test route).
+void InstallLocalTables(const LocalTables& tables) {
+    Data::BackendTables::SetRouteForTesting([tables](const std::string& query, Data::BackendFetch) {
+        Data::BackendTableReply reply;
+        std::string error;
+        if (auto rows = tables.Answer(query, &error)) {
+            reply.count = static_cast<int>(rows->size());
+            reply.items = std::move(*rows);
+        } else {
+            reply.error = error;
+        }
+        return Engine::Promise<Data::BackendTableReply>::Resolved(std::move(reply));
+    });
+}
+
 Match::MatchManager* Manager() { return Match::MatchManager::Current(); }
 
 const Match::IPlayer* LocalPlayer() {
@@ -86,7 +102,7 @@ bool HeadlessClient::Start() {
     Engine::GameObject::Create("GameData")->AddComponent<Data::GameData>();
     Data::MatchTypeContent::BuildLoaders(false);
     // The characters and attacks the match's entities are set up from.
-    LocalTables(_options.tableFolders).Install();
+    InstallLocalTables(LocalTables(_options.tableFolders));
     Data::BackendRuvanDataStore::LoadData()
         .Then([] { return Data::BackendAttacksDataStore::LoadData(); })
         .Then([] {

@@ -3,7 +3,6 @@
 #include <fstream>
 #include <regex>
 
-#include "match/core/data/BackendTables.h"
 
 namespace Ruvo::Testing::Headless {
 
@@ -37,21 +36,6 @@ std::optional<std::vector<nlohmann::json>> LocalTables::Answer(const std::string
     }
     if (error) *error = "no table " + table;
     return std::nullopt;
-}
-
-void LocalTables::Install() const {
-    LocalTables copy = *this;
-    Data::BackendTables::SetRouteForTesting([copy](const std::string& query, Data::BackendFetch) {
-        Data::BackendTableReply reply;
-        std::string error;
-        if (auto rows = copy.Answer(query, &error)) {
-            reply.count = static_cast<int>(rows->size());
-            reply.items = std::move(*rows);
-        } else {
-            reply.error = error;
-        }
-        return Engine::Promise<Data::BackendTableReply>::Resolved(std::move(reply));
-    });
 }
 
 }  // namespace Ruvo::Testing::Headless
