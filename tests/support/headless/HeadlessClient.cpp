@@ -40,8 +40,10 @@ class EndListener : public Match::Net::GlobalEventListener {
 public:
     void SceneLoadRequested(const std::string& sceneName) override {
         if (!Engine::SceneManager::HasScene(sceneName)) return;
+        // At once, inside the accept: the match manager must be there before the entities
+        // that follow the accept in the same packet attach.
         Engine::Log::Info("Headless: loading the server's scene " + sceneName);
-        Engine::SceneManager::LoadSceneAsync(sceneName, Engine::LoadSceneMode::Single);
+        Engine::SceneManager::LoadScene(sceneName);
     }
     int winningTeam = -1;
     bool ended = false;
