@@ -142,8 +142,13 @@ ClientStatus HeadlessClient::Snapshot() const {
     else if (manager->MatchFightingEnabled) status.phase = "fighting";
     else if (manager->ClientGameStartData) status.phase = "countdown";
     else status.phase = "waiting";
-    if (auto* ping = Match::Ping::PingTracker::Instance(); ping && layer && layer->IsConnected())
-        status.pingMs = static_cast<float>(ping->LastPingMilliSec());
+    // The ping tracker's when it runs (it comes with the match HUD), else the connection's own.
+    if (layer && layer->IsConnected()) {
+        if (auto* ping = Match::Ping::PingTracker::Instance())
+            status.pingMs = static_cast<float>(ping->LastPingMilliSec());
+        else if (const auto* server = layer->ServerConnection())
+            status.pingMs = server->PingSeconds() * 1000.0f;
+    }
     if (manager && manager->PlayerEntitiesManager())
         status.playersAlive =
             manager->PlayerEntitiesManager()->GetAlivePlayersCount(Match::PlayerEntitiesManager::PlayerType::Regular);
