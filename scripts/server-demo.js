@@ -37,7 +37,7 @@ async function main() {
   const latest = new Map();
   const clients = match.players.map((_, i) => session.joinClient(i, ['--steps', SCRIPTS[i] || '', '--max-seconds', String(MATCH_LIMIT_MS / 1000 - 20)], (c, line) => {
     if (line.status) latest.set(c.id, line);
-    if (line.result) console.log(`run: ${c.id} saw the end: rank ${line.rank}, winning team ${line.winning_team}`);
+    if (line.result) console.log(`run: ${c.id}: ${line.result === "ended" ? "saw the end" : "left before the end"}: rank ${line.rank}, winning team ${line.winning_team}`);
     if (line.error) console.log(`run: ${c.id}: ${line.error}`);
   }));
 
