@@ -29,6 +29,15 @@ void PlayerEntitiesManager::EntityAttached(Engine::Net::NetEntity& entity) {
     RegisterPlayer(*player);
 }
 
+void PlayerEntitiesManager::StartListening(Engine::Net::NetworkLayer& layer) {
+    layer.AddListener(this);
+    for (Engine::Net::NetEntity* entity : layer.Entities()) {
+        if (!entity || !entity->IsAttached()) continue;
+        IPlayer* player = PlayerOfEntity(*entity);
+        if (player && std::find(_players.begin(), _players.end(), player) == _players.end()) RegisterPlayer(*player);
+    }
+}
+
 void PlayerEntitiesManager::RegisterPlayer(IPlayer& player) {
     Log::Info("Player entity attached");
     const bool isNew = std::find(_players.begin(), _players.end(), &player) == _players.end();
