@@ -13,7 +13,7 @@ const { MatchSession, sleep, root } = require('./lib/match-session');
 
 const ruvo = process.argv[2] || path.join(root, 'build', 'app', 'ruvo');
 const headless = process.argv[3] || path.join(root, 'build', 'tests', 'support', 'headless', 'ruvo_headless');
-const MATCH_LIMIT_MS = Number(process.env.RUVO_RUN_MATCH_LIMIT_MS || 400000);
+const MATCH_LIMIT_MS = Number(process.env.RUVO_RUN_MATCH_LIMIT_MS || 240000);
 const REQUEST = {
   match_type: 'battle_royale', seed: 7, max_players: 10,
   players: [{ id: 'demo-ann', name: 'Ann', stars: 10, ruvan: 'blaze' }, { id: 'demo-bob', name: 'Bob', stars: 12, ruvan: 'blaze' }],
@@ -35,9 +35,9 @@ async function main() {
   const info = await session.matchInfo();
 
   const latest = new Map();
-  const clients = match.players.map((_, i) => session.joinClient(i, ['--steps', SCRIPTS[i] || ''], (c, line) => {
+  const clients = match.players.map((_, i) => session.joinClient(i, ['--steps', SCRIPTS[i] || '', '--max-seconds', String(MATCH_LIMIT_MS / 1000 - 20)], (c, line) => {
     if (line.status) latest.set(c.id, line);
-    if (line.result) console.log(`run: ${c.id} saw the end: rank ${line.rank}, winning team ${line.winning_team}`);
+    if (line.result) console.log(`run: ${c.id}: ${line.result === "ended" ? "saw the end" : "left before the end"}: rank ${line.rank}, winning team ${line.winning_team}`);
     if (line.error) console.log(`run: ${c.id}: ${line.error}`);
   }));
 

@@ -15,6 +15,10 @@ const { MatchSession, sleep, root } = require('../../scripts/lib/match-session')
 const build = path.resolve(process.argv[2] || path.join(root, 'build'));
 const HEADERS = 28;  // IPv4 (20) and UDP (8) per datagram
 const LIMIT_MS = Number(process.env.RUVO_BENCH_MATCH_LIMIT_MS || 400000);
+// With RUVO_BENCH_SECONDS the run ends that long after both clients reached the match (the
+// server is stopped and reports), instead of at the match's end.
+const BENCH_SECONDS = Number(process.env.RUVO_BENCH_SECONDS || 0);
+const IN_MATCH = new Set(['countdown', 'fighting']);
 const REQUEST = {
   match_type: 'battle_royale', seed: 21, max_players: 10,
   players: [{ id: 'bench-1', name: 'One', stars: 10 }, { id: 'bench-2', name: 'Two', stars: 10 }],
@@ -45,8 +49,14 @@ async function main() {
     const match = await session.startMatch(REQUEST);
     const clients = match.players.map((_, i) => session.joinClient(i, ['--steps', script(i)]));
     const started = Date.now();
+    let inMatchSince = null;
     while (clients.some((c) => c.child.exitCode === null && c.child.signalCode === null)) {
       if (Date.now() - started > LIMIT_MS) throw new Error('the match did not end in time');
+      if (inMatchSince === null && clients.every((c) => c.lines.some((l) => IN_MATCH.has(l.status)))) inMatchSince = Date.now();
+      if (BENCH_SECONDS > 0 && inMatchSince !== null && Date.now() - inMatchSince >= BENCH_SECONDS * 1000) {
+        await session.control('POST', '/__test/orchestrator/stop_match', { match_id: match.match_id });
+        break;
+      }
       await sleep(500);
     }
     const info = await session.waitForServerExit(40000);
@@ -54,10 +64,11 @@ async function main() {
     const statsLine = log.split('\n').find((l) => l.startsWith('RUVO_TICK_STATS '));
     if (!statsLine) throw new Error('the server printed no tick statistics');
     const ticks = JSON.parse(statsLine.slice('RUVO_TICK_STATS '.length));
-    const report = { server: { tick_in_match: ticks.match, tick_all: ticks.all, peak_rss_mb: ticks.peak_rss_kb / 1024 }, clients: [] };
+    const seen = new Set(clients.flatMap((c) => c.lines.map((l) => l.status).filter(Boolean)));
+    const report = { phases_seen: [...seen], server: { tick_in_match: ticks.match, tick_all: ticks.all, peak_rss_mb: ticks.peak_rss_kb / 1024 }, clients: [] };
     for (const c of clients) {
-      // Seconds while the match was fought (the loading seconds are not the steady state).
-      const fighting = c.lines.filter((l) => l.status === 'fighting' && l.net);
+      // Seconds in the match (the loading seconds are not the steady state).
+      const fighting = c.lines.filter((l) => IN_MATCH.has(l.status) && l.net);
       const down = fighting.map((l) => l.net.down_bytes);
       const downWire = fighting.map((l) => l.net.down_bytes + HEADERS * l.net.down_datagrams);
       const up = fighting.map((l) => l.net.up_bytes);

@@ -16,6 +16,7 @@
 #include "match/core/MatchService.h"
 #include "match/core/ShellHooks.h"
 #include "match/core/data/BackendRuvanDataStore.h"
+#include "match/core/data/BackendTables.h"
 #include "match/core/data/BackendAttacksDataStore.h"
 #include "match/core/data/GameData.h"
 #include "match/core/data/MatchContext.h"
@@ -39,8 +40,10 @@ class EndListener : public Match::Net::GlobalEventListener {
 public:
     void SceneLoadRequested(const std::string& sceneName) override {
         if (!Engine::SceneManager::HasScene(sceneName)) return;
+        // At once, inside the accept: the match manager must be there before the entities
+        // that follow the accept in the same packet attach.
         Engine::Log::Info("Headless: loading the server's scene " + sceneName);
-        Engine::SceneManager::LoadSceneAsync(sceneName, Engine::LoadSceneMode::Single);
+        Engine::SceneManager::LoadScene(sceneName);
     }
     int winningTeam = -1;
     bool ended = false;
@@ -51,6 +54,21 @@ public:
 };
 
 namespace {
+
+// Routes the match's table queries to the table files (BackendTables' test route).
+void InstallLocalTables(const LocalTables& tables) {
+    Data::BackendTables::SetRouteForTesting([tables](const std::string& query, Data::BackendFetch) {
+        Data::BackendTableReply reply;
+        std::string error;
+        if (auto rows = tables.Answer(query, &error)) {
+            reply.count = static_cast<int>(rows->size());
+            reply.items = std::move(*rows);
+        } else {
+            reply.error = error;
+        }
+        return Engine::Promise<Data::BackendTableReply>::Resolved(std::move(reply));
+    });
+}
 
 Match::MatchManager* Manager() { return Match::MatchManager::Current(); }
 
@@ -86,7 +104,7 @@ bool HeadlessClient::Start() {
     Engine::GameObject::Create("GameData")->AddComponent<Data::GameData>();
     Data::MatchTypeContent::BuildLoaders(false);
     // The characters and attacks the match's entities are set up from.
-    LocalTables(_options.tableFolders).Install();
+    InstallLocalTables(LocalTables(_options.tableFolders));
     Data::BackendRuvanDataStore::LoadData()
         .Then([] { return Data::BackendAttacksDataStore::LoadData(); })
         .Then([] {
@@ -124,8 +142,13 @@ ClientStatus HeadlessClient::Snapshot() const {
     else if (manager->MatchFightingEnabled) status.phase = "fighting";
     else if (manager->ClientGameStartData) status.phase = "countdown";
     else status.phase = "waiting";
-    if (auto* ping = Match::Ping::PingTracker::Instance(); ping && layer && layer->IsConnected())
-        status.pingMs = static_cast<float>(ping->LastPingMilliSec());
+    // The ping tracker's when it runs (it comes with the match HUD), else the connection's own.
+    if (layer && layer->IsConnected()) {
+        if (auto* ping = Match::Ping::PingTracker::Instance())
+            status.pingMs = static_cast<float>(ping->LastPingMilliSec());
+        else if (const auto* server = layer->ServerConnection())
+            status.pingMs = server->PingSeconds() * 1000.0f;
+    }
     if (manager && manager->PlayerEntitiesManager())
         status.playersAlive =
             manager->PlayerEntitiesManager()->GetAlivePlayersCount(Match::PlayerEntitiesManager::PlayerType::Regular);

@@ -17,8 +17,6 @@ public:
     explicit LocalTables(std::vector<std::string> folders) : _folders(std::move(folders)) {}
     // The rows the query selects, or nothing with the reason in `error`.
     std::optional<std::vector<nlohmann::json>> Answer(const std::string& query, std::string* error) const;
-    // Routes the match's table queries here (BackendTables' test route).
-    void Install() const;
 
 private:
     std::vector<std::string> _folders;
