@@ -63,6 +63,18 @@ int StructureHp() {
     return settings ? settings->Hp : 0;
 }
 
+bool ProcessorStormValues(StormValues& out) {
+    BaseMatchTypeProcessor* processor = Processor();
+    if (!processor || !processor->MatchConfig()) return false;
+    const auto storm = processor->StormSettings();
+    out.Damage = storm.Damage;
+    out.InitialRadius = storm.InitialRadius;
+    out.DamagePeriod = storm.DamagePeriod;
+    out.ShrinkSpeed = storm.ShrinkSpeed;
+    out.ActivationDelay = storm.ActivationDelay;
+    return true;
+}
+
 Engine::Component* ProcessorPickupsComponent() {
     BaseMatchTypeProcessor* processor = Processor();
     return processor ? dynamic_cast<Engine::Component*>(processor->PickupsManager()) : nullptr;

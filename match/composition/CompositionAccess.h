@@ -40,6 +40,18 @@ IBotPlayer* AsBotPlayer(IPlayer* player);
 bool AuthorityAutoCollectCurrencyActive();
 int CurrencyRequiredForVictory();
 int StructureHp();
+// The processor's storm rules (false outside a match), as plain values: the storm's and the
+// processors' records share a name and cannot meet in one source file.
+struct StormValues {
+    int Damage = 0;
+    int InitialRadius = 0;
+    float DamagePeriod = 0.0f;
+    float ShrinkSpeed = 0.0f;
+    float ActivationDelay = 0.0f;
+};
+bool ProcessorStormValues(StormValues& out);
+// Installs the storm's settings source over the processor's (its own source file).
+void InstallStormSettings();
 // The components behind the processor's and the match's managers (null when none), for the
 // adapters that read them through another interface of theirs.
 Engine::Component* ProcessorPickupsComponent();

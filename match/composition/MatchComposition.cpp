@@ -3,6 +3,8 @@
 #include "engine/core/Log.h"
 #include "engine/netcode/NetworkLayer.h"
 #include "contracts/match/IMatchManagerPlayers.h"
+#include "contracts/arena/ArenaMatchHooks.h"
+#include "foundation/pemrik/GlobalRandom.h"
 #include "match/arena/ArenaHosts.h"
 #include "match/arena/ArenaInstall.h"
 #include "match/bots/BotHooksInstall.h"
@@ -12,6 +14,7 @@
 #include "match/composition/CompositionAccess.h"
 #include "match/composition/PlayersMatchView.h"
 #include "match/core/MatchManager.h"
+#include "match/core/MatchService.h"
 #include "match/core/data/MatchTypeData.h"
 #include "match/core/players/PlayerEntitiesManager.h"
 #include "match/net/connection/MatchNetworkService.h"
@@ -26,6 +29,24 @@ bool& InstalledFlag() {
     static bool installed = false;
     return installed;
 }
+// The arena's instantiation, with the process's general random source seeded first from the
+// match's seed on the authority: the arena's spawn shuffles, the crates' drops and every other
+// draw of that source then replay for one configuration and seed.
+struct SeededAddArena {
+    std::function<Engine::Promise<Engine::GameObject*>(int, bool)> inner;
+    Engine::Promise<Engine::GameObject*> operator()(int layoutSeed, bool isTournament) const {
+        if (MatchService::EnvironmentHasAuthority())
+            Pemrik::Utils::GlobalRandom::InitState(static_cast<uint64_t>(static_cast<uint32_t>(Composition::MatchSeed())) ^
+                                                   0x9e3779b97f4a7c15ull);
+        return inner(layoutSeed, isTournament);
+    }
+};
+
+void WrapAddArena() {
+    if (ArenaMatchHooks::AddArena.target<SeededAddArena>()) return;
+    ArenaMatchHooks::AddArena = SeededAddArena{ArenaMatchHooks::AddArena};
+}
+
 }  // namespace
 
 bool MatchComposition::Installed() { return InstalledFlag(); }
@@ -34,6 +55,7 @@ void MatchComposition::Install() {
     // The arena's templates and scenes again where the scene registrations were cleared since
     // (ArenaInstall is idempotent itself); every hook once per process.
     ArenaInstall::Install();
+    WrapAddArena();
     if (InstalledFlag()) return;
     InstalledFlag() = true;
     Bots::InstallBotHooks();
@@ -45,6 +67,7 @@ void MatchComposition::Install() {
         PlayerEntity::InstallEntitySetup(layer);
     };
     Composition::InstallArenaHosts();
+    Composition::InstallStormSettings();
     ArenaHosts::MatchSeed = [] { return Composition::MatchSeed(); };
     ArenaHosts::ArenaPlayer = [](Player* player) -> IBotPlayer* { return player; };
     ArenaHosts::ArenaPlayerOfMatchPlayer = [](IPlayer* player) { return Composition::AsBotPlayer(player); };

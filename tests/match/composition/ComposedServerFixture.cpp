@@ -8,6 +8,7 @@
 #include "backend/Quindle.h"
 #include "backend/query/GQLModelsHelper.h"
 #include "backend/serverlink/QuindleServerLink.h"
+#include "contracts/match/IMatchManagerForBots.h"
 #include "contracts/players/IBotPlayer.h"
 #include "engine/content/Resources.h"
 #include "engine/core/Application.h"
@@ -54,6 +55,20 @@ void ResetStores() {
 
 // Still: moved less than this between two samples.
 constexpr float StillDistance = 0.05f;
+// Within this flat distance of a territory controller a bot stands on it.
+constexpr float HoldRadius = 1.5f;
+
+// A bot standing on a territory controller holds it (what the controllers' capture asks), it is
+// not stuck.
+bool HoldsControlPoint(const glm::vec3& position) {
+    auto* match = Ruvo::Match::MatchForBotsHooks::Current();
+    if (!match) return false;
+    for (auto* controller : match->TerritoryControllers()) {
+        const glm::vec3 d = controller->WeightPosition() - position;
+        if (d.x * d.x + d.z * d.z <= HoldRadius * HoldRadius) return true;
+    }
+    return false;
+}
 
 }  // namespace
 
@@ -154,7 +169,7 @@ MatchRun ComposedServerFixture::RunMatch(const std::string& config, double gameS
             frame.push_back(s);
             auto& [last, since] = stillSince.try_emplace(s.PlayerId, std::make_pair(s, now)).first->second;
             const float moved = std::hypot(s.X - last.X, s.Z - last.Z);
-            if (!fighting || !bot->IsAlive() || bot->IsTeleporting() || moved >= StillDistance) {
+            if (!fighting || !bot->IsAlive() || bot->IsTeleporting() || moved >= StillDistance || HoldsControlPoint(p)) {
                 last = s;
                 since = now;
             } else if (now - since > run.LongestStillSeconds) {
@@ -177,7 +192,12 @@ MatchRun ComposedServerFixture::RunMatch(const std::string& config, double gameS
                 for (const auto& slot : manager->AuthorityMatchPlayerManager->GetAll())
                     if (slot.PlayerInstance) run.RankByPlayerId[slot.PlayerInstance->Id()] = slot.Rank;
         }
-        if (!run.Ended) sample();
+        // Sampled from the fight's start: before it the timeline follows the backend's replies,
+        // which arrive on real I/O.
+        if (!run.Ended && manager->MatchFightingEnabled) {
+            if (run.FightStartedAt < 0) run.FightStartedAt = Engine::Time::GameTime();
+            sample();
+        }
     }
     run.Quit = _quits > 0;
     run.QuitAt = _quitAt;

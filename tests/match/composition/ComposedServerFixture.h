@@ -25,11 +25,12 @@ struct MatchRun {
     bool Ended = false;
     bool Quit = false;
     double EndedAt = -1.0;
+    double FightStartedAt = -1.0;
     double QuitAt = -1.0;
     // The longest time any living bot stood still during the fight (seconds of game time).
     double LongestStillSeconds = 0.0;
     int LongestStillPlayerId = 0;
-    std::vector<std::vector<BotSample>> Samples;  // one entry per sampled frame
+    std::vector<std::vector<BotSample>> Samples;  // one entry per frame of the fight
     nlohmann::json Results;                       // every "match_results" record
     std::map<int, int> RankByPlayerId;
 };
