@@ -11,6 +11,7 @@
 #include "engine/core/Time.h"
 #include "engine/netcode/NetworkLayer.h"
 #include "match/composition/MatchComposition.h"
+#include "match/core/ClientSettingsManager.h"
 #include "match/core/MatchManager.h"
 #include "match/core/MatchScene.h"
 #include "match/core/MatchService.h"
@@ -105,6 +106,10 @@ bool HeadlessClient::Start() {
         .Catch([this](const Engine::Error& error) {
             std::fprintf(_out, "{\"error\":\"game tables: %s\"}\n", Engine::ErrorMessage(error).c_str());
         });
+    // The client settings the match's client flow reads (a phone caches them at start-up).
+    Match::ClientSettingsManager::PrecacheClientSettings().Catch([this](const Engine::Error& error) {
+        std::fprintf(_out, "{\"error\":\"client settings: %s\"}\n", Engine::ErrorMessage(error).c_str());
+    });
     Match::MatchScene::Register();
     Match::MatchService::Initialize(_masks.get());
     Match::MatchService::SetEnvironment(Match::MatchEnvironment::ClientOnly);
