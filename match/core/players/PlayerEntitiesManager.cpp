@@ -30,6 +30,16 @@ void PlayerEntitiesManager::EntityAttached(Engine::Net::NetEntity& entity) {
     RegisterPlayer(*player);
 }
 
+void PlayerEntitiesManager::EntityDetached(Engine::Net::NetEntity& entity) {
+    // The authority keeps its own bookkeeping of who left the match.
+    if (!MatchService::EnvironmentIsClientOnly()) return;
+    auto gone = [&entity](IPlayer* p) { return p && p->Entity() == &entity; };
+    for (IPlayer* p : _players)
+        if (gone(p) && _clientPlayersCountByType[p->IsNPC()] > 0) --_clientPlayersCountByType[p->IsNPC()];
+    if (_localPlayer && gone(_localPlayer)) _localPlayer = nullptr;
+    _players.erase(std::remove_if(_players.begin(), _players.end(), gone), _players.end());
+}
+
 void PlayerEntitiesManager::StartListening(Engine::Net::NetworkLayer& layer) {
     layer.AddListener(this);
     for (Engine::Net::NetEntity* entity : layer.Entities()) {

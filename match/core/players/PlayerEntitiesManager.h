@@ -40,6 +40,9 @@ public:
 
     // ---- network layer
     void EntityAttached(Engine::Net::NetEntity& entity) override;
+    // Client: a player entity that goes (destroyed by the server, or this side's layer shut
+    // down) leaves the registry, and the local player with it: its object is destroyed next.
+    void EntityDetached(Engine::Net::NetEntity& entity) override;
     // Registers a player directly (what EntityAttached does once it has found the player).
     void RegisterPlayer(IPlayer& player);
     // Starts hearing `layer` and takes the player entities already attached to it: on a client
