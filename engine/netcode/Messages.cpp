@@ -167,7 +167,7 @@ void WriteConnectRequest(BitWriter& out, const IProtocolToken* token, const Toke
 
 bool ReadConnectRequest(BitReader& in, TokenPtr& token, const TokenRegistry& tokens) { return tokens.Read(in, token); }
 
-void WriteCreate(BitWriter& out, const NetEntity& entity, uint64_t mask, const TokenRegistry& tokens) {
+uint64_t WriteCreate(BitWriter& out, const NetEntity& entity, uint64_t mask, const TokenRegistry& tokens) {
     WriteKind(out, Wire::Message::CreateEntity);
     out.WriteVarUInt(entity.Id());
     out.WriteUShort(entity.TemplateId());
@@ -175,8 +175,9 @@ void WriteCreate(BitWriter& out, const NetEntity& entity, uint64_t mask, const T
     out.SetContext(WriteContext{WritePurpose::AttachToken, saved.recipient});
     tokens.Write(out, entity.AttachToken().get());
     out.SetContext(WriteContext{WritePurpose::State, saved.recipient});
-    WriteProperties(out, entity.State(), mask, tokens, SIZE_MAX);
+    const uint64_t written = WriteProperties(out, entity.State(), mask, tokens, SIZE_MAX);
     out.SetContext(saved);
+    return written;
 }
 
 bool ReadCreateHeader(BitReader& in, CreateHeader& header, const TokenRegistry& tokens) {

@@ -71,7 +71,9 @@ bool ReadConnectRequest(BitReader& in, TokenPtr& token, const TokenRegistry& tok
 
 // The attach token is written with purpose AttachToken and the recipient in the
 // writer's context.
-void WriteCreate(BitWriter& out, const NetEntity& entity, uint64_t mask, const TokenRegistry& tokens);
+// Returns the properties it wrote: a state's per-packet limits may leave some of `mask` for
+// the packets that follow.
+uint64_t WriteCreate(BitWriter& out, const NetEntity& entity, uint64_t mask, const TokenRegistry& tokens);
 struct CreateHeader {
     EntityId id = 0;
     uint16_t templateId = 0;

@@ -401,10 +401,12 @@ void ServerSession::FlushReliable(Connection& connection) {
                 case Kind::Create: {
                     if (scope == outbox.scopes.end() || scope->second.created) continue;
                     bool isController = entity->Server().controller == &connection;
-                    Messages::WriteCreate(message, *entity, Messages::FilterMask(entity->State().Schema(), isController),
-                                          _context.tokens);
+                    const uint64_t mask = Messages::FilterMask(entity->State().Schema(), isController);
+                    const uint64_t written = Messages::WriteCreate(message, *entity, mask, _context.tokens);
                     scope->second.created = true;
-                    scope->second.dirty = 0;
+                    // What the state's packet limits kept out of the create follows in the
+                    // tick packets.
+                    scope->second.dirty = mask & ~written;
                     scope->second.baselines.clear();
                     break;
                 }

@@ -7,6 +7,7 @@
 #include "contracts/players/IPlayer.h"
 #include "contracts/players/PlayerMatchHooks.h"
 #include "engine/core/Log.h"
+#include "engine/netcode/EntityBehaviour.h"
 #include "engine/netcode/NetEntity.h"
 #include "engine/netcode/NetworkLayer.h"
 #include "foundation/pemrik/TweenUtils.h"
@@ -27,6 +28,28 @@ void PlayerEntitiesManager::EntityAttached(Engine::Net::NetEntity& entity) {
     IPlayer* player = PlayerOfEntity(entity);
     if (!player) return;
     RegisterPlayer(*player);
+}
+
+void PlayerEntitiesManager::EntityDetached(Engine::Net::NetEntity& entity) {
+    // The authority keeps its own bookkeeping of who left the match.
+    if (!MatchService::EnvironmentIsClientOnly()) return;
+    auto gone = [&entity](IPlayer* p) { return p && p->Entity() == &entity; };
+    for (IPlayer* p : _players)
+        if (gone(p) && _clientPlayersCountByType[p->IsNPC()] > 0) --_clientPlayersCountByType[p->IsNPC()];
+    if (_localPlayer && gone(_localPlayer)) _localPlayer = nullptr;
+    _players.erase(std::remove_if(_players.begin(), _players.end(), gone), _players.end());
+}
+
+void PlayerEntitiesManager::StartListening(Engine::Net::NetworkLayer& layer) {
+    layer.AddListener(this);
+    for (Engine::Net::NetEntity* entity : layer.Entities()) {
+        if (!entity || !entity->IsAttached()) continue;
+        IPlayer* player = PlayerOfEntity(*entity);
+        if (!player || std::find(_players.begin(), _players.end(), player) != _players.end()) continue;
+        // Its own attach was skipped while no match was running here: it completes it now.
+        if (auto* behaviour = dynamic_cast<Engine::Net::IEntityBehaviour*>(player)) behaviour->Attached(*entity);
+        RegisterPlayer(*player);
+    }
 }
 
 void PlayerEntitiesManager::RegisterPlayer(IPlayer& player) {

@@ -15,6 +15,10 @@
 #include "engine/core/CallbackList.h"
 #include "match/net/schema/GlobalEventListener.h"
 
+namespace Engine::Net {
+class NetworkLayer;
+}
+
 namespace Ruvo::Match {
 
 class IPlayer;
@@ -36,8 +40,14 @@ public:
 
     // ---- network layer
     void EntityAttached(Engine::Net::NetEntity& entity) override;
+    // Client: a player entity that goes (destroyed by the server, or this side's layer shut
+    // down) leaves the registry, and the local player with it: its object is destroyed next.
+    void EntityDetached(Engine::Net::NetEntity& entity) override;
     // Registers a player directly (what EntityAttached does once it has found the player).
     void RegisterPlayer(IPlayer& player);
+    // Starts hearing `layer` and takes the player entities already attached to it: on a client
+    // they arrive with the server's accept, before the match scene's manager starts.
+    void StartListening(Engine::Net::NetworkLayer& layer);
 
     // ---- IPlayerEntitiesManager
     int AuthorityGetNewPlayerId(IPlayer& player) override;

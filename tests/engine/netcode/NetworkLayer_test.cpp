@@ -159,6 +159,38 @@ TEST_F(Loopback, ALateJoinerGetsEveryEntityWithFullState) {
     EXPECT_EQ(ClientEvents(1).attached.size(), 2u);
 }
 
+// A state wider than its per-packet limits: the create carries what fits and the rest follows
+// in the tick packets, for an entity set up before the client joined as well as one made after.
+TEST(LoopbackNarrowState, PropertiesLeftOutOfTheCreateFollowInTheTickPackets) {
+    constexpr uint16_t WideState = 50, WideTemplate = 9;
+    constexpr size_t Width = 7;
+    auto schema = std::make_shared<Schema>();
+    PropertyList properties;
+    for (size_t i = 0; i < Width; ++i) properties.push_back(PropertyDef::Integer("I" + std::to_string(i), 8, 0, 0, 200));
+    StateSchema& state = schema->AddState(WideState, "Wide", properties);
+    state.packetMaxProperties = 3;
+    schema->AddTemplate(WideTemplate, WideState);
+    ScopedLogCapture log;
+    LoopbackRig rig({}, schema);
+    ASSERT_TRUE(rig.StartServer());
+    rig.AddClient();
+    NetEntity& before = rig.server->Instantiate(WideTemplate);
+    for (size_t i = 0; i < Width; ++i) before.State().SetInt(i, static_cast<int32_t>(10 + i));
+    rig.Steps(3);
+    ASSERT_TRUE(rig.ConnectAll({"secret-0"}));
+    NetEntity& after = rig.server->Instantiate(WideTemplate);
+    for (size_t i = 0; i < Width; ++i) after.State().SetInt(i, static_cast<int32_t>(100 + i));
+
+    auto all = [&](const NetEntity& e, int32_t base) {
+        NetEntity* copy = rig.clients[0]->FindEntity(e.Id());
+        if (!copy) return false;
+        for (size_t i = 0; i < Width; ++i)
+            if (copy->State().GetInt(i) != base + static_cast<int32_t>(i)) return false;
+        return true;
+    };
+    EXPECT_TRUE(rig.StepUntil([&] { return all(before, 10) && all(after, 100); }, 60));
+}
+
 TEST_F(Loopback, EveryoneExceptTheControllerNeverReachesTheController) {
     ASSERT_TRUE(rig.ConnectAll({"secret-0", "secret-1"}));
     NetEntity& entity = rig.server->Instantiate(Ids::MoverTemplate);

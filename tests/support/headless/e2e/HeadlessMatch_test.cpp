@@ -99,9 +99,10 @@ TEST_F(HeadlessMatch, TwoClientsJoinWithTheirSecretsAndSeeTheCountdownAStrangerN
     for (HeadlessProcess* c : all) EXPECT_EQ(c->Output().find("SLOT-SECRET"), std::string::npos);
 }
 
-// Waits on the client's join: the local player is never assigned yet (the player entities
-// attach before the client's match manager listens to the layer), so no client reaches the
-// fight. Run with --gtest_also_run_disabled_tests once the client side joins its entities.
+// Both clients now take their slots and fight. Still disabled: with four slots and nobody
+// dying in the first 40 s the match does not end inside the test's bounds (a whole case must
+// stay under 60 s), and the dropped client's reconnect does not get its player back yet (its
+// process goes quiet after "Reconnecting to match..."). Run with --gtest_also_run_disabled_tests.
 TEST_F(HeadlessMatch, DISABLED_TwoClientsTakeTheirSlotsPlayToTheEndAndADroppedOneComesBack) {
     const nlohmann::json match = backend->Post(
         "/__test/orchestrator/start_match",
