@@ -406,6 +406,17 @@ std::vector<TeamBaseStructure*> Arena::GetBaseStructures(int teamId) const {
     return list;
 }
 
+ITeamBaseDropAreaView* Arena::DropAreaOfTeam(int teamId) { return GetBaseDropArea(teamId); }
+
+std::vector<ITeamBaseDropAreaView*> Arena::DropAreas() {
+    return std::vector<ITeamBaseDropAreaView*>(TeamBaseDropAreas.begin(), TeamBaseDropAreas.end());
+}
+
+std::vector<ITeamBaseStructureView*> Arena::StructuresOfTeam(int teamId) {
+    const auto structures = GetBaseStructures(teamId);
+    return std::vector<ITeamBaseStructureView*>(structures.begin(), structures.end());
+}
+
 void Arena::FlipArenaSurroundings() {
     const glm::quat halfTurn = glm::quat(glm::radians(glm::vec3(0.0f, 180.0f, 0.0f)));
     for (auto* transform : _surroundingsToFlip)

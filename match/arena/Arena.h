@@ -15,6 +15,7 @@
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 
+#include "contracts/arena/ITeamBaseViews.h"
 #include "contracts/arena/ArenaForBots.h"
 #include "contracts/arena/IArena.h"
 #include "contracts/arena/IArenaSpawnPoints.h"
@@ -57,7 +58,8 @@ struct ArenaAssetTemplatesRef {
 class Arena : public Engine::Component,
               public Ruvo::Match::IArena,
               public Ruvo::Match::IArenaSpawnPoints,
-              public Ruvo::Match::IArenaNavigation {
+              public Ruvo::Match::IArenaNavigation,
+              public Ruvo::Match::IArenaTeamBases {
 public:
     static constexpr int MAX_ARENA_COLUMNS = 250;
     static constexpr int MAX_ARENA_ROWS = 250;
@@ -148,6 +150,10 @@ public:
 
     Ruvo::Match::TeamBaseDropArea* GetBaseDropArea(int teamId) const;
     std::vector<Ruvo::Match::TeamBaseStructure*> GetBaseStructures(int teamId) const;
+    // ---- the teams' view of the bases
+    Ruvo::Match::ITeamBaseDropAreaView* DropAreaOfTeam(int teamId) override;
+    std::vector<Ruvo::Match::ITeamBaseDropAreaView*> DropAreas() override;
+    std::vector<Ruvo::Match::ITeamBaseStructureView*> StructuresOfTeam(int teamId) override;
     // Living players standing on a surface from which `surfaceArea` can be reached.
     int GetPlayersCountThatCanTeleportToSurfaceFromConnection(uint32_t surfaceArea) const;
     // The same over the given surfaces of the living players.

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "contracts/players/IPlayerClientView.h"
 #include "contracts/players/IBotPlayer.h"
 #include "contracts/players/IPlayer.h"
 #include "engine/core/Object.h"
@@ -57,7 +58,8 @@ class Player : public Engine::Component,
                public IDamageDealer,
                public IPlayer,
                public IBotPlayer,
-               public Engine::Net::IEntityBehaviour {
+               public Engine::Net::IEntityBehaviour,
+               public IPlayerClientView {
 public:
     static constexpr float LIFE_PERCENT_TO_BE_SCARED = 0.3f;
     static constexpr int DAMAGE_INCREASE_RATIO_MIN_VALUE = 10;
@@ -229,6 +231,16 @@ public:
     void CreateCurrencyAroundPlayer(int amount, IPlayer* collector) override;
     void DeactivateInvincibility() override;
     void ClientInitOwner();
+    // ---- client view (the player registry where the match is shown)
+    // Through the animator's character model; the flag holds when no model is bound (headless).
+    void SetModelVisible(bool visible) override;
+    bool IsModelVisible() const { return _modelVisible; }
+    // The entity's current place in the arena.
+    glm::vec3 LastArenaPosition() const override { return Position(); }
+    void RefillClipAndResetReload() override;
+    void StartLocalHitPointTracker() override;
+    // The controller's owner side (joysticks) and then the entity's (the navigator).
+    void InitializeOwnerSide() override;
     // Places the entity (with its mover's collider out of the way) at a position and rotation.
     void PlaceAt(const glm::vec3& position, const glm::quat& rotation) override;
     void PlaceAt(const glm::vec3& position);
@@ -259,6 +271,7 @@ private:
     Engine::Net::NetEntity* _entity = nullptr;
     Engine::Net::NetworkLayer* _layer = nullptr;
     PlayerController* _playerController = nullptr;
+    bool _modelVisible = true;
     IPlayerWeaponController* _weaponController = nullptr;
     IPlayerAnimator* _playerAnimator = nullptr;
     Engine::Physics::Collider* _closeSightCollider = nullptr;

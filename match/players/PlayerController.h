@@ -63,6 +63,7 @@ public:
 
     void RuvanDataSet();
     void ClientInitOwner();
+    bool IsOwningClient() const { return _isOwningClient; }
 
     glm::vec3 Velocity() const;
     float MoveSpeed() const;

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <string>
 
+#include <glm/gtc/constants.hpp>
+#include <glm/gtc/quaternion.hpp>
+
 #include "contracts/bots/BotContracts.h"
 #include "contracts/players/IBotPlayer.h"
 #include "engine/core/World.h"
@@ -34,6 +37,11 @@ void TeamBaseDropArea::TakeDamage(const DamageData& damage) {
     for (int i = 0; i < hit.coins; ++i)
         if (AuthorityHpDepleted) AuthorityHpDepleted(damage.DamageDealer);
     if (AuthorityDamageTaken) AuthorityDamageTaken();
+}
+
+void TeamBaseDropArea::RotateHalfTurn() {
+    auto& transform = GetTransform();
+    transform.SetRotation(transform.Rotation() * glm::angleAxis(glm::pi<float>(), glm::vec3(0.0f, 1.0f, 0.0f)));
 }
 
 int TeamBaseDropArea::GetTotalCurrencyInTeamPlayers(const IBotPlayer& except) const {

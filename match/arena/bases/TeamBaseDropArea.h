@@ -8,12 +8,13 @@
 
 #include "engine/core/Object.h"
 #include "contracts/arena/ArenaForBots.h"
+#include "contracts/arena/ITeamBaseViews.h"
 #include "match/players/combat/IDamageReceiver.h"
 #include "match/players/combat/IDamageDealer.h"
 
 namespace Ruvo::Match {
 
-class TeamBaseDropArea : public Engine::Component, public IDamageReceiver, public ITeamBaseDropArea {
+class TeamBaseDropArea : public Engine::Component, public IDamageReceiver, public ITeamBaseDropArea, public ITeamBaseDropAreaView {
 public:
     int _teamId = 0;
     // Radius of the collider projectiles hit.
@@ -48,6 +49,13 @@ public:
     int32_t HPMax() const override { return _hpMax; }
     HpChangedEvent& OnDamageReceiverHpChanged() override { return _hpChanged; }
 
+    // ---- client view
+    // The hit shake is drawn by the presentation; a headless client has nothing to move.
+    void Shake() override {}
+    void RotateHalfTurn() override;
+    void SetColoredAsLocalBase(bool isLocalBase) override { _coloredAsLocalBase = isLocalBase; }
+    bool IsColoredAsLocalBase() const { return _coloredAsLocalBase; }
+
     std::function<int()> TeamCurrency;
     // The match's currency to win and the team's players (installed with the base; none: the
     // bots' weight is 0).
@@ -62,6 +70,7 @@ private:
     int _hpMax = 0;
     std::vector<int> _safeLevels;
     int _safeProtectedCurrency = 0;
+    bool _coloredAsLocalBase = false;
 };
 
 }  // namespace Ruvo::Match

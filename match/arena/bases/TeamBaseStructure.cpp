@@ -11,7 +11,19 @@ namespace Ruvo::Match {
 
 void TeamBaseStructure::InitAuthority(int hp, int initialCurrency, float currencyRatioToDropFromTakingDamage) {
     _hp = _hpMax = hp;
+    _initialCurrency = initialCurrency;
+    _currencyRatioToDrop = currencyRatioToDropFromTakingDamage;
     _currency.Init(initialCurrency, _hpMax, currencyRatioToDropFromTakingDamage);
+    _authorityInitialized = true;
+}
+
+void TeamBaseStructure::AuthorityInitialize(int hp) {
+    if (_authorityInitialized && hp == _hpMax) return;
+    InitAuthority(hp, _initialCurrency, _currencyRatioToDrop);
+}
+
+uint64_t TeamBaseStructure::AddClientHpChangedListener(std::function<void()> listener) {
+    return _hpChanged.Add([listener = std::move(listener)](int32_t) { listener(); });
 }
 
 void TeamBaseStructure::TakeDamage(const DamageData& damage) {

@@ -8,6 +8,7 @@
 #include "engine/core/Object.h"
 #include "match/arena/TeamBaseRules.h"
 #include "contracts/arena/ArenaForBots.h"
+#include "contracts/arena/ITeamBaseViews.h"
 #include "match/players/combat/IDamageReceiver.h"
 
 namespace Engine::Net {
@@ -16,7 +17,7 @@ class Connection;
 
 namespace Ruvo::Match {
 
-class TeamBaseStructure : public Engine::Component, public IDamageReceiver, public ITeamBaseStructure {
+class TeamBaseStructure : public Engine::Component, public IDamageReceiver, public ITeamBaseStructure, public ITeamBaseStructureView {
 public:
     int _teamId = 0;
     // Index within the team, 0..n-1 without gaps.
@@ -47,6 +48,19 @@ public:
     HpChangedEvent& OnDamageReceiverHpChanged() override { return _hpChanged; }
     int AuthorityCurrency() const { return _currency.Currency(); }
 
+    // ---- the teams' view
+    int CurrentHp() const override { return _hp; }
+    float PositionX() const override { return Position().x; }
+    // The teams start the pool with the structure settings' hp; the currency keeps what
+    // InitAuthority was given (none when the arena install did not set it). An earlier
+    // InitAuthority with the same hp is kept as it is, so the pool is never set up twice.
+    void AuthorityInitialize(int hp) override;
+    // The client has no hp max of its own: the statuses bring the hp.
+    void ClientInitialize() override { ClientReady(_hpMax); }
+    void ClientApplyHp(int hp) override { ClientUpdateStatus(hp); }
+    uint64_t AddClientHpChangedListener(std::function<void()> listener) override;
+    void RemoveClientHpChangedListener(uint64_t id) override { _hpChanged.Remove(id); }
+
     // Drops (coins: default currency by damage, or the whole split on destruction, source Base,
     // the dealer collecting when it is a player), the bookkeeping, DOT and the status.
     std::function<void(int coins, bool destroyed, IDamageDealer* dealer)> DropCurrency;
@@ -66,6 +80,9 @@ private:
     int _hp = 0;
     int _hpMax = 0;
     StructureCurrency _currency;
+    bool _authorityInitialized = false;
+    int _initialCurrency = 0;
+    float _currencyRatioToDrop = 0.0f;
     bool _clientReady = false;
     bool _clientHpSet = false;
     int _clientPendingHp = -1;

@@ -200,6 +200,36 @@ TEST_F(ArenaTest, BaseStructuresSortedAndGapsReported) {
     EXPECT_TRUE(log.Contains("BaseDropArea for team id 0 not found"));
 }
 
+// The teams find the bases through the arena's view: a drop area per team and each team's
+// structures in structure-id order.
+TEST_F(ArenaTest, TeamBasesViewAnswersPerTeam) {
+    StartMatch(MatchEnvironment::AuthorityOnly);
+    ArenaLayoutData layout = Small();
+    layout.TeamBaseDropAreas = {{{{0, 0, 0}}, 0, 0, 1.0f}, {{{9, 0, 0}}, 1, 0, 1.0f}};
+    layout.TeamBaseStructures = {{{{1, 0, 0}}, 1, 1, 1.0f}, {{{2, 0, 0}}, 0, 0, 1.0f},
+                                 {{{3, 0, 0}}, 1, 0, 1.0f}, {{{4, 0, 0}}, 0, 1, 1.0f}};
+    Arena& arena = Build(layout);
+    arena.Initialize("layout", "");
+    IArenaTeamBases& bases = arena;
+    for (int team : {0, 1}) {
+        ITeamBaseDropAreaView* area = bases.DropAreaOfTeam(team);
+        ASSERT_NE(area, nullptr);
+        EXPECT_EQ(area->TeamId(), team);
+    }
+    EXPECT_EQ(bases.DropAreas().size(), 2u);
+    const std::vector<std::pair<int, std::vector<float>>> expected = {{0, {2.0f, 4.0f}}, {1, {3.0f, 1.0f}}};
+    for (const auto& [team, xs] : expected) {
+        const auto structures = bases.StructuresOfTeam(team);
+        ASSERT_EQ(structures.size(), xs.size());
+        for (size_t i = 0; i < xs.size(); ++i) {
+            EXPECT_EQ(structures[i]->TeamId(), team);
+            EXPECT_FLOAT_EQ(structures[i]->PositionX(), xs[i]) << "team " << team << " structure " << i;
+        }
+    }
+    Engine::ScopedLogCapture log;
+    EXPECT_EQ(bases.DropAreaOfTeam(3), nullptr);
+}
+
 TEST_F(ArenaTest, GrassRegroupsWithinHalfASecondOfADestroyedTile) {
     StartMatch(MatchEnvironment::AuthorityOnly);
     ArenaLayoutData layout = Small();

@@ -175,5 +175,45 @@ TEST(TeamBaseWeights, DropAreasWeighCarriedAndUnprotectedCurrency) {
     EXPECT_FLOAT_EQ(enemyBase->GetAIWeight(*bot, false, false), 0.0f);
 }
 
+// The teams' view: the pool the teams start is set once, and a client's listeners hear the
+// statuses the structure applies once ready (the pending one included).
+TEST_F(TeamBases, StructureViewStartsThePoolOnceAndTellsClientListeners) {
+    auto* structure = Engine::GameObject::Create("Structure")->AddComponent<TeamBaseStructure>();
+    structure->InitAuthority(1000, 10, 1.0f);
+    structure->TakeDamage(Hit(&enemy, 100));
+    ITeamBaseStructureView& view = *structure;
+    view.AuthorityInitialize(1000);  // same pool as the install: the damage taken stays
+    EXPECT_EQ(view.CurrentHp(), 900);
+    view.AuthorityInitialize(1500);
+    EXPECT_EQ(view.CurrentHp(), 1500);
+    EXPECT_EQ(structure->HPMax(), 1500);
+    EXPECT_EQ(structure->AuthorityCurrency(), 10);
+
+    auto* client = Engine::GameObject::Create("Structure")->AddComponent<TeamBaseStructure>();
+    ITeamBaseStructureView& clientView = *client;
+    int heard = 0;
+    const uint64_t id = clientView.AddClientHpChangedListener([&] { ++heard; });
+    clientView.ClientApplyHp(700);
+    EXPECT_EQ(heard, 0);
+    clientView.ClientInitialize();
+    EXPECT_EQ(heard, 1);
+    EXPECT_EQ(clientView.CurrentHp(), 700);
+    clientView.RemoveClientHpChangedListener(id);
+    clientView.ClientApplyHp(600);
+    EXPECT_EQ(heard, 1);
+    EXPECT_EQ(clientView.CurrentHp(), 600);
+}
+
+TEST_F(TeamBases, DropAreaViewTurnsAndColours) {
+    auto* area = Engine::GameObject::Create("Base")->AddComponent<TeamBaseDropArea>();
+    ITeamBaseDropAreaView& view = *area;
+    view.RotateHalfTurn();
+    const glm::vec3 forward = area->GetTransform().Rotation() * glm::vec3(0.0f, 0.0f, 1.0f);
+    EXPECT_NEAR(forward.z, -1.0f, 1e-5f);
+    EXPECT_NEAR(forward.y, 0.0f, 1e-5f);
+    view.SetColoredAsLocalBase(true);
+    EXPECT_TRUE(area->IsColoredAsLocalBase());
+}
+
 }  // namespace
 }  // namespace Ruvo::Match
