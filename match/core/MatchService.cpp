@@ -9,6 +9,7 @@
 #include "foundation/game/scene/TargetSearchingUtils.h"
 #include "match/core/MatchConfigurationRefused.h"
 #include "match/core/MatchLogTime.h"
+#include "match/core/RuvoLayerMaskSettings.h"
 #include "match/core/config/MatchConfigValidator.h"
 #include "match/core/data/GameData.h"
 #include "match/core/data/MatchTypeData.h"
