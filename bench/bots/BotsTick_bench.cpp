@@ -1,13 +1,12 @@
 // Ten bots play a whole match (three minutes at 30 Hz) on an arena of 141 x 141 m with a grid
 // of pillars; every fixed tick of the bots (trees, setters, weights, navigators, and the
-// searches they make of the test world) is timed. Reports mean, p99 and worst tick in
-// microseconds as counters.
+// searches they make of the test world) is timed in the thread's CPU time, so that other work
+// on the machine does not count. Reports mean, p99 and worst tick in microseconds as counters.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
-#include <numeric>
 
+#include "bench/support/TickStats.h"
 #include "engine/core/Log.h"
 #include "tests/match/bots/BotScenario.h"
 
@@ -30,9 +29,9 @@ static void BM_TenBotsWholeMatch(benchmark::State& state) {
         rt.Step(0.0);
         state.ResumeTiming();
         for (int t = 0; t < ticks; ++t) {
-            const auto start = std::chrono::steady_clock::now();
+            const double start = Ruvo::Bench::ThreadCpuSeconds();
             rt.Step(BotScenario::Step);
-            micros.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+            micros.push_back((Ruvo::Bench::ThreadCpuSeconds() - start) * 1e6);
         }
         unreachable = quiet.Sink().CountContaining("Could not find valid destination");
         lines = quiet.Sink().Lines().size();
@@ -42,11 +41,10 @@ static void BM_TenBotsWholeMatch(benchmark::State& state) {
                 if (l.text.find("FAILED") != std::string::npos && n++ < 8) fprintf(stderr, "%s\n", l.text.c_str());
         }
     }
-    std::vector<double> sorted = micros;
-    std::sort(sorted.begin(), sorted.end());
-    state.counters["mean_us"] = std::accumulate(sorted.begin(), sorted.end(), 0.0) / static_cast<double>(sorted.size());
-    state.counters["p99_us"] = sorted[static_cast<size_t>(static_cast<double>(sorted.size() - 1) * 0.99)];
-    state.counters["worst_us"] = sorted.back();
+    const Ruvo::Bench::TickStats stats = Ruvo::Bench::Summarize(micros);
+    state.counters["mean_us"] = stats.Mean;
+    state.counters["p99_us"] = stats.P99;
+    state.counters["worst_us"] = stats.Worst;
     state.counters["unreachable"] = static_cast<double>(unreachable);
     state.counters["log_lines"] = static_cast<double>(lines);
     state.counters["worst_tick"] = static_cast<double>(std::max_element(micros.begin(), micros.end()) - micros.begin());

@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench/support/TickStats.h"
 #include "contracts/matchclient/IMatchCameraManager.h"
 #include "contracts/players/IMatchPlayer.h"
 #include "engine/core/Clock.h"
@@ -231,12 +232,10 @@ struct Arena {
     }
 };
 
-void Report(benchmark::State& state, std::vector<double>& micros) {
-    std::sort(micros.begin(), micros.end());
-    double sum = 0;
-    for (double m : micros) sum += m;
-    state.counters["mean_us"] = micros.empty() ? 0 : sum / static_cast<double>(micros.size());
-    state.counters["p99_us"] = micros.empty() ? 0 : micros[std::min(micros.size() - 1, micros.size() * 99 / 100)];
+void Report(benchmark::State& state, const std::vector<double>& micros) {
+    const Ruvo::Bench::TickStats stats = Ruvo::Bench::Summarize(micros);
+    state.counters["mean_us"] = stats.Mean;
+    state.counters["p99_us"] = stats.P99;
 }
 
 void BM_AuthorityTick(benchmark::State& state) {

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/TickStats.h"
 #include "engine/camera/Camera.h"
 #include "engine/camera/Screen.h"
 #include "engine/core/Clock.h"
@@ -170,11 +171,9 @@ void TimeFrames(benchmark::State& state, F&& frame) {
         state.SetIterationTime(s);
         ms.push_back(s * 1000.0);
     }
-    std::sort(ms.begin(), ms.end());
-    double sum = 0;
-    for (double v : ms) sum += v;
-    state.counters["mean_ms"] = sum / double(ms.size());
-    state.counters["p99_ms"] = ms[std::min(ms.size() - 1, size_t(double(ms.size()) * 0.99))];
+    const Ruvo::Bench::TickStats stats = Ruvo::Bench::Summarize(ms);
+    state.counters["mean_ms"] = stats.Mean;
+    state.counters["p99_ms"] = stats.P99;
 }
 
 void BM_BuildDrawList(benchmark::State& state) {

@@ -7,8 +7,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <numeric>
 
+#include "bench/support/TickStats.h"
 #include "engine/content/Resources.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Runtime.h"
@@ -130,11 +130,9 @@ void BM_AuthorityTickTenPlayers(benchmark::State& state) {
                 p->InitPlayerStats(true);
             }
     }
-    std::sort(ticks.begin(), ticks.end());
-    const double mean = std::accumulate(ticks.begin(), ticks.end(), 0.0) / static_cast<double>(ticks.size());
-    const double p99 = ticks[std::min(ticks.size() - 1, static_cast<size_t>(static_cast<double>(ticks.size()) * 0.99))];
-    state.counters["tick_mean_ms"] = mean;
-    state.counters["tick_p99_ms"] = p99;
+    const Ruvo::Bench::TickStats stats = Ruvo::Bench::Summarize(ticks);
+    state.counters["tick_mean_ms"] = stats.Mean;
+    state.counters["tick_p99_ms"] = stats.P99;
     for (auto& e : entities) {
         e->SetAttached(false);
         e->ForEachBehaviour("bench detach", [&](Engine::Net::IEntityBehaviour& b) { b.Detached(*e); });

@@ -6,6 +6,8 @@
 #include <span>
 #include <vector>
 
+#include "contracts/arena/IArenaGrassManager.h"
+#include "contracts/arena/IPickupsManager.h"
 #include "contracts/bots/IAIWeightEntity.h"
 #include "engine/core/Object.h"
 
@@ -65,15 +67,7 @@ public:
     virtual int Type() const = 0;  // PickupType
 };
 
-// PickupsManager.
-class IPickupsManager {
-public:
-    virtual ~IPickupsManager() = default;
-    // Writes up to result.size() pickups of the cells within maxDistance cells of the
-    // position's cell on the surface area; returns the count.
-    virtual int GetPickupsInRange(std::span<IAuthorityPickup*> result, glm::vec3 position, int maxDistance,
-                                  uint32_t surfaceArea) const = 0;
-};
+// PickupsManager: contracts/arena/IPickupsManager.h.
 
 // A buff wall (Destructible of type BuffWall).
 class IBuffWall : public IAIWeightEntity {
@@ -93,15 +87,7 @@ public:
                               std::vector<IBuffWall*>& out) const = 0;
 };
 
-// ArenaGrassManager.
-class IArenaGrassManager {
-public:
-    virtual ~IArenaGrassManager() = default;
-    virtual int GetRandomGrassGroupIdInRadius(glm::vec3 position, float radius, uint32_t surfaceArea,
-                                              int minGroupSize) = 0;
-    virtual glm::vec3 GetRandomPositionInGrassGroup(int groupId) = 0;
-    virtual glm::vec3 GetDestinationOfRandomHiddenPathInGrassGroup(glm::vec3 position) = 0;
-};
+// ArenaGrassManager: contracts/arena/IArenaGrassManager.h.
 
 // PlayerTeleporter, TerritoryController, TeamBaseDropArea, TeamBaseStructure.
 class IPlayerTeleporter : public IAIWeightEntity {};

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "contracts/arena/IPickupsManager.h"
 #include "engine/core/Object.h"  // glm vectors
 
 namespace Engine::Net {
@@ -14,24 +15,6 @@ class Connection;
 }
 
 namespace Ruvo::Match {
-
-class IPlayer;
-
-class IPickupsManager {
-public:
-    virtual ~IPickupsManager() = default;
-    // The pickup layout to one (late) client.
-    virtual void AuthoritySendLayoutToPlayer(Engine::Net::Connection& connection) = 0;
-    // Local play: the layout goes to this process's own client half, with no connection.
-    virtual void AuthoritySendLayoutToLocalClient() {}
-    // The initial pickups of the fight.
-    virtual void AuthorityGeneratePickups() = 0;
-    // The winner's end-of-match collection (pays the winner currency bonus too); null player:
-    // logged by the manager.
-    virtual void CollectAllCurrencyPickupsByPlayer(IPlayer* player) = 0;
-    // `amount` pickups of `pickupType` from `source` at `position`.
-    virtual void AuthorityCreateMultiplePickups(int pickupType, int source, const glm::vec3& position, int amount) = 0;
-};
 
 class IArenaCratesManager {
 public:

@@ -3,8 +3,10 @@
 // registry and processor give the spawn points and the respawn cooldown) and MatchUtils (the
 // match speed): the match type's rules, the player list, the arena's surfaces and grass and the
 // managers beside the players. The match manager implements it next to IMatchManager; the
-// players find it by casting MatchService's manager, and read the match manager's own
-// answers where it does not.
+// players find it through MatchPlayersHooks::Current (installed by whoever composes the
+// match), else by casting MatchService's manager, and read the match manager's own answers
+// where neither gives one.
+#include <functional>
 #include <vector>
 
 #include "engine/core/Object.h"  // glm vectors and quaternions
@@ -47,6 +49,12 @@ public:
     virtual bool IsBaseBustersMatch() const = 0;
     // MatchTeamData.AddCurrency(amount) of a team (authority; nothing outside team matches).
     virtual void AddTeamCurrency(int teamId, int amount) = 0;
+};
+
+class MatchPlayersHooks {
+public:
+    // The running match's player-facing half; null outside a match or before it is installed.
+    static inline std::function<IMatchManagerPlayers*()> Current = []() -> IMatchManagerPlayers* { return nullptr; };
 };
 
 }  // namespace Ruvo::Match

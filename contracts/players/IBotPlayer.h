@@ -25,13 +25,13 @@ struct BotProjectileInfo {
     int DamagePerShot = 0;
 };
 
-class IBotPlayer : public IMatchPlayer, public IAIWeightEntity {
+class IBotPlayer : public virtual IMatchPlayer, public IAIWeightEntity {
 public:
     static constexpr float NavigationColliderRadius = 0.5f;
 
     // ---- identity and state
     virtual int Id() const = 0;
-    virtual const std::string& PlayerName() const = 0;
+    virtual std::string PlayerName() const = 0;
     virtual const std::string& RuvanName() const = 0;
     virtual bool IsNPC() const = 0;
     // False until the entity is attached.

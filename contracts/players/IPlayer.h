@@ -14,7 +14,7 @@ class NetEntity;
 
 namespace Ruvo::Match {
 
-class IPlayer : public IMatchPlayer {
+class IPlayer : public virtual IMatchPlayer {
 public:
     static constexpr int PLAYER_ID_NOT_SET = 0;
     static constexpr int LOCAL_PLAY_USER_PLAYER_ID = 1;

@@ -190,7 +190,9 @@ void Arena::InstantiateAndSetAssets(const ArenaAssetTemplatesRef& assetTemplates
     if (_territoryControllerSpawnPointsContainer) {
         _territoryControllerSpawnPoints = Found<TerritoryControllerSpawnPoint>(_territoryControllerSpawnPointsContainer);
         if (!clientOnly && CreateTerritoryController)
-            for (auto* point : _territoryControllerSpawnPoints) TerritoryControllers.push_back(CreateTerritoryController(*point));
+            for (auto* point : _territoryControllerSpawnPoints)
+                if (TerritoryController* controller = CreateTerritoryController(*point))
+                    TerritoryControllers.push_back(controller);
     }
     // 12: loose doors, then the ids.
     ArenaDoors = Found<ArenaDoor>(_arenaDoorsContainer);
@@ -199,6 +201,7 @@ void Arena::InstantiateAndSetAssets(const ArenaAssetTemplatesRef& assetTemplates
     if (MatchService::EnvironmentHasClient()) AddClientVisuals(assetTemplates, false);
     if (MatchService::EnvironmentHasAuthority()) {
         _grassManager = std::make_unique<ArenaGrassManager>();
+        _grassManager->SurfaceAreaAt = [this](const glm::vec3& p) { return GetNavMeshSurfaceAreaAtPosition(p, false); };
         _grassManager->InitGrassMap(_grassContainer);
         if (!_playerSpawnPoints && !_teamPlayerSpawnPoints)
             Engine::Log::Error("There are no Spawn Points for teams or players");
@@ -345,7 +348,28 @@ uint32_t Arena::GetNavMeshSurfaceAreaAtPosition(const glm::vec3& position, bool 
     return 0;
 }
 
-bool Arena::IsPositionInNavMesh(const glm::vec3& position, uint32_t areaLayerMask, float checkRadius) const {
+const Engine::Nav::NavMesh& Arena::NavMesh() const {
+    static const Engine::Nav::NavMesh empty;
+    return _navMeshData ? *_navMeshData : empty;
+}
+
+std::vector<Engine::Transform*> Arena::PlayerSpawnPoints() const {
+    std::vector<Engine::Transform*> out;
+    if (_playerSpawnPoints)
+        for (PlayerSpawnPoint* point : *_playerSpawnPoints)
+            if (point) out.push_back(&point->GetTransform());
+    return out;
+}
+
+std::vector<Ruvo::Match::TeamSpawnPointRef> Arena::TeamPlayerSpawnPoints() const {
+    std::vector<Ruvo::Match::TeamSpawnPointRef> out;
+    if (_teamPlayerSpawnPoints)
+        for (TeamPlayerSpawnPoint* point : *_teamPlayerSpawnPoints)
+            if (point) out.push_back({point->TeamId(), &point->GetTransform()});
+    return out;
+}
+
+bool Arena::IsPositionInNavMesh(glm::vec3 position, uint32_t areaLayerMask, float checkRadius) const {
     const glm::vec3 p(position.x, 0.0f, position.z);
     const float r = checkRadius + POSITION_IN_NAV_MESH_CHECK_RADIUS_BUFFER;
     if (!_navMeshData || !_navMeshData->IsBaked() || !_navMeshData->SamplePosition(p, r, areaLayerMask)) return false;

@@ -231,4 +231,64 @@ glm::vec3 ArenaGrassManager::AuthorityGetInitialLayoutRandomGrassPosition(float 
     return glm::vec3(0.0f);
 }
 
+bool ArenaGrassManager::IsGroupInSearchConditions(const GrassGroupData& group, const glm::vec3& searchPosition,
+                                                  float radius, int minGroupSize, uint32_t surfaceArea,
+                                                  bool allowInsideStorm) const {
+    if (group.Positions.empty()) return false;
+    const uint32_t area = SurfaceAreaAt ? SurfaceAreaAt(GetRealGrassPosition(group.Positions.front())) : 0u;
+    if (area != surfaceArea) return false;
+    if (static_cast<int>(group.Positions.size()) < minGroupSize) return false;
+    const int draws = std::min(RANDOM_GRASS_GROUP_DISTANCE_CHECKS, static_cast<int>(group.Positions.size()));
+    for (int i = 0; i < draws; ++i) {
+        const auto& cell = group.Positions[static_cast<size_t>(
+            Pemrik::Utils::GlobalRandom::Range(0, static_cast<int>(group.Positions.size())))];
+        const glm::vec3 centre = GetRealGrassPosition(cell);
+        if ((allowInsideStorm || !Storm::IsPositionInStorm(centre, 0.0f)) && glm::length(centre - searchPosition) <= radius)
+            return true;
+    }
+    return false;
+}
+
+int ArenaGrassManager::GetRandomGrassGroupIdInRadius(glm::vec3 position, float radius, uint32_t surfaceArea,
+                                                     int minGroupSize) {
+    std::vector<int> found;
+    for (const auto& [id, group] : _grassGroupsData)
+        if (IsGroupInSearchConditions(group, position, radius, minGroupSize, surfaceArea, false)) found.push_back(id);
+    if (found.empty()) return NO_GRASS_GROUP_ID;
+    return found[static_cast<size_t>(Pemrik::Utils::GlobalRandom::Range(0, static_cast<int>(found.size())))];
+}
+
+glm::vec3 ArenaGrassManager::GetDestinationOfRandomHiddenPathInGrassGroup(glm::vec3 current) {
+    const auto* group = GetGrassGroupDataByPosition(current);
+    if (!group || group->Positions.empty()) {
+        Engine::Log::Error("There is no grass group in position");
+        return current;
+    }
+    std::vector<Engine::Physics::Hit> hits;
+    for (int attempt = 0; attempt < HIDDEN_PATH_ATTEMPTS; ++attempt) {
+        const auto& cell = group->Positions[static_cast<size_t>(
+            Pemrik::Utils::GlobalRandom::Range(0, static_cast<int>(group->Positions.size())))];
+        const glm::vec3 target = GetRealGrassPosition(cell);
+        // The ray runs inside the tiles' trigger boxes.
+        const glm::vec3 from(current.x, GRASS_RAY_HEIGHT, current.z);
+        const glm::vec3 to(target.x, GRASS_RAY_HEIGHT, target.z);
+        const float length = glm::length(to - from);
+        hits.clear();
+        if (length > 0.0f)
+            Engine::Physics::PhysicsWorld::RayCastAll(from, (to - from) / length, length, hits, _grassMask);
+        std::sort(hits.begin(), hits.end(), [](const auto& a, const auto& b) { return a.distance < b.distance; });
+        float previous = 0.0f;
+        bool leavesGrass = false;
+        for (const auto& hit : hits) {
+            if (hit.distance - previous > HIDDEN_PATH_MAX_DISTANCE_BETWEEN_GRASS_TILES) {
+                leavesGrass = true;
+                break;
+            }
+            previous = hit.distance;
+        }
+        if (!leavesGrass) return target;
+    }
+    return current;
+}
+
 }  // namespace Ruvo::Match

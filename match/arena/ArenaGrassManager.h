@@ -2,6 +2,8 @@
 // The authority's map of the grass: every tile on the arena's 250 x 250 cell grid, tiles that
 // touch side by side joined into numbered groups (rebuilt when tiles are destroyed), and the
 // position questions bots and golden crates ask of the groups.
+#include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <utility>
@@ -24,6 +26,10 @@ public:
     static constexpr float DEFAULT_RANDOM_POSITION_IN_GRASS_GROUP_DISTANCE = 30.0f;
     static constexpr float HIDDEN_PATH_MAX_DISTANCE_BETWEEN_GRASS_TILES = 1.55f;
     static constexpr int GET_INITIAL_LAYOUT_RANDOM_GRASS_POSITION_MAX_TRIES = 20;
+    static constexpr int HIDDEN_PATH_ATTEMPTS = 10;
+    // Height of the rays of the hidden paths: inside the tiles' trigger boxes (1.5 high,
+    // centred on the tile).
+    static constexpr float GRASS_RAY_HEIGHT = 0.5f;
 
     struct GrassGroupData {
         int Id = 0;
@@ -41,6 +47,22 @@ public:
                                              float reach) override {
         return std::as_const(*this).GetClosestPositionInGrassGroup(searcherPosition, lastSeenPosition, reach);
     }
+    // The bots' questions.
+    int GetRandomGrassGroupIdInRadius(glm::vec3 position, float radius, uint32_t surfaceArea,
+                                      int minGroupSize) override;
+    glm::vec3 GetRandomPositionInGrassGroup(int groupId) override {
+        return std::as_const(*this).GetRandomPositionInGrassGroup(groupId);
+    }
+    glm::vec3 GetDestinationOfRandomHiddenPathInGrassGroup(glm::vec3 position) override;
+    // A sample of the group's cells (up to 5 draws, repeats allowed): the group qualifies when
+    // its first cell lies on the surface area, it is large enough, and a drawn cell is within
+    // `radius` (and outside the storm unless allowed).
+    bool IsGroupInSearchConditions(const GrassGroupData& group, const glm::vec3& searchPosition, float radius,
+                                   int minGroupSize, uint32_t surfaceArea, bool allowInsideStorm) const;
+
+    // The navigation surface area at a position without the extended search (the arena sets
+    // it; none: every position reads area 0).
+    std::function<uint32_t(const glm::vec3&)> SurfaceAreaAt;
 
     // Maps the tiles under the container (active, hierarchy order) and groups them.
     void InitGrassMap(Engine::GameObject* grassContainer);

@@ -12,7 +12,11 @@ namespace {
 Ruvo::Match::MatchManager* CoreManager() { return dynamic_cast<Ruvo::Match::MatchManager*>(MatchService::Manager()); }
 }  // namespace
 
-IMatchManagerPlayers* MatchRules::Manager() { return dynamic_cast<IMatchManagerPlayers*>(MatchService::Manager()); }
+IMatchManagerPlayers* MatchRules::Manager() {
+    if (MatchPlayersHooks::Current)
+        if (IMatchManagerPlayers* current = MatchPlayersHooks::Current()) return current;
+    return dynamic_cast<IMatchManagerPlayers*>(MatchService::Manager());
+}
 
 float MatchRules::MatchSpeedMultiplier() { return MatchUtils::MatchSpeedMultiplier(); }
 

@@ -1,8 +1,8 @@
 #pragma once
 // The player entities' reading of the running match: the match manager's player-facing half
-// (found by casting MatchService's manager), the match core's own match manager where that half
-// is not implemented, the processor's spawn points and the match speed, with the answers that
-// hold when there is none.
+// (MatchPlayersHooks' current one, else found by casting MatchService's manager), the match
+// core's own match manager where that half is not implemented, the processor's spawn points
+// and the match speed, with the answers that hold when there is none.
 #include "contracts/match/IMatchManagerPlayers.h"
 #include "contracts/match/SpawnPointWorldData.h"
 

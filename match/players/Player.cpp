@@ -3,10 +3,7 @@
 #include <algorithm>
 
 #include "contracts/arena/IPlayerTeleportManager.h"
-#include "contracts/bots/IBotBrainActivator.h"
-#include "contracts/bots/IPlayerAIWeightResolver.h"
-#include "contracts/bots/IPlayerNavigator.h"
-#include "contracts/bots/PlayerBotParts.h"
+#include "contracts/bots/BotContracts.h"
 #include "contracts/match/IPlayerEntitiesManager.h"
 #include "contracts/match/MatchTeamIds.h"
 #include "engine/core/Log.h"
@@ -31,8 +28,11 @@
 #include "match/players/PlayerSuperShotChargeManager.h"
 #include "match/players/PlayerVisibilityManager.h"
 #include "match/players/PlayersInvincibilityManager.h"
+#include "match/players/PlayerFireController.h"
 #include "match/players/WeaponData.h"
+#include "match/players/aiming/AimingPredictionUtils.h"
 #include "match/players/combat/DamageUtils.h"
+#include "match/players/combat/PlayerWeaponController.h"
 
 namespace Ruvo::Match {
 
@@ -63,18 +63,18 @@ void Player::BindEntity(Engine::Net::NetEntity& entity, Engine::Net::NetworkLaye
     _pickupsManager = object.GetComponent<PlayerPickupsManager>();
     if (!_supershotChargeManager) _supershotChargeManager = std::make_unique<PlayerSuperShotChargeManager>();
 
-    if (IPlayerBotPartsFactory* bots = PlayerBotParts::Factory()) {
-        if (!_botBrainActivator) _botBrainActivator = bots->AddBotBrainActivator(object, *this);
-    }
+    // The bots' parts: the brain switch and the targets store on every process (the owning
+    // client's auto-aim reads the store's range queries); navigator and weight resolver on the
+    // authority (the owning client adds its navigator when it gains control).
+    if (!_botBrainActivator) _botBrainActivator = BotHooks::AddBotBrainActivator(object, *this);
+    if (!_targetsManager) _targetsManager = BotHooks::AddPlayerTargetsManager(object, *this);
     if (MatchService::EnvironmentHasAuthority()) {
         if (_lifeManager && _diedSubscription == 0)
             _diedSubscription = _lifeManager->AuthorityPlayerDied.Add([this](Player* shooter) { AuthorityOnPlayerDied(shooter); });
-        if (IPlayerBotPartsFactory* bots = PlayerBotParts::Factory()) {
-            if (!_navigator) _navigator = bots->AddPlayerNavigator(object, *this);
-            if (!_weightResolver) {
-                _weightResolver = bots->CreateWeightResolver();
-                if (_weightResolver) _weightResolver->Initialize(*this);
-            }
+        if (!_navigator) _navigator = BotHooks::AddPlayerNavigator(object, *this);
+        if (!_weightResolver) {
+            _weightResolver = BotHooks::CreatePlayerAIWeightResolver();
+            if (_weightResolver) _weightResolver->Initialize(*this);
         }
         _authorityRespawnServerTime = 0.0f;
         _canRespawn = MatchRules::IsRespawnMatch();
@@ -127,7 +127,10 @@ bool Player::IsLocalPlayerInLocalPlay() const {
 }
 
 bool Player::IsBot() const { return _botBrainActivator && _botBrainActivator->IsBot(); }
-std::string Player::RuvanName() const { return _ruvanData ? _ruvanData->DisplayName() : std::string(); }
+const std::string& Player::RuvanName() const {
+    static const std::string none;
+    return _ruvanData ? _ruvanData->DisplayName() : none;
+}
 
 const WeaponData* Player::Weapon() const {
     if (!_ruvanData) return nullptr;
@@ -165,7 +168,7 @@ glm::vec3 Player::ArtillerySpawnPosition(const glm::quat& aimRotation) const {
 
 // ---- AI weight
 
-float Player::GetAIWeight(Player& searcher, bool isFriendly, bool forceSameSurfaceLayer) {
+float Player::GetAIWeight(IBotPlayer& searcher, bool isFriendly, bool forceSameSurfaceLayer) {
     if (IsInvulnerable() || !IsAlive() || IsTeleporting()) {
         _weightCalculationDataBySearcherID = {};
         return 0.0f;
@@ -182,8 +185,102 @@ float Player::GetAIWeight(Player& searcher, bool isFriendly, bool forceSameSurfa
     return weight;
 }
 
-float Player::EditorLatestWeight() const { return _weightResolver ? _weightResolver->LatestWeight() : 0.0f; }
 int Player::EditorCurrency() const { return _pickupsManager ? _pickupsManager->Currency(true) : 0; }
+
+// ---- the bots' view
+
+namespace {
+BotProjectileInfo InfoOf(const ProjectileData& data) {
+    BotProjectileInfo info;
+    info.Distance = data.Distance();
+    info.Speed = data.Speed();
+    info.Volume = data.Volume();
+    info.IsArtillery = data.IsArtillery();
+    info.RequiresLOS = data.RequiresLOS();
+    info.DamagePerShot = data.DamagePerShot();
+    return info;
+}
+}  // namespace
+
+void Player::SetPosition(glm::vec3 position) {
+    GetTransform().SetPosition(position);
+    if (_characterController && _characterController->Enabled()) _characterController->SyncPose();
+}
+
+glm::vec3 Player::Forward() const { return GetTransform().Forward(); }
+void Player::SetRotation(const glm::quat& rotation) { GetTransform().SetRotation(rotation); }
+glm::quat Player::Rotation() const { return GetTransform().Rotation(); }
+
+BotProjectileInfo Player::RegularProjectile() const {
+    const WeaponData* weapon = Weapon();
+    return weapon ? InfoOf(weapon->GetRegularProjectileData()) : BotProjectileInfo{};
+}
+
+BotProjectileInfo Player::SuperProjectile() const {
+    const WeaponData* weapon = Weapon();
+    return weapon ? InfoOf(weapon->GetSuperShotProjectileData()) : BotProjectileInfo{};
+}
+
+float Player::RegularProjectileDangerRange() const {
+    const WeaponData* weapon = Weapon();
+    return weapon ? weapon->GetRegularProjectileDangerRange() : 0.0f;
+}
+
+bool Player::CanFireRegularShot() const { return _weaponController && _weaponController->CanFireRegularShot(); }
+bool Player::CanFireSuperShot() const { return _weaponController && _weaponController->CanFireSuperShot(); }
+
+bool Player::IsSuperChargebarFull() const {
+    return _supershotChargeManager && _supershotChargeManager->IsSuperChargebarFull();
+}
+
+int Player::ShotsLeft() const {
+    const auto* weapon = GetGameObject().GetComponent<PlayerWeaponController>();
+    return weapon ? weapon->ShotsLeft() : 0;
+}
+
+glm::vec3 Player::GetShootingAimPosition(bool isSuperShot, int missDeviationType, glm::vec3 targetPosition,
+                                         glm::vec3 targetVelocity, float missDeviationValue) const {
+    const auto* fire = GetGameObject().GetComponent<PlayerFireController>();
+    if (!fire) return targetPosition;
+    return fire->GetShootingAimPosition(targetPosition, targetVelocity, isSuperShot,
+                                        static_cast<MissAimDeviationType>(missDeviationType), missDeviationValue);
+}
+
+void Player::AuthorityTryToAttackAndNotify(glm::vec3 aimPosition, bool isSuperShot) {
+    auto* fire = GetGameObject().GetComponent<PlayerFireController>();
+    if (!fire) return;
+    const float serverTime = static_cast<float>(_layer ? _layer->ServerTime() : Engine::Time::GameTime());
+    fire->AuthorityTryToAttackAndNotify(aimPosition, isSuperShot, serverTime);
+}
+
+glm::vec3 Player::Velocity() const { return _playerController ? _playerController->Velocity() : glm::vec3(0.0f); }
+float Player::MaxMoveSpeed() const { return _speedManager ? _speedManager->MaxMoveSpeed() : 0.0f; }
+
+void Player::SetSpeed(float speed) {
+    if (_speedManager) _speedManager->SetSpeed(speed);
+}
+
+bool Player::CanCollectPickups() const { return _pickupsManager && _pickupsManager->CanCollectPickups(); }
+int Player::BuffPickups() const { return _pickupsManager ? _pickupsManager->BuffPickups() : 0; }
+int Player::Keys() const { return _pickupsManager ? _pickupsManager->Keys() : 0; }
+int Player::Currency(bool zeroIfDead) const { return _pickupsManager ? _pickupsManager->Currency(zeroIfDead) : 0; }
+bool Player::HasSpeedBoost() const { return _speedManager && _speedManager->AuthorityHasSpeedBoost(); }
+
+glm::vec3 Player::AuthorityGetLastSeenPosition(int teamId) const {
+    return _positionManager ? _positionManager->AuthorityGetLastSeenPosition(teamId) : Position();
+}
+
+glm::vec3 Player::AuthorityGetEstimatedPosition(int teamId) const {
+    // The estimate keeps per-team bookkeeping in the position manager: asking is not a change
+    // of the player.
+    return _positionManager ? _positionManager->AuthorityGetEstimatedPosition(teamId) : Position();
+}
+
+bool Player::AmIInvisibleAndSearcherDidntSeeMeBecomeInvisible(const IBotPlayer& searcher) const {
+    // Every bot player of a match is a player entity; another kind of searcher sees everyone.
+    const auto* player = dynamic_cast<const Player*>(&searcher);
+    return _positionManager && player && _positionManager->AmIInvisibleAndSearcherDidntSeeMeBecomeInvisible(*player);
+}
 
 // ---- attach
 
@@ -302,7 +399,7 @@ void Player::AuthoritySetDamageOverTime(bool isActive) {
 }
 
 void Player::AuthoritySetSurfaceArea(bool isInLimbo) {
-    _authorityCurrentSurfaceArea = isInLimbo ? 0 : MatchRules::SurfaceAreaAt(Position());
+    _authorityCurrentSurfaceArea = isInLimbo ? 0 : static_cast<uint32_t>(MatchRules::SurfaceAreaAt(Position()));
 }
 
 void Player::TakeDamage(const DamageData& damage) {
@@ -496,7 +593,7 @@ void Player::DisableControls() {
 
 void Player::ClientInitOwner() {
     if (_navigator) return;
-    if (IPlayerBotPartsFactory* bots = PlayerBotParts::Factory()) _navigator = bots->AddPlayerNavigator(GetGameObject(), *this);
+    _navigator = BotHooks::AddPlayerNavigator(GetGameObject(), *this);
 }
 
 void Player::PlaceAt(const glm::vec3& position, const glm::quat& rotation) {

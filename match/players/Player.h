@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "contracts/players/IBotPlayer.h"
 #include "contracts/players/IPlayer.h"
 #include "engine/core/Object.h"
 #include "engine/netcode/Connection.h"
@@ -48,12 +49,14 @@ class IPlayerTargetsManager;
 class IPlayerNavigator;
 class IPlayerAIWeightResolver;
 class IPlayerEntitiesManager;
+class ProjectileData;
 class WeaponData;
 
 class Player : public Engine::Component,
                public IDamageReceiver,
                public IDamageDealer,
                public IPlayer,
+               public IBotPlayer,
                public Engine::Net::IEntityBehaviour {
 public:
     static constexpr float LIFE_PERCENT_TO_BE_SCARED = 0.3f;
@@ -96,19 +99,20 @@ public:
     int32_t HPMax() const override;
     bool IsWounded() const { return HP() < HPMax(); }
     bool IsScared() const;
-    bool IsInvulnerable() const;
+    bool IsInvulnerable() const override;
+    bool IsInvincible() const override { return IsInvulnerable(); }
     int TeamId() const override;
     bool IsTeleporting() const override;
     bool HasControl() const;
-    bool IsLocalPlayerInLocalPlay() const;
+    bool IsLocalPlayerInLocalPlay() const override;
     bool IsBot() const override;
     const ::Ruvo::Data::RuvanData* RuvanData() const { return _ruvanData; }
-    std::string RuvanName() const;
+    const std::string& RuvanName() const override;
     const WeaponData* Weapon() const override;
-    float GetHitRadius() const;
-    static constexpr float NavigationColliderRadius() { return NAVIGATION_COLLIDER_RADIUS; }
+    float GetHitRadius() const override;
     float InvincibilityDuration() const;
     const ::PlayerConnectionToken* ConnectionToken() const;
+    // One name for both views of the player (the match core's and the bots').
     std::string PlayerName() const override { return _playerName; }
     std::string SkinId() const override { return _skinId; }
     bool IsNPC() const override { return _isNPC; }
@@ -118,10 +122,10 @@ public:
     void SetCanRespawn(bool canRespawn) { _canRespawn = canRespawn; }
     float AuthorityRespawnServerTime() const override { return _authorityRespawnServerTime; }
     int AuthorityDamageIncreaseRatio() const { return _damageIncreaseRatio; }
-    int AuthorityCurrentSurfaceArea() const { return _authorityCurrentSurfaceArea; }
+    uint32_t AuthorityCurrentSurfaceArea() const override { return _authorityCurrentSurfaceArea; }
     const RuvanLevelEconomy& AuthorityRuvanLevelEconomy() const { return _currentRuvanLevelEconomy; }
-    float HumanPlayerTournamentEntryLevel() const { return static_cast<float>(_humanPlayerTournamentEntryLevel); }
-    bool HumanPlayerTournamentEntryLevelSet() const { return _humanPlayerTournamentEntryLevelSet; }
+    int HumanPlayerTournamentEntryLevel() const override { return _humanPlayerTournamentEntryLevel; }
+    bool HumanPlayerTournamentEntryLevelSet() const override { return _humanPlayerTournamentEntryLevelSet; }
     // The remembered human connection (0: none).
     Engine::Net::ConnectionId RememberedControllerConnectionId() const { return _controllerConnectionId; }
     bool ReassignControlOnSpawn() const { return _reassignControlOnSpawn; }
@@ -131,9 +135,10 @@ public:
     IPlayerWeaponController* WeaponController() const { return _weaponController; }
     IPlayerAnimator* PlayerAnimator() const { return _playerAnimator; }
     Engine::Physics::Collider* CloseSightCollider() const { return _closeSightCollider; }
-    IPlayerTargetsManager* TargetsManager() const { return _targetsManager; }
-    IBotBrainActivator* BotBrainActivator() const { return _botBrainActivator; }
-    IPlayerNavigator* Navigator() const { return _navigator; }
+    IPlayerTargetsManager* TargetsManager() const override { return _targetsManager; }
+    IBotBrainActivator* BotBrainActivator() const override { return _botBrainActivator; }
+    IPlayerNavigator* Navigator() const override { return _navigator; }
+    IPlayerAIWeightResolver* AIWeightResolver() const override { return _weightResolver.get(); }
     IPlayerAIWeightResolver* WeightResolver() const { return _weightResolver.get(); }
     PlayerLifeManager* LifeManager() const { return _lifeManager; }
     PlayerPositionManager* PositionManager() const { return _positionManager; }
@@ -155,10 +160,41 @@ public:
     glm::vec3 BulletSpawnPosition(const glm::quat& aimRotation) const override;
     glm::vec3 ArtillerySpawnPosition(const glm::quat& aimRotation) const override;
 
-    // ---- bots: the AI weight, cached per searcher
-    float GetAIWeight(Player& searcher, bool isFriendly, bool forceSameSurfaceLayer);
-    float EditorLatestWeight() const;
-    int EditorCurrency() const;
+    // ---- bots: the AI weight, cached per searcher (IAIWeightEntity)
+    float GetAIWeight(IBotPlayer& searcher, bool isFriendly, bool forceSameSurfaceLayer) override;
+    float EditorLatestWeight() const override { return 0.0f; }
+    int EditorCurrency() const override;
+    Engine::Component& WeightComponent() override { return *this; }
+    glm::vec3 WeightPosition() const override { return Position(); }
+
+    // ---- bots: what a bot brain reads and drives of the entity (IBotPlayer)
+    Engine::GameObject& PlayerObject() override { return GetGameObject(); }
+    // The navigator walks the entity: the mover's collider follows at once.
+    void SetPosition(glm::vec3 position) override;
+    glm::vec3 Forward() const override;
+    void SetRotation(const glm::quat& rotation) override;
+    glm::quat Rotation() const override;
+    BotProjectileInfo RegularProjectile() const override;
+    BotProjectileInfo SuperProjectile() const override;
+    float RegularProjectileDangerRange() const override;
+    bool CanFireRegularShot() const override;
+    bool CanFireSuperShot() const override;
+    bool IsSuperChargebarFull() const override;
+    int ShotsLeft() const override;
+    glm::vec3 GetShootingAimPosition(bool isSuperShot, int missDeviationType, glm::vec3 targetPosition,
+                                     glm::vec3 targetVelocity, float missDeviationValue) const override;
+    void AuthorityTryToAttackAndNotify(glm::vec3 aimPosition, bool isSuperShot) override;
+    glm::vec3 Velocity() const override;
+    float MaxMoveSpeed() const override;
+    void SetSpeed(float speed) override;
+    bool CanCollectPickups() const override;
+    int BuffPickups() const override;
+    int Keys() const override;
+    int Currency(bool zeroIfDead = true) const override;
+    bool HasSpeedBoost() const override;
+    glm::vec3 AuthorityGetLastSeenPosition(int teamId) const override;
+    glm::vec3 AuthorityGetEstimatedPosition(int teamId) const override;
+    bool AmIInvisibleAndSearcherDidntSeeMeBecomeInvisible(const IBotPlayer& searcher) const override;
 
     // ---- operations
     void InitPlayerEconomy(const RuvanLevelEconomy& row);
@@ -233,7 +269,7 @@ private:
     HpChangedEvent _onDamageReceiverHpChanged;
     int _damageIncreaseRatio = 100;
     Engine::Physics::Collider* _collider = nullptr;
-    int _authorityCurrentSurfaceArea = 0;
+    uint32_t _authorityCurrentSurfaceArea = 0;
     const ::Ruvo::Data::RuvanData* _ruvanData = nullptr;
     RuvanLevelEconomy _currentRuvanLevelEconomy;
     std::string _playerName;

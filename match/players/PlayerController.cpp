@@ -5,7 +5,7 @@
 #include <glm/geometric.hpp>
 #include <glm/gtc/quaternion.hpp>
 
-#include "contracts/bots/IPlayerNavigator.h"
+#include "contracts/bots/BotContracts.h"
 #include "contracts/matchclient/IMatchUI.h"
 #include "contracts/matchclient/IRuvoJoystick.h"
 #include "engine/core/Time.h"
@@ -83,7 +83,7 @@ glm::vec3 PlayerController::CreateMovementDirection() const {
     IPlayerNavigator* navigator = _player->Navigator();
     if (!navigator) return wanted;
     return navigator->MutateMoveDirectionIfWalkingIntoWall(wanted, _player->Position(), MoveSpeed(),
-                                                           Player::NAVIGATION_COLLIDER_RADIUS);
+                                                           IBotPlayer::NavigationColliderRadius);
 }
 
 void PlayerController::SimulateController(Engine::Net::NetEntity& entity) {

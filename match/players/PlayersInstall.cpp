@@ -7,11 +7,15 @@
 #include "match/players/Player.h"
 #include "match/players/PlayersInvincibilityManager.h"
 #include "match/players/WeaponData.h"
+#include "match/players/aiming/PlayerAutoAimCandidates.h"
+#include "match/players/aiming/PlayerSearchHooksInstall.h"
 
 namespace Ruvo::Match {
 
 void PlayersInstall::Install() {
     WeaponData::InstallFactory();
+    PlayerSearchHooksInstall::Install();
+    PlayerAutoAimCandidates::Install();
     PlayerMatchHooks::SetPlayerInvincibility = [](IPlayer& player, float duration) {
         auto* p = dynamic_cast<Player*>(&player);
         if (PlayersInvincibilityManager* manager = PlayersInvincibilityManager::Instance(); p && manager)

@@ -1,6 +1,7 @@
 #pragma once
-// What the program installs of the players at start: the weapon factory of the characters and
-// the players' match-wide operations the match core calls through PlayerMatchHooks.
+// What the program installs of the players at start: the weapon factory of the characters,
+// the players' match-wide operations the match core calls through PlayerMatchHooks, and the
+// players' searches the bots call through PlayerSearchHooks and the auto-aim's candidates.
 namespace Ruvo::Match {
 
 class PlayersInstall {

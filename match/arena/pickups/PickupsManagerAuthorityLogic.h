@@ -20,7 +20,7 @@
 
 namespace Ruvo::Match {
 
-class PickupsManagerAuthorityLogic : public IPickupsManager {
+class PickupsManagerAuthorityLogic {
 public:
     static constexpr float COLLECTION_DURATION = 0.4f;
     static constexpr float PLAYER_PICKUP_CHECK_COOLDOWN = 0.25f;
@@ -37,7 +37,7 @@ public:
     // simulation repeats for one configuration.
     PickupsManagerAuthorityLogic(IPickupsAuthorityHost& host, IPickupsClientLink& link, Settings settings,
                                  int32_t drawSeed);
-    ~PickupsManagerAuthorityLogic() override;
+    ~PickupsManagerAuthorityLogic();
 
     // ---- the manager's operations
     void ArenaLoadedCallback(double gameTime);
@@ -50,10 +50,10 @@ public:
     CurrencySplit GetCurrencyTypeDistribution(int totalCoins);
     const Data::PickupBehaviourData* GetPickupBehaviour(PickupSource source) const;
     const Data::PickupData* GetPickupData(Data::PickupType type) const;
-    // IPickupsManager: the cells X in [cx - d, cx + d - 1], Z likewise; at most
+    // The bots' loot search: the cells X in [cx - d, cx + d - 1], Z likewise; at most
     // results.size() - 1 counted.
     int GetPickupsInRange(std::span<IAuthorityPickup*> results, glm::vec3 searchPosition, int maxDistance,
-                          uint32_t surfaceArea) const override;
+                          uint32_t surfaceArea) const;
 
     // The routines and timers: the door spawning, the collection checks and the pending
     // applications.

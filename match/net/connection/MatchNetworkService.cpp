@@ -66,6 +66,7 @@ bool MatchNetworkService::LaunchNetwork(const std::string& /*hostname*/, int por
         _layer->AddListener(_tokenRegistrer);
         _layer->AddListener(this);
         _driver = std::make_unique<Engine::Net::FrameLoopDriver>(*_layer);
+        if (OnLayerMade) OnLayerMade(*_layer);
     }
     if (_layer->IsRunning()) _layer->ShutdownImmediate();
     return _layer->StartServer(static_cast<uint16_t>(port), MatchSceneName, HostBindAddress());
@@ -121,6 +122,7 @@ Engine::Routine MatchNetworkService::ConnectRoutine(ConnectToServerData data, En
         _layer->AddListener(_tokenRegistrer);
         _layer->AddListener(this);
         _driver = std::make_unique<Engine::Net::FrameLoopDriver>(*_layer);
+        if (OnLayerMade) OnLayerMade(*_layer);
     }
     int attempt = 1;
     while (_packageState != NetworkStateType::Started) {
@@ -166,6 +168,22 @@ void MatchNetworkService::StartFailed(const Engine::Net::DisconnectReason& reaso
     // The dedicated server never resets: its start-up chain reports the failure and ends the
     // process. Everywhere else the player gets the restart pop-up.
     if (!ProcessRole::IsDedicatedServer()) Ruvo::Helpers::AppResetManager::NotifyAndReset("Failed to start network system");
+}
+
+void MatchNetworkService::SceneLoadRequested(const std::string& sceneName) {
+    // The host loads its own scene (StartMatchScene); a joined client takes the one the server
+    // names, replacing what is shown.
+    if (!_layer || _layer->IsServer()) return;
+    if (!Engine::SceneManager::HasScene(sceneName)) {
+        Log::Error(Stamp() + "The match server's scene \"" + sceneName + "\" is not registered");
+        return;
+    }
+    Log::Info(Stamp() + "Loading the match server's scene " + sceneName);
+    Engine::SceneManager::LoadSceneAsync(sceneName, Engine::LoadSceneMode::Single)
+        ->Completion()
+        .Catch([](const Engine::Error& error) {
+            Log::Error(Stamp() + "Loading the match scene failed: " + Engine::ErrorMessage(error));
+        });
 }
 
 void MatchNetworkService::TryShutdown() {

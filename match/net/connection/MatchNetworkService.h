@@ -80,12 +80,17 @@ public:
     void StartDone() override;
     void Update() override;
     void StartFailed(const Engine::Net::DisconnectReason& reason) override;
+    // A client joined to a match server loads the server's match scene.
+    void SceneLoadRequested(const std::string& sceneName) override;
 
     void Start() override;
     void OnDestroy() override;
 
     // Tests: the settings of layers made from now on.
     static inline Engine::Net::NetSettings LayerSettings;
+    // Runs once on each layer the service makes, before it starts (the match's composition
+    // installs the player entities' set-up here).
+    static inline std::function<void(Engine::Net::NetworkLayer&)> OnLayerMade = [](Engine::Net::NetworkLayer&) {};
 
 private:
     Engine::Routine ServerLaunchRoutine();

@@ -94,7 +94,7 @@ bool PlayerSearchingUtils::CheckIfHasLineOfSightFromPosition(const glm::vec3& fr
                                                       MaskOf(Core::RuvoLayerMaskType::VisionBlockers));
 }
 
-std::vector<Player*> PlayerSearchingUtils::GetPlayersInSurfaceArea(const Player& searcher, int surfaceArea,
+std::vector<Player*> PlayerSearchingUtils::GetPlayersInSurfaceArea(const Player& searcher, uint32_t surfaceArea,
                                                                    bool enemiesOnly) {
     std::vector<Player*> result;
     IMatchManagerPlayers* manager = MatchRules::Manager();

@@ -43,7 +43,7 @@ public:
                                                   const Engine::Transform& lookedAtTransform,
                                                   float lineOfSightThickness);
     // Players (of the match manager's list) whose authority surface area equals the mask.
-    static std::vector<Player*> GetPlayersInSurfaceArea(const Player& searcher, int surfaceArea, bool enemiesOnly);
+    static std::vector<Player*> GetPlayersInSurfaceArea(const Player& searcher, uint32_t surfaceArea, bool enemiesOnly);
 };
 
 }  // namespace Ruvo::Match

@@ -2,8 +2,9 @@
 
 #include <glm/geometric.hpp>
 
-#include "contracts/bots/IPlayerTargetsManager.h"
+#include "contracts/bots/BotContracts.h"
 #include "foundation/game/scene/TargetSearchingUtils.h"
+#include "match/players/MatchRules.h"
 #include "match/players/Player.h"
 #include "match/players/PlayerController.h"
 #include "match/players/PlayerParts.h"
@@ -20,15 +21,27 @@ glm::vec3 AtSearchHeight(const glm::vec3& p) { return {p.x, Utils::TargetSearchi
 bool PlayerTargetSearching::CanPlayerFireAtPosition(const Player& player, const glm::vec3& targetPosition,
                                                     const glm::vec3& targetVelocity, const ProjectileData& projectile,
                                                     std::span<const Engine::Transform* const> targetTransforms) {
+    BotProjectileInfo info;
+    info.Distance = projectile.Distance();
+    info.Speed = projectile.Speed();
+    info.Volume = projectile.Volume();
+    info.IsArtillery = projectile.IsArtillery();
+    info.RequiresLOS = projectile.RequiresLOS();
+    return CanPlayerFireAtPosition(player, targetPosition, targetVelocity, info, targetTransforms);
+}
+
+bool PlayerTargetSearching::CanPlayerFireAtPosition(const Player& player, const glm::vec3& targetPosition,
+                                                    const glm::vec3& targetVelocity, const BotProjectileInfo& projectile,
+                                                    std::span<const Engine::Transform* const> targetTransforms) {
     const glm::vec3 from = AtSearchHeight(player.Position());
     glm::vec3 to = AtSearchHeight(targetPosition);
     if (targetVelocity != glm::vec3(0.0f))
-        to = AimingPredictionUtils::GetPredictedHitPositionOnTarget(MissAimDeviationType::None,
-                                                                   AimingPredictionUtils::PREDICTION_LOOP_LIMIT, from, to,
-                                                                   targetVelocity, projectile.SpeedWithMatchMultiplier(), 0.0f);
-    if (glm::distance(to, from) > projectile.Distance()) return false;
-    if (!projectile.RequiresLOS()) return true;
-    return !Utils::TargetSearchingUtils::IsLOSToTargetBlocked(from, to, projectile.Volume(), targetTransforms);
+        to = AimingPredictionUtils::GetPredictedHitPositionOnTarget(
+            MissAimDeviationType::None, AimingPredictionUtils::PREDICTION_LOOP_LIMIT, from, to, targetVelocity,
+            projectile.Speed * MatchRules::MatchSpeedMultiplier(), 0.0f);
+    if (glm::distance(to, from) > projectile.Distance) return false;
+    if (!projectile.RequiresLOS) return true;
+    return !Utils::TargetSearchingUtils::IsLOSToTargetBlocked(from, to, projectile.Volume, targetTransforms);
 }
 
 PlayerTargetSearching::AttackOptionsData PlayerTargetSearching::GetAttackOptions(Player& attacker) {
@@ -51,19 +64,21 @@ PlayerTargetSearching::AttackOptionsData PlayerTargetSearching::GetAttackOptions
                                        : enemy.Position();
     };
     auto answer = [&](Player& enemy, const glm::vec3& at) { return AttackOptionsData{&enemy, at, a, b}; };
+    // The targets store answers in the bots' view; every bot player of a match is an entity.
+    auto entity = [](IBotPlayer* player) { return dynamic_cast<Player*>(player); };
 
-    if (Player* best = targets ? targets->BestEnemyTarget() : nullptr) {
+    if (Player* best = targets ? entity(targets->BestEnemyTarget()) : nullptr) {
         const glm::vec3 at = estimate(*best);
         if ((a && canHit(*best, at, regular)) || (b && canHit(*best, at, super))) return answer(*best, at);
     }
     if (b) {
-        if (Player* enemy = targets ? targets->GetClosestEnemyInAttackRange(super.RequiresLOS()) : nullptr) {
+        if (Player* enemy = targets ? entity(targets->GetClosestEnemyInAttackRange(super.RequiresLOS())) : nullptr) {
             const glm::vec3 at = estimate(*enemy);
             if (canHit(*enemy, at, super)) return answer(*enemy, at);
         }
     }
     if (a) {
-        Player* enemy = targets ? targets->GetClosestEnemyInAttackRange(regular.RequiresLOS()) : nullptr;
+        Player* enemy = targets ? entity(targets->GetClosestEnemyInAttackRange(regular.RequiresLOS())) : nullptr;
         if (!enemy) return EmptyTargetData;
         const glm::vec3 at = estimate(*enemy);
         if (canHit(*enemy, at, regular)) return answer(*enemy, at);

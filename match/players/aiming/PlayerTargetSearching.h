@@ -13,6 +13,7 @@ namespace Ruvo::Match {
 
 class Player;
 class ProjectileData;
+struct BotProjectileInfo;
 
 struct PlayerAttackOptionsData {
     Player* Enemy = nullptr;
@@ -28,6 +29,10 @@ public:
 
     static bool CanPlayerFireAtPosition(const Player& player, const glm::vec3& targetPosition,
                                         const glm::vec3& targetVelocity, const ProjectileData& projectileData,
+                                        std::span<const Engine::Transform* const> targetTransforms);
+    // The same over the bots' view of a projectile (its speed before the match multiplier).
+    static bool CanPlayerFireAtPosition(const Player& player, const glm::vec3& targetPosition,
+                                        const glm::vec3& targetVelocity, const BotProjectileInfo& projectile,
                                         std::span<const Engine::Transform* const> targetTransforms);
     // Authority (bots).
     static AttackOptionsData GetAttackOptions(Player& attacker);

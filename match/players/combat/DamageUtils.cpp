@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "contracts/bots/IPlayerAIWeightResolver.h"
+#include "contracts/bots/BotContracts.h"
 #include "engine/physics/Collider.h"
 #include "match/players/Player.h"
 #include "match/players/PlayerLifeManager.h"
@@ -74,7 +74,8 @@ void DamageUtils::AuthorityDamageDealtToTarget(IDamageReceiver& target, const Ma
         killed = !targetPlayer->IsAlive();
     } else if (dynamic_cast<Match::ITeamBaseStructureReceiver*>(&target)) {
         if (Match::IPlayerAIWeightResolver* weights = dealer->WeightResolver())
-            weights->AddDamageDealtToEnemyBaseStructure(data.Damage);
+            weights->SetDamageDealtToEnemyBaseStructureThisRespawn(weights->DamageDealtToEnemyBaseStructureThisRespawn() +
+                                                                  data.Damage);
         return;
     }
     if (const Match::WeaponData* weapon = dealer->Weapon()) {

@@ -90,7 +90,7 @@ public:
     glm::vec3 WeightPosition() const override { return Position(); }
     // IBotPlayer
     int Id() const override { return id; }
-    const std::string& PlayerName() const override { return name; }
+    std::string PlayerName() const override { return name; }
     const std::string& RuvanName() const override { return ruvan; }
     bool IsNPC() const override { return npc; }
     bool IsAlive() const override { return alive; }

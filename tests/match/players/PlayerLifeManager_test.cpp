@@ -118,7 +118,7 @@ TEST_F(LifeTest, DeathParksInLimboThenRespawnsAtTheSpawnPointWithFullHpAndInvinc
     rt.StepFrames(6);
     EXPECT_EQ(p.Position(), PlayerPositionManager::LIMBO_POSITION);
     EXPECT_EQ(p.PositionManager()->ClientAndAuthorityLastPositionInArena.x, 2.0f);
-    EXPECT_EQ(p.AuthorityCurrentSurfaceArea(), 0);
+    EXPECT_EQ(p.AuthorityCurrentSurfaceArea(), 0u);
     p.AuthoritySetFutureRespawn(1.0f);
     rt.StepFrames(65);
     EXPECT_TRUE(p.IsAlive());
