@@ -67,15 +67,17 @@ protected:
                 player->name = token->PlayerName;
                 player->ruvanIndex = token->RuvanIndex;
             }
-            e.UserData = static_cast<IPlayer*>(player);
+            // A weak handle, as the real entity keeps: a player destroyed with its match reads
+            // as none to the registry of the next one.
+            e.UserData = Engine::Handle<FakePlayer>(player);
             players.push_back(player);
             // The player entity takes its match player id when it is made on the authority.
             if (auto* m = Manager())
                 Match::Net::IPlayer(e.State()).SetId(m->PlayerEntities()->AuthorityGetNewPlayerId(*player));
         });
         Match::PlayerEntitiesManager::PlayerOfEntity = [](Engine::Net::NetEntity& e) -> IPlayer* {
-            auto* p = std::any_cast<IPlayer*>(&e.UserData);
-            return p ? *p : nullptr;
+            auto* p = std::any_cast<Engine::Handle<FakePlayer>>(&e.UserData);
+            return p ? p->Get() : nullptr;
         };
         ArenaMatchHooks::GetSeedDataAndCacheIfNeeded = [] { return Engine::Promise<void>::Resolved(); };
         ArenaMatchHooks::LoadGoldenCrateSettings = [](const std::string&, bool) {

@@ -106,8 +106,8 @@ protected:
     // The player entities and the arena of the match, as doubles.
     void InstallNeighbourDoubles() {
         Ruvo::Match::PlayerEntitiesManager::PlayerOfEntity = [](Engine::Net::NetEntity& e) -> Ruvo::Match::IPlayer* {
-            auto* p = std::any_cast<Ruvo::Match::IPlayer*>(&e.UserData);
-            return p ? *p : nullptr;
+            auto* p = std::any_cast<Engine::Handle<FakePlayer>>(&e.UserData);
+            return p ? p->Get() : nullptr;
         };
         ArenaMatchHooks::GetSeedDataAndCacheIfNeeded = [] { return Engine::Promise<void>::Resolved(); };
         ArenaMatchHooks::LoadGoldenCrateSettings = [](const std::string&, bool) {
@@ -124,7 +124,7 @@ protected:
         layer->SetEntitySetup(Ruvo::Match::Net::NetworkTemplates::Player, [this](Engine::Net::NetEntity& e) {
             auto* player = Engine::GameObject::Create("Player")->AddComponent<FakePlayer>();
             player->entity = &e;
-            e.UserData = static_cast<Ruvo::Match::IPlayer*>(player);
+            e.UserData = Engine::Handle<FakePlayer>(player);
             if (auto* m = MatchManager::Current())
                 Ruvo::Match::Net::IPlayer(e.State()).SetId(m->PlayerEntities()->AuthorityGetNewPlayerId(*player));
             players.push_back(player);
