@@ -1,5 +1,4 @@
-// The storm lookup apart: the storm's header and the processors' settings both name a
-// StormSettings record.
+// The storm lookup and the bots' view of the storm.
 #include "contracts/arena/ArenaForBots.h"
 #include "match/arena/Storm.h"
 #include "match/composition/CompositionAccess.h"

@@ -313,8 +313,8 @@ std::optional<TerritoryControlSettings> BaseMatchTypeProcessor::GetTerritoryCont
 }
 #undef RUVO_PROCESSOR_SETTING
 
-Match::StormSettings BaseMatchTypeProcessor::StormSettings() const {
-    Match::StormSettings value;
+Match::ProcessorStormSettings BaseMatchTypeProcessor::StormSettings() const {
+    Match::ProcessorStormSettings value;
     const auto* config = MatchConfig();
     if (!config) return value;
     const MatchStormSettings storm = config->GetStormSettings(MatchId());

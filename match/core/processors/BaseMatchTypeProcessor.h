@@ -99,7 +99,7 @@ public:
     std::optional<ProcessorCrateSettings> GetCrateSettings();
     std::optional<ProcessorPickupSettings> GetPickupSettings();
     std::optional<TerritoryControlSettings> GetTerritoryControlSettings();
-    Match::StormSettings StormSettings() const;
+    Match::ProcessorStormSettings StormSettings() const;
     bool IsSettingsAccessAllowed() const;
 
     // ---- idle speed-up (dedicated server)

@@ -41,7 +41,7 @@ struct TerritoryControlSettings {
     int TurretHp = 0;
 };
 
-struct StormSettings {
+struct ProcessorStormSettings {
     int Damage = 0;
     int InitialRadius = 0;
     float DamagePeriod = 0.0f;
