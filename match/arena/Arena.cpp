@@ -346,7 +346,28 @@ uint32_t Arena::GetNavMeshSurfaceAreaAtPosition(const glm::vec3& position, bool 
     return 0;
 }
 
-bool Arena::IsPositionInNavMesh(const glm::vec3& position, uint32_t areaLayerMask, float checkRadius) const {
+const Engine::Nav::NavMesh& Arena::NavMesh() const {
+    static const Engine::Nav::NavMesh empty;
+    return _navMeshData ? *_navMeshData : empty;
+}
+
+std::vector<Engine::Transform*> Arena::PlayerSpawnPoints() const {
+    std::vector<Engine::Transform*> out;
+    if (_playerSpawnPoints)
+        for (PlayerSpawnPoint* point : *_playerSpawnPoints)
+            if (point) out.push_back(&point->GetTransform());
+    return out;
+}
+
+std::vector<Ruvo::Match::TeamSpawnPointRef> Arena::TeamPlayerSpawnPoints() const {
+    std::vector<Ruvo::Match::TeamSpawnPointRef> out;
+    if (_teamPlayerSpawnPoints)
+        for (TeamPlayerSpawnPoint* point : *_teamPlayerSpawnPoints)
+            if (point) out.push_back({point->TeamId(), &point->GetTransform()});
+    return out;
+}
+
+bool Arena::IsPositionInNavMesh(glm::vec3 position, uint32_t areaLayerMask, float checkRadius) const {
     const glm::vec3 p(position.x, 0.0f, position.z);
     const float r = checkRadius + POSITION_IN_NAV_MESH_CHECK_RADIUS_BUFFER;
     if (!_navMeshData || !_navMeshData->IsBaked() || !_navMeshData->SamplePosition(p, r, areaLayerMask)) return false;

@@ -15,7 +15,9 @@
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 
+#include "contracts/arena/ArenaForBots.h"
 #include "contracts/arena/IArena.h"
+#include "contracts/arena/IArenaSpawnPoints.h"
 #include "engine/core/Object.h"
 
 namespace Engine::Nav {
@@ -52,7 +54,10 @@ struct ArenaAssetTemplatesRef {
     std::string ArenaVisualAssets;
 };
 
-class Arena : public Engine::Component, public Ruvo::Match::IArena {
+class Arena : public Engine::Component,
+              public Ruvo::Match::IArena,
+              public Ruvo::Match::IArenaSpawnPoints,
+              public Ruvo::Match::IArenaNavigation {
 public:
     static constexpr int MAX_ARENA_COLUMNS = 250;
     static constexpr int MAX_ARENA_ROWS = 250;
@@ -115,8 +120,9 @@ public:
     ~Arena() override;
 
     const std::vector<Ruvo::Match::ArenaCurrencySpawnDoor*>& CurrencySpawnDoors() const { return _currencySpawnDoors; }
-    const std::optional<std::vector<PlayerSpawnPoint*>>& PlayerSpawnPoints() const { return _playerSpawnPoints; }
-    const std::optional<std::vector<TeamPlayerSpawnPoint*>>& TeamPlayerSpawnPoints() const {
+    // The spawn point components (none before indexing; see also the IArenaSpawnPoints view).
+    const std::optional<std::vector<PlayerSpawnPoint*>>& PlayerSpawnPointComponents() const { return _playerSpawnPoints; }
+    const std::optional<std::vector<TeamPlayerSpawnPoint*>>& TeamPlayerSpawnPointComponents() const {
         return _teamPlayerSpawnPoints;
     }
     const std::vector<Ruvo::Match::TerritoryControllerSpawnPoint*>& TerritoryControllerSpawnPoints() const {
@@ -148,7 +154,13 @@ public:
     int GetPlayersCountThatCanTeleportToSurfaceFromConnection(uint32_t surfaceArea,
                                                              const std::vector<uint32_t>& livingPlayerSurfaces) const;
     uint32_t GetNavMeshSurfaceAreaAtPosition(const glm::vec3& position, bool doExtendedSearch) const;
-    bool IsPositionInNavMesh(const glm::vec3& position, uint32_t areaLayerMask, float checkRadius) const;
+    bool IsPositionInNavMesh(glm::vec3 position, uint32_t areaLayerMask, float checkRadius) const override;
+    // IArenaNavigation: the baked mesh (an empty one before the bake).
+    const Engine::Nav::NavMesh& NavMesh() const override;
+    // IArenaSpawnPoints: the points in the arena's (possibly shuffled) order; none before
+    // initialisation.
+    std::vector<Engine::Transform*> PlayerSpawnPoints() const override;
+    std::vector<Ruvo::Match::TeamSpawnPointRef> TeamPlayerSpawnPoints() const override;
     bool IsPositionFreeForPickup(const glm::vec3& position, float checkRadius) const;
     std::vector<Ruvo::Match::Destructible*> GetAllDestructibles() const;
     static RowColumn GetRowColumn(const Engine::Transform& transform);

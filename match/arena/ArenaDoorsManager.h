@@ -6,6 +6,7 @@
 #include <map>
 #include <set>
 
+#include "contracts/arena/IArenaManagers.h"
 #include "match/net/schema/GlobalEventListener.h"
 
 namespace Engine::Net {
@@ -17,7 +18,7 @@ class Arena;
 
 namespace Ruvo::Match {
 
-class ArenaDoorsManager : public Net::GlobalEventListener {
+class ArenaDoorsManager : public Net::GlobalEventListener, public IArenaDoorsManager {
 public:
     // The network layer the authority sends through (none: local play or tests).
     void SetNetworkLayer(Engine::Net::NetworkLayer* layer) { _layer = layer; }
@@ -27,6 +28,10 @@ public:
     void AuthorityDoorClosed(int id);
     void AuthoritySendDoorStatus(int id, bool opened, const Engine::Net::Connection* connection);
     void AuthoritySendOpenedDoorsToPlayer(const Engine::Net::Connection& connection);
+    // IArenaDoorsManager
+    void AuthoritySendOpenedDoorsToPlayer(Engine::Net::Connection& connection) override {
+        AuthoritySendOpenedDoorsToPlayer(static_cast<const Engine::Net::Connection&>(connection));
+    }
     const std::map<int, bool>& AuthorityOpenedDoors() const { return _authorityOpenedDoors; }
 
     using Net::GlobalEventListener::OnEvent;

@@ -269,9 +269,9 @@ glm::vec3 ArenaGrassManager::GetDestinationOfRandomHiddenPathInGrassGroup(glm::v
         const auto& cell = group->Positions[static_cast<size_t>(
             Pemrik::Utils::GlobalRandom::Range(0, static_cast<int>(group->Positions.size())))];
         const glm::vec3 target = GetRealGrassPosition(cell);
-        // The ray runs at the tiles' probe height so that it passes through their trigger boxes.
-        const glm::vec3 from(current.x, GRASS_PROBE_HEIGHT, current.z);
-        const glm::vec3 to(target.x, GRASS_PROBE_HEIGHT, target.z);
+        // The ray runs inside the tiles' trigger boxes.
+        const glm::vec3 from(current.x, GRASS_RAY_HEIGHT, current.z);
+        const glm::vec3 to(target.x, GRASS_RAY_HEIGHT, target.z);
         const float length = glm::length(to - from);
         hits.clear();
         if (length > 0.0f)

@@ -27,8 +27,9 @@ public:
     static constexpr float HIDDEN_PATH_MAX_DISTANCE_BETWEEN_GRASS_TILES = 1.55f;
     static constexpr int GET_INITIAL_LAYOUT_RANDOM_GRASS_POSITION_MAX_TRIES = 20;
     static constexpr int HIDDEN_PATH_ATTEMPTS = 10;
-    // Height of the probes and rays through the grass tiles (their trigger boxes stand 1.5 high).
-    static constexpr float GRASS_PROBE_HEIGHT = 1.0f;
+    // Height of the rays of the hidden paths: inside the tiles' trigger boxes (1.5 high,
+    // centred on the tile).
+    static constexpr float GRASS_RAY_HEIGHT = 0.5f;
 
     struct GrassGroupData {
         int Id = 0;

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "match/arena/crates/CratesPorts.h"
 #include "match/arena/npcs/NPCsManager.h"
@@ -47,6 +48,14 @@ struct ArenaHosts {
     static inline std::function<IBotPlayer*(Player*)> ArenaPlayer;
     static inline std::function<IBotPlayer*(IPlayer*)> ArenaPlayerOfMatchPlayer;
 
+    // The id of the current match type (the arena to add is its layout).
+    static inline std::function<std::string()> CurrentMatchTypeId;
+
+    // Whether `layer` is still the match's layer (a listener is only taken off a live layer).
+    static bool IsCurrentLayer(const Engine::Net::NetworkLayer* layer) {
+        return layer && NetworkLayer && NetworkLayer() == layer;
+    }
+
     static int32_t SeedFor(int32_t managerConstant) { return (MatchSeed ? MatchSeed() : 0) ^ managerConstant; }
 
     // Clears every slot (tests and shutdown).
@@ -61,6 +70,7 @@ struct ArenaHosts {
         MatchSeed = nullptr;
         ArenaPlayer = nullptr;
         ArenaPlayerOfMatchPlayer = nullptr;
+        CurrentMatchTypeId = nullptr;
     }
 };
 

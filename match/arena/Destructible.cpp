@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "contracts/bots/BotContracts.h"
+
 #include "engine/core/Log.h"
 #include "engine/physics/Collider.h"
 #include "match/arena/HpVisualStatesDisplayer.h"
@@ -126,6 +128,13 @@ void Destructible::DenyCollidersActivation() {
     if (!_collidersActivationAllowed) return;
     _collidersActivationAllowed = false;
     RefreshState();
+}
+
+float Destructible::GetAIWeight(IBotPlayer& searcher, bool /*isFriendly*/, bool forceSameSurfaceLayer) {
+    if (forceSameSurfaceLayer) Engine::Log::Error("Should not check surface layer mask of destructible");
+    if (!IsAlive()) return 0.0f;
+    const float weight = BotHooks::GetWeightOfArenaCrateOrBuffWall(searcher, *this, AdjacentEntityKind::BuffWall, false, HpRatio());
+    return std::max(0.0f, weight - weight * BotHooks::GetWeightReductionRatio01ForEntityInStorm(Position()));
 }
 
 }  // namespace Ruvo::Match

@@ -10,6 +10,7 @@
 #include "contracts/match/MatchTeamIds.h"
 #include "engine/core/Object.h"
 #include "match/arena/IColliderController.h"
+#include "contracts/arena/ArenaForBots.h"
 #include "match/players/combat/IDamageReceiver.h"
 
 namespace Engine::Physics {
@@ -22,7 +23,7 @@ class HpVisualStatesDisplayer;
 
 enum class DestructibleType : int { Wall = 0, Grass = 1, Fence = 2, TrashCan = 3, BuffWall = 4 };
 
-class Destructible : public Engine::Component, public IDamageReceiver, public IColliderController {
+class Destructible : public Engine::Component, public IDamageReceiver, public IColliderController, public IBuffWall {
 public:
     static constexpr int NO_DESTRUCTIBLE_ID = -1;
 
@@ -66,6 +67,13 @@ public:
     bool IsProjectileObstacle() const override { return _isProjectileObstacle && _hp > 0; }
     glm::vec3 Position() const override { return GetTransform().Position(); }
     bool CanLifeBeStolen() const override { return false; }
+
+    // ---- bots (buff walls): the weight through the bots' helper, reduced inside the storm
+    float HpRatio() const override { return _maxHP > 0 ? static_cast<float>(_hp) / static_cast<float>(_maxHP) : 0.0f; }
+    float GetAIWeight(IBotPlayer& searcher, bool isFriendly, bool forceSameSurfaceLayer) override;
+    Engine::Component& WeightComponent() override { return *this; }
+    glm::vec3 WeightPosition() const override { return Position(); }
+
     // Damage resolution's entry (authority): a hit of the record's damage and duration.
     void TakeDamage(const DamageData& damage) override { TakeHit(damage.Damage, static_cast<float>(damage.Duration)); }
 

@@ -5,6 +5,7 @@
 
 #include <glm/geometric.hpp>
 
+#include "contracts/bots/BotContracts.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/netcode/NetworkLayer.h"
@@ -42,6 +43,7 @@ void DestructiblesManager::AuthorityDestructibleDestroyedCallback(Destructible& 
     if (id >= 0 && static_cast<size_t>(id) < _subscriptions.size())
         destructible.RemoveAuthorityDestroyedListener(_subscriptions[static_cast<size_t>(id)]);
     if (ProcessorDestructibleDestroyed) ProcessorDestructibleDestroyed(destructible.Type(), destructible.Position());
+    if (destructible.Type() == DestructibleType::BuffWall) BotHooks::AuthorityLootDestroyed(destructible);
     if (MatchService::EnvironmentIsAuthorityAndClient()) {
         ClientDestructibleDestoryed(id);
         return;
@@ -179,6 +181,19 @@ void DestructiblesManager::ClientShakeDestructible(int id, const glm::vec3& hitD
     if (id < 0 || static_cast<size_t>(id) >= _destructibles.size()) return;
     Destructible* d = _destructibles[static_cast<size_t>(id)];
     if (!d->IsDestructed()) d->ClientShake(hitDirection);
+}
+
+void DestructiblesManager::GetBuffWalls(glm::vec3 position, float maxDistance, bool /*forceFiringLOS*/,
+                                        std::vector<IBuffWall*>& out) const {
+    out.clear();
+    std::vector<std::pair<float, Destructible*>> found;
+    for (Destructible* d : _destructibles) {
+        if (!d || d->Type() != DestructibleType::BuffWall || !d->IsAlive()) continue;
+        const float distance = glm::length(d->Position() - position);
+        if (distance <= maxDistance) found.push_back({distance, d});
+    }
+    std::stable_sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& [distance, d] : found) out.push_back(d);
 }
 
 }  // namespace Ruvo::Match

@@ -7,6 +7,7 @@
 
 #include <glm/vec3.hpp>
 
+#include "contracts/arena/ArenaForBots.h"
 #include "match/net/schema/GlobalEventListener.h"
 
 namespace Engine::Net {
@@ -22,14 +23,18 @@ namespace Ruvo::Match {
 class Destructible;
 enum class DestructibleType : int;
 
-class DestructiblesManager : public Net::GlobalEventListener {
+class DestructiblesManager : public Net::GlobalEventListener, public IDestructiblesManager {
 public:
     void SetNetworkLayer(Engine::Net::NetworkLayer* layer) { _layer = layer; }
     void Initialize(Arena& arena);
     void Initialize(const std::vector<Destructible*>& destructibles);
 
-    bool HasBuffWalls() const { return _hasBuffWalls; }
-    float BuffWallsGreatestDistanceFromCenter() const { return _buffWallsGreatestDistanceFromCenter; }
+    // ---- IDestructiblesManager (the bots)
+    bool HasBuffWalls() const override { return _hasBuffWalls; }
+    float BuffWallsGreatestDistanceFromCenter() const override { return _buffWallsGreatestDistanceFromCenter; }
+    // The live buff walls within maxDistance, nearest first. The firing line-of-sight test is the
+    // target searches' (not applied here).
+    void GetBuffWalls(glm::vec3 position, float maxDistance, bool forceFiringLOS, std::vector<IBuffWall*>& out) const override;
     const std::vector<Destructible*>& Destructibles() const { return _destructibles; }
     bool IsInitialized() const { return _destructiblesInitialized; }
 

@@ -7,19 +7,27 @@
 #include <vector>
 
 #include "engine/core/Object.h"
+#include "contracts/arena/ArenaForBots.h"
 #include "match/players/combat/IDamageReceiver.h"
 #include "match/players/combat/IDamageDealer.h"
 
 namespace Ruvo::Match {
 
-class TeamBaseDropArea : public Engine::Component, public IDamageReceiver {
+class TeamBaseDropArea : public Engine::Component, public IDamageReceiver, public ITeamBaseDropArea {
 public:
     int _teamId = 0;
     // Radius of the collider projectiles hit.
     float _hitRadius = 1.0f;
 
     int TeamId() const override { return _teamId; }
-    float HitRadius() const { return _hitRadius; }
+    float HitRadius() const override { return _hitRadius; }
+    // ---- bots: friendly searchers weigh bringing their currency home, enemies the share of
+    // this base's currency that is not protected (genome Capture values).
+    float GetAIWeight(IBotPlayer& searcher, bool isFriendly, bool forceSameSurfaceLayer) override;
+    Engine::Component& WeightComponent() override { return *this; }
+    glm::vec3 WeightPosition() const override { return Position(); }
+    // The currency carried by the alive players of the team other than `except`.
+    int GetTotalCurrencyInTeamPlayers(const IBotPlayer& except) const;
     glm::vec3 Position() const override { return GetTransform().Position(); }
 
     // ---- authority: the hit-point pool and the safe levels of the team's currency
@@ -41,6 +49,10 @@ public:
     HpChangedEvent& OnDamageReceiverHpChanged() override { return _hpChanged; }
 
     std::function<int()> TeamCurrency;
+    // The match's currency to win and the team's players (installed with the base; none: the
+    // bots' weight is 0).
+    std::function<int()> RequiredForVictory;
+    std::function<std::vector<IBotPlayer*>()> TeamPlayers;
     std::function<void()> AuthorityDamageTaken;
     std::function<void(IDamageDealer*)> AuthorityHpDepleted;
 

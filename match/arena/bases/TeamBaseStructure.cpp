@@ -2,6 +2,11 @@
 
 #include <algorithm>
 
+#include <glm/geometric.hpp>
+
+#include "contracts/bots/BotContracts.h"
+#include "contracts/players/IBotPlayer.h"
+
 namespace Ruvo::Match {
 
 void TeamBaseStructure::InitAuthority(int hp, int initialCurrency, float currencyRatioToDropFromTakingDamage) {
@@ -45,6 +50,17 @@ bool TeamBaseStructure::ClientUpdateStatus(int hp) {
     const bool shake = _clientHpSet;
     _clientHpSet = true;
     return shake;
+}
+
+float TeamBaseStructure::GetAIWeight(IBotPlayer& searcher, bool /*isFriendly*/, bool /*forceSameSurfaceLayer*/) {
+    if (searcher.TeamId() == _teamId) return 0.0f;
+    const IBotBrain* brain = searcher.BotBrainActivator() ? searcher.BotBrainActivator()->BotBrain() : nullptr;
+    if (!brain) return 0.0f;
+    const auto& g = brain->Genom().BaseBusters;
+    const float w = g.StructureBaseWeight, D = g.StructureLowestWeightDistance, k = g.StructureDistanceImpactRatio;
+    if (D <= 0.0f) return w;  // no distance band: the full weight
+    const float d = glm::distance(searcher.Position(), Position());
+    return w * (1.0f - k + k * std::min(D, d) / D);
 }
 
 }  // namespace Ruvo::Match

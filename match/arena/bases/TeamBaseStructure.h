@@ -7,6 +7,7 @@
 
 #include "engine/core/Object.h"
 #include "match/arena/TeamBaseRules.h"
+#include "contracts/arena/ArenaForBots.h"
 #include "match/players/combat/IDamageReceiver.h"
 
 namespace Engine::Net {
@@ -15,7 +16,7 @@ class Connection;
 
 namespace Ruvo::Match {
 
-class TeamBaseStructure : public Engine::Component, public IDamageReceiver {
+class TeamBaseStructure : public Engine::Component, public IDamageReceiver, public ITeamBaseStructure {
 public:
     int _teamId = 0;
     // Index within the team, 0..n-1 without gaps.
@@ -25,7 +26,12 @@ public:
 
     int TeamId() const override { return _teamId; }
     int TeamStructureId() const { return _teamStructureId; }
-    float HitRadius() const { return _hitRadius; }
+    float HitRadius() const override { return _hitRadius; }
+    int Hp() const override { return _hp; }
+    // ---- bots: 0 for its own team; else the genome's base weight, lower when nearer.
+    float GetAIWeight(IBotPlayer& searcher, bool isFriendly, bool forceSameSurfaceLayer) override;
+    Engine::Component& WeightComponent() override { return *this; }
+    glm::vec3 WeightPosition() const override { return Position(); }
     glm::vec3 Position() const override { return GetTransform().Position(); }
 
     // ---- authority: hit points and the currency it holds

@@ -198,6 +198,7 @@ void ArenaCratesManagerAuthorityLogic::CrateDestroyed(AuthorityArenaCrate& crate
     _link.CrateDestroyed(crate.Id(), _host.EntityIdOf(destroyer));
     const glm::vec3 position = crate.Position();
     const std::optional<Data::DropResult> drop = crate.DropResult();
+    BotHooks::AuthorityLootDestroyed(crate);
     BotHooks::UnregisterAdjacentEntity(crate);
     RemoveCrateFromList(crate.Id(), false);
     if (!drop) return;

@@ -2,9 +2,12 @@
 // The guards of the match types with NPCs: one bot-driven player entity per NPC spawn point,
 // with the guard character ("cop2" for officers when it is loaded, else "cop1"), its keys, the
 // NPC level economy and a share of the match's NPC currency. Authority only.
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "contracts/arena/IArenaManagers.h"
+#include "engine/core/Object.h"
 #include "match/arena/npcs/NPCSpawnPoint.h"
 #include "match/arena/npcs/NonePlayerArenaEntitiesManager.h"
 
@@ -31,20 +34,30 @@ struct NPCGuardSpawn {
     int Keys = 0;
 };
 
-class NPCsManager {
+// A component made from the processor's template. Initialize keeps the currency and, once the
+// authority's arena is loaded, spawns one guard per NPC spawn point of the arena.
+class NPCsManager : public Engine::Component, public INPCsManager {
 public:
     static constexpr const char* RUVO_GUARD_ID = "cop1";
     static constexpr const char* RUVO_ELITE_ID = "cop2";
 
-    explicit NPCsManager(INPCsHost& host) : _host(host) {}
-    void Initialize(int totalCurrencyForAllCops) { _totalCurrencyForAllCops = totalCurrencyForAllCops; }
+    // The host from ArenaHosts (at Initialize), or the one given.
+    NPCsManager() = default;
+    explicit NPCsManager(INPCsHost& host) : _host(&host) {}
+
+    void Initialize(int totalCurrencyForAllCops) override;
     // Once the arena is loaded: the guards, in spawn point order.
     std::vector<IBotPlayer*> AuthorityAssetsLoadedCallback(const std::vector<NPCGuardSpawn>& points);
     std::string GetGuardRuvanIdByType(NPCSpawnPoint::SpawnPointNPCType type) const;
+    const std::vector<IBotPlayer*>& Guards() const { return _guards; }
 
 private:
-    INPCsHost& _host;
+    bool EnsureHost();
+
+    INPCsHost* _host = nullptr;
+    std::unique_ptr<INPCsHost> _ownedHost;
     int _totalCurrencyForAllCops = 0;
+    std::vector<IBotPlayer*> _guards;
 };
 
 }  // namespace Ruvo::Match

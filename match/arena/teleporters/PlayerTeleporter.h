@@ -5,11 +5,12 @@
 
 #include <glm/vec3.hpp>
 
+#include "contracts/arena/ArenaForBots.h"
 #include "engine/core/Object.h"
 
 namespace Ruvo::Match {
 
-class PlayerTeleporter : public Engine::Component {
+class PlayerTeleporter : public Engine::Component, public IPlayerTeleporter {
 public:
     // Where the pad sends players (required).
     Engine::Transform* _destination = nullptr;
@@ -37,6 +38,12 @@ public:
     // Client: the active view from the first status with the pad's bit; never back.
     void ClientActivate() { _clientActive = true; }
     bool ClientActive() const { return _clientActive || !_visuallyInactivated; }
+
+    // ---- bots: 0 on another surface (when asked) or while off; else the genome's weight, with
+    // its storm bonus when the searcher stands in the storm.
+    float GetAIWeight(IBotPlayer& searcher, bool isFriendly, bool forceSameSurfaceLayer) override;
+    Engine::Component& WeightComponent() override { return *this; }
+    glm::vec3 WeightPosition() const override { return Position(); }
 };
 
 }  // namespace Ruvo::Match

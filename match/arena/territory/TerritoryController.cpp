@@ -1,10 +1,24 @@
 #include "match/arena/territory/TerritoryController.h"
 
 #include <algorithm>
+#include <any>
+#include <string>
 
 #include <glm/geometric.hpp>
 
+#include "contracts/arena/IPickupsManager.h"
 #include "contracts/players/IBotPlayer.h"
+#include "engine/core/Handle.h"
+#include "engine/core/Log.h"
+#include "engine/netcode/NetEntity.h"
+#include "engine/netcode/NetworkLayer.h"
+#include "match/arena/territory/TerritoryControllerSpawnPoint.h"
+#include "match/net/schema/NetworkTemplates.h"
+#include "engine/core/Time.h"
+#include "engine/core/World.h"
+#include "match/arena/Arena.h"
+#include "match/arena/ArenaHosts.h"
+#include "match/core/MatchService.h"
 #include "match/players/combat/IDamageDealer.h"
 
 namespace Ruvo::Match {
@@ -66,7 +80,10 @@ void TerritoryControlManager::Initialize(const std::vector<TerritoryController*>
     }
 }
 
-void TerritoryControlManager::AddTerritoryToTeam(int teamId) { ++_teamsStatus[teamId].Territories; }
+void TerritoryControlManager::AddTerritoryToTeam(int teamId) {
+    if (!_teamsStatus.count(teamId)) _teamsInFirstHeldOrder.push_back(teamId);
+    ++_teamsStatus[teamId].Territories;
+}
 
 void TerritoryControlManager::AuthorityTeamIdChangedCallback(int lastTeamId, int newTeamId) {
     if (lastTeamId != -1) --_teamsStatus[lastTeamId].Territories;
@@ -88,6 +105,7 @@ void TerritoryControlManager::Update(double gameTime, bool fightStarted, bool ma
         if (AuthoritySetScore) AuthoritySetScore(team, status.Score);
     }
     if (OnTeamsStatusUpdate) OnTeamsStatusUpdate();
+    for (const auto& listener : _statusListeners) listener();
 }
 
 std::vector<TerritoryController*> TerritoryControlManager::FilterInRange(const std::vector<TerritoryController*>& found,
@@ -96,6 +114,110 @@ std::vector<TerritoryController*> TerritoryControlManager::FilterInRange(const s
     for (TerritoryController* c : found)
         if (c->CanTakeDamage() && !(enemyOnly && c->TeamId() == searcherTeamId)) out.push_back(c);
     return out;
+}
+
+TerritoryControlManager::TerritoryControlManager() = default;
+TerritoryControlManager::~TerritoryControlManager() = default;
+
+std::vector<TerritoryTeamStatus> TerritoryControlManager::TeamsStatus() const {
+    std::vector<TerritoryTeamStatus> out;
+    for (int team : _teamsInFirstHeldOrder) {
+        const TeamStatus& status = _teamsStatus.at(team);
+        out.push_back({team, status.Territories, status.Score});
+    }
+    return out;
+}
+
+void TerritoryControlManager::AddTeamsStatusUpdateListener(std::function<void()> listener) {
+    if (listener) _statusListeners.push_back(std::move(listener));
+}
+
+void TerritoryControlManager::InstallEntitySetup() {
+    if (_setupInstalled) return;
+    Engine::Net::NetworkLayer* layer = ArenaHosts::NetworkLayer ? ArenaHosts::NetworkLayer() : nullptr;
+    if (!layer) {
+        Engine::Log::Error("[Territory] TerritoryControlManager: no network layer; no territory controller");
+        return;
+    }
+    _setupInstalled = true;
+    layer->SetEntitySetup(Net::NetworkTemplates::TerritoryController,
+                          [handle = Engine::Handle<TerritoryControlManager>(this)](Engine::Net::NetEntity& entity) {
+                              TerritoryControlManager* manager = handle.Get();
+                              Engine::GameObject* object = Engine::GameObject::Create("TerritoryController");
+                              auto* controller = object->AddComponent<TerritoryController>();
+                              if (entity.IsOwner())
+                                  controller->AttachAuthority(entity.State(),
+                                                              manager && manager->_host ? manager->_host->TurretHp() : 0);
+                              else
+                                  controller->AttachClient(entity.State());
+                              entity.UserData = Engine::Handle<TerritoryController>(controller);
+                          });
+}
+
+TerritoryController* TerritoryControlManager::AuthorityCreateController(TerritoryControllerSpawnPoint& point) {
+    if (!_host) Start();
+    InstallEntitySetup();
+    Engine::Net::NetworkLayer* layer = ArenaHosts::NetworkLayer ? ArenaHosts::NetworkLayer() : nullptr;
+    if (!_host || !layer || !_setupInstalled) return nullptr;
+    TerritoryController* made = nullptr;
+    try {
+        layer->Instantiate(Net::NetworkTemplates::TerritoryController, nullptr, [&](Engine::Net::NetEntity& entity) {
+            const auto* handle = std::any_cast<Engine::Handle<TerritoryController>>(&entity.UserData);
+            made = handle ? handle->Get() : nullptr;
+        });
+    } catch (const std::exception& e) {
+        Engine::Log::Error(std::string("[Territory] A territory controller could not be made: ") + e.what());
+        return nullptr;
+    }
+    if (!made) return nullptr;
+    const glm::vec3 at = point.GetTransform().Position();
+    made->GetTransform().SetPosition({at.x, 0.0f, at.z});
+    if (point.InitialTeamId() != -1) made->AuthoritySetInitialTeamId(point.InitialTeamId());
+    return made;
+}
+
+void TerritoryControlManager::Start() {
+    InstallEntitySetup();
+    if (!MatchService::EnvironmentHasAuthority() || _host) return;
+    if (!ArenaHosts::TerritoryControlHost || !(_host = ArenaHosts::TerritoryControlHost()))
+        Engine::Log::Error("[Territory] TerritoryControlManager: no territory control host installed; no score is kept");
+    else
+        AuthoritySetScore = [this](int team, int score) { _host->SetTeamScore(team, score); };
+}
+
+void TerritoryControlManager::TakeArenaControllers() {
+    _controllersTaken = true;
+    auto* arena = Engine::World::FindObjectOfType<::Arena>();
+    if (!arena) {
+        Engine::Log::Error("[Territory] TerritoryControlManager: the arena is loaded but there is no arena");
+        return;
+    }
+    _controllers = arena->TerritoryControllers;
+    for (TerritoryController* controller : _controllers) {
+        controller->DrawZeroOrOne = [this] { return _host->DrawZeroOrOne(); };
+        controller->CreatePickups = [this](const PickupBurstRequest& request) {
+            Engine::GameObject* parent = GetGameObject().Parent();
+            auto* pickups = parent ? parent->GetComponentInChildren<IPickupsManager>() : nullptr;
+            if (!pickups) {
+                Engine::Log::Error("[Territory] No pickups manager for the capture drop");
+                return;
+            }
+            pickups->AuthorityCreateMultiplePickups(static_cast<int>(request.Type), static_cast<int>(request.Source),
+                                                    request.SpawnPosition, request.Amount);
+        };
+    }
+    Initialize(_controllers);
+}
+
+void TerritoryControlManager::Update() {
+    if (!_host) return;
+    if (!_controllersTaken) {
+        if (!MatchService::AuthorityArenaLoaded()) return;
+        TakeArenaControllers();
+    }
+    const double now = Engine::Time::GameTime();
+    for (TerritoryController* controller : _controllers) controller->Update(now);
+    Update(now, _host->FightStarted(), _host->MatchEnded());
 }
 
 }  // namespace Ruvo::Match

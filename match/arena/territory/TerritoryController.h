@@ -4,15 +4,22 @@
 // HpAndDamage1 or Speed1 pickup, then it is back at full HP. Authority writes the state;
 // stepped by its owner with the game time for the invulnerability.
 #include <functional>
+#include <map>
+#include <memory>
+#include <vector>
 
 #include "contracts/arena/ArenaForBots.h"
+#include "contracts/arena/IArenaManagers.h"
 #include "engine/core/Object.h"
 #include "match/arena/ArenaTimers.h"
 #include "match/arena/pickups/PickupRecords.h"
+#include "match/arena/territory/TerritoryPorts.h"
 #include "match/net/schema/ReplicatedStates.h"
 #include "match/players/combat/IDamageReceiver.h"
 
 namespace Ruvo::Match {
+
+class TerritoryControllerSpawnPoint;
 
 class TerritoryController : public Engine::Component, public IDamageReceiver, public ITerritoryController {
 public:
@@ -61,13 +68,18 @@ private:
 };
 
 // Counts the controllers each team holds and, every second of the fight, adds them to the
-// team's score.
-class TerritoryControlManager {
+// team's score. A component made from the processor's template; on a process with authority it
+// takes the arena's controllers once the arena is loaded and steps them and itself with the
+// game time (host from ArenaHosts; without one it logs and stays idle).
+class TerritoryControlManager : public Engine::Component, public ITerritoryControlManager {
 public:
     struct TeamStatus {
         int Territories = 0;
         int Score = 0;
     };
+
+    TerritoryControlManager();
+    ~TerritoryControlManager() override;
 
     // Subscribes to every controller and counts the initial holders.
     void Initialize(const std::vector<TerritoryController*>& controllers);
@@ -75,20 +87,48 @@ public:
     void Update(double gameTime, bool fightStarted, bool matchEnded);
     void AuthorityTeamIdChangedCallback(int lastTeamId, int newTeamId);
 
-    const std::map<int, TeamStatus>& TeamsStatus() const { return _teamsStatus; }
+    const std::map<int, TeamStatus>& TeamsStatusByTeam() const { return _teamsStatus; }
     std::function<void(int teamId, int score)> AuthoritySetScore;
     std::function<void()> OnTeamsStatusUpdate;
+
+    // ---- ITerritoryControlManager
+    std::vector<TerritoryTeamStatus> TeamsStatus() const override;
+    void AddTeamsStatusUpdateListener(std::function<void()> listener) override;
 
     // The controllers in range, nearest first, without those that cannot take damage and, when
     // asked, those the searcher's team holds.
     static std::vector<TerritoryController*> FilterInRange(const std::vector<TerritoryController*>& found, bool enemyOnly,
                                                           int searcherTeamId);
 
+    // Uses this host instead of the installed factory's (tests).
+    void UseHost(std::unique_ptr<ITerritoryControlHost> host) { _host = std::move(host); }
+    const std::vector<TerritoryController*>& Controllers() const { return _controllers; }
+
+    // Installs the controllers' entity set-up on the match's network layer (every process):
+    // each arriving controller entity gets its object and component; the authority's copy
+    // starts neutral at the turret hit points.
+    void InstallEntitySetup();
+    // The authority's controller for a spawn point (the arena calls it when it indexes the
+    // points): network-instantiated at the point's x and z, height 0, holding the point's
+    // initial team when it has one. Null without a network layer or a host (logged).
+    TerritoryController* AuthorityCreateController(TerritoryControllerSpawnPoint& point);
+
+    void Start() override;
+    void Update() override;
+
 private:
     void AddTerritoryToTeam(int teamId);
+    void TakeArenaControllers();
+
     std::map<int, TeamStatus> _teamsStatus;
+    std::vector<int> _teamsInFirstHeldOrder;
+    std::vector<std::function<void()>> _statusListeners;
     bool _scoring = false;
     double _nextTick = 0.0;
+    std::unique_ptr<ITerritoryControlHost> _host;
+    std::vector<TerritoryController*> _controllers;
+    bool _controllersTaken = false;
+    bool _setupInstalled = false;
 };
 
 }  // namespace Ruvo::Match

@@ -3,6 +3,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/physics/Collider.h"
+#include "foundation/pemrik/GlobalRandom.h"
 #include "match/arena/ArenaDoor.h"
 #include "match/arena/ArenaDoorsManager.h"
 #include "match/arena/ArenaGrassManager.h"
@@ -181,6 +182,59 @@ TEST_F(ArenaObjectsTest, GrassGroups) {
 }
 
 // A full 250 x 250 fill is one group, filled without running out of stack.
+// The bots' grass questions: a group on the asked surface, large and near enough; a hidden path
+// never leads across open ground.
+TEST_F(ArenaObjectsTest, BotsFindGrassGroupsAndHiddenPathsThatStayInTheGrass) {
+    StartMatch(MatchEnvironment::AuthorityOnly);
+    Pemrik::Utils::GlobalRandom::InitState(7);
+    std::vector<Grass*> tiles;
+    auto tile = [&](int x, int z) {
+        auto* d = MakeDestructible({x + 0.5f, 0, z + 0.5f}, DestructibleType::Grass);
+        auto* box = d->GetGameObject().AddComponent<Engine::Physics::BoxCollider>();
+        box->SetLayer(13);
+        box->SetSize({1.0f, 1.5f, 1.0f});
+        box->SetTrigger(true);
+        tiles.push_back(d->GetGameObject().GetComponent<Grass>());
+    };
+    // A U of 13 cells (two columns and the bottom row between them), and a row of 3 far away.
+    for (int z = 0; z < 5; ++z) tile(0, z), tile(4, z);
+    for (int x = 1; x < 4; ++x) tile(x, 0);
+    for (int x = 40; x < 43; ++x) tile(x, 40);
+    ArenaGrassManager grass;
+    grass.SurfaceAreaAt = [](const glm::vec3& p) { return p.x < 20.0f ? 1u : 2u; };
+    grass.InitGrassMap(tiles);
+    ASSERT_EQ(grass.GrassGroups().size(), 2u);
+
+    struct Case {
+        glm::vec3 at;
+        float radius;
+        uint32_t area;
+        int minSize, expected;
+    };
+    for (const Case c : {Case{{2, 0, 2}, 8.0f, 1u, 1, 0}, Case{{2, 0, 2}, 8.0f, 2u, 1, -1}, Case{{2, 0, 2}, 8.0f, 1u, 14, -1},
+                         Case{{41, 0, 40}, 3.0f, 2u, 3, 1}, Case{{41, 0, 40}, 3.0f, 2u, 4, -1},
+                         Case{{20, 0, 20}, 3.0f, 1u, 1, -1}})
+        EXPECT_EQ(grass.GetRandomGrassGroupIdInRadius(c.at, c.radius, c.area, c.minSize), c.expected)
+            << c.at.x << "," << c.at.z << " r" << c.radius << " area " << c.area << " min " << c.minSize;
+    IArenaGrassManager& bots = grass;
+    const glm::vec3 inGroup1 = bots.GetRandomPositionInGrassGroup(1);
+    EXPECT_EQ(inGroup1.z, 40.5f);
+
+    // From the U's top-left cell: never to the right column above the bottom row, whose straight
+    // line runs over the open middle.
+    const glm::vec3 topLeft(0.5f, 0.0f, 4.5f);
+    int moved = 0;
+    for (int i = 0; i < 30; ++i) {
+        const glm::vec3 to = bots.GetDestinationOfRandomHiddenPathInGrassGroup(topLeft);
+        EXPECT_FALSE(to.x == 4.5f && to.z > 1.0f) << to.x << "," << to.z;
+        if (to != topLeft) ++moved;
+    }
+    EXPECT_GT(moved, 0);
+    Engine::ScopedLogCapture log;
+    EXPECT_EQ(bots.GetDestinationOfRandomHiddenPathInGrassGroup({20, 0, 20}), glm::vec3(20, 0, 20));
+    EXPECT_TRUE(log.Contains(Engine::LogLevel::Error, "There is no grass group in position"));
+}
+
 TEST_F(ArenaObjectsTest, FullGridOfGrassIsOneGroup) {
     StartMatch(MatchEnvironment::AuthorityOnly);
     std::vector<std::unique_ptr<Engine::GameObject*>> keep;

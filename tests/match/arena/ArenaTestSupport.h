@@ -13,12 +13,23 @@
 
 namespace Ruvo::Testing {
 
+// A processor whose readiness the test sets (the arena counts as loaded once both hold).
+struct FakeArenaProcessor : Match::IMatchTypeProcessor {
+    bool ready = true, arenaReady = true, clientAssetsLoaded = true;
+    bool IsProcessorReady() const override { return ready; }
+    bool IsArenaReady() const override { return arenaReady; }
+    bool AllClientAssetsLoaded() const override { return clientAssetsLoaded; }
+    Match::SpawnPointWorldData GetPlayerSpawnPoint(Match::IPlayer&) override { return {}; }
+    float RespawnCooldown() const override { return 0.0f; }
+};
+
 struct FakeArenaMatchManager : Engine::Component, Match::IMatchManager, Match::IMatchManagerArenaQueries {
+    Match::IMatchTypeProcessor* processor = nullptr;
     bool ended = false, teams = false, tournament = false, randomizeSpawnPoints = true, fightStarted = false;
     double fightStartTime = -1.0;
     Engine::Component& ManagerComponent() override { return *this; }
     bool MatchEnded() const override { return ended; }
-    Match::IMatchTypeProcessor* CurrentProcessor() const override { return nullptr; }
+    Match::IMatchTypeProcessor* CurrentProcessor() const override { return processor; }
     bool IsTeamsMatch() const override { return teams; }
     const Match::IMatchPlayer* LocalPlayer() const override { return nullptr; }
     bool TeamsClientInitialized() const override { return true; }

@@ -104,16 +104,16 @@ TEST_F(ArenaTest, ClientOnlyProcessDropsTheSpawnPointsItHasNoUseFor) {
     EXPECT_TRUE(arena.NPCSpawnPoints.empty());
     EXPECT_EQ(arena.TerritoryControllerSpawnPoints().size(), 1u);
     EXPECT_EQ(arena.GrassManager(), nullptr);
-    EXPECT_EQ(arena.PlayerSpawnPoints()->size(), 4u);
+    EXPECT_EQ(arena.PlayerSpawnPointComponents()->size(), 4u);
 }
 
 TEST_F(ArenaTest, SpawnPointsKeepLayoutOrderOnlyWhenNotRandomised) {
     StartMatch(MatchEnvironment::AuthorityOnly)->randomizeSpawnPoints = false;
     Arena& arena = Build(Small());
     arena.Initialize("layout", "");
-    ASSERT_TRUE(arena.PlayerSpawnPoints());
-    for (size_t i = 0; i < 4; ++i) EXPECT_FLOAT_EQ((*arena.PlayerSpawnPoints())[i]->Position().x, float(i));
-    EXPECT_FALSE(arena.TeamPlayerSpawnPoints().has_value());
+    ASSERT_TRUE(arena.PlayerSpawnPointComponents());
+    for (size_t i = 0; i < 4; ++i) EXPECT_FLOAT_EQ((*arena.PlayerSpawnPointComponents())[i]->Position().x, float(i));
+    EXPECT_FALSE(arena.TeamPlayerSpawnPointComponents().has_value());
     EXPECT_EQ(arena.PickupSpawnPoints->size(), 1u);
     EXPECT_NE(arena.GrassManager(), nullptr);
 }

@@ -1,8 +1,12 @@
 // Drop areas and base structures as damage receivers.
+#include <algorithm>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "match/arena/bases/TeamBaseDropArea.h"
 #include "match/arena/bases/TeamBaseStructure.h"
+#include "tests/match/arena/support/FakeArenaPlayer.h"
 #include "tests/support/TestRuntime.h"
 
 namespace Ruvo::Match {
@@ -96,6 +100,79 @@ TEST_F(TeamBases, StatusBeforeTheClientIsReadyAppliesWithoutAShake) {
     structure->ClientReady(1000);
     EXPECT_EQ(structure->HP(), 600);
     EXPECT_TRUE(structure->ClientUpdateStatus(500));
+}
+
+}  // namespace
+}  // namespace Ruvo::Match
+
+namespace Ruvo::Match {
+namespace {
+
+using Testing::FakeArenaPlayer;
+using Testing::FakeBotBrain;
+
+// A structure weighs less the nearer the bot is (down to 1 - k of its base weight at distance 0);
+// its own team and humans see nothing.
+TEST(TeamBaseWeights, StructuresWeighByDistanceForEnemyBots) {
+    Engine::Testing::TestRuntime runtime;
+    FakeBotBrain brain;
+    brain.genom.BaseBusters.StructureBaseWeight = 100.0f;
+    brain.genom.BaseBusters.StructureLowestWeightDistance = 10.0f;
+    brain.genom.BaseBusters.StructureDistanceImpactRatio = 0.5f;
+    auto* structure = Engine::GameObject::Create("Structure")->AddComponent<TeamBaseStructure>();
+    structure->_teamId = 2;
+    struct Case {
+        float distance;
+        int team;
+        bool bot;
+        float weight;
+    };
+    for (const Case c : {Case{0.0f, 1, true, 50.0f}, Case{5.0f, 1, true, 75.0f}, Case{20.0f, 1, true, 100.0f},
+                         Case{5.0f, 2, true, 0.0f}, Case{5.0f, 1, false, 0.0f}}) {
+        FakeArenaPlayer* searcher = FakeArenaPlayer::Make(1, {c.distance, 0, 0}, c.team);
+        searcher->brain = c.bot ? &brain : nullptr;
+        EXPECT_FLOAT_EQ(structure->GetAIWeight(*searcher, false, false), c.weight) << c.distance << " team " << c.team;
+    }
+}
+
+// A friendly bot weighs bringing its currency home; an enemy bot weighs the base's unprotected
+// share of the currency to win, less what it carries, and not at all when its own base is further
+// ahead.
+TEST(TeamBaseWeights, DropAreasWeighCarriedAndUnprotectedCurrency) {
+    Engine::Testing::TestRuntime runtime;
+    FakeBotBrain brain;
+    brain.genom.Capture.WeightForHomeBaseWithFullCurrency = 200.0f;
+    brain.genom.Capture.WeightForEnemyBaseWithFullCurrency = 100.0f;
+    brain.genom.Capture.EnemyBaseWeightReductionForPlayerWithFullCurrency.Default = 50.0f;
+    int homeCurrency = 0, enemyCurrency = 60;
+    auto* home = Engine::GameObject::Create("Home")->AddComponent<TeamBaseDropArea>();
+    home->_teamId = 1;
+    home->TeamCurrency = [&] { return homeCurrency; };
+    home->RequiredForVictory = [] { return 100; };
+    auto* enemyBase = Engine::GameObject::Create("Enemy")->AddComponent<TeamBaseDropArea>();
+    enemyBase->_teamId = 2;
+    enemyBase->TeamCurrency = [&] { return enemyCurrency; };
+    enemyBase->RequiredForVictory = [] { return 100; };
+    home->AuthorityInitialize(100, {});
+    enemyBase->AuthorityInitialize(100, {});
+    FakeArenaPlayer* bot = FakeArenaPlayer::Make(1, {0, 0, 0}, 1);
+    FakeArenaPlayer* mate = FakeArenaPlayer::Make(2, {0, 0, 0}, 1);
+    bot->brain = &brain;
+    home->TeamPlayers = [&] { return std::vector<IBotPlayer*>{bot, mate}; };
+
+    EXPECT_FLOAT_EQ(home->GetAIWeight(*bot, true, false), 0.0f);  // carries nothing
+    bot->currency = 10;
+    EXPECT_FLOAT_EQ(home->GetAIWeight(*bot, true, false), 20.0f);  // 200 x 10 / 100
+    mate->currency = 95;
+    EXPECT_FLOAT_EQ(home->GetAIWeight(*bot, true, false), 200.0f);  // the team would reach the goal
+
+    const float unsafe = enemyBase->GetUnsafeCurrencyStatusRatio(60, 100);
+    const float expected = std::max(0.0f, std::max(0.01f, unsafe) * 100.0f - 0.1f * 50.0f);
+    EXPECT_FLOAT_EQ(enemyBase->GetAIWeight(*bot, false, false), expected);
+    homeCurrency = 95;  // own side far ahead: the enemy base is not worth it
+    EXPECT_FLOAT_EQ(enemyBase->GetAIWeight(*bot, false, false), 0.0f);
+    bot->brain = nullptr;
+    EXPECT_FLOAT_EQ(enemyBase->GetAIWeight(*bot, false, false), 0.0f);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "contracts/bots/BotContracts.h"
 #include "engine/core/Log.h"
 #include "match/arena/crates/ArenaCratesManagerAuthorityLogic.h"
 #include "match/arena/crates/AuthorityGoldenArenaCratesManager.h"
@@ -141,7 +142,11 @@ TEST_F(Crates, DestructionOpensDoorsThenReportsThenDropsTheSplit) {
     host.rolls[ArenaCrateType::Currency1] = {PickupType::RuvoCoin1, 1};
     host.totalCurrency = 27;
     logic.ArenaLoadedCallback();
+    int botsToldOfLoot = 0;
+    BotHooks::AuthorityLootDestroyed = [&](IAIWeightEntity&) { ++botsToldOfLoot; };
     logic.Crates()[0]->TakeDamage(Hit(1, 5000));
+    BotHooks::AuthorityLootDestroyed = [](IAIWeightEntity&) {};
+    EXPECT_EQ(botsToldOfLoot, 1);
     EXPECT_EQ(host.order, (std::vector<std::string>{"doors", "destroyed"}));
     ASSERT_EQ(host.drops.size(), 2u);
     EXPECT_EQ(host.drops[0].Type, PickupType::RuvoCoin10);

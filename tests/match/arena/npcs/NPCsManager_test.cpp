@@ -34,7 +34,7 @@ struct GuardsHost : INPCsHost {
 TEST(Guards, ThreeGuardsShareTheCurrencyAndTheOfficerNeedsItsCharacter) {
     Engine::Testing::TestRuntime runtime;
     GuardsHost host;
-    NPCsManager manager(host);
+    NPCsManager& manager = *Engine::GameObject::Create("NPCs")->AddComponent<NPCsManager>(host);
     manager.Initialize(100);
     const auto guards = manager.AuthorityAssetsLoadedCallback({{{1, 0, 1}, NPCSpawnPoint::SpawnPointNPCType::Guard1, 0},
                                                                {{2, 0, 2}, NPCSpawnPoint::SpawnPointNPCType::GuardOfficer1, 2},

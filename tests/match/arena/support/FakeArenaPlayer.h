@@ -5,10 +5,21 @@
 
 #include <glm/gtc/quaternion.hpp>
 
+#include "contracts/bots/BotContracts.h"
 #include "contracts/players/IBotPlayer.h"
 #include "engine/core/Object.h"
 
 namespace Ruvo::Match::Testing {
+
+// A bot brain that only carries a genome.
+struct FakeBotBrain : IBotBrainActivator, IBotBrain {
+    BotGenom genom;
+    void SetBotBrain(bool) override {}
+    bool IsBot() const override { return true; }
+    IBotBrain* BotBrain() const override { return const_cast<FakeBotBrain*>(this); }
+    const BotGenom& Genom() const override { return genom; }
+    float Difficulty01() override { return 1.0f; }
+};
 
 class FakeArenaPlayer : public Engine::Component, public IBotPlayer {
 public:
@@ -16,6 +27,8 @@ public:
     bool alive = true, attached = true, npc = false, canCollect = true, superFull = false, speedBoost = false,
          teleporting = false;
     uint32_t surface = 1;
+    // A bot's brain (none: a human).
+    IBotBrainActivator* brain = nullptr;
     glm::vec3 position{0.0f};
     std::string name = "Player";
 
@@ -65,7 +78,7 @@ public:
     glm::vec3 AuthorityGetLastSeenPosition(int) const override { return position; }
     glm::vec3 AuthorityGetEstimatedPosition(int) const override { return position; }
     bool AmIInvisibleAndSearcherDidntSeeMeBecomeInvisible(const IBotPlayer&) const override { return false; }
-    IBotBrainActivator* BotBrainActivator() const override { return nullptr; }
+    IBotBrainActivator* BotBrainActivator() const override { return brain; }
     IPlayerNavigator* Navigator() const override { return nullptr; }
     IPlayerTargetsManager* TargetsManager() const override { return nullptr; }
     IPlayerAIWeightResolver* AIWeightResolver() const override { return nullptr; }

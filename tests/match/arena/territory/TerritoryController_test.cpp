@@ -73,11 +73,13 @@ TEST_F(Territory, TerritoriesMoveWithTheHolderAndScoreEverySecondOfTheFight) {
     auto* b = Controller();
     auto* c = Controller();
     c->DrawZeroOrOne = [] { return 0; };
-    TerritoryControlManager manager;
+    auto& manager = *Engine::GameObject::Create("Territory")->AddComponent<TerritoryControlManager>();
+    int statusUpdates = 0;
+    manager.AddTeamsStatusUpdateListener([&] { ++statusUpdates; });
     a->AuthoritySetInitialTeamId(1);
     manager.Initialize({a, b, c});
     b->AuthoritySetInitialTeamId(3);  // subscribed now: counted through the callback
-    EXPECT_EQ(manager.TeamsStatus().at(1).Territories, 1);
+    EXPECT_EQ(manager.TeamsStatusByTeam().at(1).Territories, 1);
     std::map<int, int> scores;
     manager.AuthoritySetScore = [&](int team, int score) { scores[team] = score; };
     manager.Update(0.0, false, false);
@@ -90,11 +92,21 @@ TEST_F(Territory, TerritoriesMoveWithTheHolderAndScoreEverySecondOfTheFight) {
     c->TakeDamage(Hit(3000));
     EXPECT_EQ(drops.back().Type, Data::PickupType::Speed1);
     manager.Update(2.5, true, false);
-    EXPECT_EQ(manager.TeamsStatus().at(1).Territories, 0);
+    EXPECT_EQ(manager.TeamsStatusByTeam().at(1).Territories, 0);
     EXPECT_EQ(scores[1], 1);  // keeps what it scored
     EXPECT_EQ(scores[3], 4);
     manager.Update(3.5, true, true);
     EXPECT_EQ(scores[3], 4);
+    EXPECT_EQ(statusUpdates, 2);
+    // The contract's view: teams in the order they first held a territory.
+    const auto status = manager.TeamsStatus();
+    ASSERT_EQ(status.size(), 2u);
+    EXPECT_EQ(status[0].TeamId, 1);
+    EXPECT_EQ(status[0].Territories, 0);
+    EXPECT_EQ(status[0].Score, 1);
+    EXPECT_EQ(status[1].TeamId, 3);
+    EXPECT_EQ(status[1].Territories, 3);
+    EXPECT_EQ(status[1].Score, 4);
 }
 
 }  // namespace

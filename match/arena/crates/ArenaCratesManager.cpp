@@ -1,0 +1,173 @@
+#include "match/arena/crates/ArenaCratesManager.h"
+
+#include <stdexcept>
+#include <string>
+
+#include "engine/core/Handle.h"
+#include "engine/core/Log.h"
+#include "engine/netcode/NetworkLayer.h"
+#include "match/arena/ArenaHosts.h"
+#include "match/arena/ArenaNetLinks.h"
+#include "match/core/MatchService.h"
+#include "match/net/schema/ArenaObjectEvents.h"
+
+namespace Ruvo::Match {
+
+namespace {
+bool AssetsLoaded() { return MatchService::AllClientBasicAssetsLoaded(); }
+}  // namespace
+
+void CratesNetReceiver::OnEvent(Net::ArenaCrateCreated& event) {
+    if (!_client) return;
+    _client->OnCrateCreated({event.GetId(), event.GetPosition(), event.GetHp(), event.GetHpMax(),
+                             static_cast<Data::ArenaCrateType>(event.GetCrateType()), event.GetIsVisible()},
+                            AssetsLoaded());
+}
+void CratesNetReceiver::OnEvent(Net::ArenaCrateHpUpdate& event) {
+    if (_client) _client->CrateHpUpdate(event.GetId(), event.GetHp(), AssetsLoaded());
+}
+void CratesNetReceiver::OnEvent(Net::ArenaCrateDestroyed& event) {
+    if (_client) _client->CrateDestroyed(event.GetId(), AssetsLoaded());
+}
+void CratesNetReceiver::OnEvent(Net::ArenaCrateVisibilityUpdate& event) {
+    if (_client) _client->UpdateCrateVisibility(event.GetId(), event.GetIsVisible(), AssetsLoaded());
+}
+
+// Local play: the authority half's announcements go straight to the client half.
+class ArenaCratesManager::LocalLink : public ICratesClientLink {
+public:
+    explicit LocalLink(ArenaCratesManager& manager) : _manager(manager) {}
+    void CrateCreated(const Engine::Net::Connection*, int id, const glm::vec3& position, int hp, int hpMax,
+                      Data::ArenaCrateType type, bool isVisible) override {
+        _manager.LocalPlayCreateSingleCrate({id, position, hp, hpMax, type, isVisible});
+    }
+    void CrateHpUpdate(int id, int hp) override { _manager.LocalPlayCrateHpUpdate(id, hp); }
+    void CrateDestroyed(int id, PlayerEntityRef) override { _manager.LocalPlayCrateDestoryed(id); }
+    void CrateVisibilityUpdate(const Engine::Net::Connection*, int id, bool isVisible) override {
+        _manager.LocalPlayCrateVisibilityUpdate(id, isVisible);
+    }
+
+private:
+    ArenaCratesManager& _manager;
+};
+
+ArenaCratesManager::ArenaCratesManager() = default;
+ArenaCratesManager::~ArenaCratesManager() = default;
+
+void ArenaCratesManager::Start() { EnsureHalves(); }
+
+void ArenaCratesManager::EnsureHalves() {
+    if (_halvesMade) return;
+    _halvesMade = true;
+    if (MatchService::EnvironmentHasClient()) CreateClientHalf();
+    if (MatchService::EnvironmentHasAuthority()) CreateAuthorityHalf();
+}
+
+void ArenaCratesManager::CreateClientHalf() {
+    _clientLogic = std::make_unique<ArenaCratesManagerClientLogic>();
+    MatchService::ClientRegisterForBasicAssetsLoaded([handle = Engine::Handle<ArenaCratesManager>(this)] {
+        if (auto* manager = handle.Get(); manager && manager->_clientLogic) manager->_clientLogic->CreatePendingCrates();
+    });
+    if (!MatchService::EnvironmentIsClientOnly()) return;
+    Engine::Net::NetworkLayer* layer = ArenaHosts::NetworkLayer ? ArenaHosts::NetworkLayer() : nullptr;
+    if (!layer) {
+        Engine::Log::Error("[Crates] ArenaCratesManager: no network layer; the client receives no crate events");
+        return;
+    }
+    _receiver = GetGameObject().AddComponent<CratesNetReceiver>();
+    _receiver->Bind(*_clientLogic);
+    _receiverLayer = layer;
+    layer->AddListener(_receiver);
+}
+
+void ArenaCratesManager::CreateAuthorityHalf() {
+    if (!ArenaHosts::CratesAuthorityHost || !(_authorityHost = ArenaHosts::CratesAuthorityHost())) {
+        Engine::Log::Error("[Crates] ArenaCratesManager: no crates authority host installed; the authority half is left out");
+        return;
+    }
+    if (MatchService::EnvironmentIsAuthorityAndClient()) {
+        _link = std::make_unique<LocalLink>(*this);
+    } else {
+        Engine::Net::NetworkLayer* layer = ArenaHosts::NetworkLayer ? ArenaHosts::NetworkLayer() : nullptr;
+        if (!layer) {
+            Engine::Log::Error("[Crates] ArenaCratesManager: no network layer; the authority half is left out");
+            _authorityHost.reset();
+            return;
+        }
+        _link = std::make_unique<CratesNetLink>(*layer);
+    }
+    _authorityLogic = std::make_unique<ArenaCratesManagerAuthorityLogic>(*_authorityHost, *_link);
+    MatchService::AuthorityRegisterForArenaLoaded([handle = Engine::Handle<ArenaCratesManager>(this)] {
+        if (auto* manager = handle.Get(); manager && manager->_authorityLogic) manager->_authorityLogic->ArenaLoadedCallback();
+    });
+}
+
+void ArenaCratesManager::OnDestroy() {
+    if (_receiver && ArenaHosts::IsCurrentLayer(_receiverLayer)) _receiverLayer->RemoveListener(_receiver);
+    _receiver = nullptr;
+    _receiverLayer = nullptr;
+}
+
+bool ArenaCratesManager::AuthorityReady(const char* operation) const {
+    if (_authorityLogic) return true;
+    Engine::Log::Error(std::string("[Crates] ") + operation + " without the authority half");
+    return false;
+}
+
+void ArenaCratesManager::SendInitialCratesLayoutToPlayer(Engine::Net::Connection& connection) {
+    EnsureHalves();
+    if (AuthorityReady("SendInitialCratesLayoutToPlayer")) _authorityLogic->SendInitialCratesLayoutToPlayer(&connection);
+}
+
+void ArenaCratesManager::SendInitialCratesLayoutToLocalClient() {
+    EnsureHalves();
+    if (AuthorityReady("SendInitialCratesLayoutToLocalClient")) _authorityLogic->SendInitialCratesLayoutToPlayer(nullptr);
+}
+
+void ArenaCratesManager::AuthoritySetPlayersSurfaceLayerMask() {
+    EnsureHalves();
+    if (AuthorityReady("AuthoritySetPlayersSurfaceLayerMask")) _authorityLogic->SetPlayersSurfaceLayerMask();
+}
+
+void ArenaCratesManager::GetArenaCratesInRange(glm::vec3 position, float maxDistance, bool forceFiringLOS,
+                                               std::vector<IAuthorityArenaCrate*>& out) const {
+    out.clear();
+    if (_authorityLogic) _authorityLogic->GetArenaCratesInRange(position, maxDistance, forceFiringLOS, out);
+}
+
+void ArenaCratesManager::GetCratesBehindLockedDoors(std::vector<IAuthorityArenaCrate*>& out) const {
+    out.clear();
+    if (_authorityLogic) _authorityLogic->GetCratesBehindLockedDoors(out);
+}
+
+float ArenaCratesManager::CratesGreatestDistanceFromCenter() const {
+    return _authorityLogic ? _authorityLogic->CratesGreatestDistanceFromCenter() : 0.0f;
+}
+
+namespace {
+void RequireLocalPlay(const char* entry) {
+    if (!MatchService::EnvironmentIsAuthorityAndClient()) throw std::logic_error(std::string(entry) + " called outside local play");
+}
+}  // namespace
+
+void ArenaCratesManager::LocalPlayCreateSingleCrate(const ArenaCratesManagerClientLogic::ClientCreationData& data) {
+    RequireLocalPlay("LocalPlayCreateSingleCrate");
+    if (_clientLogic) _clientLogic->CreateSingleCrate(data);
+}
+
+void ArenaCratesManager::LocalPlayCrateHpUpdate(int id, int hp) {
+    RequireLocalPlay("LocalPlayCrateHpUpdate");
+    if (_clientLogic) _clientLogic->CrateHpUpdate(id, hp, MatchService::AllClientBasicAssetsLoaded());
+}
+
+void ArenaCratesManager::LocalPlayCrateDestoryed(int id) {
+    RequireLocalPlay("LocalPlayCrateDestoryed");
+    if (_clientLogic) _clientLogic->CrateDestroyed(id, MatchService::AllClientBasicAssetsLoaded());
+}
+
+void ArenaCratesManager::LocalPlayCrateVisibilityUpdate(int id, bool isVisible) {
+    RequireLocalPlay("LocalPlayCrateVisibilityUpdate");
+    if (_clientLogic) _clientLogic->UpdateCrateVisibility(id, isVisible, MatchService::AllClientBasicAssetsLoaded());
+}
+
+}  // namespace Ruvo::Match

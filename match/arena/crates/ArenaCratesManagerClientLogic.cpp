@@ -1,0 +1,81 @@
+#include "match/arena/crates/ArenaCratesManagerClientLogic.h"
+
+#include <algorithm>
+#include <string>
+
+#include "engine/core/Log.h"
+
+namespace Ruvo::Match {
+
+ClientArenaCrate* ArenaCratesManagerClientLogic::Find(int id) {
+    auto it = std::find_if(_crates.begin(), _crates.end(), [id](const ClientArenaCrate& c) { return c.Id == id; });
+    if (it == _crates.end()) {
+        Engine::Log::Info("[Crates] Crate id " + std::to_string(id) + " not found");
+        return nullptr;
+    }
+    return &*it;
+}
+
+const ClientArenaCrate* ArenaCratesManagerClientLogic::GetCrateById(int id) const {
+    return const_cast<ArenaCratesManagerClientLogic*>(this)->Find(id);
+}
+
+void ArenaCratesManagerClientLogic::OnCrateCreated(const ClientCreationData& data, bool assetsLoaded) {
+    if (assetsLoaded)
+        CreateSingleCrate(data);
+    else
+        _pendingCratesForCreation.push_back(data);
+}
+
+void ArenaCratesManagerClientLogic::CrateHpUpdate(int id, int hp, bool assetsLoaded) {
+    if (!assetsLoaded) {
+        _pendingCratesHp[id] = hp;
+        return;
+    }
+    if (ClientArenaCrate* crate = Find(id)) crate->Hp = hp;
+}
+
+void ArenaCratesManagerClientLogic::CrateDestroyed(int id, bool assetsLoaded) {
+    if (!assetsLoaded) {
+        _pendingDestroyedCrateIds[id] = true;
+        return;
+    }
+    if (!Find(id)) return;
+    std::erase_if(_crates, [id](const ClientArenaCrate& c) { return c.Id == id; });
+}
+
+void ArenaCratesManagerClientLogic::UpdateCrateVisibility(int id, bool isVisible, bool assetsLoaded) {
+    if (!assetsLoaded) {
+        _pendingVisiblityUpdates[id] = isVisible;
+        return;
+    }
+    if (ClientArenaCrate* crate = Find(id)) crate->IsVisible = isVisible;
+}
+
+void ArenaCratesManagerClientLogic::CreatePendingCrates() {
+    for (ClientCreationData data : _pendingCratesForCreation) {
+        if (_pendingDestroyedCrateIds.count(data.Id)) continue;
+        if (auto it = _pendingCratesHp.find(data.Id); it != _pendingCratesHp.end()) data.Hp = it->second;
+        if (auto it = _pendingVisiblityUpdates.find(data.Id); it != _pendingVisiblityUpdates.end())
+            data.IsVisible = it->second;
+        CreateSingleCrate(data);
+    }
+    _pendingCratesForCreation.clear();
+    _pendingDestroyedCrateIds.clear();
+}
+
+void ArenaCratesManagerClientLogic::CreateSingleCrate(const ClientCreationData& data) {
+    if (data.Hp <= 0) return;
+    _crates.push_back({data.Id, data.Position, data.Hp, data.HpMax, data.Type, data.IsVisible});
+}
+
+bool ArenaCratesManagerClientLogic::IsCrateVisibleToLocalPlayer(int id) const {
+    auto it = std::find_if(_crates.begin(), _crates.end(), [id](const ClientArenaCrate& c) { return c.Id == id; });
+    if (it == _crates.end()) {
+        Engine::Log::Error("[Crates] Crate " + std::to_string(id) + " does not exist");
+        return false;
+    }
+    return it->IsVisible;
+}
+
+}  // namespace Ruvo::Match

@@ -1,0 +1,206 @@
+#include "match/arena/pickups/PickupsManager.h"
+
+#include <string>
+
+#include "contracts/bots/BotContracts.h"
+#include "engine/core/Handle.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/netcode/NetworkLayer.h"
+#include "match/arena/ArenaHosts.h"
+#include "match/arena/pickups/PickupsNetLink.h"
+#include "match/core/MatchService.h"
+
+namespace Ruvo::Match {
+
+// Local play: the authority half hands its announcements straight to the client half.
+class PickupsManager::LocalLink : public IPickupsClientLink {
+public:
+    explicit LocalLink(PickupsManager& manager) : _manager(manager) {}
+    void PickupLayoutCreated(const Engine::Net::Connection*, const std::vector<int16_t>& xs,
+                             const std::vector<int16_t>& zs, Data::PickupType type) override {
+        _manager.LocalPlayPickupLayoutCreated(xs, zs, type);
+    }
+    void PickupsCreated(const CreatePickupsData& data) override { _manager.LocalPlayPickupsCreated(data); }
+    void PickupsCollected(int16_t x, int16_t z, int amount, PlayerEntityRef collector, float time) override {
+        _manager.LocalPlayPickupsCollected(x, z, amount, collector, time);
+    }
+    // The end-of-match currency show is the presentation's; headless there is nothing to do.
+    void AutoCollectAllCurrency(const AutoCollectAllCurrencyData&) override {}
+
+private:
+    PickupsManager& _manager;
+};
+
+PickupsManager::PickupsManager() = default;
+PickupsManager::~PickupsManager() = default;
+
+void PickupsManager::Start() { EnsureHalves(); }
+
+void PickupsManager::EnsureHalves() {
+    if (_halvesMade) return;
+    _halvesMade = true;
+    if (MatchService::EnvironmentHasClient()) CreateClientHalf();
+    if (MatchService::EnvironmentHasAuthority()) CreateAuthorityHalf();
+}
+
+void PickupsManager::CreateClientHalf() {
+    if (!ArenaHosts::PickupsClientHost || !(_clientHost = ArenaHosts::PickupsClientHost())) {
+        Engine::Log::Error("[Pickups] PickupsManager: no pickups client host installed; the client half is left out");
+        return;
+    }
+    _clientLogic = std::make_unique<PickupsManagerClientLogic>(*_clientHost, _behavioursData);
+    MatchService::ClientRegisterForBasicAssetsLoaded([handle = Engine::Handle<PickupsManager>(this)] {
+        if (auto* manager = handle.Get(); manager && manager->_clientLogic) manager->_clientLogic->MatchBasicAssetsLoaded();
+    });
+    if (MatchService::EnvironmentIsClientOnly()) {
+        Engine::Net::NetworkLayer* layer = ArenaHosts::NetworkLayer ? ArenaHosts::NetworkLayer() : nullptr;
+        if (!layer) {
+            Engine::Log::Error("[Pickups] PickupsManager: no network layer; the client receives no pickup events");
+            return;
+        }
+        _receiver = GetGameObject().AddComponent<PickupsNetReceiver>();
+        _receiver->Bind(*_clientLogic);
+        _receiverLayer = layer;
+        layer->AddListener(_receiver);
+    }
+}
+
+void PickupsManager::CreateAuthorityHalf() {
+    if (!ArenaHosts::PickupsAuthorityHost || !(_authorityHost = ArenaHosts::PickupsAuthorityHost())) {
+        Engine::Log::Error("[Pickups] PickupsManager: no pickups authority host installed; the authority half is left out");
+        return;
+    }
+    if (MatchService::EnvironmentIsAuthorityAndClient()) {
+        _link = std::make_unique<LocalLink>(*this);
+    } else {
+        Engine::Net::NetworkLayer* layer = ArenaHosts::NetworkLayer ? ArenaHosts::NetworkLayer() : nullptr;
+        if (!layer) {
+            Engine::Log::Error("[Pickups] PickupsManager: no network layer; the authority half is left out");
+            _authorityHost.reset();
+            return;
+        }
+        _link = std::make_unique<PickupsNetLink>(*layer);
+    }
+    PickupsManagerAuthorityLogic::Settings settings;
+    settings.DropRuvoCoinsPickupsData = _dropRuvoCoinsPickupsData;
+    settings.DropDiamondsPickupsData = _dropDiamondsPickupsData;
+    settings.BehavioursData = _behavioursData;
+    for (const auto& data : _pickupsData) settings.PickupsData[data.Type] = data;
+    for (const auto* list : {&_dropRuvoCoinsPickupsData, &_dropDiamondsPickupsData})
+        for (const auto& data : *list) settings.PickupsData.emplace(data.Type, data);
+    _authorityLogic = std::make_unique<PickupsManagerAuthorityLogic>(*_authorityHost, *_link, std::move(settings),
+                                                                     ArenaHosts::SeedFor(DRAW_SEED_CONSTANT));
+    // The bots follow where pickups appear and which are taken.
+    _authorityLogic->AuthorityPickupsCreatedAtPosition = [](glm::vec3 position) {
+        BotHooks::AuthorityPickupsCreatedAtPosition(position);
+    };
+    _authorityLogic->AuthorityPickupCollected = [](AuthorityPickup& pickup) { BotHooks::AuthorityPickupCollected(pickup); };
+    MatchService::AuthorityRegisterForArenaLoaded([handle = Engine::Handle<PickupsManager>(this)] {
+        if (auto* manager = handle.Get(); manager && manager->_authorityLogic)
+            manager->_authorityLogic->ArenaLoadedCallback(Engine::Time::GameTime());
+    });
+}
+
+void PickupsManager::Update() {
+    if (_authorityLogic) _authorityLogic->Update(Engine::Time::GameTime());
+}
+
+void PickupsManager::OnDestroy() {
+    if (_receiver && ArenaHosts::IsCurrentLayer(_receiverLayer)) _receiverLayer->RemoveListener(_receiver);
+    _receiver = nullptr;
+    _receiverLayer = nullptr;
+}
+
+bool PickupsManager::AuthorityReady(const char* operation) const {
+    if (_authorityLogic) return true;
+    Engine::Log::Error(std::string("[Pickups] ") + operation + " without the authority half");
+    return false;
+}
+
+void PickupsManager::AuthoritySendLayoutToPlayer(Engine::Net::Connection& connection) {
+    EnsureHalves();
+    if (AuthorityReady("AuthoritySendLayoutToPlayer")) _authorityLogic->SendLayoutToPlayer(&connection);
+}
+
+void PickupsManager::AuthoritySendLayoutToLocalClient() {
+    EnsureHalves();
+    if (AuthorityReady("AuthoritySendLayoutToLocalClient")) _authorityLogic->SendLayoutToPlayer(nullptr);
+}
+
+void PickupsManager::AuthorityGeneratePickups() {
+    EnsureHalves();
+    if (AuthorityReady("AuthorityGeneratePickups")) _authorityLogic->GeneratePickups(Engine::Time::GameTime());
+}
+
+void PickupsManager::CollectAllCurrencyPickupsByPlayer(IPlayer* player) {
+    EnsureHalves();
+    if (!AuthorityReady("CollectAllCurrencyPickupsByPlayer")) return;
+    IBotPlayer* collector = player && ArenaHosts::ArenaPlayerOfMatchPlayer ? ArenaHosts::ArenaPlayerOfMatchPlayer(player) : nullptr;
+    if (player && !collector) Engine::Log::Error("[Pickups] CollectAllCurrencyPickupsByPlayer: the player has no arena view");
+    _authorityLogic->CollectAllCurrencyPickupsByPlayer(collector);
+}
+
+void PickupsManager::AuthorityCreateMultiplePickups(int pickupType, int source, const glm::vec3& position, int amount) {
+    EnsureHalves();
+    if (!AuthorityReady("AuthorityCreateMultiplePickups")) return;
+    _authorityLogic->CreateMultiplePickups(PickupBurstRequest{static_cast<Data::PickupType>(pickupType),
+                                                              static_cast<PickupSource>(source), amount, position, -1,
+                                                              nullptr});
+}
+
+void PickupsManager::AuthorityCreatePlayerDrop(PlayerDrop drop, int amount, const glm::vec3& position,
+                                               Player* collectingPlayer) {
+    EnsureHalves();
+    if (!AuthorityReady("AuthorityCreatePlayerDrop") || amount <= 0) return;
+    IBotPlayer* collector = collectingPlayer ? _authorityHost->AsArenaPlayer(collectingPlayer) : nullptr;
+    auto burst = [&](Data::PickupType type, int count) {
+        _authorityLogic->CreateMultiplePickups(PickupBurstRequest{type, PickupSource::Player, count, position, -1, collector});
+    };
+    const bool tournament = _authorityHost->IsTournament();
+    switch (drop) {
+        case PlayerDrop::DefaultCurrencyCoins:
+            burst(Data::PickupTypes::GetCurrencyPickupTypeByValue(1, tournament), amount);
+            break;
+        case PlayerDrop::CurrencyTotal:
+            for (const auto& [type, count] : _authorityLogic->GetCurrencyTypeDistribution(amount)) burst(type, count);
+            break;
+        case PlayerDrop::HpAndDamage1:
+            burst(Data::PickupType::HpAndDamage1, amount);
+            break;
+        case PlayerDrop::Key1:
+            burst(Data::PickupType::Key1, amount);
+            break;
+    }
+}
+
+int PickupsManager::MaxPerPlayer() const {
+    return _authorityHost ? _authorityHost->GetCurrencySettings().MaxPerPlayer : 0;
+}
+int PickupsManager::MaxToDropWhenKilled() const {
+    return _authorityHost ? _authorityHost->GetCurrencySettings().MaxToDropWhenKilled : 0;
+}
+int PickupsManager::FixedDropWhenKilled() const {
+    return _authorityHost ? _authorityHost->GetCurrencySettings().FixedDropWhenKilled : 0;
+}
+
+int PickupsManager::GetPickupsInRange(std::span<IAuthorityPickup*> result, glm::vec3 position, int maxDistance,
+                                      uint32_t surfaceArea) const {
+    return _authorityLogic ? _authorityLogic->GetPickupsInRange(result, position, maxDistance, surfaceArea) : 0;
+}
+
+void PickupsManager::LocalPlayPickupLayoutCreated(const std::vector<int16_t>& xs, const std::vector<int16_t>& zs,
+                                                  Data::PickupType type) {
+    if (_clientLogic) _clientLogic->CreatePickupLayout(xs, zs, type);
+}
+
+void PickupsManager::LocalPlayPickupsCollected(int16_t x, int16_t z, int amount, PlayerEntityRef collector,
+                                               float pickupTime) {
+    if (_clientLogic) _clientLogic->PickupsCollected(x, z, amount, collector, pickupTime);
+}
+
+void PickupsManager::LocalPlayPickupsCreated(const CreatePickupsData& data) {
+    if (_clientLogic) _clientLogic->LocalPlayPickupsCreated(data);
+}
+
+}  // namespace Ruvo::Match

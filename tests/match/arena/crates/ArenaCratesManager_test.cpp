@@ -1,0 +1,117 @@
+// The crates manager component under a processor-like owner with a test-double host, and its
+// client half's queue of what arrives before the client's basic assets.
+#include "match/arena/crates/ArenaCratesManager.h"
+
+#include <memory>
+#include <stdexcept>
+
+#include <gtest/gtest.h>
+
+#include "engine/core/Scene.h"
+#include "match/arena/ArenaHosts.h"
+#include "match/arena/ArenaInstall.h"
+#include "match/arena/crates/AuthorityGoldenArenaCratesManager.h"
+#include "tests/match/arena/ArenaTestSupport.h"
+#include "tests/match/arena/support/FakeCratesHost.h"
+
+namespace Ruvo::Match {
+namespace {
+
+using namespace Testing;
+
+class CratesManagerComponent : public Ruvo::Testing::ArenaMatchFixture {
+protected:
+    void SetUp() override {
+        ArenaMatchFixture::SetUp();
+        AuthorityGoldenArenaCratesManager::ResetForTesting();
+        ArenaHosts::Reset();
+        ArenaInstall::Install();
+        ArenaHosts::CratesAuthorityHost = [this]() -> std::unique_ptr<ICratesAuthorityHost> {
+            auto made = std::make_unique<FakeCratesHost>();
+            Data::ArenaCrateData data;
+            data._type = ArenaCrateType::Currency1;
+            made->data[ArenaCrateType::Currency1] = data;
+            made->settings.CratesPercent = 100;
+            made->rolls[ArenaCrateType::Currency1] = {PickupType::RuvoCoin5, 99};
+            for (int i = 0; i < 4; ++i)
+                made->points.push_back({glm::vec3(3.0f * static_cast<float>(i + 1), 0, 0), ArenaCrateType::Currency1, nullptr});
+            host = made.get();
+            return made;
+        };
+    }
+    void TearDown() override {
+        ArenaHosts::Reset();
+        AuthorityGoldenArenaCratesManager::ResetForTesting();
+        ArenaMatchFixture::TearDown();
+    }
+    ArenaCratesManager* Make(MatchEnvironment environment) {
+        StartMatch(environment)->processor = &processor;
+        auto* object = Engine::SceneManager::Instantiate(ArenaInstall::CratesTemplate, Engine::GameObject::Create("Processor"));
+        auto* manager = object ? object->GetComponent<ArenaCratesManager>() : nullptr;
+        rt.Step();
+        return manager;
+    }
+
+    Ruvo::Testing::FakeArenaProcessor processor;
+    FakeCratesHost* host = nullptr;
+};
+
+TEST_F(CratesManagerComponent, LocalPlayCreatesTheCratesAndHandsTheLayoutToTheClientHalf) {
+    ArenaCratesManager* manager = Make(MatchEnvironment::AuthorityAndClient);
+    ASSERT_NE(manager, nullptr);
+    ASSERT_NE(manager->AuthorityLogic(), nullptr);
+    ASSERT_NE(manager->ClientLogic(), nullptr);
+    ASSERT_EQ(manager->AuthorityLogic()->Crates().size(), 4u);
+
+    IArenaCratesManager& contract = *manager;
+    contract.SendInitialCratesLayoutToLocalClient();
+    ASSERT_EQ(manager->ClientLogic()->Crates().size(), 4u);
+    for (const ClientArenaCrate& crate : manager->ClientLogic()->Crates()) {
+        const AuthorityArenaCrate* authority = manager->AuthorityLogic()->FindCrate(crate.Id);
+        ASSERT_NE(authority, nullptr);
+        EXPECT_EQ(crate.Hp, authority->HP());
+    }
+    // The bots' view of the same crates.
+    const IArenaCratesManagerAuthorityLogic& bots = *manager;
+    EXPECT_FLOAT_EQ(bots.CratesGreatestDistanceFromCenter(), 12.0f);
+}
+
+TEST_F(CratesManagerComponent, LocalPlayEntryPointsRefuseOutsideLocalPlay) {
+    ArenaCratesManager* manager = Make(MatchEnvironment::AuthorityOnly);
+    ASSERT_NE(manager, nullptr);
+    EXPECT_EQ(manager->ClientLogic(), nullptr);
+    EXPECT_THROW(manager->LocalPlayCrateHpUpdate(0, 10), std::logic_error);
+    EXPECT_THROW(manager->LocalPlayCrateDestoryed(0), std::logic_error);
+    EXPECT_THROW(manager->LocalPlayCreateSingleCrate({}), std::logic_error);
+}
+
+TEST(CratesClientHalf, AnnouncementsBeforeTheAssetsAreQueuedAndAppliedOnce) {
+    ArenaCratesManagerClientLogic client;
+    using Data = ArenaCratesManagerClientLogic::ClientCreationData;
+    client.OnCrateCreated(Data{1, {1, 0, 1}, 500, 500, ArenaCrateType::Currency1, true}, false);
+    client.OnCrateCreated(Data{2, {2, 0, 2}, 500, 500, ArenaCrateType::Currency1, true}, false);
+    client.OnCrateCreated(Data{3, {3, 0, 3}, 0, 500, ArenaCrateType::Currency1, true}, false);  // HP 0: never shown
+    client.CrateHpUpdate(1, 300, false);
+    client.CrateHpUpdate(1, 200, false);  // the latest wins
+    client.UpdateCrateVisibility(1, false, false);
+    client.CrateDestroyed(2, false);
+    EXPECT_TRUE(client.Crates().empty());
+    client.CreatePendingCrates();
+    ASSERT_EQ(client.Crates().size(), 1u);
+    EXPECT_EQ(client.Crates()[0].Id, 1);
+    EXPECT_EQ(client.Crates()[0].Hp, 200);
+    EXPECT_FALSE(client.IsCrateVisibleToLocalPlayer(1));
+    EXPECT_EQ(client.PendingCreations(), 0u);
+
+    // After the assets: at once; an unknown id is skipped.
+    client.CrateHpUpdate(1, 150, true);
+    client.CrateHpUpdate(9, 10, true);
+    client.CrateDestroyed(9, true);
+    EXPECT_EQ(client.Crates()[0].Hp, 150);
+    client.CrateDestroyed(1, true);
+    EXPECT_TRUE(client.Crates().empty());
+    EXPECT_FALSE(client.IsCrateVisibleToLocalPlayer(1));
+}
+
+}  // namespace
+}  // namespace Ruvo::Match
