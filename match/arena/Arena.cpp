@@ -190,7 +190,9 @@ void Arena::InstantiateAndSetAssets(const ArenaAssetTemplatesRef& assetTemplates
     if (_territoryControllerSpawnPointsContainer) {
         _territoryControllerSpawnPoints = Found<TerritoryControllerSpawnPoint>(_territoryControllerSpawnPointsContainer);
         if (!clientOnly && CreateTerritoryController)
-            for (auto* point : _territoryControllerSpawnPoints) TerritoryControllers.push_back(CreateTerritoryController(*point));
+            for (auto* point : _territoryControllerSpawnPoints)
+                if (TerritoryController* controller = CreateTerritoryController(*point))
+                    TerritoryControllers.push_back(controller);
     }
     // 12: loose doors, then the ids.
     ArenaDoors = Found<ArenaDoor>(_arenaDoorsContainer);

@@ -216,6 +216,8 @@ void MatchManager::OnEvent(Net::MatchFightingStartedEvent& event) {
 
 void MatchManager::OnEvent(Net::MatchEndedEvent& event) {
     MatchEndedSub(event.GetwinningTeamId());
+    // The authority receives its own end (sent to everyone): logged above, its match stays.
+    if (MatchService::EnvironmentIsAuthorityOnly()) return;
     _clientExitMatchMinTime = static_cast<float>(Engine::Time::GameTime()) + CLIENT_DELAY_BEFORE_EXITING_MATCH;
     Engine::Handle<MatchManager> self(this);
     Pemrik::TWeener::TweenUtils::Timer(CLIENT_DELAY_BEFORE_EXITING_MATCH).Done([self] {

@@ -5,6 +5,10 @@
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "foundation/game/ProcessRole.h"
+#include "match/composition/MatchComposition.h"
+#include "contracts/match/IMatchManagerForBots.h"
+#include "match/players/Player.h"
+#include "meta/account/RuvanLevelEconomyStore.h"
 #include "match/core/data/MatchTypeContent.h"
 #include "shell/bootstrap/AuthorityLoader.h"
 #include "shell/scenes/RuvoSingleSceneManager.h"
@@ -13,6 +17,41 @@
 namespace Ruvo::Startup {
 
 namespace {
+
+// The account's economy row as the player entity keeps it.
+Ruvo::Match::RuvanLevelEconomy ToPlayerRow(const Ruvo::Account::RuvanLevelEconomy& row) {
+    Ruvo::Match::RuvanLevelEconomy out;
+    out.level = row.level;
+    out.power_required = row.power_required;
+    out.gem_cost = row.gem_cost;
+    out.speed_bonus_pct = row.speed_bonus_pct;
+    out.health_bonus_pct = row.health_bonus_pct;
+    out.damage_bonus_pct = row.damage_bonus_pct;
+    out.super_bonus_pct = row.super_bonus_pct;
+    out.reward_type = row.reward_type.value_or("");
+    return out;
+}
+
+// The account's level economy behind the player entities and the bots. Before the store's
+// load a level gets its all-zero row (logged), never an exception inside a match.
+void InstallLevelEconomy() {
+    using Ruvo::Account::RuvanLevelEconomyStore;
+    Ruvo::Match::Player::LevelEconomyOfLevel = [](int level) {
+        if (!RuvanLevelEconomyStore::IsInitialized()) {
+            Engine::Log::Warning("Startup: the level economy is not loaded; level " + std::to_string(level) +
+                                 " gets the all-zero row");
+            Ruvo::Match::RuvanLevelEconomy row;
+            row.level = level;
+            return row;
+        }
+        return ToPlayerRow(RuvanLevelEconomyStore::GetRuvanLevelEconomy(level));
+    };
+    Ruvo::Match::MatchComposition::NPCLevelEconomy = [] {
+        if (!RuvanLevelEconomyStore::IsInitialized()) return Ruvo::Match::RuvanLevelEconomy{};
+        return ToPlayerRow(RuvanLevelEconomyStore::GetNPCLevelEconomy());
+    };
+    Ruvo::Match::MatchForBotsHooks::MaxRuvanLevel = [] { return RuvanLevelEconomyStore::MaxRuvanLevel(); };
+}
 
 // The screen of the lobby console scene as the scenes manager knows screens.
 class LobbyConsoleScreen : public Ruvo::Helpers::RuvoSingleSceneManager {
@@ -25,6 +64,9 @@ public:
 }  // namespace
 
 void ServerComposition::Install() {
+    // The match itself (players, arena and bots joined to the match core), for both roles.
+    Ruvo::Match::MatchComposition::Install();
+    InstallLevelEconomy();
     Ruvo::InMatch::Managers::GQLModelsHelper::IsDedicatedServer = [] { return ProcessRole::IsDedicatedServer(); };
     RegisterServerScenes();
     AuthorityLoader::SetFlowFactory(

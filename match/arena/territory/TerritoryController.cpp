@@ -192,7 +192,16 @@ void TerritoryControlManager::TakeArenaControllers() {
         Engine::Log::Error("[Territory] TerritoryControlManager: the arena is loaded but there is no arena");
         return;
     }
-    _controllers = arena->TerritoryControllers;
+    // The arena is indexed before the processor makes this manager: controllers it could not
+    // make then are made here from its spawn points.
+    _controllers.clear();
+    for (TerritoryController* controller : arena->TerritoryControllers)
+        if (controller) _controllers.push_back(controller);
+    if (_controllers.empty())
+        for (TerritoryControllerSpawnPoint* point : arena->TerritoryControllerSpawnPoints())
+            if (point)
+                if (TerritoryController* controller = AuthorityCreateController(*point)) _controllers.push_back(controller);
+    arena->TerritoryControllers = _controllers;
     for (TerritoryController* controller : _controllers) {
         controller->DrawZeroOrOne = [this] { return _host->DrawZeroOrOne(); };
         controller->CreatePickups = [this](const PickupBurstRequest& request) {

@@ -66,6 +66,7 @@ bool MatchNetworkService::LaunchNetwork(const std::string& /*hostname*/, int por
         _layer->AddListener(_tokenRegistrer);
         _layer->AddListener(this);
         _driver = std::make_unique<Engine::Net::FrameLoopDriver>(*_layer);
+        if (OnLayerMade) OnLayerMade(*_layer);
     }
     if (_layer->IsRunning()) _layer->ShutdownImmediate();
     return _layer->StartServer(static_cast<uint16_t>(port), MatchSceneName, HostBindAddress());
@@ -121,6 +122,7 @@ Engine::Routine MatchNetworkService::ConnectRoutine(ConnectToServerData data, En
         _layer->AddListener(_tokenRegistrer);
         _layer->AddListener(this);
         _driver = std::make_unique<Engine::Net::FrameLoopDriver>(*_layer);
+        if (OnLayerMade) OnLayerMade(*_layer);
     }
     int attempt = 1;
     while (_packageState != NetworkStateType::Started) {

@@ -86,6 +86,9 @@ public:
 
     // Tests: the settings of layers made from now on.
     static inline Engine::Net::NetSettings LayerSettings;
+    // Runs once on each layer the service makes, before it starts (the match's composition
+    // installs the player entities' set-up here).
+    static inline std::function<void(Engine::Net::NetworkLayer&)> OnLayerMade = [](Engine::Net::NetworkLayer&) {};
 
 private:
     Engine::Routine ServerLaunchRoutine();

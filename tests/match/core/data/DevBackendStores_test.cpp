@@ -59,7 +59,7 @@ TEST_F(DevBackendStoresTest, TheServerLoadsGuardsAndAttacksOnceEach) {
     for (const auto& entry : backend->Received("gql", "link")) queries.push_back(DecodePayload(entry["args"][0])["q"]);
     EXPECT_EQ(queries, (std::vector<std::string>{"from ruvans_data", "from npcs_data", "from attacks_data"}));
 
-    const auto guard = store->GetRuvanById("guard_heavy");
+    const auto guard = store->GetRuvanById("cop2");
     ASSERT_NE(guard, nullptr);
     EXPECT_TRUE(guard->IsNPC());
     EXPECT_EQ(guard->MaxHealth(), 4800);

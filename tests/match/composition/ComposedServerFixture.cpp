@@ -1,0 +1,223 @@
+#include "tests/match/composition/ComposedServerFixture.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cmath>
+
+#include "backend/Quindle.h"
+#include "backend/query/GQLModelsHelper.h"
+#include "backend/serverlink/QuindleServerLink.h"
+#include "contracts/match/IMatchManagerForBots.h"
+#include "contracts/players/IBotPlayer.h"
+#include "engine/content/Resources.h"
+#include "engine/core/Application.h"
+#include "engine/core/FrameLoop.h"
+#include "engine/core/Time.h"
+#include "match/bots/AuthorityPairingSkillSettings.h"
+#include "match/bots/BotSettingsManager.h"
+#include "match/core/EndMatchFlows.h"
+#include "match/core/MatchManager.h"
+#include "match/core/MatchService.h"
+#include "match/core/MatchUtils.h"
+#include "match/core/ShellHooks.h"
+#include "match/core/data/BackendAttacksDataStore.h"
+#include "match/core/data/BackendRuvanDataStore.h"
+#include "match/core/players/PlayerEntitiesManager.h"
+#include "match/players/Player.h"
+#include "meta/account/GQLModelsHelper.h"
+#include "meta/account/RuvanLevelEconomyStore.h"
+#include "meta/account/RuvanSkinsManager.h"
+#include "shell/bootstrap/Bootstrap.h"
+#include "shell/scenes/RuvoScenesManager.h"
+#include "shell/startup/ServerComposition.h"
+#include "shell/startup/StartupServerFlow.h"
+
+using Harlo::Quindle::Quindle;
+using Ruvo::Match::MatchManager;
+using Ruvo::Match::MatchService;
+
+namespace Ruvo::Testing {
+
+namespace {
+
+void ResetStores() {
+    MatchService::ResetForTesting();
+    Ruvo::Data::BackendRuvanDataStore::ResetForTesting();
+    Ruvo::Data::BackendAttacksDataStore::ResetForTesting();
+    Ruvo::Match::MatchUtils::ResetForTesting();
+    Ruvo::Account::RuvanLevelEconomyStore::ResetForTesting();
+    Ruvo::Account::GQLModelsHelper::ResetForTesting();
+    Ruvo::Account::RuvanSkinsManager::ResetForTesting();
+    Ruvo::Match::Bots::BotSettingsManager::DifficultySettings.reset();
+    Ruvo::Match::Bots::AuthorityPairingSkillSettings::MaxSkillPoints = 0;
+}
+
+// Still: moved less than this between two samples.
+constexpr float StillDistance = 0.05f;
+// Within this flat distance of a territory controller a bot stands on it.
+constexpr float HoldRadius = 1.5f;
+
+// A bot standing on a territory controller holds it (what the controllers' capture asks), it is
+// not stuck.
+bool HoldsControlPoint(const glm::vec3& position) {
+    auto* match = Ruvo::Match::MatchForBotsHooks::Current();
+    if (!match) return false;
+    for (auto* controller : match->TerritoryControllers()) {
+        const glm::vec3 d = controller->WeightPosition() - position;
+        if (d.x * d.x + d.z * d.z <= HoldRadius * HoldRadius) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+std::string BotsOnlyConfig(const std::string& matchType, int seed, int maxPlayers) {
+    nlohmann::json config = {{"seed", seed},         {"match_type", matchType}, {"player_count", 0},
+                             {"max_players", maxPlayers}, {"players", nlohmann::json::array()}};
+    return config.dump();
+}
+
+void ComposedServerFixture::SetUp() {
+    Engine::Testing::DevBackend::Options o;
+    o.sourceDir = RUVO_SOURCE_DIR;
+    // The manual clock runs far ahead of the backend's real-time pings: a long ping timeout
+    // keeps the server link alive over a whole stepped match.
+    o.extraArgs = {"--quiet", "--game-tables", "--ping-timeout", "3600000"};
+    backend = std::make_unique<Engine::Testing::DevBackend>(o);
+    std::string error;
+    ASSERT_TRUE(backend->Start(&error)) << error;
+    Engine::Resources::SetRoot(std::string(RUVO_SOURCE_DIR) + "/content");
+    ResetStores();
+    Engine::Application::SetCommandLineArgs({"--port", "0"});
+    Bootstrap::ResetProcessState();
+    ASSERT_TRUE(Bootstrap::IsDedicatedServer());
+    MatchService::SetEnvironment(Ruvo::Match::MatchEnvironment::AuthorityOnly);
+    Ruvo::Match::InstallShellHooks();
+    Ruvo::Startup::ServerComposition::Install();
+    Ruvo::Startup::ServerComposition::RegisterServerScenes();
+    Engine::GameObject::Create("RuvoScenesManager")->AddComponent<Ruvo::Helpers::RuvoScenesManager>();
+    Ruvo::Match::BaseEndMatchFlow::QuitApplication = [this] {
+        _quitAt = Engine::Time::GameTime();
+        ++_quits;
+    };
+    rt.Step();
+}
+
+void ComposedServerFixture::TearDown() {
+    if (HasFailure() || std::getenv("RUVO_COMPOSE_LOG"))
+        for (const auto& line : log.Sink().Lines())
+            if (line.level >= Engine::LogLevel::Info || std::getenv("RUVO_COMPOSE_LOG"))
+                std::fprintf(stderr, "%s\n", line.text.c_str());
+    Ruvo::Match::BaseEndMatchFlow::QuitApplication = {};
+    Ruvo::InMatch::Managers::GQLModelsHelper::IsDedicatedServer = [] { return false; };
+    Bootstrap::ResetProcessState();
+    Engine::Application::SetCommandLineArgs({});
+    ResetStores();
+    Engine::Resources::SetRoot("");
+}
+
+void ComposedServerFixture::StartServer(const std::string& linkId) {
+    _linkId = linkId;
+    CommandLineArguments args;
+    args.isServer = true;
+    args.port = 0;
+    args.serverlinkUrl = backend->LinkUrl();
+    args.serverlinkId = linkId;
+    auto flow = std::make_shared<StartupServerFlow>(args, MatchServiceHooks::LayerMaskSettingsAsset(),
+                                                    StartupServerSettings{});
+    flow->ExitProcess = [this](int code) { _exitCodes.push_back(code); };
+    _flow = flow;
+    auto chain = flow->Execute();
+    ASSERT_TRUE(PumpUntil([&] {
+        if (!waitOn)
+            if (auto* link = Quindle::ServerLink(); link && link->Connection()) waitOn = link->Connection()->Io();
+        return !chain.IsPending();
+    }));
+    ASSERT_TRUE(chain.IsResolved()) << Engine::ErrorMessage(chain.GetError());
+}
+
+bool ComposedServerFixture::StepUntil(const std::function<bool()>& done, double realSecondsLimit, double dt) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(realSecondsLimit);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        rt.Step(dt);
+        if (waitOn) waitOn->PollFor(0.0);
+    }
+    return true;
+}
+
+MatchRun ComposedServerFixture::RunMatch(const std::string& config, double gameSecondsLimit, double dt) {
+    MatchRun run;
+    backend->Post("/__test/link/initialize_game", {{"config", config}});
+    if (!PumpUntil([] { return MatchManager::Current() && MatchManager::Current()->DidAuthorityFlowStart; }))
+        return run;
+    MatchManager* manager = MatchManager::Current();
+    const double began = Engine::Time::GameTime();
+    std::map<int, std::pair<BotSample, double>> stillSince;  // player id -> (last position, since)
+    auto sample = [&] {
+        std::vector<BotSample> frame;
+        auto* entities = manager->PlayerEntitiesManager();
+        if (!entities) return;
+        const double now = Engine::Time::GameTime();
+        const bool fighting = manager->MatchFightingEnabled && !manager->MatchEnded();
+        for (auto* player : entities->Players()) {
+            auto* bot = dynamic_cast<Ruvo::Match::IBotPlayer*>(player);
+            if (!bot) continue;
+            const glm::vec3 p = bot->Position();
+            BotSample s{bot->Id(), p.x, p.z};
+            frame.push_back(s);
+            auto& [last, since] = stillSince.try_emplace(s.PlayerId, std::make_pair(s, now)).first->second;
+            const float moved = std::hypot(s.X - last.X, s.Z - last.Z);
+            if (!fighting || !bot->IsAlive() || bot->IsTeleporting() || moved >= StillDistance || HoldsControlPoint(p)) {
+                last = s;
+                since = now;
+            } else if (now - since > run.LongestStillSeconds) {
+                run.LongestStillSeconds = now - since;
+                run.LongestStillPlayerId = s.PlayerId;
+            }
+        }
+        run.Samples.push_back(std::move(frame));
+    };
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(55.0);
+    while (_quits == 0 && Engine::Time::GameTime() - began < gameSecondsLimit &&
+           std::chrono::steady_clock::now() < end) {
+        rt.Step(dt);
+        if (waitOn) waitOn->PollFor(0.0);
+        if (MatchManager::Current() != manager) break;
+        if (!run.Ended && manager->MatchEnded()) {
+            run.Ended = true;
+            run.EndedAt = Engine::Time::GameTime();
+            if (manager->AuthorityMatchPlayerManager)
+                for (const auto& slot : manager->AuthorityMatchPlayerManager->GetAll())
+                    if (slot.PlayerInstance) run.RankByPlayerId[slot.PlayerInstance->Id()] = slot.Rank;
+        }
+        // Sampled from the fight's start: before it the timeline follows the backend's replies,
+        // which arrive on real I/O.
+        if (!run.Ended && manager->MatchFightingEnabled) {
+            if (run.FightStartedAt < 0) run.FightStartedAt = Engine::Time::GameTime();
+            sample();
+        }
+    }
+    run.Quit = _quits > 0;
+    run.QuitAt = _quitAt;
+    // The results may still be on their way to the backend.
+    PumpUntil([&] { return !LinkServer()["results"].empty(); }, 5.0);
+    run.Results = LinkServer()["results"];
+    return run;
+}
+
+nlohmann::json ComposedServerFixture::LinkServer() const {
+    for (const auto& s : backend->Get("/__test/link/servers"))
+        if (s["linkId"] == _linkId) return s;
+    return {};
+}
+
+int ComposedServerFixture::Calls(const std::string& ep) const {
+    int n = 0;
+    for (const auto& c : LinkServer()["calls"])
+        if (c["ep"] == ep) ++n;
+    return n;
+}
+
+}  // namespace Ruvo::Testing

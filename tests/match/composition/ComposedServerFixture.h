@@ -1,0 +1,63 @@
+#pragma once
+// A dedicated server composed as the program composes it (ServerComposition::Install, so the
+// real players, arena and bots), on the real start-up chain and server link against the dev
+// backend, stepped on the manual clock. Helpers start a match from a configuration, step it
+// while sampling each bot's position every fixed step, and read what the backend received.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "tests/backend/BackendFixture.h"
+
+namespace Ruvo::Testing {
+
+// One player entity's position at one sample.
+struct BotSample {
+    int PlayerId = 0;
+    float X = 0.0f, Z = 0.0f;
+    bool operator==(const BotSample&) const = default;
+};
+
+// What one run of a match left behind.
+struct MatchRun {
+    bool Ended = false;
+    bool Quit = false;
+    double EndedAt = -1.0;
+    double FightStartedAt = -1.0;
+    double QuitAt = -1.0;
+    // The longest time any living bot stood still during the fight (seconds of game time).
+    double LongestStillSeconds = 0.0;
+    int LongestStillPlayerId = 0;
+    std::vector<std::vector<BotSample>> Samples;  // one entry per frame of the fight
+    nlohmann::json Results;                       // every "match_results" record
+    std::map<int, int> RankByPlayerId;
+};
+
+class ComposedServerFixture : public Harlo::Quindle::Testing::BackendFixture {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Runs the start-up chain to "available" (the server link's id is `linkId`).
+    void StartServer(const std::string& linkId = "compose-test");
+    // Sends the configuration over the server link and runs the match until the process
+    // quits (or `gameSecondsLimit` of game time pass). Frames are `dt` long.
+    MatchRun RunMatch(const std::string& config, double gameSecondsLimit, double dt = 0.1);
+    nlohmann::json LinkServer() const;
+    int Calls(const std::string& ep) const;
+    // Steps frames without waiting on sockets until `done`, bounded by real seconds.
+    bool StepUntil(const std::function<bool()>& done, double realSecondsLimit, double dt = 0.1);
+
+    std::string _linkId;
+    int _quits = 0;
+    double _quitAt = -1.0;
+    std::vector<int> _exitCodes;
+    std::shared_ptr<void> _flow;
+};
+
+// A bots-only configuration: `maxPlayers` bots of the match type.
+std::string BotsOnlyConfig(const std::string& matchType, int seed, int maxPlayers);
+
+}  // namespace Ruvo::Testing
