@@ -24,4 +24,8 @@ public:
     };
     // ClientServices.IsPlayAgain.
     static inline std::function<void(bool)> SetIsPlayAgain = [](bool) {};
+    // The level the account holds for a character (1 until the account answers).
+    static inline std::function<int(const std::string& ruvanId)> GetRuvanLevel = [](const std::string&) { return 1; };
+    // PlayerData.CurrentMatchDeaths: the local player's deaths in this match.
+    static inline int CurrentMatchDeaths = 0;
 };

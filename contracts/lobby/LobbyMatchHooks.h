@@ -19,4 +19,6 @@ public:
         [](const std::string&) { return true; };
     // MatchSelectionUtils.GetAnyMatchTypeIdEnabledForSelection().
     static inline std::function<std::string()> GetAnyMatchTypeIdEnabledForSelection = [] { return std::string(); };
+    // The account setting IsBadConnectionDisplayRequired (the HUD's bad-connection warning).
+    static inline std::function<bool()> IsBadConnectionDisplayRequired = [] { return false; };
 };

@@ -13,4 +13,6 @@ public:
     // ObjectPoolRegistrationResolver.RegisterForPool(ruvanId, skinId, isFriendly).
     static inline std::function<void(const std::string& ruvanId, const std::string& skinId, bool isFriendly)>
         RegisterForPool = [](const std::string&, const std::string&, bool) {};
+    // The sound manager reacts to a player's death (isLocalPlayer: the death of this process's player).
+    static inline std::function<void(bool isLocalPlayer)> PlayerDied = [](bool) {};
 };

@@ -81,7 +81,10 @@ class App {
       availableTimeoutMs: opts.serverAvailableTimeout, workDir: opts.matchDir,
       linkUrl: () => `${scheme}://${opts.host === '0.0.0.0' ? '127.0.0.1' : opts.host}:${this.linkPort}`,
     });
-    this.lobbyService = new Lobby({ endpoint: this.lobby, accounts: this.accounts, queries: this.queries, test: opts.test });
+    this.lobbyService = new Lobby({
+      endpoint: this.lobby, accounts: this.accounts, queries: this.queries, test: opts.test,
+      orchestrator: this.orchestrator, matchmakeServers: opts.matchmakeServers,
+    });
     // Each human player hears its match's results on its lobby socket.
     this.serverLinks.on('match_results', (_server, results) => relayMatchResults(this.lobbyService, results));
     if (opts.test) {

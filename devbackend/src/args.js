@@ -24,6 +24,8 @@ const USAGE = `Usage: node main.js [options]
   --match-dir <dir>       where each match's server log and data folder go (default: a new
                           temporary folder)
   --test                  enable the test-only controls (/__test/* and the /refuse namespace)
+  --matchmake-servers     with --test: the lobby's "matchmake" starts a real match server (--ruvo)
+                          for the player and sends "match started" with its address and secret
   --quiet                 log only warnings and errors
   --help                  this text`;
 
@@ -55,6 +57,7 @@ function parseArgs(argv) {
     tlsCert: null,
     tlsKey: null,
     test: false,
+    matchmakeServers: false,
     quiet: false,
     help: false,
     tables: null,
@@ -88,6 +91,7 @@ function parseArgs(argv) {
       case '--server-available-timeout': opts.serverAvailableTimeout = parsePositive(a, value()); break;
       case '--match-dir': opts.matchDir = path.resolve(value()); break;
       case '--test': opts.test = true; break;
+      case '--matchmake-servers': opts.matchmakeServers = true; break;
       case '--quiet': opts.quiet = true; break;
       case '--help': case '-h': opts.help = true; break;
       default: throw new Error(`unknown option '${a}'`);

@@ -2,7 +2,8 @@
 'use strict';
 // A stand-in for the dedicated server in the orchestrator's tests: speaks the server link as
 // `ruvo --serverlinkUrl URL --port P` does, and behaves as FAKE_SERVER_MODE says:
-//   "normal" (default): auth, "available"; on "initialize_game" it prints what it got, sends
+//   "normal" (default): auth, "available"; on "initialize_game" it prints what it got, reports
+//            "game_ready", sends
 //            the match results and the per-player calls twice each (a link that resends after a
 //            drop), then exits 0
 //   "silent": auth, then never reports "available"
@@ -36,6 +37,7 @@ udp.bind(Number(opt('--port')), () => {
   link.on('initialize_game', (payload) => {
     const config = JSON.parse(decode(payload).config);
     say({ config: { ...config, players: config.players.map((p) => ({ ...p, secret: `<${p.secret.length} characters>` })) } });
+    link.emit('game_ready');
     const results = { MatchType: config.match_type, PlayerResults: config.players.map((p, i) => ({ AccountId: p.id, Rank: i + 1, IsBot: false })) };
     const call = (ep, body) => new Promise((resolve) => link.emit('call', encode({ ep, body: JSON.stringify(body) }), (r) => resolve(decode(r))));
     const sendAll = async () => {

@@ -57,6 +57,7 @@ test('match requests no server could play are refused', () => {
     [{ match_type: 'battle_royale', players: [{ id: 'a', stars: '5' }] }, /stars must be a 32-bit integer/],
     [{ match_type: 'battle_royale', players: [], seed: 2 ** 40 }, /seed/],
     [{ match_type: 'battle_royale', players: [], is_tournament: 'yes' }, /is_tournament/],
+    [{ match_type: 'battle_royale', players: [], models: [1] }, /models must be an object/],
   ];
   for (const [req, message] of cases) {
     assert.throws(() => buildMatchConfig(req), (e) => e.status === 400 && message.test(e.message), JSON.stringify(req));

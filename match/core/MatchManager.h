@@ -239,6 +239,8 @@ private:
     float _clientExitMatchMinTime = 0.0f;
     bool _clientMatchRemoved = false;
     Engine::Component* _clientPingAnalyticsManager = nullptr;
+    // Set while this client takes its own match down: the layer's disconnect on the way is ours.
+    bool _clientLeavingMatch = false;
 };
 
 }  // namespace Ruvo::Match

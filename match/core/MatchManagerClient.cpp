@@ -17,6 +17,7 @@
 #include "foundation/game/sound/SoundManager.h"
 #include "foundation/pemrik/PromiseUtils.h"
 #include "foundation/pemrik/TweenUtils.h"
+#include "match/core/ClientReconnectOffer.h"
 #include "match/core/ClientSettingsManager.h"
 #include "match/core/LocalPlayManager.h"
 #include "match/core/MatchManager.h"
@@ -29,6 +30,7 @@
 #include "match/core/players/PlayerEntitiesManager.h"
 #include "match/core/processors/BaseMatchTypeProcessor.h"
 #include "match/core/teams/MatchTeamsManager.h"
+#include "match/net/connection/PingTracker.h"
 #include "match/net/schema/MatchFlowEvents.h"
 #include "shell/scenes/RuvoScenesManager.h"
 #include "shell/ui/GenericLoadingScreen.h"
@@ -66,6 +68,8 @@ void PlayClip(const std::string& clipName) {
         return Infrastructure::Services::MatchContext::LastStartedMatchTypeId();
     };
     MatchManager::LastArenaLayoutSeed = [] { return Infrastructure::Services::MatchContext::LastArenaLayoutSeed(); };
+    // The ping tracker leaves the match over a bad connection; the offer to come back is ours.
+    Ping::PingTracker::OfferReconnect = [] { ClientReconnectOffer::Offer(); };
     return true;
 }();
 
@@ -86,9 +90,19 @@ bool MatchManager::ClientNetworkConnected() const {
 }
 
 void MatchManager::ClientLostServer() {
-    // Leaving with a bad connection is where the reconnect offer starts.
+    // A match already left or being left (results, quit, an earlier loss) has nothing to
+    // reconnect to: leaving shuts the layer down, which reports the server as gone.
+    if (_clientMatchRemoved || _clientLeavingMatch) return;
     Engine::Log::Warning("MatchManager: Lost the match server during the match");
+    // The ping tracker leaves the match and offers the reconnect, once. A client without the
+    // match HUD has no tracker: the same steps run here.
+    if (auto* tracker = Ping::PingTracker::Instance()) {
+        tracker->PerformDisconnectReconnect();
+        return;
+    }
     RemoveMatchAndLoadNextSceneBundle(RemoveMatchReason::BadConnection);
+    if (Ping::PingTracker::OfferReconnect) Ping::PingTracker::OfferReconnect();
+    if (Ping::PingTracker::OnDisconnectedFromMatch) Ping::PingTracker::OnDisconnectedFromMatch(Ping::PingTracker::NoConnectionPing);
 }
 
 void MatchManager::OnSceneLoadProgressChanged(float progress) {
@@ -194,6 +208,8 @@ void MatchManager::LocalPlaySendInitialArenaData() {
         if (auto* pickups = processor->PickupsManager()) pickups->AuthoritySendLayoutToLocalClient();
         if (auto* crates = processor->ArenaCratesManager()) crates->SendInitialCratesLayoutToLocalClient();
     }
+    // The teams' structure states reach the local client once its view is ready.
+    if (_teamsManager) _teamsManager->LocalPlayUpdateClientWithEventsDataWhenReady();
 }
 
 // ---- events ----
@@ -315,6 +331,7 @@ void MatchManager::RemoveMatchAndLoadNextSceneBundle(RemoveMatchReason reason) {
         Engine::Log::Error(std::string("Ignoring UI Exception during reset: ") + e.what());
     }
     RemoveMatchClearAssets(reason);
+    _clientLeavingMatch = true;
     if (auto* layer = Layer()) layer->Shutdown();
     RemoveMatchLoadNextSceneBundle(reason);
 }

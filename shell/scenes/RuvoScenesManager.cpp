@@ -202,7 +202,7 @@ Engine::Routine RuvoScenesManager::LoadAllScenesInQueueAsync(int32_t loadId, std
     counters->total = static_cast<int>(queue.size());
     std::vector<Engine::Promise<void>> sceneLoads;
     while (!queue.empty()) {
-        while (counters->loading >= maxParallel) co_await Engine::NextFrame{};
+        while (counters->loading >= maxParallel && loadId == S().currentLoadId) co_await Engine::NextFrame{};
         if (loadId != S().currentLoadId) {
             // Superseded by a later load: start nothing more; the result stays unsettled.
             co_return;
@@ -216,16 +216,25 @@ Engine::Routine RuvoScenesManager::LoadAllScenesInQueueAsync(int32_t loadId, std
         Engine::Promise<void> sceneLoaded;
         sceneLoads.push_back(sceneLoaded);
         const std::string name = entry.Name;
+        // A load's slot is given back once, whether the scene loaded or failed: a failed load
+        // must not hold this routine in its wait for good.
+        auto released = std::make_shared<bool>(false);
+        auto release = [counters, released] {
+            if (*released) return;
+            *released = true;
+            --S().loadsInFlight;
+            --counters->loading;
+        };
         operation->Completion()
-            .Then([name, counters, sceneLoaded, progressCallback]() mutable {
-                --S().loadsInFlight;
+            .Then([name, counters, sceneLoaded, progressCallback, release]() mutable {
+                release();
                 OnSceneLoadCompleted(name);
                 PromiseUtils::WaitFrames(1).Then([sceneLoaded]() mutable { sceneLoaded.Resolve(); });
                 ++counters->loaded;
-                --counters->loading;
                 if (progressCallback) progressCallback(static_cast<float>(counters->loaded) / counters->total);
             })
-            .Catch([name](const Engine::Error& error) {
+            .Catch([name, release](const Engine::Error& error) {
+                release();
                 Engine::Log::Error("Loading scene " + name + " failed: " + Engine::ErrorMessage(error));
             });
     }

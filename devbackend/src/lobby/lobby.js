@@ -11,17 +11,27 @@ const { LobbyTestControls } = require('./testcontrols');
 
 const log = logger('Lobby');
 const NSP = '/mm';
+// How long a server started for "matchmake" may take from its configuration to "game_ready".
+const READY_TIMEOUT_MS = 30000;
 
 function safeDecode(arg) {
   try { return decode(arg); } catch (e) { return null; }
 }
 
 class Lobby {
-  constructor({ endpoint, accounts, queries, test }) {
+  // matchmakeServers (test mode only): "matchmake" starts a real match server through
+  // `orchestrator` and sends the players "match pending start" and "match started" with where
+  // to connect and their own slot secret.
+  constructor({ endpoint, accounts, queries, test, orchestrator, matchmakeServers }) {
     this.endpoint = endpoint;
     this.accounts = accounts;
     this.queries = queries;
     this.test = test;
+    this.orchestrator = orchestrator || null;
+    this.matchmakeServers = !!(test && matchmakeServers && orchestrator);
+    // Test mode: what every server match of "matchmake" adds to its request (max_players, fps,
+    // seed, layout_seed, models), set through /__test/lobby/matchmake_options.
+    this.matchmakeOptions = {};
     this.sessions = new Map(); // account id -> { log, next, socketId, attrs, party }
     this.bySocket = new Map(); // socket id -> account id
     this.parties = new Map(); // party id -> { members: [account ids], leader: account id }
@@ -81,7 +91,9 @@ class Lobby {
     });
     authed('matchmake', (s, id, body, reply) => {
       s.matchmaking = body;
-      reply({ status: 0, game_type_name: body && typeof body.match_type === 'string' ? body.match_type : 'default' });
+      const matchType = body && typeof body.match_type === 'string' ? body.match_type : 'default';
+      reply({ status: 0, game_type_name: matchType });
+      if (this.matchmakeServers) this.startServerMatch(id, matchType, body && body.data);
     });
     authed('matchmeta', (s, id, body, reply) => {
       s.matchMetadata = body && typeof body.m === 'string' ? body.m : null;
@@ -126,6 +138,58 @@ class Lobby {
       game_type: null,
       metadata_json: null,
     });
+  }
+
+  // The requester and, in a party, its members (by the queue metadata's party_members, keyed
+  // by public id) get one match server; each hears its own secret only.
+  async startServerMatch(accountId, matchType, data) {
+    const metadata = data && typeof data === 'object' ? data : {};
+    const asText = (v) => (typeof v === 'string' ? v : undefined);
+    const playerOf = (id, meta) => {
+      const a = this.accounts.q.byId.get(id);
+      const m = meta && typeof meta === 'object' ? meta : {};
+      return { id, name: a && a.name ? a.name : undefined, ruvan: asText(m.ruvan), skin_id: asText(m.skin_id) };
+    };
+    const players = [playerOf(accountId, metadata)];
+    const party = this.partyOf(accountId);
+    const members = metadata.party_members && typeof metadata.party_members === 'object' ? metadata.party_members : {};
+    if (party) {
+      for (const other of party.members) {
+        if (other === accountId) continue;
+        players.push(playerOf(other, members[this.publicId(other)]));
+      }
+    }
+    for (const p of players) this.push(p.id, 'match pending start', { is_reconnect: false, game_type: matchType });
+    let started;
+    try {
+      started = await this.orchestrator.startMatch({ ...this.matchmakeOptions, match_type: matchType, players });
+      // The players are told only once the server takes their connections (it refuses them
+      // until it has set its match up).
+      if (!(await this.orchestrator.whenReadyForConnections(started.match_id, READY_TIMEOUT_MS))) {
+        throw new Error(`match ${started.match_id}: the server did not get ready for connections`);
+      }
+    } catch (e) {
+      log.warn(`matchmake for ${matchType}: no server: ${e.message}`);
+      for (const p of players) {
+        this.push(p.id, 'match finished', { is_error: true, match_key: null, reason: 'No servers available' });
+        const s = this.sessions.get(p.id);
+        if (s) s.matchmaking = null;
+      }
+      return;
+    }
+    for (const slot of started.players) {
+      const s = this.sessions.get(slot.id);
+      if (s) s.matchmaking = null;
+      this.push(slot.id, 'match started', {
+        is_reconnect: false,
+        match_key: started.match_id,
+        match_attrs: {
+          id: started.match_id, host: started.host, port: started.port, secret: slot.secret,
+          game_type: started.match_type, seed: started.seed, layout_seed: started.layout_seed,
+        },
+      });
+    }
+    log.info(`matchmake: match ${started.match_id} (${matchType}) started for ${started.players.length} player(s)`);
   }
 
   publicId(accountId) { const a = this.accounts.q.byId.get(accountId); return a ? a.public_id : null; }

@@ -18,6 +18,8 @@
 //        account's socket after `drops` randomly chosen ones (seeded); GET /__test/lobby/soak
 //        answers {pushed, drops, done}
 //   GET  /__test/lobby/session?id=                {next, acked, logLength, attrs, connected}
+//   POST /__test/lobby/matchmake_options {max_players?, fps?, seed?, layout_seed?, models?}
+//        added to the match request of every later "matchmake" (with --matchmake-servers)
 const { encode } = require('../payload');
 
 function mulberry32(seed) {
@@ -129,6 +131,11 @@ class LobbyTestControls {
       },
       'POST /__test/lobby/message': (b) => { lobby.sendMessage(String(b.id), b.message || {}); return { ok: true }; },
       'POST /__test/lobby/soak': (b) => this.startSoak(b),
+      'POST /__test/lobby/matchmake_options': (b) => {
+        const allowed = ['max_players', 'fps', 'seed', 'layout_seed', 'models'];
+        lobby.matchmakeOptions = Object.fromEntries(Object.entries(b || {}).filter(([k]) => allowed.includes(k)));
+        return { ok: true };
+      },
       'GET /__test/lobby/soak': () => this.soak || { pushed: 0, drops: 0, done: false },
       'GET /__test/lobby/session': (q) => {
         const s = lobby.sessions.get(String(q.id));

@@ -2,7 +2,8 @@
 // Builds the match configuration a dedicated server gets with "initialize_game": the match
 // type, the human players in slot order (each with a fresh random match secret), the slot
 // count (the slots after the humans are played by bots), the seeds and the tournament flag.
-// The per-match-type tuning ("models") is left out, so the server uses its built-in tables.
+// The per-match-type tuning ("models") is left out unless the request gives it, so the server
+// uses its built-in tables.
 const crypto = require('crypto');
 
 // The match types the server knows, with the slots and teams the dev backend gives a match of
@@ -50,7 +51,7 @@ function randomInt32() { return crypto.randomBytes(4).readInt32LE(0) & 0x7ffffff
 
 // request: {match_type, players: [{id, name?, ruvan?, skin_id?, team_id?, stars?, ruvan_levels?,
 // ruvan_match_count?, match_victories?, daily_match_passes_used?, tournament_id?}], max_players?,
-// seed?, layout_seed?, is_tournament?}. Returns {config, secrets: [{id, secret}]}; throws a
+// seed?, layout_seed?, is_tournament?, models?}. Returns {config, secrets: [{id, secret}]}; throws a
 // MatchRequestError (status 400) for a request no server could play.
 function buildMatchConfig(request) {
   const r = request || {};
@@ -90,6 +91,7 @@ function buildMatchConfig(request) {
     };
   });
   if (r.is_tournament !== undefined && typeof r.is_tournament !== 'boolean') throw new MatchRequestError('is_tournament must be true or false');
+  if (r.models !== undefined && (r.models === null || typeof r.models !== 'object' || Array.isArray(r.models))) throw new MatchRequestError('models must be an object');
   const config = {
     seed: int32('seed', r.seed, randomInt32()),
     match_type: r.match_type,
@@ -99,6 +101,8 @@ function buildMatchConfig(request) {
     match_attributes: { layout_seed: int32('layout_seed', r.layout_seed, randomInt32()) },
     match_metadata: { is_tournament: !!r.is_tournament },
   };
+  // Per-match-type tuning tables the server takes instead of its built-in ones (tests).
+  if (r.models !== undefined) config.models = r.models;
   return { config, secrets: assignments.map((p) => ({ id: p.id, secret: p.secret })) };
 }
 

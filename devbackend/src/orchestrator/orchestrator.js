@@ -69,6 +69,13 @@ class Orchestrator {
       if (m) s.matchId = m.id;
     });
     serverLinks.on('available', (s) => this._onAvailable(s));
+    serverLinks.on('game_ready', (s) => {
+      const m = this.byLinkId.get(s.linkId);
+      if (!m || m.readyForConnections) return;
+      m.readyForConnections = true;
+      log.info(`match ${m.id}: server ready for connections`);
+      for (const w of m.readyWaiters.splice(0)) w(true);
+    });
     serverLinks.on('match_results', (s, results) => {
       const matchId = this._matchIdOf(s);
       if (this.records.addResults(matchId, results)) log.info(`match ${matchId}: match results stored`);
@@ -118,6 +125,7 @@ class Orchestrator {
       linkId: crypto.randomBytes(24).toString('base64url'),
       log: path.join(dir, `${id}.log`), dataDir: path.join(dir, `${id}-data`),
       child: null, timer: null, settle: null, exited: null,
+      readyForConnections: false, readyWaiters: [],
     };
     this.matches.set(id, m);
     this.byLinkId.set(m.linkId, m);
@@ -181,6 +189,23 @@ class Orchestrator {
     });
   }
 
+  // Resolves true once the match's server reported "game_ready" (it takes its players'
+  // connections from then on), false when it did not within timeoutMs or exited first.
+  whenReadyForConnections(id, timeoutMs) {
+    const m = this.matches.get(id);
+    if (!m) return Promise.resolve(false);
+    if (m.readyForConnections) return Promise.resolve(true);
+    if (!m.running) return Promise.resolve(false);
+    return new Promise((resolve) => {
+      const done = (ready) => { clearTimeout(timer); resolve(ready); };
+      const timer = setTimeout(() => {
+        m.readyWaiters = m.readyWaiters.filter((w) => w !== done);
+        resolve(false);
+      }, timeoutMs);
+      m.readyWaiters.push(done);
+    });
+  }
+
   _fail(m, why, status) {
     if (m.state !== 'starting') return;
     clearTimeout(m.timer);
@@ -202,6 +227,7 @@ class Orchestrator {
     (code === 0 ? log.info : log.warn)(`match ${m.id}: server pid ${m.pid} ${how}`);
     this.byLinkId.delete(m.linkId);
     this.serverLinks.revokeId(m.linkId);
+    for (const w of m.readyWaiters.splice(0)) w(false);
     m.onExit(m.exit);
   }
 

@@ -61,7 +61,7 @@ class ServerLinks extends EventEmitter {
     });
     endpoint.handle(NSP, 'server_status', authed((s, args) => { try { s.statuses.push(decode(args[0]).text); } catch (e) { log.warn('bad server_status'); } }));
     endpoint.handle(NSP, 'available', authed((s) => { s.available = true; this.emit('available', s); }));
-    endpoint.handle(NSP, 'game_ready', authed((s) => { s.ready = true; }));
+    endpoint.handle(NSP, 'game_ready', authed((s) => { s.ready = true; this.emit('game_ready', s); }));
     endpoint.handle(NSP, 'match_results', authed((s, args) => {
       let results;
       try { results = decode(args[0]); } catch (e) { log.warn('bad match_results'); return; }

@@ -19,7 +19,11 @@ void SpawnPointsDistributer::Initialize() {
         return;
     }
     _initialized = true;
-    Pemrik::Utils::CoroutineUtils::RunCoroutine(SetUp());
+    _setUpRoutine = Pemrik::Utils::CoroutineUtils::RunCoroutine(SetUp());
+}
+
+SpawnPointsDistributer::~SpawnPointsDistributer() {
+    if (_setUpRoutine.IsRunning()) Engine::Routines::Stop(_setUpRoutine);
 }
 
 Engine::Routine SpawnPointsDistributer::SetUp() {

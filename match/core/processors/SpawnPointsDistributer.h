@@ -24,6 +24,12 @@ public:
     };
     static constexpr SpawnPointWorldData DefaultSpawnPointWorldData{};
 
+    SpawnPointsDistributer() = default;
+    SpawnPointsDistributer(const SpawnPointsDistributer&) = delete;
+    SpawnPointsDistributer& operator=(const SpawnPointsDistributer&) = delete;
+    // Stops a set-up still waiting: the routine outlives no match.
+    ~SpawnPointsDistributer();
+
     // Starts the set-up routine on the persistent runner; a second call logs "Already initialized".
     void Initialize();
     bool IsReady() const { return _ready; }
@@ -36,6 +42,7 @@ public:
 
 private:
     Engine::Routine SetUp();
+    Engine::RoutineHandle _setUpRoutine;
 
     std::vector<PlayerSpawnPointData> _defaultSpawnPointsData;
     std::map<int, std::vector<PlayerSpawnPointData>> _teamSpawnPointsData;

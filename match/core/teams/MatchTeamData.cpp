@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "contracts/arena/IArena.h"
+#include "contracts/arena/ITeamBaseViews.h"
 #include "contracts/players/IPlayer.h"
 #include "engine/core/Log.h"
 #include "engine/netcode/NetworkLayer.h"
@@ -27,25 +29,133 @@ MatchTeamData::MatchTeamData(Engine::Net::NetEntity& entity, MatchTeamsManager& 
 MatchTeamData::~MatchTeamData() = default;
 
 void MatchTeamData::Release(Engine::Net::NetworkLayer* layer) {
-    if (_entity && layer && layer->FindEntity(_entityId) == _entity) _entity->RemoveBehaviour(this);
+    if (_entity && layer && layer->FindEntity(_entityId) == _entity) {
+        ClientUnwatch();
+        _entity->RemoveBehaviour(this);
+        if (auto* stored = std::any_cast<MatchTeamData*>(&_entity->UserData); stored && *stored == this)
+            _entity->UserData.reset();
+    }
+    _clientStateCallbacks.clear();
+    _clientStateNames.clear();
     _entity = nullptr;
 }
 
-void MatchTeamData::Attached(Engine::Net::NetEntity& entity) {
-    if (_attachedCounted || !MatchService::EnvironmentHasAuthority()) return;
-    _attachedCounted = true;
-    AuthorityPlayersInTeams = 0;
-    Net::IMatchTeamData state(entity.State());
-    if (auto token = std::dynamic_pointer_cast<::Ruvo::Data::MatchTeamDataConnectionToken>(entity.AttachToken())) {
-        state.SetId(token->Id);
-        state.SetName(token->Name);
-    }
-    state.SetScore(0);
-    _manager->AuthorityTeamEntityReady(*this);
+namespace {
+IArenaTeamBases* ArenaTeamBases() {
+    MatchManager* manager = MatchManager::Current();
+    auto* processor = manager ? manager->Processor() : nullptr;
+    return processor ? dynamic_cast<IArenaTeamBases*>(processor->Arena()) : nullptr;
+}
+}  // namespace
+
+int MatchTeamData::TokenOrStateId() const {
+    if (auto token = std::dynamic_pointer_cast<::Ruvo::Data::MatchTeamDataConnectionToken>(_entity->AttachToken()))
+        return token->Id;
+    return Id();
 }
 
-void MatchTeamData::Detached(Engine::Net::NetEntity&) {}
+void MatchTeamData::Attached(Engine::Net::NetEntity& entity) {
+    if (MatchService::EnvironmentHasAuthority() && !_attachedCounted) {
+        _attachedCounted = true;
+        AuthorityPlayersInTeams = 0;
+        Net::IMatchTeamData state(entity.State());
+        if (auto token = std::dynamic_pointer_cast<::Ruvo::Data::MatchTeamDataConnectionToken>(entity.AttachToken())) {
+            state.SetId(token->Id);
+            state.SetName(token->Name);
+        }
+        state.SetScore(0);
+        std::weak_ptr<bool> alive = _alive;
+        MatchService::AuthorityRegisterForArenaLoaded([this, alive] {
+            if (alive.expired() || !_entity) return;
+            AuthorityBindBase();
+            _manager->AuthorityTeamEntityReady(*this);
+        });
+    }
+    if (MatchService::EnvironmentHasClient() && !_clientAttachSeen) {
+        _clientAttachSeen = true;
+        std::weak_ptr<bool> alive = _alive;
+        MatchService::ClientRegisterForBasicAssetsLoaded([this, alive] {
+            if (!alive.expired() && _entity) ClientBind();
+        });
+    }
+}
 
+// Base busters: the team's structures start with the structure settings' hp.
+void MatchTeamData::AuthorityBindBase() {
+    MatchManager* manager = MatchManager::Current();
+    if (!manager || !manager->IsBaseBustersMatch()) return;
+    IArenaTeamBases* bases = ArenaTeamBases();
+    _baseStructures = bases ? bases->StructuresOfTeam(Id()) : std::vector<ITeamBaseStructureView*>{};
+    if (_baseStructures.empty()) {
+        Log::Error("MatchTeamData: team " + std::to_string(Id()) + " has no base structures in the arena");
+        return;
+    }
+    _authorityBaseStructuresXPos = _baseStructures.front()->PositionX();
+    int hp = 0;
+    if (auto* processor = manager->Processor())
+        if (auto settings = processor->GetStructureSettings()) hp = settings->Hp;
+    for (ITeamBaseStructureView* structure : _baseStructures) structure->AuthorityInitialize(hp);
+}
+
+void MatchTeamData::ClientBind() {
+    if (_clientBound) return;
+    MatchManager* manager = MatchManager::Current();
+    IArenaTeamBases* bases = ArenaTeamBases();
+    const int teamId = TokenOrStateId();
+    if (manager && manager->IsCaptureCoinMatch()) {
+        _baseDropArea = bases ? bases->DropAreaOfTeam(teamId) : nullptr;
+        std::weak_ptr<bool> alive = _alive;
+        _clientStateNames.push_back("BaseHit");
+        _clientStateCallbacks.push_back(_entity->State().AddCallback("BaseHit", [this, alive] {
+            if (!alive.expired() && _baseDropArea) _baseDropArea->Shake();
+        }));
+        if (_rotateBaseDropAreaWhenAdded && _baseDropArea) {
+            _baseDropArea->RotateHalfTurn();
+            _rotateBaseDropAreaWhenAdded = false;
+        }
+    } else if (manager && manager->IsBaseBustersMatch()) {
+        _baseStructures = bases ? bases->StructuresOfTeam(teamId) : std::vector<ITeamBaseStructureView*>{};
+        for (ITeamBaseStructureView* structure : _baseStructures) structure->ClientInitialize();
+    } else if (manager && manager->IsTerritoryControlMatch()) {
+        std::weak_ptr<bool> alive = _alive;
+        _clientStateNames.push_back("Score");
+        _clientStateCallbacks.push_back(_entity->State().AddCallback("Score", [this, alive] {
+            if (!alive.expired()) OnClientScoreChanged.Invoke(TokenOrStateId());
+        }));
+    }
+    _clientBound = true;
+    _manager->ClientTeamEntityBound(*this);
+}
+
+void MatchTeamData::ClientWatchCurrency(std::function<void()> listener) {
+    if (!_entity) return;
+    _clientStateNames.push_back("Currency");
+    _clientStateCallbacks.push_back(_entity->State().AddCallback("Currency", std::move(listener)));
+}
+
+void MatchTeamData::ClientUnwatch() {
+    if (_entity)
+        for (size_t i = 0; i < _clientStateCallbacks.size(); ++i)
+            _entity->State().RemoveCallback(_clientStateNames[i], _clientStateCallbacks[i]);
+    _clientStateCallbacks.clear();
+    _clientStateNames.clear();
+}
+
+void MatchTeamData::ClientRotateBaseDropAreaWhenAdded() {
+    if (_clientBound && _baseDropArea) {
+        _baseDropArea->RotateHalfTurn();
+        return;
+    }
+    _rotateBaseDropAreaWhenAdded = true;
+}
+
+int MatchTeamData::BaseStructuresHp() const {
+    int hp = 0;
+    for (const ITeamBaseStructureView* structure : _baseStructures) hp += structure->CurrentHp();
+    return hp;
+}
+
+void MatchTeamData::Detached(Engine::Net::NetEntity&) { ClientUnwatch(); }
 
 int MatchTeamData::Id() const { return Net::IMatchTeamData(_entity->State()).GetId(); }
 std::string MatchTeamData::Name() const { return Net::IMatchTeamData(_entity->State()).GetName(); }

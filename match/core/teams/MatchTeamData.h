@@ -2,11 +2,15 @@
 // One team of a team match: the behaviour of one team network entity over the replicated
 // IMatchTeamData state (id, name, currency, score). Its attach token names it. The authority
 // counts its members in the match; currency rises are capped at the currency required for
-// victory. Main thread only.
+// victory. Where the match is shown, once the client's basic assets are loaded, it binds its
+// base in the arena (drop area or structures) and, in territory control, raises its score
+// changes. Main thread only.
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/core/CallbackList.h"
 #include "engine/netcode/EntityBehaviour.h"
 #include "engine/netcode/NetEntity.h"
 
@@ -17,6 +21,8 @@ class NetworkLayer;
 namespace Ruvo::Match {
 
 class IPlayer;
+class ITeamBaseDropAreaView;
+class ITeamBaseStructureView;
 class MatchTeamsManager;
 
 class MatchTeamData : public Engine::Net::IEntityBehaviour {
@@ -42,9 +48,30 @@ public:
     IPlayer* AuthorityTeamLeader() const { return _authorityTeamLeader; }
     void AuthoritySetBaseStructuresDefender(IPlayer* player) { _authorityBaseStructuresDefender = player; }
     IPlayer* AuthorityBaseStructuresDefender() const { return _authorityBaseStructuresDefender; }
+    float AuthorityBaseStructuresXPos() const { return _authorityBaseStructuresXPos; }
     // A member died: it stops being leader or defender.
     void AuthorityMemberDied(IPlayer& player);
 
+    // ---- bases
+    ITeamBaseDropAreaView* BaseDropArea() const { return _baseDropArea; }
+    void SetBaseDropArea(ITeamBaseDropAreaView* area) { _baseDropArea = area; }
+    const std::vector<ITeamBaseStructureView*>& BaseStructures() const { return _baseStructures; }
+    int BaseStructuresHp() const;
+
+    // ---- client view
+    void ClientSetUIOrder(int order) { _clientUIOrder = order; }
+    int ClientUIOrder() const { return _clientUIOrder; }
+    // Turns the bound drop area now, or once it is bound.
+    void ClientRotateBaseDropAreaWhenAdded();
+    bool ClientBound() const { return _clientBound; }
+    // The replicated Currency changed (the listener runs until the entity detaches).
+    void ClientWatchCurrency(std::function<void()> listener);
+    // Territory control: the replicated Score changed (with this team's id).
+    Engine::CallbackList<int> OnClientScoreChanged;
+
+    // The team's id from its attach token, else from its state.
+    int TokenOrStateId() const;
+    Engine::Net::NetEntity* EntityOrNull() const { return _entity; }
     Engine::Net::NetEntity& Entity() const { return *_entity; }
     // Leaves the entity (when the layer still holds it); the team reads nothing afterwards.
     void Release(Engine::Net::NetworkLayer* layer);
@@ -53,14 +80,29 @@ public:
     int AuthorityPlayersInTeams = 0;
 
 private:
+    void AuthorityBindBase();
+    void ClientBind();
+    void ClientUnwatch();
+
     Engine::Net::NetEntity* _entity;
     Engine::Net::EntityId _entityId = 0;
     MatchTeamsManager* _manager;
+    float _authorityBaseStructuresXPos = 0.0f;
     IPlayer* _authorityBaseStructuresDefender = nullptr;
     IPlayer* _authorityTeamLeader = nullptr;
     std::vector<IPlayer*> _playersInTeam;
     bool _playersInTeamBuilt = false;
     bool _attachedCounted = false;
+    bool _clientAttachSeen = false;
+    bool _clientBound = false;
+    bool _rotateBaseDropAreaWhenAdded = false;
+    int _clientUIOrder = 0;
+    ITeamBaseDropAreaView* _baseDropArea = nullptr;
+    std::vector<ITeamBaseStructureView*> _baseStructures;
+    std::vector<uint64_t> _clientStateCallbacks;  // (property index in _clientStateNames)
+    std::vector<const char*> _clientStateNames;
+    // Asset-gate listeners may outlive the team: they hold this flag weakly.
+    std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
 };
 
 }  // namespace Ruvo::Match

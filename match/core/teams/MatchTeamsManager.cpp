@@ -37,8 +37,10 @@ void MatchTeamsManager::Initialize() {
         return;
     }
     MatchManager* manager = MatchManager::Current();
-    if (manager && manager->IsTeamsMatch() && MatchService::EnvironmentHasAuthority()) AuthorityInitialize();
-    // The client view's set-up registers with the client's basic-assets gate (client side).
+    if (manager && manager->IsTeamsMatch()) {
+        if (MatchService::EnvironmentHasAuthority()) AuthorityInitialize();
+        if (MatchService::EnvironmentHasClient()) ClientInitialize();
+    }
     _initializationStarted = true;
 }
 

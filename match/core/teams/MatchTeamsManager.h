@@ -2,19 +2,27 @@
 // The teams of a match: on the authority it creates the team entities of a team match (2, or
 // 4 in territory control), gives every player entity its team id (solo matches too: each
 // regular player its own id from 1, NPCs 50), keeps the player ids per team and answers the
-// processors' team questions. The client view of the teams is added by the client side.
-// Main thread only.
+// processors' team questions. Where the match is shown it builds the client's view of all
+// teams once their entities are bound to the arena (team bars, base colours, structure
+// statuses) and answers the HUD's and names' colour questions; on the dedicated server it
+// brings each newly ready client up to date with the base-structure states. Main thread only.
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "contracts/match/MatchTeamIds.h"
 #include "engine/core/Routine.h"
+#include "engine/ui/Color.h"
 #include "match/net/connection/RuvoGlobalEventListener.h"
 
 namespace Ruvo::Match {
 
+namespace Net {
+class TeamBaseStructureStatusEvent;
+}
 class IPlayer;
 class MatchTeamData;
 
@@ -51,10 +59,56 @@ public:
 
     void OnDestroy() override;
 
+    // ---- client view
+    struct ClientPendingStructureState {
+        int TeamId = 0;
+        int TeamStructureId = 0;
+        int Hp = 0;
+    };
+    MatchTeamData* ClientGetMatchTeamDataById(int teamId) const;
+    int ClientGetTeamBaseCurrency(int teamId) const;
+    const std::vector<MatchTeamData*>& ClientTeams() const { return _clientTeams; }
+    int ClientStructuresPerTeam() const { return _clientStructuresPerTeam; }
+    int ClientMyTeamScore() const;
+    int ClientEnemyTeamScore() const;
+    MatchTeamData* LocalPlayerTeamData() const;
+    int LocalPlayerTeamId() const;
+    Engine::Color GetTeamColor(int teamId, bool isTextColor) const;
+    // A client-only process gives each team entity that reaches it its team behaviour.
+    void EntityAttached(Engine::Net::NetEntity& entity) override;
+    void EntityDetached(Engine::Net::NetEntity& entity) override;
+    // A team entity finished its client binding (counted once per team).
+    void ClientTeamEntityBound(MatchTeamData& team);
+    void OnEvent(Net::TeamBaseStructureStatusEvent& event) override;
+    using Networking::RuvoGlobalEventListener::OnEvent;
+    void LocalPlayTeamBaseStructureStatusUpdate(int teamId, int structureId, int hp);
+    void ClientTeamBaseStructureStatusUpdate(int teamId, int structureId, int hp);
+    // The HUD's team bars and territory bars read the client teams again.
+    void ClientRefreshCurrencyStatus();
+    void ClientTerritoryScoreChanged(int teamId);
+
+    // ---- bringing a connected client up to date
+    void Connected(Engine::Net::Connection& connection) override;
+    void LocalPlayUpdateClientWithEventsDataWhenReady();
+    static constexpr float ReadyPollSeconds = 0.5f;
+
+    // Scene values: colours of non-local teams (sprites, name texts) and of the local team.
+    std::vector<Engine::Color> TeamsSpriteColors{Engine::Color{0.9f, 0.2f, 0.2f, 1}, Engine::Color{0.9f, 0.6f, 0.1f, 1},
+                                                 Engine::Color{0.6f, 0.2f, 0.9f, 1}};
+    std::vector<Engine::Color> TeamsTextColors{Engine::Color{1.0f, 0.3f, 0.3f, 1}, Engine::Color{1.0f, 0.7f, 0.2f, 1},
+                                               Engine::Color{0.7f, 0.3f, 1.0f, 1}};
+    Engine::Color LocalTeammatesNameColor{0.3f, 0.7f, 1.0f, 1};
+    Engine::Color LocalTeammatesSpriteColor{0.2f, 0.5f, 1.0f, 1};
+
     // Set by the client view.
     bool _clientInitialized = false;
 
 private:
+    void ClientInitialize();
+    Engine::Routine ClientSetUpView();
+    void ClientBuildView();
+    Engine::Routine ClientUpdateWithEventsData(std::optional<uint32_t> connectionId);
+    int ClientRequiredForVictory() const;
     void AuthorityInitialize();
     Engine::Routine AuthoritySetInitialized();
     void AuthoritySetPlayerIdsByTeamId(const std::string& secret, int playerId, int teamId);
@@ -72,6 +126,12 @@ private:
     std::map<int, std::vector<int>> _authorityPlayerIdsByTeamId;
     std::map<int, std::vector<int>> _authorityHumanPlayerIdsByTeamId;
     std::vector<int> _authorityAllTeamIds;
+    std::vector<MatchTeamData*> _clientTeams;
+    std::vector<MatchTeamData*> _clientBoundTeams;
+    int _clientStructuresPerTeam = 0;
+    std::deque<ClientPendingStructureState> _clientPendingBaseStructuresData;
+    bool _baseStructuresDataSet = false;
+    int _clientTeamDataEntitiesAttachedAndInitialized = 0;
     uint64_t _joinedSubscription = 0, _removedSubscription = 0;
     bool _subscribed = false;
 };

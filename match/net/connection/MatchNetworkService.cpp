@@ -170,6 +170,22 @@ void MatchNetworkService::StartFailed(const Engine::Net::DisconnectReason& reaso
     if (!ProcessRole::IsDedicatedServer()) Ruvo::Helpers::AppResetManager::NotifyAndReset("Failed to start network system");
 }
 
+void MatchNetworkService::SceneLoadRequested(const std::string& sceneName) {
+    // The host loads its own scene (StartMatchScene); a joined client takes the one the server
+    // names, replacing what is shown.
+    if (!_layer || _layer->IsServer()) return;
+    if (!Engine::SceneManager::HasScene(sceneName)) {
+        Log::Error(Stamp() + "The match server's scene \"" + sceneName + "\" is not registered");
+        return;
+    }
+    Log::Info(Stamp() + "Loading the match server's scene " + sceneName);
+    Engine::SceneManager::LoadSceneAsync(sceneName, Engine::LoadSceneMode::Single)
+        ->Completion()
+        .Catch([](const Engine::Error& error) {
+            Log::Error(Stamp() + "Loading the match scene failed: " + Engine::ErrorMessage(error));
+        });
+}
+
 void MatchNetworkService::TryShutdown() {
     try {
         if (_layer && _layer->IsRunning()) _layer->Shutdown();

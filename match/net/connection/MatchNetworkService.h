@@ -80,6 +80,8 @@ public:
     void StartDone() override;
     void Update() override;
     void StartFailed(const Engine::Net::DisconnectReason& reason) override;
+    // A client joined to a match server loads the server's match scene.
+    void SceneLoadRequested(const std::string& sceneName) override;
 
     void Start() override;
     void OnDestroy() override;

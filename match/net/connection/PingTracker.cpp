@@ -6,6 +6,7 @@
 #include "engine/core/Time.h"
 #include "engine/netcode/NetworkLayer.h"
 #include "match/core/ClientSettingsManager.h"
+#include "match/core/ClientSettingsV1.h"
 #include "match/core/MatchManager.h"
 #include "match/core/MatchService.h"
 #include "match/net/connection/MatchNetworkService.h"
@@ -26,11 +27,33 @@ PingTracker* PingTracker::Instance() { return g_instance.Get(); }
 void PingTracker::Start() {
     g_instance = Engine::Handle<PingTracker>(this);
     try {
-        const auto settings = ClientSettingsManager::GetCachedClientSettings();
-        (void)settings;
+        ApplyClientSettings(ClientSettingsManager::GetCachedClientSettings());
     } catch (const std::exception&) {
         // Not cached yet: the built-in thresholds stay.
     }
+}
+
+// A threshold the settings leave at 0 (not given) keeps its default: a disconnect threshold of
+// 0 would count every ping as bad and leave every match.
+void PingTracker::ApplyClientSettings(const ClientSettingsV1& settings) {
+    if (settings.ping_good > 0) GreatPing = settings.ping_good;
+    if (settings.ping_avg > 0) OkPing = settings.ping_avg;
+    if (settings.ping_bad > 0) MehPing = settings.ping_bad;
+    if (settings.ping_disconnect > 0) DisconnectPing = settings.ping_disconnect;
+    _showPing = settings.show_ping;
+}
+
+int PingTracker::GetPingInMilliseconds() {
+    auto* layer = Layer();
+    auto* server = layer ? layer->ServerConnection() : nullptr;
+    return server ? static_cast<int>(server->PingSeconds() * 1000.0f) : NoConnectionPing;
+}
+
+void PingTracker::UpdatePingHudDisplay(int ping) {
+    auto* display = Display.Get();
+    if (!display) return;
+    display->SetPing(ping);
+    display->SetLatencySeverity(CalculateSeverity(ping), GetPingDisplayType());
 }
 
 void PingTracker::OnDestroy() {
@@ -83,14 +106,17 @@ void PingTracker::PerformDisconnectReconnect() {
     MatchServiceHooks::RemoveMatchAndLoadNextSceneBundle(RemoveMatchReason::BadConnection);
     Engine::Destroy(&GetGameObject());
     if (OfferReconnect) OfferReconnect();
-    if (OnDisconnectedFromMatch) OnDisconnectedFromMatch(_lastPingMilliSec);
+    if (OnDisconnectedFromMatch) OnDisconnectedFromMatch(GetPingInMilliseconds());
 }
 
 void PingTracker::Update() {
     auto* layer = Layer();
-    if (!layer || !layer->IsClient() || !MatchService::EnvironmentIsClientOnly()) return;
-    auto* server = layer->ServerConnection();
-    _lastPingMilliSec = server ? static_cast<int>(server->PingSeconds() * 1000.0f) : NoConnectionPing;
+    if (!layer || !layer->IsClient() || !MatchService::EnvironmentIsClientOnly()) {
+        if (auto* display = Display.Get()) display->SetLatencySeverity(0.0f, DisplayType::NeverShow);
+        return;
+    }
+    _lastPingMilliSec = GetPingInMilliseconds();
+    UpdatePingHudDisplay(_lastPingMilliSec);
     const double now = Engine::Time::RealtimeSinceStartup();
     if (_alreadyDisconnecting) return;
     if (CheckIfShouldDisconnectDueToPing(_lastPingMilliSec, Engine::Time::UnscaledDeltaTime()) ||

@@ -7,13 +7,19 @@
 #include <functional>
 #include <string>
 
+#include "engine/core/Handle.h"
 #include "engine/core/Object.h"
+#include "match/net/connection/PingDisplay.h"
+
+namespace Ruvo::Match {
+struct ClientSettingsV1;
+}
 
 namespace Ruvo::Match::Ping {
 
 class PingTracker : public Engine::Component {
 public:
-    enum class DisplayType { AlwaysShow = 0, NeverShow = 1, ShowIfBad = 2 };
+    using DisplayType = PingDisplay::DisplayType;
     static constexpr const char* BAD_CONNECTION_POPUP_TITLE = "OOOPS...";
     static constexpr const char* BAD_CONNECTION_POPUP_TEXT = "Bad connection.\nTry to reconnect...";
     static constexpr int NoConnectionPing = 10000000;
@@ -31,6 +37,14 @@ public:
     float CalculateSeverity(int pingInMilliSecs) const;
     bool CheckIfPingIsOkForGameplay(int pingInMilliseconds) const { return pingInMilliseconds < DisconnectPing; }
     static DisplayType GetPingDisplayType(const std::string& showPing);
+    // By the client settings' show_ping kept when the tracker started.
+    DisplayType GetPingDisplayType() const { return GetPingDisplayType(_showPing); }
+    // The layer's estimate of the round trip to the server in ms; NoConnectionPing without one.
+    static int GetPingInMilliseconds();
+    // Grades the ping and hands it with the display type to the HUD element.
+    void UpdatePingHudDisplay(int pingInMilliSecs);
+    // The client settings' thresholds and show_ping (what Start applies).
+    void ApplyClientSettings(const ClientSettingsV1& settings);
     // One frame of the bad-ping rule with this frame's real duration.
     bool CheckIfShouldDisconnectDueToPing(int pingInMilliseconds, float frameSeconds);
     // The stalled-server rule at real time `now` with the server's newest frame.
@@ -46,11 +60,15 @@ public:
     static inline std::function<bool()> IsConnected;
     static inline std::function<float()> ElapsedTimeInMatch;
 
+    // The HUD element (scene reference; none on a headless client).
+    Engine::Handle<PingDisplay> Display;
+
     void Start() override;
     void Update() override;
     void OnDestroy() override;
 
 private:
+    std::string _showPing;
     int _lastPingMilliSec = 0;
     float _secondsWithBadPing = -1.0f;
     bool _alreadyDisconnecting = false;

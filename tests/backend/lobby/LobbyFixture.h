@@ -30,6 +30,7 @@ protected:
         Engine::Testing::DevBackend::Options o;
         o.sourceDir = RUVO_SOURCE_DIR;
         o.extraArgs = {"--quiet", "--ping-interval", "100", "--ping-timeout", "60000"};
+        for (const auto& a : moreBackendArgs) o.extraArgs.push_back(a);
         backend = std::make_unique<Engine::Testing::DevBackend>(o);
         std::string error;
         ASSERT_TRUE(backend->Start(&error)) << error;
@@ -109,6 +110,8 @@ protected:
 
     Lobby_* lobby = nullptr;
     nlohmann::json account;
+    // Further dev backend arguments of a fixture built on this one (set before SetUp).
+    std::vector<std::string> moreBackendArgs;
 };
 
 }  // namespace Harlo::Quindle::Testing

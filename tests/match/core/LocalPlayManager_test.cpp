@@ -220,6 +220,7 @@ TEST_F(LocalMatchTest, TenLocalMatchesInARowLeaveNoObjectOrListenerBehind) {
     auto* network = Ruvo::Match::Networking::MatchNetworkService::CreateNew();
     (void)network;
     size_t objectsAfterFirst = 0;
+    size_t routinesAfterFirst = 0;
     const size_t handlersBefore = Harlo::Quindle::Utils::ListenerUtils::RegisteredCount<Harlo::Quindle::Lobby::IQuindleMatchHandler>();
     for (int i = 0; i < 10; ++i) {
         SCOPED_TRACE(i);
@@ -232,11 +233,14 @@ TEST_F(LocalMatchTest, TenLocalMatchesInARowLeaveNoObjectOrListenerBehind) {
             300, 1.0 / 30.0));
         Ruvo::Match::MatchManager::Current()->RemoveMatchAndLoadNextSceneBundle(RemoveMatchReason::ManualQuit);
         rt.StepFrames(150, 1.0 / 30.0);
-        if (getenv("DBG_ROUTINES")) fprintf(stderr, "after %zu\n", Engine::Routines::RunningCount());  // the host's launch watch ends within a few seconds
-        if (i == 0) objectsAfterFirst = Engine::World::ComponentList().size();
+        // What runs now belongs to the match just left (its scene stays until the next loads);
+        // the host's launch watch has ended by now.
+        if (i == 0) {
+            objectsAfterFirst = Engine::World::ComponentList().size();
+            routinesAfterFirst = Engine::Routines::RunningCount();
+        }
+        EXPECT_LE(Engine::Routines::RunningCount(), routinesAfterFirst);
     }
-    // Routines: the authority half's waits still grow by about two per local match (see the
-    // closing note); the client half's end with the match scene.
     EXPECT_LE(Engine::World::ComponentList().size(), objectsAfterFirst);
     EXPECT_EQ(Harlo::Quindle::Utils::ListenerUtils::RegisteredCount<Harlo::Quindle::Lobby::IQuindleMatchHandler>(), handlersBefore);
     EXPECT_FALSE(LocalPlayManager::IsMatchStartingOrActive);

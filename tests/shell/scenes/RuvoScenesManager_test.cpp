@@ -361,3 +361,20 @@ TEST_F(ScenesManagerTest, OnTheDedicatedServerNoBlockerSurvives) {
 }
 
 }  // namespace
+
+TEST_F(ScenesManagerTest, ScenesThatFailToLoadLeaveNoLoadingRoutineBehind) {
+    // Only the root is there: every other scene of the bundle fails at once. Each failure gives
+    // its slot back, so the loading routine gets through the queue and ends.
+    Engine::SceneManager::ClearRegistrations();
+    Engine::SceneManager::RegisterScene("Root", [](Engine::Scene&) {
+        Engine::GameObject::Create("Root")->AddComponent<Ruvo::Helpers::RootSceneManager>();
+    });
+    const size_t before = Engine::Routines::RunningCount();
+    auto p = RuvoScenesManager::LoadSceneBundle(ScenesBundle::LobbyMenu, 2, {});
+    Rt().StepFrames(60);
+    EXPECT_TRUE(log.Contains(Engine::LogLevel::Error, "Loading scene News failed"));
+    EXPECT_TRUE(log.Contains(Engine::LogLevel::Error, "Loading scene Menu failed"));
+    EXPECT_EQ(RuvoScenesManager::LoadsInFlight(), 0);
+    EXPECT_EQ(Engine::Routines::RunningCount(), before);
+    EXPECT_TRUE(p.IsPending());  // the bundle never completed: nothing reports it loaded
+}

@@ -3,12 +3,18 @@
 
 #include <gtest/gtest.h>
 
+#include "contracts/lobby/LobbyMatchHooks.h"
 #include "contracts/match/MatchServiceHooks.h"
+#include "engine/core/Time.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "match/core/ClientSettingsV1.h"
 #include "engine/core/Log.h"
 #include "match/core/MatchService.h"
 #include "match/core/RuvoLayerMaskSettings.h"
 #include "tests/support/TestRuntime.h"
 
+using Ruvo::Match::Ping::PingDisplay;
 using Ruvo::Match::Ping::PingTracker;
 
 namespace {
@@ -103,6 +109,132 @@ TEST_F(PingTrackerTest, TheDisconnectLeavesTheMatchOnceAndOffersTheReconnect) {
     tracker->PerformDisconnectReconnect();
     EXPECT_EQ(left, (std::vector<RemoveMatchReason>{RemoveMatchReason::BadConnection}));
     EXPECT_EQ(offers, 1);
+}
+
+TEST_F(PingTrackerTest, TheClientSettingsReplaceTheThresholdsAndChooseTheDisplay) {
+    Ruvo::Match::ClientSettingsV1 settings;
+    settings.ping_good = 50;
+    settings.ping_avg = 90;
+    settings.ping_bad = 150;
+    settings.ping_disconnect = 250;
+    settings.show_ping = "always";
+    tracker->ApplyClientSettings(settings);
+    const std::pair<int, float> cases[] = {{50, 0.0f}, {51, 0.3f}, {91, 0.6f}, {151, 1.0f}};
+    for (const auto& [ping, severity] : cases) EXPECT_FLOAT_EQ(tracker->CalculateSeverity(ping), severity) << ping;
+    EXPECT_FALSE(tracker->CheckIfPingIsOkForGameplay(250));
+    EXPECT_EQ(tracker->GetPingDisplayType(), PingTracker::DisplayType::AlwaysShow);
+
+    // Settings that leave a threshold out keep its default.
+    PingTracker* other = Engine::GameObject::Create("Ping2")->AddComponent<PingTracker>();
+    other->ApplyClientSettings(Ruvo::Match::ClientSettingsV1{});
+    EXPECT_EQ(other->DisconnectPing, 300);
+    EXPECT_EQ(other->GreatPing, 80);
+}
+
+// The HUD element with its text, icon and warning, and a gradient from green to red.
+class PingDisplayTest : public PingTrackerTest {
+protected:
+    void SetUp() override {
+        PingTrackerTest::SetUp();
+        LobbyMatchHooks::IsBadConnectionDisplayRequired = [this] { return warningRequired; };
+        Engine::GameObject* root = Engine::GameObject::Create("PingHud");
+        display = root->AddComponent<PingDisplay>();
+        text = Engine::GameObject::Create("Text", root)->AddComponent<Engine::UI::Text>();
+        icon = Engine::GameObject::Create("Icon", root)->AddComponent<Engine::UI::Image>();
+        warning = Engine::GameObject::Create("Warning", root);
+        warning->SetActive(false);
+        display->PingText = text;
+        display->LatencyIcon = icon;
+        display->BadConnectionWarningContainer = warning;
+        display->LatencyGradient = Engine::Gradient::Between(Engine::Colors::Green, Engine::Colors::Red);
+        display->DisplayVisibilityThreshold01 = 0.5f;
+        tracker->Display = display;
+    }
+    void TearDown() override {
+        LobbyMatchHooks::IsBadConnectionDisplayRequired = [] { return false; };
+        PingTrackerTest::TearDown();
+    }
+    bool Shown() const { return text->GetGameObject().ActiveSelf() && icon->GetGameObject().ActiveSelf(); }
+    void Settings(const std::string& showPing) {
+        Ruvo::Match::ClientSettingsV1 settings;
+        settings.show_ping = showPing;
+        tracker->ApplyClientSettings(settings);
+    }
+
+    bool warningRequired = true;
+    PingDisplay* display = nullptr;
+    Engine::UI::Text* text = nullptr;
+    Engine::UI::Image* icon = nullptr;
+    Engine::GameObject* warning = nullptr;
+};
+
+TEST_F(PingDisplayTest, TheHudShowsThePingColouredBySeverity) {
+    Settings("always");
+    tracker->UpdatePingHudDisplay(60);
+    EXPECT_EQ(text->GetText(), "60 ms");
+    EXPECT_EQ(text->GetColor(), Engine::Colors::Green);
+    EXPECT_EQ(icon->GetColor(), Engine::Colors::Green);
+    EXPECT_TRUE(Shown());
+    EXPECT_TRUE(warning->ActiveSelf());
+    tracker->UpdatePingHudDisplay(500);
+    EXPECT_EQ(text->GetText(), "500 ms");
+    EXPECT_EQ(icon->GetColor(), Engine::Colors::Red);
+}
+
+TEST_F(PingDisplayTest, ShowIfBadKeepsOneBadFrameVisibleForFourSecondsOfGameTime) {
+    Settings("high");
+    tracker->UpdatePingHudDisplay(60);
+    EXPECT_FALSE(Shown());
+    rt.Step(1.0);
+    tracker->UpdatePingHudDisplay(250);  // severity 1
+    EXPECT_TRUE(Shown());
+    EXPECT_TRUE(warning->ActiveSelf());
+    rt.Step(3.9);
+    tracker->UpdatePingHudDisplay(60);
+    EXPECT_TRUE(Shown());
+    rt.Step(0.2);
+    tracker->UpdatePingHudDisplay(60);
+    EXPECT_FALSE(Shown());
+    EXPECT_FALSE(warning->ActiveSelf());
+    // A bad frame arms it again; a severity at the threshold does not.
+    tracker->UpdatePingHudDisplay(150);  // severity 0.6
+    EXPECT_TRUE(Shown());
+    rt.Step(4.1);
+    tracker->UpdatePingHudDisplay(100);  // severity 0.3
+    EXPECT_FALSE(Shown());
+}
+
+TEST_F(PingDisplayTest, NeverHidesThePingAndLeavesTheWarningAlone) {
+    warning->SetActive(true);
+    Settings("never");
+    tracker->UpdatePingHudDisplay(250);
+    EXPECT_FALSE(Shown());
+    EXPECT_TRUE(warning->ActiveSelf());
+    // An account that does not ask for the warning never sees it.
+    warningRequired = false;
+    warning->SetActive(false);
+    Settings("always");
+    tracker->UpdatePingHudDisplay(250);
+    EXPECT_TRUE(Shown());
+    EXPECT_FALSE(warning->ActiveSelf());
+}
+
+TEST_F(PingDisplayTest, BecomingVisiblePopsTheIconAndTheText) {
+    display->ScaleMultiplier = 2.0f;
+    display->ScaleDuration = 0.5f;
+    Settings("always");
+    tracker->UpdatePingHudDisplay(60);
+    rt.StepFrames(40);
+    EXPECT_FLOAT_EQ(icon->GetGameObject().GetTransform().LocalScale().x, 2.0f);
+    EXPECT_FLOAT_EQ(text->GetGameObject().GetTransform().LocalScale().x, 2.0f);
+}
+
+TEST_F(PingDisplayTest, AProcessThatIsNoClientHidesThePing) {
+    Settings("always");
+    tracker->UpdatePingHudDisplay(60);
+    ASSERT_TRUE(Shown());
+    rt.Step();  // no match network service: not a client of the layer
+    EXPECT_FALSE(Shown());
 }
 
 }  // namespace

@@ -1,0 +1,48 @@
+#pragma once
+// What the teams ask of the arena's team bases where the match is shown: the drop areas of
+// capture-coin matches and the base structures of base-busters matches. The arena (the
+// processor's IArena) implements IArenaTeamBases beside IArena; an arena without it has no
+// bases to bind.
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+namespace Ruvo::Match {
+
+class ITeamBaseDropAreaView {
+public:
+    virtual ~ITeamBaseDropAreaView() = default;
+    virtual int TeamId() const = 0;
+    // The base was hit.
+    virtual void Shake() = 0;
+    // Turned 180 degrees about the vertical axis.
+    virtual void RotateHalfTurn() = 0;
+    virtual void SetColoredAsLocalBase(bool isLocalBase) = 0;
+};
+
+class ITeamBaseStructureView {
+public:
+    virtual ~ITeamBaseStructureView() = default;
+    virtual int TeamId() const = 0;
+    virtual int CurrentHp() const = 0;
+    virtual float PositionX() const = 0;
+    // The authority's structure starts with `hp`.
+    virtual void AuthorityInitialize(int hp) = 0;
+    virtual void ClientInitialize() = 0;
+    virtual void ClientApplyHp(int hp) = 0;
+    // The structure's client hp changed; the id removes the listener again.
+    virtual uint64_t AddClientHpChangedListener(std::function<void()> listener) = 0;
+    virtual void RemoveClientHpChangedListener(uint64_t id) = 0;
+};
+
+class IArenaTeamBases {
+public:
+    virtual ~IArenaTeamBases() = default;
+    // Null when the arena has none for that team.
+    virtual ITeamBaseDropAreaView* DropAreaOfTeam(int teamId) = 0;
+    virtual std::vector<ITeamBaseDropAreaView*> DropAreas() = 0;
+    // Ordered by structure id.
+    virtual std::vector<ITeamBaseStructureView*> StructuresOfTeam(int teamId) = 0;
+};
+
+}  // namespace Ruvo::Match

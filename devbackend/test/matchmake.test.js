@@ -1,0 +1,122 @@
+'use strict';
+// "matchmake" with --matchmake-servers: the lobby starts a match server through the
+// orchestrator (test-support/fake-server.js here) and tells the player where to connect.
+const test = require('node:test');
+const assert = require('node:assert');
+const fs = require('node:fs');
+const os = require('node:os');
+const path = require('node:path');
+const { spawn } = require('node:child_process');
+const { io } = require('socket.io-client');
+const { encode, decode } = require('../src/payload');
+
+const FAKE = path.join(__dirname, '..', 'test-support', 'fake-server.js');
+
+function startBackend(mode) {
+  const matchDir = fs.mkdtempSync(path.join(os.tmpdir(), 'ruvo-matchmake-test-'));
+  return new Promise((resolve, reject) => {
+    const child = spawn(process.execPath, [path.join(__dirname, '..', 'main.js'), '--http-port', '0', '--link-port', '0',
+      '--test', '--matchmake-servers', '--ruvo', FAKE, '--match-dir', matchDir], { env: { ...process.env, FAKE_SERVER_MODE: mode } });
+    let out = '';
+    child.stdout.on('data', (d) => {
+      out += d;
+      const m = out.match(/RUVO_DEVBACKEND_READY (.*)\n/);
+      if (m && !child.ports) {
+        child.ports = JSON.parse(m[1]);
+        resolve({ child, base: `http://127.0.0.1:${child.ports.http}`, output: () => out });
+      }
+    });
+    child.on('exit', (code) => reject(new Error(`exited with ${code}: ${out}`)));
+  });
+}
+
+function stop(child) {
+  return new Promise((resolve) => {
+    child.removeAllListeners('exit');
+    child.on('exit', (code) => resolve(code));
+    child.kill('SIGTERM');
+  });
+}
+
+async function post(base, route, body) {
+  const res = await fetch(base + route, { method: 'POST', headers: { 'content-type': 'application/json' }, body: JSON.stringify(body || {}) });
+  return res.json();
+}
+
+async function until(fn, what, ms = 10000) {
+  for (const end = Date.now() + ms; Date.now() < end; await new Promise((r) => setTimeout(r, 20))) {
+    const v = await fn();
+    if (v) return v;
+  }
+  throw new Error(`timed out waiting for ${what}`);
+}
+
+// A logged-in lobby socket that keeps every numbered event and generic message it gets.
+async function lobbyClient(base) {
+  const account = await post(base, '/register');
+  const socket = io(`${base}/mm`, { transports: ['websocket'], reconnection: false });
+  const events = [];
+  const messages = [];
+  socket.on('ev', (e) => { const env = decode(e); events.push({ n: env.n, d: decode(env.d) }); });
+  socket.on('message', (m) => messages.push(decode(m)));
+  await new Promise((resolve) => socket.on('connect', resolve));
+  const auth = await new Promise((resolve) => socket.emit('auth', encode({ id: account.id, auth_key: account.auth }), (r) => resolve(decode(r))));
+  assert.strictEqual(auth.status, 0);
+  const request = (event, body) => new Promise((resolve) => socket.emit(event, encode(body), (r) => resolve(decode(r))));
+  return { account, socket, events, messages, request };
+}
+
+test('matchmake starts a server and sends the player its address and own secret', async () => {
+  const b = await startBackend('normal');
+  let client;
+  try {
+    client = await lobbyClient(b.base);
+    const models = { match_settings_v1: [{ match_type: 'battle_royale', max_match_time: 12 }] };
+    await post(b.base, '/__test/lobby/matchmake_options', { max_players: 3, models, secret: 'ignored' });
+    const reply = await client.request('matchmake', { match_type: 'battle_royale', data: { ruvan: 'volt', skin_id: 'volt_gold' } });
+    assert.deepStrictEqual(reply, { status: 0, game_type_name: 'battle_royale' });
+    const started = await until(() => client.events.find((e) => e.n === 'match started'), '"match started"');
+    assert.deepStrictEqual(client.events.map((e) => e.n).slice(0, 2), ['match pending start', 'match started']);
+    assert.deepStrictEqual(client.events[0].d, { is_reconnect: false, game_type: 'battle_royale' });
+    const attrs = started.d.match_attrs;
+    assert.strictEqual(attrs.host, '127.0.0.1');
+    assert.ok(Number.isInteger(attrs.port) && attrs.port > 0 && attrs.port < 65536);
+    assert.match(attrs.secret, /^[A-Za-z0-9_-]{24}$/);
+    assert.strictEqual(attrs.game_type, 'battle_royale');
+    assert.strictEqual(started.d.match_key, attrs.id);
+
+    // The server got the player under its account id with the queue's character and skin.
+    const [match] = await (await fetch(`${b.base}/__test/orchestrator/matches`)).json();
+    assert.strictEqual(match.port, attrs.port);
+    const config = fs.readFileSync(match.log, 'utf8').split('\n').filter((l) => l.startsWith('FAKE '))
+      .map((l) => JSON.parse(l.slice(5))).find((f) => f.config).config;
+    assert.deepStrictEqual(config.players.map((p) => [p.id, p.metadata.ruvan, p.metadata.skin_id]), [[client.account.id, 'volt', 'volt_gold']]);
+    // The test's options reach the server's configuration.
+    assert.strictEqual(config.max_players, 3);
+    assert.deepStrictEqual(config.models, models);
+    // Its results come back to the player's socket; the secret reaches no log line.
+    await until(() => client.messages.find((m) => m.Name === 'match_results'), 'the relayed results');
+    assert.ok(!b.output().includes(attrs.secret));
+  } finally {
+    if (client) client.socket.close();
+    assert.strictEqual(await stop(b.child), 0);
+  }
+});
+
+test('a server that cannot start ends the matchmaking with "No servers available"', async () => {
+  const b = await startBackend('crash');
+  let client;
+  try {
+    client = await lobbyClient(b.base);
+    await client.request('matchmake', { match_type: 'battle_royale', data: { ruvan: 'volt', skin_id: '' } });
+    const finished = await until(() => client.events.find((e) => e.n === 'match finished'), '"match finished"');
+    assert.deepStrictEqual(finished.d, { is_error: true, match_key: null, reason: 'No servers available' });
+    assert.ok(!client.events.some((e) => e.n === 'match started'));
+    // An unknown match type gets the same answer, without starting anything.
+    await client.request('matchmake', { match_type: 'chess', data: {} });
+    await until(() => client.events.filter((e) => e.n === 'match finished').length === 2, 'the second "match finished"');
+  } finally {
+    if (client) client.socket.close();
+    assert.strictEqual(await stop(b.child), 0);
+  }
+});
