@@ -15,4 +15,11 @@ public:
         RegisterForPool = [](const std::string&, const std::string&, bool) {};
     // The sound manager reacts to a player's death (isLocalPlayer: the death of this process's player).
     static inline std::function<void(bool isLocalPlayer)> PlayerDied = [](bool) {};
+    // Local play: the in-match announcements show a kill seen by the local player (killer name,
+    // dead name, killer character id, dead character id, killer player id, dead player id; an
+    // empty killer and id 0 when there was none).
+    static inline std::function<void(const std::string& killerName, const std::string& deadName,
+                                     const std::string& killerRuvanId, const std::string& deadRuvanId, int killerPlayerId,
+                                     int deadPlayerId)>
+        LocalPlayKillSeen = [](const std::string&, const std::string&, const std::string&, const std::string&, int, int) {};
 };

@@ -167,6 +167,8 @@ public:
     Engine::Component* NonePlayerEntitiesManager() const { return _nonePlayerEntitiesManager; }
     // The match scene wires its managers (and tests their doubles).
     void WireManagers(Match::PlayerEntitiesManager* playerEntities, MatchTeamsManager* teams);
+    // The scene's match camera (the presentation's; none on a headless client).
+    void SetMatchCamera(Engine::Component* camera) { _matchCamera = camera; }
 
     // ---- IMatchManager
     Engine::Component& ManagerComponent() override { return *this; }

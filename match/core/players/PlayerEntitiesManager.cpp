@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "contracts/arena/ArenaMatchHooks.h"
+#include "contracts/matchclient/MatchClientHooks.h"
 #include "contracts/players/IPlayer.h"
 #include "contracts/players/PlayerMatchHooks.h"
 #include "engine/core/Log.h"
@@ -118,7 +119,11 @@ void PlayerEntitiesManager::AuthorityPlayerDied(IPlayer& dead, IPlayer* killer) 
         if (removed) AuthorityOnPlayerRemovedFromMatch.Invoke(dead);
         AuthorityPlayerDiedFlow(&dead, killer).Execute();
         willRespawn = !removed;
-        if (!MatchService::EnvironmentIsAuthorityAndClient()) {
+        if (MatchService::EnvironmentIsAuthorityAndClient()) {
+            MatchClientHooks::LocalPlayKillSeen(killer ? killer->PlayerName() : std::string(), dead.PlayerName(),
+                                                killer ? killer->RuvanId() : std::string(), dead.RuvanId(),
+                                                killer ? killer->Id() : IPlayer::PLAYER_ID_NOT_SET, dead.Id());
+        } else {
             if (auto* layer = manager->Layer(); layer && layer->IsRunning() && layer->IsServer()) {
                 auto event = Net::PlayerKilledEvent::Create(*layer, Engine::Net::GlobalTarget::Everyone);
                 event->SetKillerName(killer ? killer->PlayerName() : std::string());
@@ -148,25 +153,6 @@ void PlayerEntitiesManager::AuthorityPlayerDied(IPlayer& dead, IPlayer* killer) 
         PlayerMatchHooks::AuthorityCreateBubbleShieldEventBeforeRespawn(dead, nullptr);
     }
     AuthorityOnPlayerDied.Invoke(dead);
-}
-
-void PlayerEntitiesManager::ClientPlayerAttached(IPlayer&) {}
-
-void PlayerEntitiesManager::ClientPlayerDied(IPlayer& player) {
-    if (MatchService::EnvironmentIsAuthorityOnly()) {
-        Log::Error("ClientPlayerDied called by authority, but why?");
-        return;
-    }
-    if (&player == _localPlayer) player.DisableControls();
-}
-
-void PlayerEntitiesManager::ClientPlayerRespawned(IPlayer& player) {
-    if (MatchService::EnvironmentIsAuthorityOnly()) {
-        Log::Error("ClientPlayerRespawned called by authority, but why?");
-        return;
-    }
-    MatchManager* manager = MatchManager::Current();
-    if (&player == _localPlayer && !(manager && manager->MatchEnded())) player.EnableControls();
 }
 
 void PlayerEntitiesManager::RevokeControlFromAllPlayers() {

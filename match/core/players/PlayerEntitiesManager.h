@@ -2,8 +2,10 @@
 // The registry of a match's player entities on every process. On the authority it gives each
 // entity its match player id, places each new entity on its spawn point once the arena is
 // loaded, runs the authority side of a death and raises the events that teams, bots and
-// auto-aim follow; it offers the bulk operations of the match flows. The client half (local
-// player assignment, death display, spectating) is added by the client side. Main thread only.
+// auto-aim follow; it offers the bulk operations of the match flows. Where the match is shown
+// it finds the local player from the player id the server sends, shows deaths and respawns
+// (kill effect, controls, respawn countdown, players counter) and chooses whom the camera
+// follows in spectate mode (PlayerEntitiesManagerClient.cpp). Main thread only.
 #include <functional>
 #include <map>
 #include <string>
@@ -25,6 +27,8 @@ public:
 
     // The player entity template (instantiated by the authority match flow and the NPCs).
     std::string PlayerTemplate;
+    // The effect placed where a player died (scene value; none shows nothing).
+    std::string PlayerKilledEffectTemplate;
     // Finds the player behind a network entity (the players' Player implements IPlayer and is
     // reachable from its entity); null for other entities. The players install it.
     static inline std::function<IPlayer*(Engine::Net::NetEntity&)> PlayerOfEntity =
@@ -57,6 +61,14 @@ public:
     using Net::GlobalEventListener::OnEvent;
     // Local play: the assignment of the local player for `playerId`.
     void LocalPlayPlayerConnectionData(int playerId);
+    // The camera pauses following and the HUD counts the respawn down for `durationSeconds`.
+    void ActivateRespawnUI(float durationSeconds);
+    // The player the camera follows in spectate mode; none logs "Did not find player to follow".
+    IPlayer* ClientGetPlayerToFollowInSpectateMode() const;
+    // A solo match whose local player is already dead goes to spectate mode.
+    void HandlePlayerAlreadyDeadInSoloMatch();
+    // Registered entities counted by their NPC flag (client).
+    int ClientPlayersCount(bool npc) const;
 
     // ---- queries
     const std::vector<IPlayer*>& Players() const { return _players; }
@@ -75,13 +87,20 @@ private:
     Engine::Routine ClientPlayerControlAssignment(int playerId);
     bool ClientTryToAssignLocalPlayer(int playerId);
     void CheckAllPlayersAttached();
+    Engine::Routine ClientUpdatePlayersCount();
+    void ClientSetHudPlayersCounter() const;
+    void ClientLocalPlayerFound(IPlayer& player);
+    // The client match settings' respawn cooldown, scaled by the match speed.
+    float ClientRespawnCooldown() const;
 
     std::vector<IPlayer*> _players;
     IPlayer* _localPlayer = nullptr;
     bool _authorityAllPlayersAttached = false;
     std::vector<std::function<void()>> _authorityRegistersForAllPlayersAttached;
     int _authorityTotalPlayersCreated = 0;
-    std::map<bool, int> _clientPlayersCountByType;
+    std::map<bool, int> _clientPlayersCountByType{{false, 0}, {true, 0}};
+    Engine::RoutineHandle _playersCountRoutine;
+    bool _hasPlayersCountRoutine = false;
     std::map<int, IPlayer*> _authorityPlayersById;
 };
 

@@ -54,6 +54,14 @@ int MatchTeamData::TokenOrStateId() const {
     return Id();
 }
 
+void MatchTeamData::ReleaseFrom(Engine::Net::NetEntity& entity) {
+    if (&entity != _entity) return;
+    ClientUnwatch();
+    entity.RemoveBehaviour(this);
+    if (auto* stored = std::any_cast<MatchTeamData*>(&entity.UserData); stored && *stored == this) entity.UserData.reset();
+    _entity = nullptr;
+}
+
 void MatchTeamData::Attached(Engine::Net::NetEntity& entity) {
     if (MatchService::EnvironmentHasAuthority() && !_attachedCounted) {
         _attachedCounted = true;
@@ -69,6 +77,7 @@ void MatchTeamData::Attached(Engine::Net::NetEntity& entity) {
             if (alive.expired() || !_entity) return;
             AuthorityBindBase();
             _manager->AuthorityTeamEntityReady(*this);
+            AuthorityFollowMembers();
         });
     }
     if (MatchService::EnvironmentHasClient() && !_clientAttachSeen) {
@@ -78,6 +87,22 @@ void MatchTeamData::Attached(Engine::Net::NetEntity& entity) {
             if (!alive.expired() && _entity) ClientBind();
         });
     }
+}
+
+// The members list is meant to be built once every player entity is attached; a dead member
+// stops being leader or defender.
+void MatchTeamData::AuthorityFollowMembers() {
+    MatchManager* manager = MatchManager::Current();
+    auto* players = manager ? manager->PlayerEntitiesManager() : nullptr;
+    if (!players) return;
+    std::weak_ptr<bool> alive = _alive;
+    players->AuthorityRegisterForAllPlayersAttached([this, alive] {
+        if (!alive.expired() && _playersInTeamBuilt)
+            Log::Error("_playersInTeam was assembled even though not all player entities were attached. there is a race condition.");
+    });
+    players->AuthorityOnPlayerDied.Add([this, alive](IPlayer& player) {
+        if (!alive.expired() && _entity && player.TeamId() == Id()) AuthorityMemberDied(player);
+    });
 }
 
 // Base busters: the team's structures start with the structure settings' hp.

@@ -75,12 +75,15 @@ public:
     Engine::Net::NetEntity& Entity() const { return *_entity; }
     // Leaves the entity (when the layer still holds it); the team reads nothing afterwards.
     void Release(Engine::Net::NetworkLayer* layer);
+    // Leaves the entity that is detaching now.
+    void ReleaseFrom(Engine::Net::NetEntity& entity);
 
     // Authority: regular members now in the match.
     int AuthorityPlayersInTeams = 0;
 
 private:
     void AuthorityBindBase();
+    void AuthorityFollowMembers();
     void ClientBind();
     void ClientUnwatch();
 

@@ -63,9 +63,7 @@ void MatchTeamsManager::EntityDetached(Engine::Net::NetEntity& entity) {
     if (std::none_of(_ownedTeams.begin(), _ownedTeams.end(), [team](const auto& owned) { return owned.get() == team; }))
         return;
     team->Detached(entity);
-    auto* layer = MatchManager::Current() ? MatchManager::Current()->Layer() : nullptr;
-    team->Release(layer);
-    entity.UserData.reset();
+    team->ReleaseFrom(entity);
     // The view keeps no pointer to a team whose entity is gone.
     for (auto* list : {&_clientTeams, &_authorityTeams})
         for (MatchTeamData*& entry : *list)
@@ -81,7 +79,11 @@ void MatchTeamsManager::ClientTeamEntityBound(MatchTeamData& team) {
 Engine::Routine MatchTeamsManager::ClientSetUpView() {
     MatchManager* manager = MatchManager::Current();
     const auto* type = manager ? manager->MatchTypeData() : nullptr;
-    const int expected = type ? type->MaxTeamCount() : 0;
+    // The login reply sets the team count; a type it never reported keeps 1, which no team
+    // match has: then the client expects what the authority creates (4 in territory control,
+    // else 2) rather than setting up a view of one team and failing on the second.
+    int expected = type ? type->MaxTeamCount() : 0;
+    if (expected <= 1 && manager) expected = manager->IsTerritoryControlMatch() ? 4 : 2;
     while (_clientTeamDataEntitiesAttachedAndInitialized < expected) co_await Engine::NextFrame{};
     try {
         ClientBuildView();
