@@ -1,88 +1,84 @@
 'use strict';
-// The main job of run.sh: the dev backend (with its game tables) as the orchestrator. It asks
-// the backend for a "battle_royale" match; the backend starts a dedicated server process for
-// it, waits for the server's "available", sends it the match configuration and answers with
-// where the players connect. The job shows the server taking the configuration, ends the
-// match's server (the backend reaps it and logs its status), stops the backend and exits 0.
-// Any step that does not happen in time ends with exit status 1.
+// The main job of run.sh: one online "battle_royale" match on this machine. The dev backend
+// (with its game tables) plays the orchestrator: it starts a dedicated server process for the
+// match, hands it the configuration and answers where the players connect. Two headless
+// clients join with their slots' secrets, bots fill the other slots. Once a second the job
+// prints one status line (the server's CPU per tick, the players alive, the clients' ping);
+// at the end the results the server sent the backend, and it exits 0 when the match ended,
+// both clients saw the end and the server exited cleanly.
 //
-//   node scripts/server-demo.js <path to ruvo>
-const { spawn } = require('child_process');
-const fs = require('fs');
+//   node scripts/server-demo.js <path to ruvo> [<path to ruvo_headless>]
 const path = require('path');
+const { MatchSession, sleep, root } = require('./lib/match-session');
 
-const root = path.join(__dirname, '..');
-const ruvo = path.resolve(process.argv[2] || path.join(root, 'build', 'app', 'ruvo'));
-const STEP_TIMEOUT_MS = 20000;
-const REQUEST = { match_type: 'battle_royale', players: [{ id: 'demo-account', name: 'Demo', stars: 10, ruvan: 'blaze' }], seed: 7 };
+const ruvo = process.argv[2] || path.join(root, 'build', 'app', 'ruvo');
+const headless = process.argv[3] || path.join(root, 'build', 'tests', 'support', 'headless', 'ruvo_headless');
+const MATCH_LIMIT_MS = Number(process.env.RUVO_RUN_MATCH_LIMIT_MS || 240000);
+const REQUEST = {
+  match_type: 'battle_royale', seed: 7, max_players: 10,
+  players: [{ id: 'demo-ann', name: 'Ann', stars: 10, ruvan: 'blaze' }, { id: 'demo-bob', name: 'Bob', stars: 12, ruvan: 'blaze' }],
+};
+// Ann walks and shoots; Bob walks the other way, taps (auto-aim) and drops out for a while.
+const SCRIPTS = [
+  '0:move:0,1;1:fire:0,1;2:fire:1,0;3:move:1,0;4:fire:0,0;6:move:-1,0;7:fire:0,0;9:super:0,1;10:move:0,-1;12:fire:0,0;14:stop',
+  '0:move:0,-1;1:fire:0,0;3:move:-1,0;4:fire:0,0;6:drop:4;12:move:1,1;13:fire:0,0;15:fire:0,0;16:stop',
+];
 
-let backend = null;
-function fail(message) {
-  console.error(`run: ${message}`);
-  if (backend && backend.exitCode === null) backend.kill('SIGTERM');
-  process.exit(1);
-}
-
-function startBackend() {
-  backend = spawn(process.execPath, [path.join(root, 'devbackend', 'main.js'), '--http-port', '0', '--link-port', '0',
-    '--test', '--game-tables', '--ruvo', ruvo], { cwd: root, stdio: ['ignore', 'pipe', 'pipe'] });
-  backend.on('exit', (code, signal) => { if (!backend.stopping) fail(`the dev backend ended early (${signal || code})`); });
-  return new Promise((resolve) => {
-    const timer = setTimeout(() => fail('timed out waiting for the dev backend'), STEP_TIMEOUT_MS);
-    let pending = '';
-    const onData = (chunk) => {
-      pending += chunk.toString();
-      let nl;
-      while ((nl = pending.indexOf('\n')) >= 0) {
-        const line = pending.slice(0, nl);
-        pending = pending.slice(nl + 1);
-        const ready = line.match(/^RUVO_DEVBACKEND_READY (.*)$/);
-        if (ready) { clearTimeout(timer); resolve(JSON.parse(ready[1])); }
-        if (/Orchestrator|ServerLink: .*authenticated/.test(line)) console.log(`[devbackend] ${line}`);
-      }
-    };
-    backend.stdout.on('data', onData);
-    backend.stderr.on('data', onData);
-  });
-}
-
-async function control(base, method, route, body) {
-  const res = await fetch(base + route, method === 'GET' ? {} : { method, headers: { 'content-type': 'application/json' }, body: JSON.stringify(body) });
-  const value = await res.json();
-  if (!res.ok) fail(`${route}: ${value.error || res.status}`);
-  return value;
-}
-
-// Resolves with the server log's text once it contains `needle`.
-async function waitForLog(file, needle) {
-  for (const end = Date.now() + STEP_TIMEOUT_MS; Date.now() < end; await new Promise((r) => setTimeout(r, 20))) {
-    const text = fs.existsSync(file) ? fs.readFileSync(file, 'utf8') : '';
-    if (text.includes(needle)) return text;
-  }
-  return fail(`the server's log never showed "${needle}"`);
-}
+const session = new MatchSession({ ruvo, headless, log: (l) => console.log(l) });
 
 async function main() {
-  if (!fs.existsSync(ruvo)) fail(`no server executable at ${ruvo}`);
-  const ready = await startBackend();
-  const base = `http://${ready.host}:${ready.http}`;
+  const ready = await session.startBackend();
   console.log(`run: dev backend on http ${ready.http}, server link ${ready.link}; asking it for a battle_royale match`);
+  const match = await session.startMatch(REQUEST);
+  console.log(`run: match ${match.match_id} at ${match.host}:${match.port}, slots for ` +
+    match.players.map((p) => `${p.id} (secret of ${p.secret.length} characters)`).join(', ') + '; bots fill the rest');
+  const info = await session.matchInfo();
 
-  const match = await control(base, 'POST', '/__test/orchestrator/start_match', REQUEST);
-  // The secrets go to the joining players only: shown here by length.
-  console.log(`run: match ${match.match_id} ready at ${match.host}:${match.port} for ` +
-    match.players.map((p) => `${p.id} (secret of ${p.secret.length} characters)`).join(', '));
-  const [info] = (await control(base, 'GET', '/__test/orchestrator/matches')).filter((m) => m.match_id === match.match_id);
-  const text = await waitForLog(info.log, 'Got match config!');
-  const interesting = /Serverlink|Server available|Setting status|Network server started|match config|match flow|start-up failed/;
-  for (const line of text.split('\n')) if (interesting.test(line)) console.log(`[server] ${line}`);
+  const latest = new Map();
+  const clients = match.players.map((_, i) => session.joinClient(i, ['--steps', SCRIPTS[i] || '', '--max-seconds', String(MATCH_LIMIT_MS / 1000 - 20)], (c, line) => {
+    if (line.status) latest.set(c.id, line);
+    if (line.result) console.log(`run: ${c.id}: ${line.result === "ended" ? "saw the end" : "left before the end"}: rank ${line.rank}, winning team ${line.winning_team}`);
+    if (line.error) console.log(`run: ${c.id}: ${line.error}`);
+  }));
 
-  const exit = await control(base, 'POST', '/__test/orchestrator/stop_match', { match_id: match.match_id });
-  console.log(`run: the match's server ended with ${exit.signal || `status ${exit.code}`}; stopping the dev backend`);
-  backend.stopping = true;
-  backend.kill('SIGTERM');
-  await new Promise((resolve) => backend.once('exit', resolve));
-  process.exit(exit.code === 0 ? 0 : 1);
+  let lastCpu = MatchSession.cpuSeconds(info.pid);
+  let lastAt = Date.now();
+  const started = Date.now();
+  while (clients.some((c) => c.child.exitCode === null && c.child.signalCode === null)) {
+    if (Date.now() - started > MATCH_LIMIT_MS) throw new Error('the match did not end in time');
+    await sleep(1000);
+    const cpu = MatchSession.cpuSeconds(info.pid);
+    const now = Date.now();
+    const perTickMs = cpu !== null && lastCpu !== null ? ((cpu - lastCpu) * 1000) / (((now - lastAt) / 1000) * 30) : null;
+    lastCpu = cpu;
+    lastAt = now;
+    const views = clients.map((c) => latest.get(c.id)).filter(Boolean);
+    const alive = views.length ? Math.max(...views.map((v) => v.players_alive || 0)) : 0;
+    const pings = clients.map((c) => {
+      const v = latest.get(c.id);
+      return `${c.id} ${v ? v.status : 'starting'} ping ${v && v.ping_ms !== null ? `${v.ping_ms} ms` : '-'}` +
+        (v && v.hp !== undefined ? ` hp ${v.hp}` : '');
+    });
+    console.log(`status: server ${perTickMs === null ? '-' : `${perTickMs.toFixed(2)} ms CPU/tick`}, ` +
+      `players alive ${alive}, ${pings.join(', ')}`);
+  }
+  const exits = await Promise.all(clients.map((c) => c.exited));
+  const server = await session.waitForServerExit(40000);
+  const stored = await session.results();
+  console.log(`run: the match's server exited with ${server.exit.signal || `status ${server.exit.code}`}`);
+  for (const r of stored.results) {
+    const players = (r.results && r.results.PlayerResults) || [];
+    for (const p of players) console.log(`result: ${p.AccountId} rank ${p.Rank}`);
+  }
+  console.log(`run: ${stored.results.length} results and ${stored.calls.length} per-player calls reached the backend`);
+  await session.stop();
+  const clean = exits.every((e) => e.code === 0) && server.exit.code === 0 && stored.results.length > 0;
+  process.exit(clean ? 0 : 1);
 }
 
-main().catch((e) => fail(e.stack || String(e)));
+main().catch(async (e) => {
+  console.error(`run: ${e.message}`);
+  for (const c of session.clients) if (c.stderr.length) console.error(`run: ${c.id}: ${c.stderr.slice(-5).join(' | ')}`);
+  await session.stop().catch(() => {});
+  process.exit(1);
+});

@@ -41,7 +41,7 @@ std::shared_ptr<Engine::Net::Schema> NetworkSchema::Build() {
         schema->AddCommand(PlayerMovementCommand::Type, PlayerMovementCommand::AssetName,
                            PlayerMovementCommandInput::Properties(), PlayerMovementCommandResult::Properties(),
                            PlayerMovementCommandLocalResult::Properties());
-    command.inputCheck = &ReceiptChecks::CheckCommandInput;
+    command.inputCheck = &ReceiptChecks::CheckMovementInput;
 #define RUVO_NET_X_ADD_EVENT(Class, List) AddEvent<Class>(*schema);
     RUVO_NET_ALL_EVENTS(RUVO_NET_X_ADD_EVENT)
 #undef RUVO_NET_X_ADD_EVENT

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/netcode/PropertyCodec.h"
+#include "match/net/schema/PlayerMovementCommand.h"
 
 namespace Ruvo::Match::Net::ReceiptChecks {
 
@@ -42,5 +43,21 @@ bool CheckEvent(Engine::Net::NetEvent& event) {
 }
 
 bool CheckCommandInput(Engine::Net::PropertyBlock& input) { return BoundValues(input); }
+
+bool CheckMovementInput(Engine::Net::PropertyBlock& input) {
+    if (!CheckCommandInput(input)) return false;
+    PlayerMovementCommandInput view(input);
+    glm::vec3 move = view.GetMove();
+    move.y = 0.0f;
+    // Squared in double: the square of a finite float can overflow a float.
+    const double lengthSquared = double(move.x) * move.x + double(move.z) * move.z;
+    if (lengthSquared > 1.0) {
+        const double scale = 1.0 / std::sqrt(lengthSquared);
+        move.x = static_cast<float>(move.x * scale);
+        move.z = static_cast<float>(move.z * scale);
+    }
+    view.SetMove(move);
+    return true;
+}
 
 }  // namespace Ruvo::Match::Net::ReceiptChecks

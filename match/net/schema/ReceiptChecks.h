@@ -16,5 +16,8 @@ bool BoundValues(Engine::Net::PropertyBlock& block);
 bool CheckEvent(Engine::Net::NetEvent& event);
 // The server's check of a received command input.
 bool CheckCommandInput(Engine::Net::PropertyBlock& input);
+// The movement command's input: the common check, then the move is kept on the
+// ground plane and at most unit length (a stick cannot push further than its rim).
+bool CheckMovementInput(Engine::Net::PropertyBlock& input);
 
 }  // namespace Ruvo::Match::Net::ReceiptChecks

@@ -1,0 +1,278 @@
+#include "tests/support/headless/HeadlessClient.h"
+
+#include <memory>
+
+#include "contracts/match/MatchServiceHooks.h"
+#include "contracts/matchclient/IMatchUI.h"
+#include "contracts/players/IPlayer.h"
+#include "engine/core/Log.h"
+#include "engine/core/Object.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Time.h"
+#include "engine/netcode/NetworkLayer.h"
+#include "match/composition/MatchComposition.h"
+#include "match/core/MatchManager.h"
+#include "match/core/MatchScene.h"
+#include "match/core/MatchService.h"
+#include "match/core/ShellHooks.h"
+#include "match/core/data/BackendRuvanDataStore.h"
+#include "match/core/data/BackendTables.h"
+#include "match/core/data/BackendAttacksDataStore.h"
+#include "match/core/data/GameData.h"
+#include "match/core/data/MatchContext.h"
+#include "match/core/data/MatchTypeContent.h"
+#include "match/core/players/PlayerEntitiesManager.h"
+#include "match/net/connection/MatchNetworkService.h"
+#include "match/net/connection/PingTracker.h"
+#include "match/net/schema/GlobalEventListener.h"
+#include "match/net/schema/MatchFlowEvents.h"
+#include "match/players/PlayerFireController.h"
+#include "tests/support/headless/LocalTables.h"
+
+namespace Ruvo::Testing::Headless {
+
+using Match::Networking::MatchNetworkService;
+
+// The match's end as the server announces it; and the server's scene, loaded when the
+// server names it on accepting the connection (nothing in the client's own start-up does
+// that yet for a process that joins by address).
+class EndListener : public Match::Net::GlobalEventListener {
+public:
+    void SceneLoadRequested(const std::string& sceneName) override {
+        if (!Engine::SceneManager::HasScene(sceneName)) return;
+        // At once, inside the accept: the match manager must be there before the entities
+        // that follow the accept in the same packet attach.
+        Engine::Log::Info("Headless: loading the server's scene " + sceneName);
+        Engine::SceneManager::LoadScene(sceneName);
+    }
+    int winningTeam = -1;
+    bool ended = false;
+    void OnEvent(Match::Net::MatchEndedEvent& event) override {
+        winningTeam = event.GetwinningTeamId();
+        ended = true;
+    }
+};
+
+namespace {
+
+// Routes the match's table queries to the table files (BackendTables' test route).
+void InstallLocalTables(const LocalTables& tables) {
+    Data::BackendTables::SetRouteForTesting([tables](const std::string& query, Data::BackendFetch) {
+        Data::BackendTableReply reply;
+        std::string error;
+        if (auto rows = tables.Answer(query, &error)) {
+            reply.count = static_cast<int>(rows->size());
+            reply.items = std::move(*rows);
+        } else {
+            reply.error = error;
+        }
+        return Engine::Promise<Data::BackendTableReply>::Resolved(std::move(reply));
+    });
+}
+
+Match::MatchManager* Manager() { return Match::MatchManager::Current(); }
+
+const Match::IPlayer* LocalPlayer() {
+    auto* manager = Manager();
+    auto* players = manager ? manager->PlayerEntitiesManager() : nullptr;
+    return players ? players->LocalPlayer() : nullptr;
+}
+
+Engine::Net::NetworkLayer* Layer() {
+    auto* service = MatchNetworkService::Instance();
+    return service ? service->Layer() : nullptr;
+}
+
+}  // namespace
+
+HeadlessClient::HeadlessClient(HeadlessOptions options, std::FILE* out)
+    : _options(std::move(options)), _out(out), _endListener(std::make_unique<EndListener>()) {}
+
+HeadlessClient::~HeadlessClient() {
+    if (Match::IMatchUI::Instance() == &_ui) Match::IMatchUI::Install(nullptr);
+    if (auto* layer = Layer()) layer->RemoveListener(_endListener.get());
+}
+
+bool HeadlessClient::Start() {
+    Match::InstallShellHooks();
+    Match::MatchComposition::Install();
+    _masks = MatchServiceHooks::LayerMaskSettingsAsset();
+    if (!_masks) {
+        std::fprintf(_out, "{\"error\":\"no layer mask settings in the content\"}\n");
+        return false;
+    }
+    Engine::GameObject::Create("GameData")->AddComponent<Data::GameData>();
+    Data::MatchTypeContent::BuildLoaders(false);
+    // The characters and attacks the match's entities are set up from.
+    InstallLocalTables(LocalTables(_options.tableFolders));
+    Data::BackendRuvanDataStore::LoadData()
+        .Then([] { return Data::BackendAttacksDataStore::LoadData(); })
+        .Then([] {
+            if (auto* gameData = Data::GameData::Instance()) gameData->AddAttacksDataToRuvans();
+        })
+        .Catch([this](const Engine::Error& error) {
+            std::fprintf(_out, "{\"error\":\"game tables: %s\"}\n", Engine::ErrorMessage(error).c_str());
+        });
+    Match::MatchScene::Register();
+    Match::MatchService::Initialize(_masks.get());
+    Match::MatchService::SetEnvironment(Match::MatchEnvironment::ClientOnly);
+    Infrastructure::Services::MatchContext::SetStartedMatchTypeData(_options.matchType, false, 0);
+    Match::IMatchUI::Install(&_ui);
+
+    MatchNetworkService* service = MatchNetworkService::CreateNew();
+    const std::string name = _options.name;
+    MatchNetworkService::ConnectTokenPlayerName = [name] { return name; };
+    Match::Networking::ConnectToServerData data{_options.host, _options.port, _options.secret};
+    service->SetLastMatchStarted(data);
+    _lastConnectAttempt = Engine::Time::GameTime();
+    service->ConnectToRemoteServerInternal(data).Catch([this](const Engine::Error& error) {
+        std::fprintf(_out, "{\"error\":\"connect: %s\"}\n", Engine::ErrorMessage(error).c_str());
+    });
+    return true;
+}
+
+ClientStatus HeadlessClient::Snapshot() const {
+    ClientStatus status;
+    status.time = Engine::Time::GameTime();
+    auto* layer = Layer();
+    auto* manager = Manager();
+    if (_reconnectAt >= 0.0) status.phase = "offline";
+    else if (_ended) status.phase = "ended";
+    else if (!layer || !layer->IsConnected() || !manager) status.phase = "connecting";
+    else if (manager->MatchFightingEnabled) status.phase = "fighting";
+    else if (manager->ClientGameStartData) status.phase = "countdown";
+    else status.phase = "waiting";
+    // The ping tracker's when it runs (it comes with the match HUD), else the connection's own.
+    if (layer && layer->IsConnected()) {
+        if (auto* ping = Match::Ping::PingTracker::Instance())
+            status.pingMs = static_cast<float>(ping->LastPingMilliSec());
+        else if (const auto* server = layer->ServerConnection())
+            status.pingMs = server->PingSeconds() * 1000.0f;
+    }
+    if (manager && manager->PlayerEntitiesManager())
+        status.playersAlive =
+            manager->PlayerEntitiesManager()->GetAlivePlayersCount(Match::PlayerEntitiesManager::PlayerType::Regular);
+    if (const Match::IPlayer* local = LocalPlayer()) {
+        status.alive = local->IsAlive();
+        status.hp = local->HP();
+        status.playerId = local->Id();
+        status.botControlled = local->IsBot();
+    }
+    if (layer) {
+        const Engine::Net::NetStats stats = layer->Stats();
+        status.largestDown = stats.largestDatagramReceived;
+        // Counters start again with each layer; a drop below the last value is a new one.
+        auto delta = [](uint64_t now, uint64_t last) { return now >= last ? now - last : now; };
+        status.bytesDown = delta(stats.bytesReceived, _lastBytesDown);
+        status.bytesUp = delta(stats.bytesSent, _lastBytesUp);
+        status.datagramsDown = delta(stats.datagramsReceived, _lastDatagramsDown);
+        status.datagramsUp = delta(stats.datagramsSent, _lastDatagramsUp);
+    }
+    return status;
+}
+
+void HeadlessClient::AfterFrame() {
+    if (_finished) return;
+    const double now = Engine::Time::GameTime();
+    auto* layer = Layer();
+    auto* manager = Manager();
+    if (layer && !_endListener->ended) layer->AddListener(_endListener.get());  // idempotent for a listener already added
+
+    // Back after a drop; and again while a connect attempt is refused (the orchestrator may
+    // hand out the slots a moment before the server takes their secrets) or gets no answer.
+    const bool dueBack = _reconnectAt >= 0.0 && now >= _reconnectAt;
+    const bool retry = _reconnectAt < 0.0 && !_ended && (!layer || !layer->IsConnected()) &&
+                       now - _lastConnectAttempt >= ConnectRetrySeconds && _connectAttempts < ConnectAttemptsMax;
+    if (dueBack || retry) {
+        _reconnectAt = -1.0;
+        _lastConnectAttempt = now;
+        ++_connectAttempts;
+        if (auto* service = MatchNetworkService::Instance()) service->ReconnectToLastMatch().Catch([](const Engine::Error&) {});
+    }
+    if (layer && layer->IsConnected()) _connectAttempts = 0;
+
+    // The script's clock runs from the start of the fighting.
+    if (manager && manager->MatchFightingEnabled && !_ended && _reconnectAt < 0.0) {
+        const double before = _scriptClock;
+        _scriptClock = before < 0.0 ? 0.0 : before + Engine::Time::DeltaTime();
+        if (_options.script) {
+            for (const ScriptStep& step : _options.script->Due(before < 0.0 ? -1.0 : before, _scriptClock)) RunStep(step);
+            _ui.Move.Hold(_options.script->MoveAt(_scriptClock));
+        }
+    }
+
+    // Our rank as this client sees it: first if we are alive at the end, else one more than
+    // the players still alive when we fell (the server's record is the authority).
+    if (const Match::IPlayer* local = LocalPlayer(); local && manager && !_ended) {
+        const bool alive = local->IsAlive();
+        if (_wasAlive && !alive)
+            _aliveWhenWeDied = manager->PlayerEntitiesManager()->GetAlivePlayersCount(Match::PlayerEntitiesManager::PlayerType::Regular) + 1;
+        _wasAlive = alive;
+    }
+    if (!_ended && (_endListener->ended || (manager && manager->MatchEnded()))) {
+        _ended = true;
+        _endedAt = now;
+        _winningTeam = _endListener->winningTeam;
+        _rank = SeenRank();
+        std::fprintf(_out, "%s\n", StatusLine(Snapshot()).c_str());
+    }
+
+    if (now >= _nextStatus) {
+        const ClientStatus status = Snapshot();
+        std::fprintf(_out, "%s\n", StatusLine(status).c_str());
+        std::fflush(_out);
+        if (layer) {
+            const Engine::Net::NetStats stats = layer->Stats();
+            _lastBytesDown = stats.bytesReceived;
+            _lastBytesUp = stats.bytesSent;
+            _lastDatagramsDown = stats.datagramsReceived;
+            _lastDatagramsUp = stats.datagramsSent;
+        }
+        _nextStatus = now + 1.0;
+    }
+    // Two seconds after the end to see it settle, or the time limit.
+    if ((_ended && now - _endedAt >= 2.0) || now >= _options.maxSeconds) Finish();
+}
+
+int HeadlessClient::SeenRank() const {
+    const Match::IPlayer* local = LocalPlayer();
+    if (!local) return 0;
+    if (local->IsAlive() || (_winningTeam >= 0 && local->TeamId() == _winningTeam)) return 1;
+    return _aliveWhenWeDied;
+}
+
+void HeadlessClient::RunStep(const ScriptStep& step) {
+    switch (step.kind) {
+        case StepKind::Move:
+        case StepKind::Stop: break;  // the stick follows MoveAt
+        case StepKind::Fire: Fire(false, step.direction); break;
+        case StepKind::Super: Fire(true, step.direction); break;
+        case StepKind::Drop:
+            if (auto* layer = Layer()) layer->Shutdown();
+            _reconnectAt = Engine::Time::GameTime() + step.seconds;
+            break;
+    }
+}
+
+void HeadlessClient::Fire(bool super, const glm::vec2& direction) {
+    const Match::IPlayer* local = LocalPlayer();
+    if (!local) return;
+    auto* fire = local->SceneObject().GetComponent<Match::PlayerFireController>();
+    if (!fire) return;
+    // Pulled toward the direction and let go at once: the fire controller reads the pull on
+    // release (no pull is a tap, which auto-aims).
+    ScriptedJoystick& stick = super ? _ui.Super : _ui.Regular;
+    stick.Hold(direction);
+    if (super) fire->ClientRequestFireSuperShot();
+    else fire->ClientRequestFireRegularShot();
+    stick.Release();
+}
+
+void HeadlessClient::Finish() {
+    _finished = true;
+    std::fprintf(_out, "%s\n", ResultLine(_rank, _winningTeam, _ended).c_str());
+    std::fflush(_out);
+    Engine::Log::Info("Headless: finished");
+}
+
+}  // namespace Ruvo::Testing::Headless

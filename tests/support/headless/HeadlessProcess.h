@@ -1,0 +1,43 @@
+#pragma once
+// A headless client as a child process, for tests: started with an argument vector (no
+// shell) and the slot's secret in its environment, its output read line by line without
+// blocking, killed with the test process if that dies first, and stopped by its
+// destructor.
+#include <sys/types.h>
+
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace Ruvo::Testing::Headless {
+
+class HeadlessProcess {
+public:
+    HeadlessProcess(std::string executable, std::vector<std::string> args, std::string secret);
+    ~HeadlessProcess();
+    HeadlessProcess(const HeadlessProcess&) = delete;
+    HeadlessProcess& operator=(const HeadlessProcess&) = delete;
+
+    bool Start(std::string* error);
+    // Reads what has arrived; JSON lines go to Lines(), every line to Output().
+    void Poll();
+    const std::vector<nlohmann::json>& Lines() const { return _lines; }
+    const std::string& Output() const { return _output; }
+    // True once the process ended (its exit code then in ExitCode()).
+    bool Exited();
+    int ExitCode() const { return _exitCode; }
+    void Kill();
+
+private:
+    std::string _executable;
+    std::vector<std::string> _args;
+    std::string _secret;
+    pid_t _pid = -1;
+    int _fd = -1;
+    std::string _pending, _output;
+    std::vector<nlohmann::json> _lines;
+    int _exitCode = -1;
+};
+
+}  // namespace Ruvo::Testing::Headless

@@ -1,0 +1,30 @@
+#include "tests/support/headless/StatusLine.h"
+
+#include <cmath>
+
+#include <nlohmann/json.hpp>
+
+namespace Ruvo::Testing::Headless {
+
+std::string StatusLine(const ClientStatus& status) {
+    nlohmann::json line = {{"status", status.phase},
+                           {"t", std::round(status.time * 100.0) / 100.0},
+                           {"alive", status.alive},
+                           {"hp", status.hp},
+                           {"player", status.playerId},
+                           {"players_alive", status.playersAlive}};
+    // No ping yet is a null, never a made-up zero.
+    line["ping_ms"] = status.pingMs ? nlohmann::json(std::round(*status.pingMs * 10.0) / 10.0) : nlohmann::json();
+    if (status.botControlled) line["bot"] = true;
+    line["net"] = {{"down_bytes", status.bytesDown},         {"up_bytes", status.bytesUp},
+                   {"down_datagrams", status.datagramsDown}, {"up_datagrams", status.datagramsUp},
+                   {"largest_down", status.largestDown}};
+    return line.dump();
+}
+
+std::string ResultLine(int rank, int winningTeam, bool ended) {
+    return nlohmann::json{{"result", ended ? "ended" : "unfinished"}, {"rank", rank}, {"winning_team", winningTeam}}
+        .dump();
+}
+
+}  // namespace Ruvo::Testing::Headless
