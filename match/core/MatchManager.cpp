@@ -55,7 +55,7 @@ void MatchManager::Start() {
     // The match scene's listeners hear the network layer while the scene lives.
     if (auto* layer = Layer()) {
         layer->AddListener(this);
-        if (_playerEntitiesManager) layer->AddListener(_playerEntitiesManager);
+        if (_playerEntitiesManager) _playerEntitiesManager->StartListening(*layer);
         if (_teamsManager) layer->AddListener(_teamsManager);
     }
     if (MatchService::EnvironmentHasAuthority()) StartRoutine(AuthorityInitializeMatch());

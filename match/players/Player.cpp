@@ -285,7 +285,8 @@ bool Player::AmIInvisibleAndSearcherDidntSeeMeBecomeInvisible(const IBotPlayer& 
 // ---- attach
 
 void Player::Attached(Engine::Net::NetEntity& entity) {
-    if (!MatchService::HasManager()) return;
+    if (!MatchService::HasManager() || _attachCompleted) return;
+    _attachCompleted = true;
     if (!_entity) _entity = &entity;
     if (!_ruvanData) {
         auto token = std::dynamic_pointer_cast<::PlayerConnectionToken>(entity.AttachToken());

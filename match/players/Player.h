@@ -288,6 +288,9 @@ private:
     IPlayerNavigator* _navigator = nullptr;
     bool _isNPC = false;
     bool _initialized = false;
+    // The attach ran inside a match (an entity that attached before the match's manager existed
+    // has it completed when the player entities registry starts listening).
+    bool _attachCompleted = false;
     std::string _skinId;
     int _humanPlayerTournamentEntryLevel = 0;
     bool _humanPlayerTournamentEntryLevelSet = false;

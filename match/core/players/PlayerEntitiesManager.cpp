@@ -7,6 +7,7 @@
 #include "contracts/players/IPlayer.h"
 #include "contracts/players/PlayerMatchHooks.h"
 #include "engine/core/Log.h"
+#include "engine/netcode/EntityBehaviour.h"
 #include "engine/netcode/NetEntity.h"
 #include "engine/netcode/NetworkLayer.h"
 #include "foundation/pemrik/TweenUtils.h"
@@ -27,6 +28,18 @@ void PlayerEntitiesManager::EntityAttached(Engine::Net::NetEntity& entity) {
     IPlayer* player = PlayerOfEntity(entity);
     if (!player) return;
     RegisterPlayer(*player);
+}
+
+void PlayerEntitiesManager::StartListening(Engine::Net::NetworkLayer& layer) {
+    layer.AddListener(this);
+    for (Engine::Net::NetEntity* entity : layer.Entities()) {
+        if (!entity || !entity->IsAttached()) continue;
+        IPlayer* player = PlayerOfEntity(*entity);
+        if (!player || std::find(_players.begin(), _players.end(), player) != _players.end()) continue;
+        // Its own attach was skipped while no match was running here: it completes it now.
+        if (auto* behaviour = dynamic_cast<Engine::Net::IEntityBehaviour*>(player)) behaviour->Attached(*entity);
+        RegisterPlayer(*player);
+    }
 }
 
 void PlayerEntitiesManager::RegisterPlayer(IPlayer& player) {

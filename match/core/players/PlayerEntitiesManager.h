@@ -15,6 +15,10 @@
 #include "engine/core/CallbackList.h"
 #include "match/net/schema/GlobalEventListener.h"
 
+namespace Engine::Net {
+class NetworkLayer;
+}
+
 namespace Ruvo::Match {
 
 class IPlayer;
@@ -38,6 +42,9 @@ public:
     void EntityAttached(Engine::Net::NetEntity& entity) override;
     // Registers a player directly (what EntityAttached does once it has found the player).
     void RegisterPlayer(IPlayer& player);
+    // Starts hearing `layer` and takes the player entities already attached to it: on a client
+    // they arrive with the server's accept, before the match scene's manager starts.
+    void StartListening(Engine::Net::NetworkLayer& layer);
 
     // ---- IPlayerEntitiesManager
     int AuthorityGetNewPlayerId(IPlayer& player) override;

@@ -92,18 +92,20 @@ void MatchNetworkService::Update() {
         if (_connectRoutine.IsRunning()) StopRoutine(_connectRoutine);
         _connectRoutine = {};
         TryShutdown();
-        if (_pendingConnect.IsPending()) _pendingConnect.Reject("Timeout trying to connect");
+        if (_pendingConnect && _pendingConnect->IsPending()) _pendingConnect->Reject("Timeout trying to connect");
         if (OnConnectDeadlinePassed) OnConnectDeadlinePassed();
     }
 }
 
 Engine::Promise<void> MatchNetworkService::ConnectToRemoteServerInternal(const ConnectToServerData& data) {
     if (_connectRoutine.IsRunning()) StopRoutine(_connectRoutine);
-    if (_pendingConnect.IsPending()) _pendingConnect.Reject("A newer connect attempt replaced this one");
+    // Only a promise handed out before is rejected: there is none before the first attempt.
+    if (_pendingConnect && _pendingConnect->IsPending())
+        _pendingConnect->Reject("A newer connect attempt replaced this one");
     _pendingConnect = Engine::Promise<void>();
     _nextAbortTime = Engine::Time::RealtimeSinceStartup() + MatchConnectionAbortTimeout();
-    _connectRoutine = StartRoutine(ConnectRoutine(data, _pendingConnect));
-    return _pendingConnect;
+    _connectRoutine = StartRoutine(ConnectRoutine(data, *_pendingConnect));
+    return *_pendingConnect;
 }
 
 Engine::Promise<void> MatchNetworkService::ReconnectToLastMatch() {
@@ -172,18 +174,18 @@ void MatchNetworkService::StartFailed(const Engine::Net::DisconnectReason& reaso
 
 void MatchNetworkService::SceneLoadRequested(const std::string& sceneName) {
     // The host loads its own scene (StartMatchScene); a joined client takes the one the server
-    // names, replacing what is shown.
+    // names, replacing what is shown. Built at once, inside the accept: the entities that follow
+    // the accept in the same packet are made in the match scene (a load completing frames later
+    // would destroy them with the scene they were made in), and the match scene's managers take
+    // them when they start.
     if (!_layer || _layer->IsServer()) return;
     if (!Engine::SceneManager::HasScene(sceneName)) {
         Log::Error(Stamp() + "The match server's scene \"" + sceneName + "\" is not registered");
         return;
     }
     Log::Info(Stamp() + "Loading the match server's scene " + sceneName);
-    Engine::SceneManager::LoadSceneAsync(sceneName, Engine::LoadSceneMode::Single)
-        ->Completion()
-        .Catch([](const Engine::Error& error) {
-            Log::Error(Stamp() + "Loading the match scene failed: " + Engine::ErrorMessage(error));
-        });
+    if (!Engine::SceneManager::LoadScene(sceneName, Engine::LoadSceneMode::Single))
+        Log::Error(Stamp() + "Loading the match scene failed: " + sceneName);
 }
 
 void MatchNetworkService::TryShutdown() {

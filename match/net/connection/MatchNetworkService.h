@@ -105,7 +105,8 @@ private:
     std::unique_ptr<Engine::Net::FrameLoopDriver> _driver;
     Ruvo::Match::Net::NetworkTokenRegistrer* _tokenRegistrer = nullptr;
     std::optional<ConnectToServerData> _lastMatchStarted;
-    Engine::Promise<void> _pendingConnect;
+    // The promise of the running connect attempt; none before the first.
+    std::optional<Engine::Promise<void>> _pendingConnect;
     Engine::RoutineHandle _connectRoutine;
 };
 

@@ -33,18 +33,10 @@ namespace Ruvo::Testing::Headless {
 
 using Match::Networking::MatchNetworkService;
 
-// The match's end as the server announces it; and the server's scene, loaded when the
-// server names it on accepting the connection (nothing in the client's own start-up does
-// that yet for a process that joins by address).
+// The match's end as the server announces it (the match network service loads the scene the
+// server names on accepting the connection).
 class EndListener : public Match::Net::GlobalEventListener {
 public:
-    void SceneLoadRequested(const std::string& sceneName) override {
-        if (!Engine::SceneManager::HasScene(sceneName)) return;
-        // At once, inside the accept: the match manager must be there before the entities
-        // that follow the accept in the same packet attach.
-        Engine::Log::Info("Headless: loading the server's scene " + sceneName);
-        Engine::SceneManager::LoadScene(sceneName);
-    }
     int winningTeam = -1;
     bool ended = false;
     void OnEvent(Match::Net::MatchEndedEvent& event) override {

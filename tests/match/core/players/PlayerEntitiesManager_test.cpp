@@ -3,11 +3,16 @@
 // and the spectate choice; in local play the kill reaches the kill feed without an event.
 #include "match/core/players/PlayerEntitiesManager.h"
 
+#include <map>
+
 #include <gtest/gtest.h>
 
 #include "contracts/account/MatchAccountHooks.h"
 #include "contracts/matchclient/MatchClientHooks.h"
 #include "engine/core/Scene.h"
+#include "engine/netcode/EntityBehaviour.h"
+#include "engine/netcode/NetEntity.h"
+#include "match/net/schema/NetworkTemplates.h"
 #include "match/core/MatchSettingsStore.h"
 #include "match/core/MatchUtils.h"
 #include "match/net/schema/MatchFlowEvents.h"
@@ -87,6 +92,51 @@ TEST_F(PlayerViewsTest, TheConnectionDataNamesTheLocalPlayerOnceItsEntityArrives
     ASSERT_TRUE(FramesUntil([&] { return log.Contains("LocalPlayer was already set. Was this event received twice?"); }));
     EXPECT_EQ(players->LocalPlayer(), four);
     EXPECT_EQ(hud->countdowns.size(), 1u);
+}
+
+// A client's player entities come with the server's accept, before the match scene's registry
+// listens: starting to listen takes them, completing each one's attach, and a later one still
+// arrives the usual way; an entity that is not a player is left alone.
+class EntityPlayer : public ViewPlayer, public Engine::Net::IEntityBehaviour {
+public:
+    void Attached(Engine::Net::NetEntity&) override { ++attaches; }
+    int attaches = 0;
+};
+
+TEST_F(PlayerViewsTest, StartingToListenTakesThePlayerEntitiesAlreadyAttached) {
+    Start("battle_royale");
+    Client().RemoveListener(players);
+    std::map<Engine::Net::NetEntity*, EntityPlayer*> byEntity;
+    Engine::Net::NetEntity* notAPlayer = nullptr;
+    auto previous = Match::PlayerEntitiesManager::PlayerOfEntity;
+    Match::PlayerEntitiesManager::PlayerOfEntity = [&](Engine::Net::NetEntity& e) -> Match::IPlayer* {
+        if (&e == notAPlayer) return nullptr;
+        auto& p = byEntity[&e];
+        if (!p) {
+            p = Engine::GameObject::Create("EntityPlayer")->AddComponent<EntityPlayer>();
+            p->id = static_cast<int>(byEntity.size());
+        }
+        return p;
+    };
+    auto clientEntities = [&] { return Client().Entities().size(); };
+    Server().Instantiate(Match::Net::NetworkTemplates::Player);
+    Server().Instantiate(Match::Net::NetworkTemplates::Player);
+    ASSERT_TRUE(FramesUntil([&] { return clientEntities() == 2; }));
+    notAPlayer = Client().Entities()[1];
+    EXPECT_TRUE(players->Players().empty());
+
+    players->StartListening(Client());
+    ASSERT_EQ(players->Players().size(), 1u);
+    auto* first = dynamic_cast<EntityPlayer*>(players->Players()[0]);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->attaches, 1);
+    EXPECT_EQ(players->ClientPlayersCount(false), 1);
+
+    Server().Instantiate(Match::Net::NetworkTemplates::Player);
+    ASSERT_TRUE(FramesUntil([&] { return players->Players().size() == 2; }));
+    EXPECT_EQ(dynamic_cast<EntityPlayer*>(players->Players()[1])->attaches, 0);  // the engine attached it
+    EXPECT_FALSE(log.Contains("Player already exists!"));
+    Match::PlayerEntitiesManager::PlayerOfEntity = previous;
 }
 
 TEST_F(PlayerViewsTest, ADeadJoinerOfASoloMatchSpectatesTheFirstAlivePlayer) {

@@ -123,6 +123,9 @@ protected:
         ASSERT_TRUE(server->StartServer(0, "Match", "127.0.0.1"));
         serverDriver = std::make_unique<Engine::Net::FrameLoopDriver>(*server);
         MatchNetworkService::OnConnectDeadlinePassed = [this] { ++deadlines; };
+        // The scene the server names; its builder counts the loads (a later test's builder
+        // replaces it under the same name).
+        Engine::SceneManager::RegisterScene("Match", [this](Engine::Scene&) { ++sceneBuilds; });
     }
     void TearDown() override {
         MatchNetworkService::OnConnectDeadlinePassed = [] {};
@@ -139,6 +142,7 @@ protected:
     std::unique_ptr<Engine::Net::NetworkLayer> server;
     std::unique_ptr<Engine::Net::FrameLoopDriver> serverDriver;
     int deadlines = 0;
+    int sceneBuilds = 0;
 };
 
 TEST_F(MatchClientConnectTest, ReconnectToLastMatchConnectsToTheRecordedMatchWithItsSecret) {
@@ -150,9 +154,17 @@ TEST_F(MatchClientConnectTest, ReconnectToLastMatchConnectsToTheRecordedMatchWit
 
     service->SetLastMatchStarted({"127.0.0.1", server->LocalPort(), "SLOT-SECRET"});
     auto connect = service->ReconnectToLastMatch();
-    ASSERT_TRUE(rt.StepUntil([&] { return ServerSideSecret() == "SLOT-SECRET"; }, 600));
-    EXPECT_TRUE(service->Layer()->IsConnected());
-    EXPECT_TRUE(connect.IsPending()) << "no match scene yet: the connect waits for the match manager";
+    // The server's scene is built inside the accept: the entities that follow it in the same
+    // packet are made in the match scene.
+    ASSERT_TRUE(rt.StepUntil([&] { return service->Layer()->IsConnected(); }, 600));
+    EXPECT_EQ(sceneBuilds, 1);
+    EXPECT_TRUE(Engine::SceneManager::IsSceneLoaded("Match"));
+    EXPECT_TRUE(log.Contains("Loading the match server's scene Match"));
+    EXPECT_EQ(ServerSideSecret(), "SLOT-SECRET");
+    EXPECT_TRUE(connect.IsPending()) << "no match manager in the scene: the connect waits for one";
+    // The first connect attempt replaced no earlier one: nothing was rejected.
+    EXPECT_FALSE(log.Contains("Unhandled promise rejection"));
+    EXPECT_FALSE(log.Contains("A newer connect attempt replaced this one"));
     EXPECT_TRUE(log.Contains(" : Reconnecting to match..."));
     EXPECT_FALSE(log.Contains("SLOT-SECRET"));
 }
