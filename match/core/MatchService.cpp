@@ -6,8 +6,10 @@
 #include "engine/core/GuardedCall.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
+#include "foundation/game/scene/TargetSearchingUtils.h"
 #include "match/core/MatchConfigurationRefused.h"
 #include "match/core/MatchLogTime.h"
+#include "match/core/RuvoLayerMaskSettings.h"
 #include "match/core/config/MatchConfigValidator.h"
 #include "match/core/data/GameData.h"
 #include "match/core/data/MatchTypeData.h"
@@ -21,6 +23,8 @@ void MatchService::Initialize(const Core::RuvoLayerMaskSettings* settings) {
     }
     if (!settings) throw std::invalid_argument("MatchService.Initialize: Layer mask settings cannot be null");
     _layerMaskSettings = settings;
+    // The sight checks of the target searches see the match's vision blockers from now on.
+    Utils::TargetSearchingUtils::VisionBlockersMask = settings->GetMask(Core::RuvoLayerMaskType::VisionBlockers);
     _isInitialize = true;
 }
 
@@ -193,6 +197,7 @@ void MatchService::ResetForTesting() {
     _environment = MatchEnvironment::AuthorityOnly;
     _latestMatchConfigurationString.reset();
     _layerMaskSettings = nullptr;
+    Utils::TargetSearchingUtils::VisionBlockersMask = Engine::Physics::NoLayers;
     _clientBasicAssetsLoadedListeners.clear();
     _clientTeamsAssetsLoadedListeners.clear();
     _authorityArenaLoadedListeners.clear();

@@ -8,6 +8,7 @@
 #include "engine/core/Log.h"
 #include "match/core/MatchConfigurationRefused.h"
 #include "match/core/RuvoLayerMaskSettings.h"
+#include "foundation/game/scene/TargetSearchingUtils.h"
 #include "tests/match/core/GameDataFixture.h"
 
 using namespace Ruvo::Match;
@@ -89,6 +90,17 @@ TEST_F(MatchServiceTest, InitializeKeepsTheFirstSettingsAndRefusesNone) {
     EXPECT_TRUE(log.Contains(" : MatchService.Initialize: Already initialized"));
     EXPECT_EQ(MatchService::LayerMaskSettings(), &masks);
     EXPECT_TRUE(MatchService::IsInitialize());
+}
+
+// The target searches' sight checks take the vision blockers of the settings the service keeps.
+TEST_F(MatchServiceTest, InitializeGivesTheSightChecksTheVisionBlockers) {
+    masks._blockVisionMask = 0b100100u;
+    MatchService::Initialize(&masks);
+    EXPECT_EQ(Ruvo::Utils::TargetSearchingUtils::VisionBlockersMask,
+              masks.GetMask(Core::RuvoLayerMaskType::VisionBlockers));
+    EXPECT_NE(Ruvo::Utils::TargetSearchingUtils::VisionBlockersMask, Engine::Physics::NoLayers);
+    MatchService::ResetForTesting();
+    EXPECT_EQ(Ruvo::Utils::TargetSearchingUtils::VisionBlockersMask, Engine::Physics::NoLayers);
 }
 
 TEST_F(MatchServiceTest, EnvironmentPredicates) {
