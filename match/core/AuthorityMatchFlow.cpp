@@ -94,8 +94,6 @@ Engine::Routine AuthorityMatchFlow::DedicatedServerFlow() {
         Log::Error("Attempting to start dedicated server twice!!");
         co_return;
     }
-    BaseMatchTypeProcessor* processor = manager->Processor();
-    if (processor) processor->AuthorityLoadMatchAssets().Done();
     const AbstractMatchConfig config = *manager->GeneralMatchConfig();
     const std::string matchType = config.match_type;
     const bool tournament = manager->IsTournament();
@@ -106,8 +104,10 @@ Engine::Routine AuthorityMatchFlow::DedicatedServerFlow() {
     const auto& botSettings = Bots::BotSettingsManager::DifficultySettings;
     manager->AuthoritySetBotDifficulty(CalculateBotDifficulty(config, tournament),
                                        botSettings ? botSettings->human_player_replacement_difficulty : 0.0f);
-    for (const PlayerCreationProperties& properties : CreatePlayers(config)) CreatePlayer(properties);
 
+    // The backend's replies are awaited before the arena and the players exist: how many frames
+    // they take depends on real I/O, and nothing of the match may run (doors drawing from the
+    // general random source, bots' timers) while they are awaited, or one seed would not replay.
     // Every backend wait is bounded (MatchUtils bounds the rewards configuration itself).
     auto rewardsDone = std::make_shared<bool>(false);
     MatchUtils::LoadMatchRewardsConfiguration(matchType, tournament)
@@ -136,6 +136,15 @@ Engine::Routine AuthorityMatchFlow::DedicatedServerFlow() {
             Log::Error(Stamp() + "Golden crate settings did not arrive in time; the match goes on without golden crates");
         });
         while (!*cratesDone) co_await Engine::NextFrame{};
+    }
+    manager = MatchManager::Current();
+    if (!manager || MatchService::CurrentMatchId() != _matchId) co_return;
+
+    BaseMatchTypeProcessor* processor = manager->Processor();
+    if (processor) processor->AuthorityLoadMatchAssets().Done();
+    for (const PlayerCreationProperties& properties : CreatePlayers(config)) CreatePlayer(properties);
+
+    if (ProcessRole::IsDedicatedServer()) {
         while (!MatchService::AreProcessorAndArenaReady()) {
             if (MatchService::CurrentMatchId() != _matchId) co_return;
             co_await Engine::NextFrame{};

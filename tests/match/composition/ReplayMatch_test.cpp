@@ -81,10 +81,12 @@ nlohmann::json RunLeg(int seed, const std::string& dir) {
     return nlohmann::json::parse(in, nullptr, false);
 }
 
-// Disabled: two runs of one seed diverge within the first seconds of the fight (positions
-// apart by metres after 60 s), so the authority's simulation is not yet deterministic for a
-// configuration and seed once the real players, arena and bots are joined. Run it with
-// --gtest_also_run_disabled_tests while chasing the divergence.
+// Disabled: the match now begins on frames that no longer depend on the backend's replies, and
+// about half of the runs of one seed replay exactly; the others drift by a millimetre from the
+// thirteenth frame of the fight and end one frame apart, then grow metres apart. The game time at
+// which the match begins still differs by whole frames from run to run, and timings computed in
+// single precision from that absolute time (e.g. "now - last seen" in the players' position
+// estimates) round differently. Run it with --gtest_also_run_disabled_tests while chasing that.
 TEST(ReplayMatch, DISABLED_SameSeedSameMatchOtherSeedOtherMatch) {
     Engine::Testing::TempDir dir;
     const nlohmann::json first = RunLeg(11, dir.Str());

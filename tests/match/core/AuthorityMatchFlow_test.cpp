@@ -247,6 +247,26 @@ TEST_F(AuthorityMatchFlowTest, BackendWaitsHaveDeadlinesAndTheMatchGoesOn) {
     EXPECT_TRUE(log.Contains("Golden crate settings did not arrive in time"));
 }
 
+// However long the backend takes to answer, nothing of the match exists to run meanwhile: the
+// frames of a backend wait depend on real I/O, and players or an arena ticking through them
+// would make one seed play differently from run to run.
+TEST_F(AuthorityMatchFlowTest, NoPlayerExistsWhileABackendReplyIsAwaited) {
+    Engine::Promise<void> crates;
+    ArenaMatchHooks::LoadGoldenCrateSettings = [crates](const std::string&, bool) { return crates; };
+    MatchService::SetMatchConfigurationString(Config("battle_royale", 0, 4));
+    Engine::SceneManager::LoadSceneAsync(MatchScene::SceneName, Engine::LoadSceneMode::Single);
+    ASSERT_TRUE(rt.StepUntil([] { return Manager() && Manager()->DidAuthorityFlowStart; }, 200, 0.1));
+    rt.StepFrames(20, 0.1);
+    EXPECT_EQ(Register().GetAll().size(), 0u);
+    ASSERT_TRUE(Manager()->PlayerEntitiesManager());
+    EXPECT_TRUE(Manager()->PlayerEntitiesManager()->Players().empty());
+    EXPECT_EQ(arena, nullptr);
+    crates.Resolve();
+    rt.StepFrames(1, 0.1);
+    EXPECT_EQ(Register().GetAll().size(), 4u);
+    EXPECT_TRUE(StepUntilFighting(40));
+}
+
 TEST_F(AuthorityMatchFlowTest, ElapsedMatchTimeStartsWithTheAnnouncementNotWithTheHost) {
     rt.StepFrames(100, 1.0);  // the host ran long before the configuration came
     StartMatch(Config("battle_royale", 1, 2));
