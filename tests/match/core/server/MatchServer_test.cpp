@@ -184,7 +184,8 @@ TEST_F(MatchServerTest, TwoHumansOfSixFromConfigurationToResultsAndExit) {
     backend->Post("/__test/link/initialize_game", {{"config", kConfig}});
     ASSERT_TRUE(PumpUntil([] { return MatchManager::Current() && MatchManager::Current()->DidAuthorityFlowStart; }));
     auto* manager = MatchManager::Current();
-    // 2 human slots, then 4 bots.
+    // 2 human slots, then 4 bots, once the backend's replies are in.
+    ASSERT_TRUE(PumpUntil([&] { return manager->AuthorityMatchPlayerManager->GetAll().size() == 6u; }));
     const auto slots = manager->AuthorityMatchPlayerManager->GetAll();
     ASSERT_EQ(slots.size(), 6u);
     EXPECT_EQ(slots[0].AccountId, "acc-1");
