@@ -14,13 +14,17 @@
 #include "match/composition/CompositionAccess.h"
 #include "match/composition/PlayersMatchView.h"
 #include "match/core/MatchManager.h"
+#include "match/core/MatchScene.h"
 #include "match/core/MatchService.h"
 #include "match/core/data/MatchTypeData.h"
 #include "match/core/players/PlayerEntitiesManager.h"
 #include "match/net/connection/MatchNetworkService.h"
 #include "match/players/Player.h"
 #include "match/players/PlayerEntity.h"
+#include "match/players/PlayerEventsManager.h"
 #include "match/players/PlayersInstall.h"
+#include "match/players/PlayersInvincibilityManager.h"
+#include "match/players/combat/AttackEventsManager.h"
 
 namespace Ruvo::Match {
 
@@ -65,6 +69,16 @@ void MatchComposition::Install() {
     };
     Networking::MatchNetworkService::OnLayerMade = [](Engine::Net::NetworkLayer& layer) {
         PlayerEntity::InstallEntitySetup(layer);
+    };
+    // The match's attack and player event managers (without them no shot creates an attack
+    // object and no fire request is heard) and its invincibility manager live on the match
+    // scene's root, bound to the match layer that is up when the scene is made.
+    MatchScene::AddSceneComponents = [](Engine::GameObject& root) {
+        auto* service = Networking::MatchNetworkService::Instance();
+        Engine::Net::NetworkLayer* layer = service ? service->Layer() : nullptr;
+        root.AddComponent<AttackEventsManager>()->BindLayer(layer);
+        root.AddComponent<PlayerEventsManager>()->BindLayer(layer);
+        root.AddComponent<PlayersInvincibilityManager>();
     };
     Composition::InstallArenaHosts();
     Composition::InstallStormSettings();

@@ -38,6 +38,7 @@ void MatchScene::Register() {
         auto* teams = root->AddComponent<MatchTeamsManager>();
         auto* manager = root->AddComponent<MatchManager>();
         manager->WireManagers(players, teams);
+        if (AddSceneComponents) AddSceneComponents(*root);
     });
 }
 

@@ -36,6 +36,9 @@ TEST_P(BotsOnlyMatchTest, EndsByItsRuleReportsAndQuits) {
         std::fprintf(stderr, "ended at %f, longest still %f (player %d)\n", run.EndedAt, run.LongestStillSeconds,
                      run.LongestStillPlayerId);
     }
+    // The shots hit: players are hurt and die.
+    EXPECT_TRUE(run.AnyHurt);
+    EXPECT_GT(run.Deaths, 0);
     EXPECT_FALSE(run.Results.empty()) << LinkServer().dump();
     ASSERT_TRUE(run.Quit);
     EXPECT_NEAR(run.QuitAt - run.EndedAt, 20.0, 0.5);

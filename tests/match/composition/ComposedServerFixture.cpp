@@ -155,6 +155,7 @@ MatchRun ComposedServerFixture::RunMatch(const std::string& config, double gameS
     MatchManager* manager = MatchManager::Current();
     const double began = Engine::Time::GameTime();
     std::map<int, std::pair<BotSample, double>> stillSince;  // player id -> (last position, since)
+    std::map<int, bool> wasAlive;                            // player id -> alive at the last sample
     auto sample = [&] {
         std::vector<BotSample> frame;
         auto* entities = manager->PlayerEntitiesManager();
@@ -167,6 +168,12 @@ MatchRun ComposedServerFixture::RunMatch(const std::string& config, double gameS
             const glm::vec3 p = bot->Position();
             BotSample s{bot->Id(), p.x, p.z};
             frame.push_back(s);
+            if (fighting) {
+                const bool alive = bot->IsAlive();
+                if (auto it = wasAlive.find(s.PlayerId); it != wasAlive.end() && it->second && !alive) ++run.Deaths;
+                wasAlive[s.PlayerId] = alive;
+                if (alive && bot->HP() < bot->HPMax()) run.AnyHurt = true;
+            }
             auto& [last, since] = stillSince.try_emplace(s.PlayerId, std::make_pair(s, now)).first->second;
             const float moved = std::hypot(s.X - last.X, s.Z - last.Z);
             if (!fighting || !bot->IsAlive() || bot->IsTeleporting() || moved >= StillDistance || HoldsControlPoint(p)) {

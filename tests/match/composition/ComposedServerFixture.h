@@ -33,6 +33,10 @@ struct MatchRun {
     std::vector<std::vector<BotSample>> Samples;  // one entry per frame of the fight
     nlohmann::json Results;                       // every "match_results" record
     std::map<int, int> RankByPlayerId;
+    // During the fight: how often a living bot died, and whether any bot's HP fell below its
+    // maximum.
+    int Deaths = 0;
+    bool AnyHurt = false;
 };
 
 class ComposedServerFixture : public Harlo::Quindle::Testing::BackendFixture {

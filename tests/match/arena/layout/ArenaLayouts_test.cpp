@@ -168,6 +168,8 @@ TEST_F(ArenaLayouts, SolidMaskIsPartOfTheProjectileMask) {
     masks._arenaWalkObstaclesMask = json->at("_arenaWalkObstaclesMask").get<uint32_t>();
     masks._playerLayerMask = json->at("_playerLayerMask").get<uint32_t>();
     EXPECT_EQ(masks._arenaSolidMask & ~masks._arenaProjectileObstacleMask, 0u);
+    // Projectiles hit players: an attack's hit test selects them through the projectile mask.
+    EXPECT_EQ(masks._playerLayerMask & ~masks._arenaProjectileObstacleMask, 0u);
     // The layers the layouts use are the ones the masks select.
     EXPECT_NE(masks._arenaSolidMask & (1u << ArenaLayers::Solid), 0u);
     EXPECT_NE(masks._grassMask & (1u << ArenaLayers::Grass), 0u);
