@@ -16,12 +16,14 @@ const headless = process.argv[3] || path.join(root, 'build', 'tests', 'support',
 const MATCH_LIMIT_MS = Number(process.env.RUVO_RUN_MATCH_LIMIT_MS || 240000);
 const REQUEST = {
   match_type: 'battle_royale', seed: 7, max_players: 10,
+  // A demonstration match of at most 90 s: it ends by its time rule when nobody is left alone.
+  models: { match_settings_v1: [{ match_type: 'battle_royale', max_match_time: 90 }] },
   players: [{ id: 'demo-ann', name: 'Ann', stars: 10, ruvan: 'blaze' }, { id: 'demo-bob', name: 'Bob', stars: 12, ruvan: 'blaze' }],
 };
-// Ann walks and shoots; Bob walks the other way, taps (auto-aim) and drops out for a while.
+// Ann walks and shoots; Bob walks the other way and taps (auto-aim).
 const SCRIPTS = [
   '0:move:0,1;1:fire:0,1;2:fire:1,0;3:move:1,0;4:fire:0,0;6:move:-1,0;7:fire:0,0;9:super:0,1;10:move:0,-1;12:fire:0,0;14:stop',
-  '0:move:0,-1;1:fire:0,0;3:move:-1,0;4:fire:0,0;6:drop:4;12:move:1,1;13:fire:0,0;15:fire:0,0;16:stop',
+  '0:move:0,-1;1:fire:0,0;3:move:-1,0;4:fire:0,0;6:move:0,1;12:move:1,1;13:fire:0,0;15:fire:0,0;16:stop',
 ];
 
 const session = new MatchSession({ ruvo, headless, log: (l) => console.log(l) });
