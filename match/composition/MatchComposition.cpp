@@ -29,6 +29,19 @@
 namespace Ruvo::Match {
 
 namespace {
+// The match scene's event managers and the layer they listen to.
+struct BoundEventManagers {
+    Engine::Net::NetworkLayer* Layer = nullptr;
+    Engine::Handle<AttackEventsManager> Attacks;
+    Engine::Handle<PlayerEventsManager> Events;
+};
+BoundEventManagers& SceneEventManagers() {
+    static BoundEventManagers bound;
+    return bound;
+}
+}  // namespace
+
+namespace {
 bool& InstalledFlag() {
     static bool installed = false;
     return installed;
@@ -76,9 +89,20 @@ void MatchComposition::Install() {
     MatchScene::AddSceneComponents = [](Engine::GameObject& root) {
         auto* service = Networking::MatchNetworkService::Instance();
         Engine::Net::NetworkLayer* layer = service ? service->Layer() : nullptr;
-        root.AddComponent<AttackEventsManager>()->BindLayer(layer);
-        root.AddComponent<PlayerEventsManager>()->BindLayer(layer);
+        auto* attacks = root.AddComponent<AttackEventsManager>();
+        auto* events = root.AddComponent<PlayerEventsManager>();
+        attacks->BindLayer(layer);
+        events->BindLayer(layer);
         root.AddComponent<PlayersInvincibilityManager>();
+        SceneEventManagers() = {layer, Engine::Handle<AttackEventsManager>(attacks), Engine::Handle<PlayerEventsManager>(events)};
+    };
+    // A layer that goes first takes the scene's managers off itself, so they never reach it later.
+    Networking::MatchNetworkService::OnLayerGoing = [](Engine::Net::NetworkLayer& layer) {
+        BoundEventManagers& bound = SceneEventManagers();
+        if (bound.Layer != &layer) return;
+        if (AttackEventsManager* attacks = bound.Attacks.Get()) attacks->BindLayer(nullptr);
+        if (PlayerEventsManager* events = bound.Events.Get()) events->BindLayer(nullptr);
+        bound = {};
     };
     Composition::InstallArenaHosts();
     Composition::InstallStormSettings();

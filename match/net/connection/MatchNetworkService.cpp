@@ -47,6 +47,7 @@ void MatchNetworkService::OnDestroy() {
         if (_layer->IsRunning()) _layer->ShutdownImmediate();
         _layer->RemoveListener(this);
         if (_tokenRegistrer) _layer->RemoveListener(_tokenRegistrer);
+        if (OnLayerGoing) OnLayerGoing(*_layer);
     }
     _layer.reset();
 }
@@ -61,6 +62,7 @@ bool MatchNetworkService::LaunchNetwork(const std::string& /*hostname*/, int por
         return false;
     }
     if (!_layer) {
+        if (_layer && OnLayerGoing) OnLayerGoing(*_layer);
         _layer = std::make_unique<Engine::Net::NetworkLayer>(Ruvo::Match::Net::NetworkSchema::Shared(), LayerSettings);
         _tokenRegistrer = GetGameObject().AddComponent<Ruvo::Match::Net::NetworkTokenRegistrer>();
         _layer->AddListener(_tokenRegistrer);
@@ -119,6 +121,7 @@ Engine::Routine MatchNetworkService::ConnectRoutine(ConnectToServerData data, En
     // The host and port only: the secret stays out of the log.
     Log::Info(Stamp() + "Connecting to match at " + data.hostname + ":" + std::to_string(data.port));
     if (!_layer) {
+        if (_layer && OnLayerGoing) OnLayerGoing(*_layer);
         _layer = std::make_unique<Engine::Net::NetworkLayer>(Ruvo::Match::Net::NetworkSchema::Shared(), LayerSettings);
         _tokenRegistrer = GetGameObject().AddComponent<Ruvo::Match::Net::NetworkTokenRegistrer>();
         _layer->AddListener(_tokenRegistrer);

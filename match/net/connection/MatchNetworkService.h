@@ -91,6 +91,8 @@ public:
     // Runs once on each layer the service makes, before it starts (the match's composition
     // installs the player entities' set-up here).
     static inline std::function<void(Engine::Net::NetworkLayer&)> OnLayerMade = [](Engine::Net::NetworkLayer&) {};
+    // Raised just before the service destroys a layer (its own end, or a new layer replacing it).
+    static inline std::function<void(Engine::Net::NetworkLayer&)> OnLayerGoing = [](Engine::Net::NetworkLayer&) {};
 
 private:
     Engine::Routine ServerLaunchRoutine();
