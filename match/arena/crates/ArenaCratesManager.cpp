@@ -8,6 +8,7 @@
 #include "engine/netcode/NetworkLayer.h"
 #include "match/arena/ArenaHosts.h"
 #include "match/arena/ArenaNetLinks.h"
+#include "match/arena/NetListenerRegistration.h"
 #include "match/core/MatchService.h"
 #include "match/net/schema/ArenaObjectEvents.h"
 
@@ -74,10 +75,9 @@ void ArenaCratesManager::CreateClientHalf() {
         Engine::Log::Error("[Crates] ArenaCratesManager: no network layer; the client receives no crate events");
         return;
     }
-    _receiver = GetGameObject().AddComponent<CratesNetReceiver>();
-    _receiver->Bind(*_clientLogic);
-    _receiverLayer = layer;
-    layer->AddListener(_receiver);
+    auto* receiver = GetGameObject().AddComponent<CratesNetReceiver>();
+    receiver->Bind(*_clientLogic);
+    GetGameObject().AddComponent<NetListenerRegistration>()->Register(*layer, *receiver);
 }
 
 void ArenaCratesManager::CreateAuthorityHalf() {
@@ -100,12 +100,6 @@ void ArenaCratesManager::CreateAuthorityHalf() {
     MatchService::AuthorityRegisterForArenaLoaded([handle = Engine::Handle<ArenaCratesManager>(this)] {
         if (auto* manager = handle.Get(); manager && manager->_authorityLogic) manager->_authorityLogic->ArenaLoadedCallback();
     });
-}
-
-void ArenaCratesManager::OnDestroy() {
-    if (_receiver && ArenaHosts::IsCurrentLayer(_receiverLayer)) _receiverLayer->RemoveListener(_receiver);
-    _receiver = nullptr;
-    _receiverLayer = nullptr;
 }
 
 bool ArenaCratesManager::AuthorityReady(const char* operation) const {

@@ -8,6 +8,7 @@
 #include "engine/core/Time.h"
 #include "engine/netcode/NetworkLayer.h"
 #include "match/arena/ArenaHosts.h"
+#include "match/arena/NetListenerRegistration.h"
 #include "match/arena/pickups/PickupsNetLink.h"
 #include "match/core/MatchService.h"
 
@@ -59,10 +60,9 @@ void PickupsManager::CreateClientHalf() {
             Engine::Log::Error("[Pickups] PickupsManager: no network layer; the client receives no pickup events");
             return;
         }
-        _receiver = GetGameObject().AddComponent<PickupsNetReceiver>();
-        _receiver->Bind(*_clientLogic);
-        _receiverLayer = layer;
-        layer->AddListener(_receiver);
+        auto* receiver = GetGameObject().AddComponent<PickupsNetReceiver>();
+        receiver->Bind(*_clientLogic);
+        GetGameObject().AddComponent<NetListenerRegistration>()->Register(*layer, *receiver);
     }
 }
 
@@ -104,12 +104,6 @@ void PickupsManager::CreateAuthorityHalf() {
 
 void PickupsManager::Update() {
     if (_authorityLogic) _authorityLogic->Update(Engine::Time::GameTime());
-}
-
-void PickupsManager::OnDestroy() {
-    if (_receiver && ArenaHosts::IsCurrentLayer(_receiverLayer)) _receiverLayer->RemoveListener(_receiver);
-    _receiver = nullptr;
-    _receiverLayer = nullptr;
 }
 
 bool PickupsManager::AuthorityReady(const char* operation) const {

@@ -7,6 +7,7 @@
 #include "engine/netcode/NetworkLayer.h"
 #include "match/arena/Arena.h"
 #include "match/arena/ArenaHosts.h"
+#include "match/arena/NetListenerRegistration.h"
 #include "match/core/MatchService.h"
 #include "match/net/schema/PlayerEffectEvents.h"
 
@@ -40,8 +41,7 @@ void ArenaTeleporters::Bind(std::unique_ptr<IPlayerTeleportHost> host, std::vect
     });
     if (MatchService::EnvironmentIsClientOnly()) {
         if (Engine::Net::NetworkLayer* layer = ArenaHosts::CurrentLayer()) {
-            _listeningLayer = layer;
-            layer->AddListener(this);
+            GetGameObject().AddComponent<NetListenerRegistration>()->Register(*layer, *this);
         } else {
             Engine::Log::Error("[Teleporters] No network layer; the client receives no teleporter status");
         }
@@ -79,11 +79,6 @@ void ArenaTeleporters::OnEvent(Net::TeleportersStatusEvent& event) {
 
 void ArenaTeleporters::Update() {
     if (_manager && MatchService::EnvironmentHasAuthority()) _manager->Update(Engine::Time::GameTime());
-}
-
-void ArenaTeleporters::OnDestroy() {
-    if (ArenaHosts::IsCurrentLayer(_listeningLayer)) _listeningLayer->RemoveListener(this);
-    _listeningLayer = nullptr;
 }
 
 }  // namespace Ruvo::Match
