@@ -8,6 +8,7 @@
 #include "engine/netcode/NetworkLayer.h"
 #include "match/arena/ArenaHosts.h"
 #include "match/arena/ArenaNetLinks.h"
+#include "match/arena/NetListenerRegistration.h"
 #include "match/core/MatchService.h"
 #include "match/net/schema/ArenaObjectEvents.h"
 
@@ -69,26 +70,25 @@ void ArenaCratesManager::CreateClientHalf() {
         if (auto* manager = handle.Get(); manager && manager->_clientLogic) manager->_clientLogic->CreatePendingCrates();
     });
     if (!MatchService::EnvironmentIsClientOnly()) return;
-    Engine::Net::NetworkLayer* layer = ArenaHosts::NetworkLayer ? ArenaHosts::NetworkLayer() : nullptr;
+    Engine::Net::NetworkLayer* layer = ArenaHosts::CurrentLayer();
     if (!layer) {
         Engine::Log::Error("[Crates] ArenaCratesManager: no network layer; the client receives no crate events");
         return;
     }
-    _receiver = GetGameObject().AddComponent<CratesNetReceiver>();
-    _receiver->Bind(*_clientLogic);
-    _receiverLayer = layer;
-    layer->AddListener(_receiver);
+    auto* receiver = GetGameObject().AddComponent<CratesNetReceiver>();
+    receiver->Bind(*_clientLogic);
+    GetGameObject().AddComponent<NetListenerRegistration>()->Register(*layer, *receiver);
 }
 
 void ArenaCratesManager::CreateAuthorityHalf() {
-    if (!ArenaHosts::CratesAuthorityHost || !(_authorityHost = ArenaHosts::CratesAuthorityHost())) {
+    if (!(_authorityHost = ArenaHosts::Make(ArenaHosts::CratesAuthorityHost))) {
         Engine::Log::Error("[Crates] ArenaCratesManager: no crates authority host installed; the authority half is left out");
         return;
     }
     if (MatchService::EnvironmentIsAuthorityAndClient()) {
         _link = std::make_unique<LocalLink>(*this);
     } else {
-        Engine::Net::NetworkLayer* layer = ArenaHosts::NetworkLayer ? ArenaHosts::NetworkLayer() : nullptr;
+        Engine::Net::NetworkLayer* layer = ArenaHosts::CurrentLayer();
         if (!layer) {
             Engine::Log::Error("[Crates] ArenaCratesManager: no network layer; the authority half is left out");
             _authorityHost.reset();
@@ -100,12 +100,6 @@ void ArenaCratesManager::CreateAuthorityHalf() {
     MatchService::AuthorityRegisterForArenaLoaded([handle = Engine::Handle<ArenaCratesManager>(this)] {
         if (auto* manager = handle.Get(); manager && manager->_authorityLogic) manager->_authorityLogic->ArenaLoadedCallback();
     });
-}
-
-void ArenaCratesManager::OnDestroy() {
-    if (_receiver && ArenaHosts::IsCurrentLayer(_receiverLayer)) _receiverLayer->RemoveListener(_receiver);
-    _receiver = nullptr;
-    _receiverLayer = nullptr;
 }
 
 bool ArenaCratesManager::AuthorityReady(const char* operation) const {

@@ -13,10 +13,6 @@
 #include "match/arena/crates/ArenaCratesManagerClientLogic.h"
 #include "match/net/schema/GlobalEventListener.h"
 
-namespace Engine::Net {
-class NetworkLayer;
-}
-
 namespace Ruvo::Match {
 
 // The four crate events to the client half (events from anyone but the server are refused by
@@ -63,7 +59,6 @@ public:
     void LocalPlayCrateVisibilityUpdate(int id, bool isVisible);
 
     void Start() override;
-    void OnDestroy() override;
 
 private:
     class LocalLink;
@@ -76,8 +71,6 @@ private:
     std::unique_ptr<ICratesClientLink> _link;
     std::unique_ptr<ArenaCratesManagerAuthorityLogic> _authorityLogic;
     std::unique_ptr<ArenaCratesManagerClientLogic> _clientLogic;
-    CratesNetReceiver* _receiver = nullptr;
-    Engine::Net::NetworkLayer* _receiverLayer = nullptr;
 };
 
 }  // namespace Ruvo::Match

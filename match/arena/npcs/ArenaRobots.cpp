@@ -8,6 +8,7 @@
 #include "match/arena/Arena.h"
 #include "match/arena/ArenaHosts.h"
 #include "match/arena/ArenaNetLinks.h"
+#include "match/arena/NetListenerRegistration.h"
 #include "match/arena/npcs/NonePlayerEntitySpawnPoint.h"
 #include "match/core/MatchService.h"
 #include "match/core/data/GameData.h"
@@ -29,7 +30,7 @@ ArenaRobots* ArenaRobots::AddTo(::Arena& arena) {
     const bool authorityHasRobots = arena.NonePlayerEntitySpawnPoints() && !arena.NonePlayerEntitySpawnPoints()->empty();
     if (MatchService::EnvironmentIsAuthorityOnly() && !authorityHasRobots) return nullptr;
     auto* robots = arena.GetGameObject().AddComponent<ArenaRobots>();
-    robots->Bind(RobotData(), ArenaHosts::NetworkLayer ? ArenaHosts::NetworkLayer() : nullptr);
+    robots->Bind(RobotData(), ArenaHosts::CurrentLayer());
     if (MatchService::EnvironmentHasAuthority() && authorityHasRobots) {
         MatchService::AuthorityRegisterForArenaLoaded([handle = Engine::Handle<ArenaRobots>(robots),
                                                        arenaHandle = Engine::Handle<::Arena>(&arena)] {
@@ -63,10 +64,8 @@ void ArenaRobots::Bind(const std::map<Data::NonePlayerArenaEntityType, Data::Non
     MatchService::ClientRegisterForBasicAssetsLoaded([handle = Engine::Handle<ArenaRobots>(this)] {
         if (auto* self = handle.Get(); self && self->_manager) self->_manager->InitClient(Engine::Time::GameTime());
     });
-    if (MatchService::EnvironmentIsClientOnly() && layer) {
-        _listeningLayer = layer;
-        layer->AddListener(this);
-    }
+    if (MatchService::EnvironmentIsClientOnly() && layer)
+        GetGameObject().AddComponent<NetListenerRegistration>()->Register(*layer, *this);
 }
 
 void ArenaRobots::AuthoritySendAllEntitiesToPlayer(const Engine::Net::Connection& connection) {
@@ -90,11 +89,6 @@ void ArenaRobots::OnEvent(Net::NonePlayerEntityDestroyed& event) {
 
 void ArenaRobots::FixedUpdate() {
     if (_manager && MatchService::EnvironmentHasAuthority()) _manager->AuthorityHandleRespawns(Engine::Time::FixedTime());
-}
-
-void ArenaRobots::OnDestroy() {
-    if (ArenaHosts::IsCurrentLayer(_listeningLayer)) _listeningLayer->RemoveListener(this);
-    _listeningLayer = nullptr;
 }
 
 }  // namespace Ruvo::Match

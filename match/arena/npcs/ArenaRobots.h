@@ -35,12 +35,10 @@ public:
     void OnEvent(Net::NonePlayerEntityDestroyed& event) override;
 
     void FixedUpdate() override;
-    void OnDestroy() override;
 
 private:
     std::unique_ptr<INonePlayerEntitiesLink> _link;
     std::unique_ptr<NonePlayerArenaEntitiesManager> _manager;
-    Engine::Net::NetworkLayer* _listeningLayer = nullptr;
 };
 
 }  // namespace Ruvo::Match

@@ -8,6 +8,7 @@
 #include "engine/core/Time.h"
 #include "engine/netcode/NetworkLayer.h"
 #include "match/arena/ArenaHosts.h"
+#include "match/arena/NetListenerRegistration.h"
 #include "match/arena/pickups/PickupsNetLink.h"
 #include "match/core/MatchService.h"
 
@@ -45,7 +46,7 @@ void PickupsManager::EnsureHalves() {
 }
 
 void PickupsManager::CreateClientHalf() {
-    if (!ArenaHosts::PickupsClientHost || !(_clientHost = ArenaHosts::PickupsClientHost())) {
+    if (!(_clientHost = ArenaHosts::Make(ArenaHosts::PickupsClientHost))) {
         Engine::Log::Error("[Pickups] PickupsManager: no pickups client host installed; the client half is left out");
         return;
     }
@@ -54,27 +55,26 @@ void PickupsManager::CreateClientHalf() {
         if (auto* manager = handle.Get(); manager && manager->_clientLogic) manager->_clientLogic->MatchBasicAssetsLoaded();
     });
     if (MatchService::EnvironmentIsClientOnly()) {
-        Engine::Net::NetworkLayer* layer = ArenaHosts::NetworkLayer ? ArenaHosts::NetworkLayer() : nullptr;
+        Engine::Net::NetworkLayer* layer = ArenaHosts::CurrentLayer();
         if (!layer) {
             Engine::Log::Error("[Pickups] PickupsManager: no network layer; the client receives no pickup events");
             return;
         }
-        _receiver = GetGameObject().AddComponent<PickupsNetReceiver>();
-        _receiver->Bind(*_clientLogic);
-        _receiverLayer = layer;
-        layer->AddListener(_receiver);
+        auto* receiver = GetGameObject().AddComponent<PickupsNetReceiver>();
+        receiver->Bind(*_clientLogic);
+        GetGameObject().AddComponent<NetListenerRegistration>()->Register(*layer, *receiver);
     }
 }
 
 void PickupsManager::CreateAuthorityHalf() {
-    if (!ArenaHosts::PickupsAuthorityHost || !(_authorityHost = ArenaHosts::PickupsAuthorityHost())) {
+    if (!(_authorityHost = ArenaHosts::Make(ArenaHosts::PickupsAuthorityHost))) {
         Engine::Log::Error("[Pickups] PickupsManager: no pickups authority host installed; the authority half is left out");
         return;
     }
     if (MatchService::EnvironmentIsAuthorityAndClient()) {
         _link = std::make_unique<LocalLink>(*this);
     } else {
-        Engine::Net::NetworkLayer* layer = ArenaHosts::NetworkLayer ? ArenaHosts::NetworkLayer() : nullptr;
+        Engine::Net::NetworkLayer* layer = ArenaHosts::CurrentLayer();
         if (!layer) {
             Engine::Log::Error("[Pickups] PickupsManager: no network layer; the authority half is left out");
             _authorityHost.reset();
@@ -104,12 +104,6 @@ void PickupsManager::CreateAuthorityHalf() {
 
 void PickupsManager::Update() {
     if (_authorityLogic) _authorityLogic->Update(Engine::Time::GameTime());
-}
-
-void PickupsManager::OnDestroy() {
-    if (_receiver && ArenaHosts::IsCurrentLayer(_receiverLayer)) _receiverLayer->RemoveListener(_receiver);
-    _receiver = nullptr;
-    _receiverLayer = nullptr;
 }
 
 bool PickupsManager::AuthorityReady(const char* operation) const {

@@ -13,13 +13,7 @@
 #include "match/arena/pickups/PickupsManagerAuthorityLogic.h"
 #include "match/arena/pickups/PickupsManagerClientLogic.h"
 
-namespace Engine::Net {
-class NetworkLayer;
-}
-
 namespace Ruvo::Match {
-
-class PickupsNetReceiver;
 
 class PickupsManager : public Engine::Component, public IPickupsManager {
 public:
@@ -65,7 +59,6 @@ public:
 
     void Start() override;
     void Update() override;
-    void OnDestroy() override;
 
 private:
     class LocalLink;
@@ -79,8 +72,6 @@ private:
     std::unique_ptr<IPickupsClientLink> _link;
     std::unique_ptr<PickupsManagerAuthorityLogic> _authorityLogic;
     std::unique_ptr<PickupsManagerClientLogic> _clientLogic;
-    PickupsNetReceiver* _receiver = nullptr;
-    Engine::Net::NetworkLayer* _receiverLayer = nullptr;
 };
 
 }  // namespace Ruvo::Match

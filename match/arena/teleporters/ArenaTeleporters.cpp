@@ -7,6 +7,7 @@
 #include "engine/netcode/NetworkLayer.h"
 #include "match/arena/Arena.h"
 #include "match/arena/ArenaHosts.h"
+#include "match/arena/NetListenerRegistration.h"
 #include "match/core/MatchService.h"
 #include "match/net/schema/PlayerEffectEvents.h"
 
@@ -17,7 +18,7 @@ ArenaTeleporters* ArenaTeleporters::AddTo(::Arena& arena) {
     std::vector<ArenaSurfacesTeleportConnection*> connections =
         arena.SurfacesTeleportConnections ? *arena.SurfacesTeleportConnections : std::vector<ArenaSurfacesTeleportConnection*>{};
     if (arena.PlayerTeleporters.empty() && connections.empty()) return nullptr;
-    std::unique_ptr<IPlayerTeleportHost> host = ArenaHosts::PlayerTeleportHost ? ArenaHosts::PlayerTeleportHost() : nullptr;
+    std::unique_ptr<IPlayerTeleportHost> host = ArenaHosts::Make(ArenaHosts::PlayerTeleportHost);
     if (!host) {
         Engine::Log::Error("[Teleporters] The arena has teleporters but no teleport host is installed; they stay off");
         return nullptr;
@@ -39,9 +40,8 @@ void ArenaTeleporters::Bind(std::unique_ptr<IPlayerTeleportHost> host, std::vect
         if (auto* self = handle.Get(); self && self->_manager) self->_manager->ClientBasicAssetsLoaded();
     });
     if (MatchService::EnvironmentIsClientOnly()) {
-        if (Engine::Net::NetworkLayer* layer = ArenaHosts::NetworkLayer ? ArenaHosts::NetworkLayer() : nullptr) {
-            _listeningLayer = layer;
-            layer->AddListener(this);
+        if (Engine::Net::NetworkLayer* layer = ArenaHosts::CurrentLayer()) {
+            GetGameObject().AddComponent<NetListenerRegistration>()->Register(*layer, *this);
         } else {
             Engine::Log::Error("[Teleporters] No network layer; the client receives no teleporter status");
         }
@@ -79,11 +79,6 @@ void ArenaTeleporters::OnEvent(Net::TeleportersStatusEvent& event) {
 
 void ArenaTeleporters::Update() {
     if (_manager && MatchService::EnvironmentHasAuthority()) _manager->Update(Engine::Time::GameTime());
-}
-
-void ArenaTeleporters::OnDestroy() {
-    if (ArenaHosts::IsCurrentLayer(_listeningLayer)) _listeningLayer->RemoveListener(this);
-    _listeningLayer = nullptr;
 }
 
 }  // namespace Ruvo::Match

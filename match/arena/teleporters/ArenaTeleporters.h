@@ -11,10 +11,6 @@
 
 class Arena;
 
-namespace Engine::Net {
-class NetworkLayer;
-}
-
 namespace Ruvo::Match {
 
 class ArenaTeleporters : public Net::GlobalEventListener, public IPlayerTeleportManager {
@@ -42,13 +38,11 @@ public:
     void OnEvent(Net::TeleportersStatusEvent& event) override;
 
     void Update() override;
-    void OnDestroy() override;
 
 private:
     std::unique_ptr<IPlayerTeleportHost> _host;
     std::unique_ptr<PlayerTeleportManager> _manager;
     std::vector<PlayerTeleporter*> _pads;
-    Engine::Net::NetworkLayer* _listeningLayer = nullptr;
 };
 
 }  // namespace Ruvo::Match
