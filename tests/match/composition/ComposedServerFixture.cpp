@@ -6,52 +6,25 @@
 #include <cmath>
 
 #include "backend/Quindle.h"
-#include "backend/query/GQLModelsHelper.h"
 #include "backend/serverlink/QuindleServerLink.h"
 #include "contracts/match/IMatchManagerForBots.h"
 #include "contracts/players/IBotPlayer.h"
-#include "engine/content/Resources.h"
-#include "engine/core/Application.h"
 #include "engine/core/FrameLoop.h"
 #include "engine/core/Time.h"
-#include "match/bots/AuthorityPairingSkillSettings.h"
-#include "match/bots/BotSettingsManager.h"
 #include "match/core/EndMatchFlows.h"
 #include "match/core/MatchManager.h"
 #include "match/core/MatchService.h"
-#include "match/core/MatchUtils.h"
-#include "match/core/ShellHooks.h"
-#include "match/core/data/BackendAttacksDataStore.h"
-#include "match/core/data/BackendRuvanDataStore.h"
 #include "match/core/players/PlayerEntitiesManager.h"
 #include "match/players/Player.h"
-#include "meta/account/GQLModelsHelper.h"
-#include "meta/account/RuvanLevelEconomyStore.h"
-#include "meta/account/RuvanSkinsManager.h"
-#include "shell/bootstrap/Bootstrap.h"
-#include "shell/scenes/RuvoScenesManager.h"
 #include "shell/startup/ServerComposition.h"
 #include "shell/startup/StartupServerFlow.h"
 
 using Harlo::Quindle::Quindle;
 using Ruvo::Match::MatchManager;
-using Ruvo::Match::MatchService;
 
 namespace Ruvo::Testing {
 
 namespace {
-
-void ResetStores() {
-    MatchService::ResetForTesting();
-    Ruvo::Data::BackendRuvanDataStore::ResetForTesting();
-    Ruvo::Data::BackendAttacksDataStore::ResetForTesting();
-    Ruvo::Match::MatchUtils::ResetForTesting();
-    Ruvo::Account::RuvanLevelEconomyStore::ResetForTesting();
-    Ruvo::Account::GQLModelsHelper::ResetForTesting();
-    Ruvo::Account::RuvanSkinsManager::ResetForTesting();
-    Ruvo::Match::Bots::BotSettingsManager::DifficultySettings.reset();
-    Ruvo::Match::Bots::AuthorityPairingSkillSettings::MaxSkillPoints = 0;
-}
 
 // Still: moved less than this between two samples.
 constexpr float StillDistance = 0.05f;
@@ -79,24 +52,12 @@ std::string BotsOnlyConfig(const std::string& matchType, int seed, int maxPlayer
 }
 
 void ComposedServerFixture::SetUp() {
-    Engine::Testing::DevBackend::Options o;
-    o.sourceDir = RUVO_SOURCE_DIR;
     // The manual clock runs far ahead of the backend's real-time pings: a long ping timeout
     // keeps the server link alive over a whole stepped match.
-    o.extraArgs = {"--quiet", "--game-tables", "--ping-timeout", "3600000"};
-    backend = std::make_unique<Engine::Testing::DevBackend>(o);
-    std::string error;
-    ASSERT_TRUE(backend->Start(&error)) << error;
-    Engine::Resources::SetRoot(std::string(RUVO_SOURCE_DIR) + "/content");
-    ResetStores();
-    Engine::Application::SetCommandLineArgs({"--port", "0"});
-    Bootstrap::ResetProcessState();
-    ASSERT_TRUE(Bootstrap::IsDedicatedServer());
-    MatchService::SetEnvironment(Ruvo::Match::MatchEnvironment::AuthorityOnly);
-    Ruvo::Match::InstallShellHooks();
+    ASSERT_NO_FATAL_FAILURE(StartServerProcess({"--ping-timeout", "3600000"}));
+    // The program's composition registers the server scenes itself.
     Ruvo::Startup::ServerComposition::Install();
-    Ruvo::Startup::ServerComposition::RegisterServerScenes();
-    Engine::GameObject::Create("RuvoScenesManager")->AddComponent<Ruvo::Helpers::RuvoScenesManager>();
+    AddScenesManager();
     Ruvo::Match::BaseEndMatchFlow::QuitApplication = [this] {
         _quitAt = Engine::Time::GameTime();
         ++_quits;
@@ -110,11 +71,7 @@ void ComposedServerFixture::TearDown() {
             if (line.level >= Engine::LogLevel::Info || std::getenv("RUVO_COMPOSE_LOG"))
                 std::fprintf(stderr, "%s\n", line.text.c_str());
     Ruvo::Match::BaseEndMatchFlow::QuitApplication = {};
-    Ruvo::InMatch::Managers::GQLModelsHelper::IsDedicatedServer = [] { return false; };
-    Bootstrap::ResetProcessState();
-    Engine::Application::SetCommandLineArgs({});
-    ResetStores();
-    Engine::Resources::SetRoot("");
+    ResetServerProcess();
 }
 
 void ComposedServerFixture::StartServer(const std::string& linkId) {

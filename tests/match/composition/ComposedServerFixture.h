@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/backend/BackendFixture.h"
+#include "tests/shell/startup/DedicatedServerProcessFixture.h"
 
 namespace Ruvo::Testing {
 
@@ -39,7 +39,7 @@ struct MatchRun {
     bool AnyHurt = false;
 };
 
-class ComposedServerFixture : public Harlo::Quindle::Testing::BackendFixture {
+class ComposedServerFixture : public DedicatedServerProcessFixture {
 protected:
     void SetUp() override;
     void TearDown() override;

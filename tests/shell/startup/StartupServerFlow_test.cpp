@@ -5,7 +5,6 @@
 #include "backend/Quindle.h"
 #include "backend/query/GQLModelsHelper.h"
 #include "backend/serverlink/QuindleServerLink.h"
-#include "engine/content/Resources.h"
 #include "engine/core/Application.h"
 #include "engine/core/FrameLoop.h"
 #include "engine/core/Time.h"
@@ -14,20 +13,15 @@
 #include "match/bots/BotSettingsManager.h"
 #include "match/core/MatchService.h"
 #include "match/core/MatchUtils.h"
-#include "match/core/ShellHooks.h"
 #include "match/core/config/AbstractMatchConfig.h"
-#include "match/core/data/BackendAttacksDataStore.h"
-#include "match/core/data/BackendRuvanDataStore.h"
 #include "match/core/data/GameData.h"
 #include "match/net/connection/MatchNetworkService.h"
 #include "meta/account/GQLModelsHelper.h"
 #include "meta/account/RuvanLevelEconomyStore.h"
 #include "meta/account/RuvanSkinsManager.h"
-#include "shell/bootstrap/Bootstrap.h"
-#include "shell/scenes/RuvoScenesManager.h"
 #include "shell/startup/ServerComposition.h"
 #include "shell/startup/StartupServerFlow.h"
-#include "tests/backend/BackendFixture.h"
+#include "tests/shell/startup/DedicatedServerProcessFixture.h"
 
 using Harlo::Quindle::Quindle;
 using Ruvo::Match::MatchService;
@@ -37,46 +31,16 @@ namespace {
 const char* kConfig = R"({"match_type":"battle_royale","player_count":1,"max_players":4,
   "players":[{"id":"acc-1","secret":"TOPSECRET-1","name":"Ann","metadata":{"ruvan":"blaze"}}]})";
 
-class StartupServerFlowTest : public Harlo::Quindle::Testing::BackendFixture {
+class StartupServerFlowTest : public Ruvo::Testing::DedicatedServerProcessFixture {
 protected:
     void SetUp() override {
-        Engine::Testing::DevBackend::Options o;
-        o.sourceDir = RUVO_SOURCE_DIR;
-        o.extraArgs = {"--quiet", "--game-tables"};
-        backend = std::make_unique<Engine::Testing::DevBackend>(o);
-        std::string error;
-        ASSERT_TRUE(backend->Start(&error)) << error;
-        Engine::Resources::SetRoot(std::string(RUVO_SOURCE_DIR) + "/content");
-        ResetStores();
-        // The process's command line makes it the dedicated server (the shell reads it too).
-        Engine::Application::SetCommandLineArgs({"--port", "0"});
-        Bootstrap::ResetProcessState();
-        ASSERT_TRUE(Bootstrap::IsDedicatedServer());
-        MatchService::SetEnvironment(Ruvo::Match::MatchEnvironment::AuthorityOnly);
-        Ruvo::Match::InstallShellHooks();
+        ASSERT_NO_FATAL_FAILURE(StartServerProcess());
         Ruvo::Startup::ServerComposition::RegisterServerScenes();
         Ruvo::InMatch::Managers::GQLModelsHelper::IsDedicatedServer = [] { return true; };
-        Engine::GameObject::Create("RuvoScenesManager")->AddComponent<Ruvo::Helpers::RuvoScenesManager>();
+        AddScenesManager();
         rt.Step();
     }
-    void TearDown() override {
-        Ruvo::InMatch::Managers::GQLModelsHelper::IsDedicatedServer = [] { return false; };
-        Bootstrap::ResetProcessState();
-        Engine::Application::SetCommandLineArgs({});
-        ResetStores();
-        Engine::Resources::SetRoot("");
-    }
-    static void ResetStores() {
-        MatchService::ResetForTesting();
-        Ruvo::Data::BackendRuvanDataStore::ResetForTesting();
-        Ruvo::Data::BackendAttacksDataStore::ResetForTesting();
-        Ruvo::Match::MatchUtils::ResetForTesting();
-        Ruvo::Account::RuvanLevelEconomyStore::ResetForTesting();
-        Ruvo::Account::GQLModelsHelper::ResetForTesting();
-        Ruvo::Account::RuvanSkinsManager::ResetForTesting();
-        Ruvo::Match::Bots::BotSettingsManager::DifficultySettings.reset();
-        Ruvo::Match::Bots::AuthorityPairingSkillSettings::MaxSkillPoints = 0;
-    }
+    void TearDown() override { ResetServerProcess(); }
 
     // A chain on the dev backend's link; `exitCodes` records what it asks the process to do.
     std::shared_ptr<StartupServerFlow> MakeFlow(CommandLineArguments args = {}, bool withLink = true) {

@@ -10,34 +10,21 @@
 #include "backend/query/GQLModelsHelper.h"
 #include "backend/serverlink/QuindleServerLink.h"
 #include "contracts/arena/ArenaMatchHooks.h"
-#include "engine/content/Resources.h"
-#include "engine/core/Application.h"
 #include "engine/core/FrameLoop.h"
 #include "engine/netcode/FrameLoopDriver.h"
-#include "match/bots/AuthorityPairingSkillSettings.h"
-#include "match/bots/BotSettingsManager.h"
 #include "match/core/EndMatchFlows.h"
 #include "match/core/MatchManager.h"
 #include "match/core/MatchService.h"
-#include "match/core/MatchUtils.h"
-#include "match/core/ShellHooks.h"
-#include "match/core/data/BackendAttacksDataStore.h"
-#include "match/core/data/BackendRuvanDataStore.h"
 #include "match/core/players/PlayerEntitiesManager.h"
 #include "match/net/connection/MatchNetworkService.h"
 #include "match/net/schema/NetworkSchema.h"
 #include "match/net/schema/NetworkTemplates.h"
 #include "match/net/schema/NetworkTokenRegistrer.h"
 #include "match/net/schema/ProtocolTokens.h"
-#include "meta/account/GQLModelsHelper.h"
-#include "meta/account/RuvanLevelEconomyStore.h"
-#include "meta/account/RuvanSkinsManager.h"
-#include "shell/bootstrap/Bootstrap.h"
-#include "shell/scenes/RuvoScenesManager.h"
 #include "shell/startup/ServerComposition.h"
 #include "shell/startup/StartupServerFlow.h"
-#include "tests/backend/BackendFixture.h"
 #include "tests/match/core/MatchDoubles.h"
+#include "tests/shell/startup/DedicatedServerProcessFixture.h"
 
 using Harlo::Quindle::Quindle;
 using Ruvo::Match::MatchManager;
@@ -52,25 +39,13 @@ const char* kConfig = R"({"seed":11,"match_type":"battle_royale","player_count":
   "players":[{"id":"acc-1","secret":"SLOT1-SECRET-XYZ","name":"Ann","team_id":0,"stars":120,"metadata":{"ruvan":"blaze"}},
              {"id":"acc-2","secret":"SLOT2-SECRET-XYZ","name":"Bob","team_id":1,"stars":80,"metadata":{"ruvan":"volt"}}]})";
 
-class MatchServerTest : public Harlo::Quindle::Testing::BackendFixture {
+class MatchServerTest : public Ruvo::Testing::DedicatedServerProcessFixture {
 protected:
     void SetUp() override {
-        Engine::Testing::DevBackend::Options o;
-        o.sourceDir = RUVO_SOURCE_DIR;
-        o.extraArgs = {"--quiet", "--game-tables"};
-        backend = std::make_unique<Engine::Testing::DevBackend>(o);
-        std::string error;
-        ASSERT_TRUE(backend->Start(&error)) << error;
-        Engine::Resources::SetRoot(std::string(RUVO_SOURCE_DIR) + "/content");
-        ResetStores();
-        Engine::Application::SetCommandLineArgs({"--port", "0"});
-        Bootstrap::ResetProcessState();
-        ASSERT_TRUE(Bootstrap::IsDedicatedServer());
-        MatchService::SetEnvironment(Ruvo::Match::MatchEnvironment::AuthorityOnly);
-        Ruvo::Match::InstallShellHooks();
+        ASSERT_NO_FATAL_FAILURE(StartServerProcess());
         Ruvo::Startup::ServerComposition::RegisterServerScenes();
         Ruvo::InMatch::Managers::GQLModelsHelper::IsDedicatedServer = [] { return true; };
-        Engine::GameObject::Create("RuvoScenesManager")->AddComponent<Ruvo::Helpers::RuvoScenesManager>();
+        AddScenesManager();
         InstallNeighbourDoubles();
         Ruvo::Match::BaseEndMatchFlow::QuitApplication = [this] {
             quitAt = Engine::Time::GameTime();
@@ -86,22 +61,7 @@ protected:
         Ruvo::Match::PlayerEntitiesManager::PlayerOfEntity = [](Engine::Net::NetEntity&) -> Ruvo::Match::IPlayer* {
             return nullptr;
         };
-        Ruvo::InMatch::Managers::GQLModelsHelper::IsDedicatedServer = [] { return false; };
-        Bootstrap::ResetProcessState();
-        Engine::Application::SetCommandLineArgs({});
-        ResetStores();
-        Engine::Resources::SetRoot("");
-    }
-    static void ResetStores() {
-        MatchService::ResetForTesting();
-        Ruvo::Data::BackendRuvanDataStore::ResetForTesting();
-        Ruvo::Data::BackendAttacksDataStore::ResetForTesting();
-        Ruvo::Match::MatchUtils::ResetForTesting();
-        Ruvo::Account::RuvanLevelEconomyStore::ResetForTesting();
-        Ruvo::Account::GQLModelsHelper::ResetForTesting();
-        Ruvo::Account::RuvanSkinsManager::ResetForTesting();
-        Ruvo::Match::Bots::BotSettingsManager::DifficultySettings.reset();
-        Ruvo::Match::Bots::AuthorityPairingSkillSettings::MaxSkillPoints = 0;
+        ResetServerProcess();
     }
     // The player entities and the arena of the match, as doubles.
     void InstallNeighbourDoubles() {
