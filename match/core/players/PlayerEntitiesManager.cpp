@@ -207,9 +207,14 @@ int PlayerEntitiesManager::GetAlivePlayersCount(PlayerType type) const {
     }));
 }
 
-IPlayer* PlayerEntitiesManager::GetFirstAlivePlayer() const {
+IPlayer* PlayerEntitiesManager::FindFirstAlivePlayer() const {
     for (IPlayer* p : _players)
         if (p && p->IsAlive() && !p->IsNPC()) return p;
+    return nullptr;
+}
+
+IPlayer* PlayerEntitiesManager::GetFirstAlivePlayer() const {
+    if (IPlayer* first = FindFirstAlivePlayer()) return first;
     Log::Error("No alive players found!");
     return nullptr;
 }

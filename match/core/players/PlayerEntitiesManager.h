@@ -6,6 +6,7 @@
 // it finds the local player from the player id the server sends, shows deaths and respawns
 // (kill effect, controls, respawn countdown, players counter) and chooses whom the camera
 // follows in spectate mode (PlayerEntitiesManagerClient.cpp). Main thread only.
+#include <array>
 #include <functional>
 #include <map>
 #include <string>
@@ -100,6 +101,8 @@ private:
     Engine::Routine ClientUpdatePlayersCount();
     void ClientSetHudPlayersCounter() const;
     void ClientLocalPlayerFound(IPlayer& player);
+    // First alive regular entity, or null (quietly).
+    IPlayer* FindFirstAlivePlayer() const;
     // The client match settings' respawn cooldown, scaled by the match speed.
     float ClientRespawnCooldown() const;
 
@@ -108,9 +111,9 @@ private:
     bool _authorityAllPlayersAttached = false;
     std::vector<std::function<void()>> _authorityRegistersForAllPlayersAttached;
     int _authorityTotalPlayersCreated = 0;
-    std::map<bool, int> _clientPlayersCountByType{{false, 0}, {true, 0}};
+    // Indexed by the NPC flag: [0] regular players, [1] NPCs.
+    std::array<int, 2> _clientPlayersCountByType{};
     Engine::RoutineHandle _playersCountRoutine;
-    bool _hasPlayersCountRoutine = false;
     std::map<int, IPlayer*> _authorityPlayersById;
 };
 

@@ -111,19 +111,16 @@ void PlayerEntitiesManager::ActivateRespawnUI(float durationSeconds) {
     if (auto* hud = Hud(manager)) hud->StartRespawnCountdown(durationSeconds);
 }
 
-int PlayerEntitiesManager::ClientPlayersCount(bool npc) const {
-    auto it = _clientPlayersCountByType.find(npc);
-    return it == _clientPlayersCountByType.end() ? 0 : it->second;
-}
+int PlayerEntitiesManager::ClientPlayersCount(bool npc) const { return _clientPlayersCountByType[npc]; }
 
 void PlayerEntitiesManager::ClientSetHudPlayersCounter() const {
     if (auto* hud = Hud(MatchManager::Current())) hud->SetPlayersCounter(GetAlivePlayersCount(PlayerType::Regular));
 }
 
 void PlayerEntitiesManager::ClientPlayerAttached(IPlayer&) {
-    if (_hasPlayersCountRoutine) StopRoutine(_playersCountRoutine);
+    // A later attach starts the delayed count over.
+    if (_playersCountRoutine.IsRunning()) StopRoutine(_playersCountRoutine);
     _playersCountRoutine = StartRoutine(ClientUpdatePlayersCount());
-    _hasPlayersCountRoutine = true;
 }
 
 Engine::Routine PlayerEntitiesManager::ClientUpdatePlayersCount() {
@@ -206,13 +203,7 @@ void PlayerEntitiesManager::HandlePlayerAlreadyDeadInSoloMatch() {
     MatchManager* manager = MatchManager::Current();
     if (!manager || !_localPlayer || _localPlayer->IsAlive() || manager->IsTeamsMatch()) return;
     manager->ActivateSpectateMode();
-    IPlayer* first = nullptr;
-    for (IPlayer* p : _players)
-        if (p && p->IsAlive() && !p->IsNPC()) {
-            first = p;
-            break;
-        }
-    if (first)
+    if (IPlayer* first = FindFirstAlivePlayer())
         if (auto* camera = SpectateCamera(manager)) camera->Follow(first->SceneObject());
 }
 

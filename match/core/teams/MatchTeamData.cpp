@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "contracts/arena/IArena.h"
 #include "contracts/arena/ITeamBaseViews.h"
 #include "contracts/players/IPlayer.h"
 #include "engine/core/Log.h"
@@ -29,24 +28,11 @@ MatchTeamData::MatchTeamData(Engine::Net::NetEntity& entity, MatchTeamsManager& 
 MatchTeamData::~MatchTeamData() = default;
 
 void MatchTeamData::Release(Engine::Net::NetworkLayer* layer) {
-    if (_entity && layer && layer->FindEntity(_entityId) == _entity) {
-        ClientUnwatch();
-        _entity->RemoveBehaviour(this);
-        if (auto* stored = std::any_cast<MatchTeamData*>(&_entity->UserData); stored && *stored == this)
-            _entity->UserData.reset();
-    }
+    if (_entity && layer && layer->FindEntity(_entityId) == _entity) ReleaseFrom(*_entity);
+    // An entity the layer no longer holds is left untouched: only the team lets go of it.
     _clientStateCallbacks.clear();
-    _clientStateNames.clear();
     _entity = nullptr;
 }
-
-namespace {
-IArenaTeamBases* ArenaTeamBases() {
-    MatchManager* manager = MatchManager::Current();
-    auto* processor = manager ? manager->Processor() : nullptr;
-    return processor ? dynamic_cast<IArenaTeamBases*>(processor->Arena()) : nullptr;
-}
-}  // namespace
 
 int MatchTeamData::TokenOrStateId() const {
     if (auto token = std::dynamic_pointer_cast<::Ruvo::Data::MatchTeamDataConnectionToken>(_entity->AttachToken()))
@@ -109,7 +95,7 @@ void MatchTeamData::AuthorityFollowMembers() {
 void MatchTeamData::AuthorityBindBase() {
     MatchManager* manager = MatchManager::Current();
     if (!manager || !manager->IsBaseBustersMatch()) return;
-    IArenaTeamBases* bases = ArenaTeamBases();
+    IArenaTeamBases* bases = MatchTeamsManager::ArenaTeamBases();
     _baseStructures = bases ? bases->StructuresOfTeam(Id()) : std::vector<ITeamBaseStructureView*>{};
     if (_baseStructures.empty()) {
         Log::Error("MatchTeamData: team " + std::to_string(Id()) + " has no base structures in the arena");
@@ -125,13 +111,12 @@ void MatchTeamData::AuthorityBindBase() {
 void MatchTeamData::ClientBind() {
     if (_clientBound) return;
     MatchManager* manager = MatchManager::Current();
-    IArenaTeamBases* bases = ArenaTeamBases();
+    IArenaTeamBases* bases = MatchTeamsManager::ArenaTeamBases();
     const int teamId = TokenOrStateId();
     if (manager && manager->IsCaptureCoinMatch()) {
         _baseDropArea = bases ? bases->DropAreaOfTeam(teamId) : nullptr;
         std::weak_ptr<bool> alive = _alive;
-        _clientStateNames.push_back("BaseHit");
-        _clientStateCallbacks.push_back(_entity->State().AddCallback("BaseHit", [this, alive] {
+        _clientStateCallbacks.emplace_back("BaseHit", _entity->State().AddCallback("BaseHit", [this, alive] {
             if (!alive.expired() && _baseDropArea) _baseDropArea->Shake();
         }));
         if (_rotateBaseDropAreaWhenAdded && _baseDropArea) {
@@ -143,8 +128,7 @@ void MatchTeamData::ClientBind() {
         for (ITeamBaseStructureView* structure : _baseStructures) structure->ClientInitialize();
     } else if (manager && manager->IsTerritoryControlMatch()) {
         std::weak_ptr<bool> alive = _alive;
-        _clientStateNames.push_back("Score");
-        _clientStateCallbacks.push_back(_entity->State().AddCallback("Score", [this, alive] {
+        _clientStateCallbacks.emplace_back("Score", _entity->State().AddCallback("Score", [this, alive] {
             if (!alive.expired()) OnClientScoreChanged.Invoke(TokenOrStateId());
         }));
     }
@@ -154,16 +138,13 @@ void MatchTeamData::ClientBind() {
 
 void MatchTeamData::ClientWatchCurrency(std::function<void()> listener) {
     if (!_entity) return;
-    _clientStateNames.push_back("Currency");
-    _clientStateCallbacks.push_back(_entity->State().AddCallback("Currency", std::move(listener)));
+    _clientStateCallbacks.emplace_back("Currency", _entity->State().AddCallback("Currency", std::move(listener)));
 }
 
 void MatchTeamData::ClientUnwatch() {
     if (_entity)
-        for (size_t i = 0; i < _clientStateCallbacks.size(); ++i)
-            _entity->State().RemoveCallback(_clientStateNames[i], _clientStateCallbacks[i]);
+        for (const auto& [property, id] : _clientStateCallbacks) _entity->State().RemoveCallback(property, id);
     _clientStateCallbacks.clear();
-    _clientStateNames.clear();
 }
 
 void MatchTeamData::ClientRotateBaseDropAreaWhenAdded() {

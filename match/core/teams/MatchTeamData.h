@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/CallbackList.h"
@@ -102,8 +103,8 @@ private:
     int _clientUIOrder = 0;
     ITeamBaseDropAreaView* _baseDropArea = nullptr;
     std::vector<ITeamBaseStructureView*> _baseStructures;
-    std::vector<uint64_t> _clientStateCallbacks;  // (property index in _clientStateNames)
-    std::vector<const char*> _clientStateNames;
+    // The state callbacks the client view added: (property name, callback id).
+    std::vector<std::pair<const char*, uint64_t>> _clientStateCallbacks;
     // Asset-gate listeners may outlive the team: they hold this flag weakly.
     std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
 };

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "contracts/arena/IArena.h"
+#include "contracts/arena/ITeamBaseViews.h"
 #include "contracts/players/IPlayer.h"
 #include "engine/core/Log.h"
 #include "engine/netcode/NetworkLayer.h"
@@ -9,6 +11,7 @@
 #include "match/net/connection/MatchNetworkService.h"
 #include "match/core/MatchService.h"
 #include "match/core/players/PlayerEntitiesManager.h"
+#include "match/core/processors/BaseMatchTypeProcessor.h"
 #include "match/core/teams/MatchTeamData.h"
 #include "match/net/schema/NetworkTemplates.h"
 #include "match/net/schema/ProtocolTokens.h"
@@ -42,6 +45,12 @@ void MatchTeamsManager::Initialize() {
         if (MatchService::EnvironmentHasClient()) ClientInitialize();
     }
     _initializationStarted = true;
+}
+
+IArenaTeamBases* MatchTeamsManager::ArenaTeamBases() {
+    MatchManager* manager = MatchManager::Current();
+    auto* processor = manager ? manager->Processor() : nullptr;
+    return processor ? dynamic_cast<IArenaTeamBases*>(processor->Arena()) : nullptr;
 }
 
 void MatchTeamsManager::AuthorityInitialize() {

@@ -23,6 +23,7 @@ namespace Ruvo::Match {
 namespace Net {
 class TeamBaseStructureStatusEvent;
 }
+class IArenaTeamBases;
 class IPlayer;
 class MatchTeamData;
 
@@ -56,6 +57,9 @@ public:
     void AuthorityTeamEntityReady(MatchTeamData& team);
     // The team entity template's set-up: a MatchTeamData behaviour on every team entity.
     static void SetUpTeamEntity(Engine::Net::NetEntity& entity);
+    // The running processor's arena as team bases (the teams bind their bases to it); null
+    // without a processor or when the arena has no bases.
+    static IArenaTeamBases* ArenaTeamBases();
 
     void OnDestroy() override;
 
@@ -108,7 +112,11 @@ private:
     Engine::Routine ClientSetUpView();
     void ClientBuildView();
     Engine::Routine ClientUpdateWithEventsData(std::optional<uint32_t> connectionId);
+    // The view's team at `teamId`; null outside the view or where its entity is gone.
+    MatchTeamData* ClientTeamAt(int teamId) const;
     int ClientRequiredForVictory() const;
+    // The local team's score (or the other team's): what the two score queries share.
+    int ClientTeamScore(bool ofLocalTeam) const;
     void AuthorityInitialize();
     Engine::Routine AuthoritySetInitialized();
     void AuthoritySetPlayerIdsByTeamId(const std::string& secret, int playerId, int teamId);

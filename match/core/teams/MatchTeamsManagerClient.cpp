@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "contracts/arena/IArena.h"
 #include "contracts/arena/ITeamBaseViews.h"
 #include "contracts/matchclient/IMatchHud.h"
 #include "engine/core/Handle.h"
@@ -30,11 +29,6 @@ namespace {
 IMatchHud* Hud() {
     MatchManager* manager = MatchManager::Current();
     return manager ? dynamic_cast<IMatchHud*>(manager->MatchUI) : nullptr;
-}
-IArenaTeamBases* ArenaTeamBases() {
-    MatchManager* manager = MatchManager::Current();
-    auto* processor = manager ? manager->Processor() : nullptr;
-    return processor ? dynamic_cast<IArenaTeamBases*>(processor->Arena()) : nullptr;
 }
 }  // namespace
 
@@ -143,17 +137,21 @@ void MatchTeamsManager::ClientBuildView() {
     _clientInitialized = true;
 }
 
+// The view holds each team at its id (ClientBuildView): a team is found by index, not searched.
+MatchTeamData* MatchTeamsManager::ClientTeamAt(int teamId) const {
+    if (teamId < 0 || teamId >= static_cast<int>(_clientTeams.size())) return nullptr;
+    return _clientTeams[static_cast<size_t>(teamId)];
+}
+
 MatchTeamData* MatchTeamsManager::ClientGetMatchTeamDataById(int teamId) const {
-    for (MatchTeamData* team : _clientTeams)
-        if (team && team->Id() == teamId) return team;
+    if (MatchTeamData* team = ClientTeamAt(teamId)) return team;
     Log::Error("Team id " + std::to_string(teamId) + " doesn't exist");
     return nullptr;
 }
 
 int MatchTeamsManager::ClientGetTeamBaseCurrency(int teamId) const {
-    if (teamId < 0 || teamId >= static_cast<int>(_clientTeams.size()) || !_clientTeams[static_cast<size_t>(teamId)])
-        return 0;
-    return _clientTeams[static_cast<size_t>(teamId)]->Currency();
+    const MatchTeamData* team = ClientTeamAt(teamId);
+    return team ? team->Currency() : 0;
 }
 
 int MatchTeamsManager::LocalPlayerTeamId() const {
@@ -161,11 +159,7 @@ int MatchTeamsManager::LocalPlayerTeamId() const {
     return manager ? manager->LocalPlayerTeamId() : TEAM_ID_NOT_SET;
 }
 
-MatchTeamData* MatchTeamsManager::LocalPlayerTeamData() const {
-    const int id = LocalPlayerTeamId();
-    if (id < 0 || id >= static_cast<int>(_clientTeams.size())) return nullptr;
-    return _clientTeams[static_cast<size_t>(id)];
-}
+MatchTeamData* MatchTeamsManager::LocalPlayerTeamData() const { return ClientTeamAt(LocalPlayerTeamId()); }
 
 // The client's match settings for the running type; a local match without them asks the
 // processor (the authority runs in this process).
@@ -184,20 +178,12 @@ int MatchTeamsManager::ClientRequiredForVictory() const {
     }
 }
 
-int MatchTeamsManager::ClientMyTeamScore() const {
-    MatchManager* manager = MatchManager::Current();
-    if (!manager || !manager->IsTeamsMatch()) {
-        const auto* type = manager ? manager->MatchTypeData() : nullptr;
-        Log::Error("Not supported in " + (type ? type->ID() : std::string()) + " match type");
-        return 0;
-    }
-    const int local = LocalPlayerTeamId();
-    const int other = local == 0 ? 1 : 0;
-    if (manager->IsBaseBustersMatch()) return ClientRequiredForVictory() - ClientGetTeamBaseCurrency(other);
-    return ClientGetTeamBaseCurrency(local);
-}
+int MatchTeamsManager::ClientMyTeamScore() const { return ClientTeamScore(true); }
+int MatchTeamsManager::ClientEnemyTeamScore() const { return ClientTeamScore(false); }
 
-int MatchTeamsManager::ClientEnemyTeamScore() const {
+// A team's currency; in base busters the required currency less what the other team holds
+// (the hp its structures have left).
+int MatchTeamsManager::ClientTeamScore(bool ofLocalTeam) const {
     MatchManager* manager = MatchManager::Current();
     if (!manager || !manager->IsTeamsMatch()) {
         const auto* type = manager ? manager->MatchTypeData() : nullptr;
@@ -206,8 +192,10 @@ int MatchTeamsManager::ClientEnemyTeamScore() const {
     }
     const int local = LocalPlayerTeamId();
     const int other = local == 0 ? 1 : 0;
-    if (manager->IsBaseBustersMatch()) return ClientRequiredForVictory() - ClientGetTeamBaseCurrency(local);
-    return ClientGetTeamBaseCurrency(other);
+    const int team = ofLocalTeam ? local : other;
+    const int opponent = ofLocalTeam ? other : local;
+    if (manager->IsBaseBustersMatch()) return ClientRequiredForVictory() - ClientGetTeamBaseCurrency(opponent);
+    return ClientGetTeamBaseCurrency(team);
 }
 
 void MatchTeamsManager::ClientRefreshCurrencyStatus() {
@@ -233,11 +221,9 @@ void MatchTeamsManager::ClientTeamBaseStructureStatusUpdate(int teamId, int stru
         _clientPendingBaseStructuresData.push_back({teamId, structureId, hp});
         return;
     }
-    if (teamId < 0 || teamId >= static_cast<int>(_clientTeams.size()) || !_clientTeams[static_cast<size_t>(teamId)]) {
-        Log::Error("Team id " + std::to_string(teamId) + " doesn't exist");
-        return;
-    }
-    const auto& structures = _clientTeams[static_cast<size_t>(teamId)]->BaseStructures();
+    MatchTeamData* team = ClientGetMatchTeamDataById(teamId);
+    if (!team) return;
+    const auto& structures = team->BaseStructures();
     if (structureId < 0 || structureId >= static_cast<int>(structures.size())) return;
     structures[static_cast<size_t>(structureId)]->ClientApplyHp(hp);
 }

@@ -61,17 +61,21 @@ bool MatchNetworkService::LaunchNetwork(const std::string& /*hostname*/, int por
                                                   "port " + std::to_string(port) + " is out of range"});
         return false;
     }
-    if (!_layer) {
-        if (_layer && OnLayerGoing) OnLayerGoing(*_layer);
-        _layer = std::make_unique<Engine::Net::NetworkLayer>(Ruvo::Match::Net::NetworkSchema::Shared(), LayerSettings);
-        _tokenRegistrer = GetGameObject().AddComponent<Ruvo::Match::Net::NetworkTokenRegistrer>();
-        _layer->AddListener(_tokenRegistrer);
-        _layer->AddListener(this);
-        _driver = std::make_unique<Engine::Net::FrameLoopDriver>(*_layer);
-        if (OnLayerMade) OnLayerMade(*_layer);
-    }
+    EnsureLayer();
     if (_layer->IsRunning()) _layer->ShutdownImmediate();
     return _layer->StartServer(static_cast<uint16_t>(port), MatchSceneName, HostBindAddress());
+}
+
+// The service's one layer, made on first use with its token registrer, the service as listener
+// and the frame-loop driver; the composition's set-up runs on it before it starts.
+void MatchNetworkService::EnsureLayer() {
+    if (_layer) return;
+    _layer = std::make_unique<Engine::Net::NetworkLayer>(Ruvo::Match::Net::NetworkSchema::Shared(), LayerSettings);
+    _tokenRegistrer = GetGameObject().AddComponent<Ruvo::Match::Net::NetworkTokenRegistrer>();
+    _layer->AddListener(_tokenRegistrer);
+    _layer->AddListener(this);
+    _driver = std::make_unique<Engine::Net::FrameLoopDriver>(*_layer);
+    if (OnLayerMade) OnLayerMade(*_layer);
 }
 
 std::string MatchNetworkService::HostBindAddress() {
@@ -120,15 +124,7 @@ Engine::Routine MatchNetworkService::ConnectRoutine(ConnectToServerData data, En
     _packageState = NetworkStateType::None;
     // The host and port only: the secret stays out of the log.
     Log::Info(Stamp() + "Connecting to match at " + data.hostname + ":" + std::to_string(data.port));
-    if (!_layer) {
-        if (_layer && OnLayerGoing) OnLayerGoing(*_layer);
-        _layer = std::make_unique<Engine::Net::NetworkLayer>(Ruvo::Match::Net::NetworkSchema::Shared(), LayerSettings);
-        _tokenRegistrer = GetGameObject().AddComponent<Ruvo::Match::Net::NetworkTokenRegistrer>();
-        _layer->AddListener(_tokenRegistrer);
-        _layer->AddListener(this);
-        _driver = std::make_unique<Engine::Net::FrameLoopDriver>(*_layer);
-        if (OnLayerMade) OnLayerMade(*_layer);
-    }
+    EnsureLayer();
     int attempt = 1;
     while (_packageState != NetworkStateType::Started) {
         if (_layer->IsRunning()) _layer->ShutdownImmediate();

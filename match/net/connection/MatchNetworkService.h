@@ -88,13 +88,16 @@ public:
 
     // Tests: the settings of layers made from now on.
     static inline Engine::Net::NetSettings LayerSettings;
-    // Runs once on each layer the service makes, before it starts (the match's composition
+    // Runs once on the layer the service makes, before it starts (the match's composition
     // installs the player entities' set-up here).
     static inline std::function<void(Engine::Net::NetworkLayer&)> OnLayerMade = [](Engine::Net::NetworkLayer&) {};
-    // Raised just before the service destroys a layer (its own end, or a new layer replacing it).
+    // Raised just before the service destroys its layer (the service's own end: the layer is
+    // made once and never replaced).
     static inline std::function<void(Engine::Net::NetworkLayer&)> OnLayerGoing = [](Engine::Net::NetworkLayer&) {};
 
 private:
+    // Makes the layer when there is none yet (the host's launch and the client's connect).
+    void EnsureLayer();
     Engine::Routine ServerLaunchRoutine();
     Engine::Routine ConnectRoutine(ConnectToServerData data, Engine::Promise<void> done);
     void StartMatchScene();

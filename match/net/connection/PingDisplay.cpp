@@ -12,15 +12,16 @@
 
 namespace Ruvo::Match::Ping {
 
-std::vector<Engine::Component*> PingDisplay::Elements() const {
-    std::vector<Engine::Component*> elements;
-    if (auto* icon = LatencyIcon.Get()) elements.push_back(icon);
-    if (auto* text = PingText.Get()) elements.push_back(text);
-    return elements;
-}
+// Called every frame: the elements go by value, with no allocation (a missing one is null).
+std::array<Engine::Component*, 2> PingDisplay::Elements() const { return {LatencyIcon.Get(), PingText.Get()}; }
 
+// Called every frame: the text is formatted again only when the ping or the text changed.
 void PingDisplay::SetPing(int milliseconds) {
-    if (auto* text = PingText.Get()) text->SetText(std::to_string(milliseconds) + " ms");
+    auto* text = PingText.Get();
+    if (!text || (_shownPing == milliseconds && _shownOn == PingText)) return;
+    text->SetText(std::to_string(milliseconds) + " ms");
+    _shownPing = milliseconds;
+    _shownOn = PingText;
 }
 
 void PingDisplay::SetLatencySeverity(float severity01, DisplayType displayType) {
@@ -43,7 +44,8 @@ void PingDisplay::SetDisplayVisibility(float currentThreshold01, DisplayType dis
             visible = now < _hideTime;
             break;
     }
-    for (Engine::Component* element : Elements()) element->GetGameObject().SetActive(visible);
+    for (Engine::Component* element : Elements())
+        if (element) element->GetGameObject().SetActive(visible);
     if (visible == _isLastDisplayState) return;
     if (visible) ScaleAnimation();
     if (auto* warning = BadConnectionWarningContainer.Get(); warning && LobbyMatchHooks::IsBadConnectionDisplayRequired())
@@ -53,6 +55,7 @@ void PingDisplay::SetDisplayVisibility(float currentThreshold01, DisplayType dis
 
 void PingDisplay::ScaleAnimation() {
     for (Engine::Component* element : Elements()) {
+        if (!element) continue;
         Engine::Transform& transform = element->GetGameObject().GetTransform();
         Engine::Tween::CompleteTweensOf(&transform);
         auto tween = Engine::TransformTweens::Scale(transform, ScaleMultiplier, ScaleDuration);
@@ -63,7 +66,7 @@ void PingDisplay::ScaleAnimation() {
 // Running pops stop where they are.
 void PingDisplay::OnDestroy() {
     for (Engine::Component* element : Elements())
-        Engine::Tween::KillTweensOf(&element->GetGameObject().GetTransform(), false);
+        if (element) Engine::Tween::KillTweensOf(&element->GetGameObject().GetTransform(), false);
 }
 
 }  // namespace Ruvo::Match::Ping

@@ -3,8 +3,8 @@
 // icon and the bad-connection warning. In the show-if-bad mode one frame above the visibility
 // threshold keeps it visible for a few seconds of game time. Every scene reference may be
 // missing (a headless client): the display still decides its visibility. Main thread only.
+#include <array>
 #include <memory>
-#include <vector>
 
 #include "engine/core/Handle.h"
 #include "engine/core/Object.h"
@@ -45,9 +45,13 @@ public:
     std::shared_ptr<const Engine::AnimationCurve> ScaleCurve;
 
 private:
-    std::vector<Engine::Component*> Elements() const;
+    // The icon and the text; null where missing.
+    std::array<Engine::Component*, 2> Elements() const;
 
     double _hideTime = 0.0;
+    // The ping the text shows, and the text it was written to (none before the first).
+    int _shownPing = 0;
+    Engine::Handle<Engine::UI::Text> _shownOn;
     bool _isLastDisplayState = false;
     Engine::Color _lastColor{1, 1, 1, 1};
 };
