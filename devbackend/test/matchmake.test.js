@@ -4,51 +4,15 @@
 const test = require('node:test');
 const assert = require('node:assert');
 const fs = require('node:fs');
-const os = require('node:os');
-const path = require('node:path');
-const { spawn } = require('node:child_process');
 const { io } = require('socket.io-client');
 const { encode, decode } = require('../src/payload');
+const { startBackend, stop, until } = require('../test-support/backend-process');
 
-const FAKE = path.join(__dirname, '..', 'test-support', 'fake-server.js');
-
-function startBackend(mode) {
-  const matchDir = fs.mkdtempSync(path.join(os.tmpdir(), 'ruvo-matchmake-test-'));
-  return new Promise((resolve, reject) => {
-    const child = spawn(process.execPath, [path.join(__dirname, '..', 'main.js'), '--http-port', '0', '--link-port', '0',
-      '--test', '--matchmake-servers', '--ruvo', FAKE, '--match-dir', matchDir], { env: { ...process.env, FAKE_SERVER_MODE: mode } });
-    let out = '';
-    child.stdout.on('data', (d) => {
-      out += d;
-      const m = out.match(/RUVO_DEVBACKEND_READY (.*)\n/);
-      if (m && !child.ports) {
-        child.ports = JSON.parse(m[1]);
-        resolve({ child, base: `http://127.0.0.1:${child.ports.http}`, output: () => out });
-      }
-    });
-    child.on('exit', (code) => reject(new Error(`exited with ${code}: ${out}`)));
-  });
-}
-
-function stop(child) {
-  return new Promise((resolve) => {
-    child.removeAllListeners('exit');
-    child.on('exit', (code) => resolve(code));
-    child.kill('SIGTERM');
-  });
-}
+const MATCHMAKE = ['--matchmake-servers'];
 
 async function post(base, route, body) {
   const res = await fetch(base + route, { method: 'POST', headers: { 'content-type': 'application/json' }, body: JSON.stringify(body || {}) });
   return res.json();
-}
-
-async function until(fn, what, ms = 10000) {
-  for (const end = Date.now() + ms; Date.now() < end; await new Promise((r) => setTimeout(r, 20))) {
-    const v = await fn();
-    if (v) return v;
-  }
-  throw new Error(`timed out waiting for ${what}`);
 }
 
 // A logged-in lobby socket that keeps every numbered event and generic message it gets.
@@ -67,7 +31,7 @@ async function lobbyClient(base) {
 }
 
 test('matchmake starts a server and sends the player its address and own secret', async () => {
-  const b = await startBackend('normal');
+  const b = await startBackend({ args: MATCHMAKE });
   let client;
   try {
     client = await lobbyClient(b.base);
@@ -104,7 +68,7 @@ test('matchmake starts a server and sends the player its address and own secret'
 });
 
 test('a server that cannot start ends the matchmaking with "No servers available"', async () => {
-  const b = await startBackend('crash');
+  const b = await startBackend({ mode: 'crash', args: MATCHMAKE });
   let client;
   try {
     client = await lobbyClient(b.base);

@@ -6,11 +6,8 @@ const assert = require('node:assert');
 const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
-const { spawn } = require('node:child_process');
 const { buildMatchConfig, MAX_SLOTS } = require('../src/orchestrator/matchconfig');
-
-// Not under test/: node --test would run it as a test file.
-const FAKE = path.join(__dirname, '..', 'test-support', 'fake-server.js');
+const { startBackend, stop, until } = require('../test-support/backend-process');
 
 test('match configurations: slots, teams and secrets', () => {
   const two = [{ id: 'a', name: 'Ann' }, { id: 'b', ruvan: 'frost' }];
@@ -66,43 +63,9 @@ test('match requests no server could play are refused', () => {
 
 // ---- the processes ----
 
-function startBackend({ mode = 'normal', args = [] } = {}) {
-  const matchDir = fs.mkdtempSync(path.join(os.tmpdir(), 'ruvo-orch-test-'));
-  return new Promise((resolve, reject) => {
-    const child = spawn(process.execPath, [path.join(__dirname, '..', 'main.js'), '--http-port', '0', '--link-port', '0',
-      '--test', '--ruvo', FAKE, '--match-dir', matchDir, ...args], { env: { ...process.env, FAKE_SERVER_MODE: mode } });
-    let out = '';
-    child.stdout.on('data', (d) => {
-      out += d;
-      const m = out.match(/RUVO_DEVBACKEND_READY (.*)\n/);
-      if (m && !child.ports) {
-        child.ports = JSON.parse(m[1]);
-        resolve({ child, base: `http://127.0.0.1:${child.ports.http}`, output: () => out, matchDir });
-      }
-    });
-    child.on('exit', (code) => reject(new Error(`exited with ${code}: ${out}`)));
-  });
-}
-
-function stop(child) {
-  return new Promise((resolve) => {
-    child.removeAllListeners('exit');
-    child.on('exit', (code) => resolve(code));
-    child.kill('SIGTERM');
-  });
-}
-
 async function call(base, method, route, body) {
   const res = await fetch(base + route, method === 'GET' ? {} : { method, headers: { 'content-type': 'application/json' }, body: JSON.stringify(body) });
   return { status: res.status, body: await res.json() };
-}
-
-async function until(fn, what, ms = 10000) {
-  for (const end = Date.now() + ms; Date.now() < end; await new Promise((r) => setTimeout(r, 20))) {
-    const v = await fn();
-    if (v) return v;
-  }
-  throw new Error(`timed out waiting for ${what}`);
 }
 
 const facts = (logPath) => fs.readFileSync(logPath, 'utf8').split('\n').filter((l) => l.startsWith('FAKE ')).map((l) => JSON.parse(l.slice(5)));
