@@ -11,6 +11,7 @@
 #include "engine/core/RoutineScheduler.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
+#include "engine/core/TimeMark.h"
 #include "engine/core/World.h"
 #include "engine/core/FrameLoopInternal.h"
 
@@ -32,6 +33,7 @@ struct LoopState {
     HookId nextId = 1;
     int iterating = 0;
     double accumulator = 0.0;
+    uint64_t marks = 0;  // TimeMark::Count() the accumulator follows
     bool quit = false;
     int exitCode = 0;
     bool debugGui = false;
@@ -106,9 +108,15 @@ void FrameLoop::RunFrame() {
     auto& l = L();
     Time::BeginFrame();
 
-    // Fixed steps from the accumulator of scaled time.
+    // Fixed steps from the accumulator of scaled time. It adds the delta in whole nanoseconds and
+    // restarts at a mark: the same frames after a mark run their fixed steps on the same frames,
+    // whatever the absolute time (a double's rounding depends on it).
     const double fixed = Time::FixedDeltaTime();
-    l.accumulator += Time::DeltaTimeExact();
+    if (TimeMark::Count() != l.marks) {
+        l.marks = TimeMark::Count();
+        l.accumulator = 0.0;
+    }
+    l.accumulator += static_cast<double>(TimeMark::DeltaNanoseconds()) / 1e9;
     int steps = 0;
     while (l.accumulator + 1e-7 >= fixed && steps < Time::MaxFixedStepsPerFrame()) {
         Time::BeginFixedStep(Time::FixedTime() + fixed);
@@ -155,6 +163,7 @@ void FrameLoopInternal::Reset() {
     late.clear();
     l.iterating = 0;
     l.accumulator = 0.0;
+    l.marks = TimeMark::Count();
     l.quit = false;
     l.exitCode = 0;
     l.debugGui = false;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/GuardedCall.h"
+#include "engine/core/TimeMark.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "engine/core/Time.h"
@@ -254,7 +255,9 @@ void EndOfFrame::await_suspend(std::coroutine_handle<>) const noexcept {
 void WaitForSeconds::await_suspend(std::coroutine_handle<>) const noexcept {
     RoutineTask& t = Current();
     t.wait = RoutineWait::GameSeconds;
-    t.until = Time::GameTime() + seconds;
+    // In whole nanoseconds of game time (held exactly by the double): a wait lasts the same
+    // frames whatever the absolute time it starts at.
+    t.until = static_cast<double>(TimeMark::GameNanoseconds() + TimeMark::ToNanoseconds(seconds));
 }
 
 void WaitForSecondsRealtime::await_suspend(std::coroutine_handle<>) const noexcept {
@@ -327,7 +330,7 @@ void RoutineScheduler::ResumeFramePhase() {
             case RoutineWait::NextFrame:
                 break;
             case RoutineWait::GameSeconds:
-                if (Time::GameTime() < t.until) continue;
+                if (static_cast<double>(TimeMark::GameNanoseconds()) < t.until) continue;
                 break;
             case RoutineWait::RealSeconds:
                 if (Time::RealtimeSinceStartup() < t.until) continue;

@@ -1,9 +1,11 @@
 #include "engine/core/Time.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "engine/core/Clock.h"
+#include "engine/core/TimeMark.h"
 
 namespace Engine {
 namespace {
@@ -25,6 +27,12 @@ struct TimeState {
     bool inFixed = false;
     int64_t frameCount = 0;
     bool started = false;
+    // The mark clock (TimeMark.h).
+    int64_t gameNs = 0;
+    int64_t deltaNs = 0;
+    int64_t markNs = 0;
+    int64_t fixedStepsSinceMark = 0;
+    uint64_t marks = 0;
 };
 
 TimeState& S() {
@@ -120,14 +128,38 @@ void Time::BeginFrame() {
     s.deltaExact = realDelta * s.timeScale;
     s.deltaTime = static_cast<float>(s.deltaExact);
     s.gameTime += realDelta * s.timeScale;
+    s.deltaNs = TimeMark::ToNanoseconds(s.deltaExact);
+    s.gameNs += s.deltaNs;
     s.frameCount += 1;
 }
 
 void Time::BeginFixedStep(double fixedTime) {
     S().fixedTime = fixedTime;
     S().inFixed = true;
+    ++S().fixedStepsSinceMark;
 }
 
 void Time::EndFixedStep() { S().inFixed = false; }
+
+void TimeMark::Set() {
+    auto& s = S();
+    s.markNs = s.gameNs;
+    s.fixedStepsSinceMark = 0;
+    ++s.marks;
+}
+
+uint64_t TimeMark::Count() { return S().marks; }
+
+double TimeMark::Since() {
+    const auto& s = S();
+    // A product of one count and one delta: equal for equal counts, however long the run.
+    if (s.inFixed) return static_cast<double>(s.fixedStepsSinceMark) * static_cast<double>(s.fixedDelta);
+    return static_cast<double>(s.gameNs - s.markNs) / 1e9;  // whole seconds come out exact
+}
+
+int64_t TimeMark::FixedStepsSince() { return S().fixedStepsSinceMark; }
+int64_t TimeMark::GameNanoseconds() { return S().gameNs; }
+int64_t TimeMark::DeltaNanoseconds() { return S().deltaNs; }
+int64_t TimeMark::ToNanoseconds(double seconds) { return std::llround(seconds * 1e9); }
 
 }  // namespace Engine

@@ -114,6 +114,10 @@ Connection* NetworkLayer::ServerConnection() const { return IsClient() ? _client
 
 double NetworkLayer::ServerTime() const { return _role != nullptr && IsRunning() ? _role->ServerTime() : 0.0; }
 
+void NetworkLayer::RestartServerTime() {
+    if (_role == &_serverRole && IsRunning()) _serverRole.RestartTime(_context.Now());
+}
+
 uint32_t NetworkLayer::ServerFrame() const { return _role != nullptr ? _role->ServerFrame() : _context.frame; }
 
 NetStats NetworkLayer::Stats() const {

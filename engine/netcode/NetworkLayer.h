@@ -86,8 +86,12 @@ public:
     int WaitHandle() const { return _links.WaitHandle(); }
 
     // ---- time
-    // Seconds since the server started hosting; on a client, its estimate.
+    // Seconds since the server started hosting (or last restarted its time); on a client, its
+    // estimate.
     double ServerTime() const;
+    // Server: its time counts from zero again, now. For a server that begins its simulation
+    // after it started hosting, before any client joined (their clock estimates would jump).
+    void RestartServerTime();
     // Server: its simulation frame. Client: the newest frame the server reported.
     uint32_t ServerFrame() const;
     float FrameDeltaTime() const { return _context.FrameDelta(); }

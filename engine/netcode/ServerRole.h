@@ -18,6 +18,7 @@ public:
         _sceneName = std::move(sceneName);
         _hostStart = start;
     }
+    void RestartTime(double now) { _hostStart = now; }
     const std::string& SceneName() const override { return _sceneName; }
 
     // ILinkHandler

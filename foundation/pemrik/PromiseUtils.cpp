@@ -6,6 +6,7 @@
 
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
+#include "engine/core/TimeMark.h"
 #include "foundation/game/CoroutineService.h"
 #include "foundation/game/UserTouchManagerEvents.h"
 #include "foundation/pemrik/CoroutineUtils.h"
@@ -52,11 +53,16 @@ Engine::Promise<void> PromiseUtils::WaitCondition(std::function<bool()> conditio
 
 Engine::Routine PromiseUtils::WaitSecondsCoroutine(float duration, bool isRealTime, NamedCondition abortDelegate,
                                                    Engine::Promise<void> result) {
-    // End times are kept in double precision so that long runs lose no accuracy.
+    // Real end times are kept in double precision so that long runs lose no accuracy; game
+    // time is measured in whole nanoseconds, so that a wait lasts the same frames whatever the
+    // absolute time it starts at (held exactly by the double).
     const auto now = [isRealTime] {
-        return isRealTime ? Engine::Time::RealtimeSinceStartup() : Engine::Time::GameTime();
+        return isRealTime ? Engine::Time::RealtimeSinceStartup()
+                          : static_cast<double>(Engine::TimeMark::GameNanoseconds());
     };
-    const double endTime = now() + static_cast<double>(duration);
+    const double endTime =
+        now() + (isRealTime ? static_cast<double>(duration)
+                            : static_cast<double>(Engine::TimeMark::ToNanoseconds(static_cast<double>(duration))));
     if (!isRealTime && !abortDelegate) {
         // Nothing to check between frames: let the scheduler wait on game time without
         // resuming the routine (it compares the same end time each frame).

@@ -34,6 +34,7 @@
 #include "match/arena/territory/TerritoryControllerSpawnPoint.h"
 #include "match/core/MatchService.h"
 #include "match/core/RuvoLayerMaskSettings.h"
+#include "match/core/MatchClock.h"
 
 using namespace Ruvo::Match;
 
@@ -171,7 +172,7 @@ void Arena::InstantiateAndSetAssets(const ArenaAssetTemplatesRef& assetTemplates
         SurfacesTeleportConnections = std::vector<ArenaSurfacesTeleportConnection*>{};
     } else if (!clientOnly) {
         SurfacesTeleportConnections = Found<ArenaSurfacesTeleportConnection>(_surfacesTeleporterConnectionsContainer);
-        _surfaceTreeDueTime = Engine::Time::GameTime() + 1.0;
+        _surfaceTreeDueTime = MatchClock::Now() + 1.0;
     }
     // 7: guard spawn points.
     if (!_npcSpawnPointsContainer)
@@ -246,11 +247,11 @@ void Arena::SetDoorIds() {
 
 void Arena::Update() {
     // The grass groups that lost a tile are rebuilt every 0.5 s while the match runs.
-    if (_grassManager && Engine::Time::GameTime() >= _nextGrassRegroupTime) {
-        _nextGrassRegroupTime = Engine::Time::GameTime() + 0.5;
+    if (_grassManager && MatchClock::Now() >= _nextGrassRegroupTime) {
+        _nextGrassRegroupTime = MatchClock::Now() + 0.5;
         if (!MatchService::MatchEnded()) _grassManager->Regroup();
     }
-    if (_surfaceTreeDueTime >= 0.0 && Engine::Time::GameTime() >= _surfaceTreeDueTime) {
+    if (_surfaceTreeDueTime >= 0.0 && MatchClock::Now() >= _surfaceTreeDueTime) {
         _surfaceTreeDueTime = -1.0;
         BuildSurfacesConnectionTree();
     }

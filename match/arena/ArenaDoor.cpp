@@ -10,6 +10,7 @@
 #include "match/arena/pickups/PickupSpawnPoint.h"
 #include "match/core/MatchService.h"
 #include "match/core/RuvoLayerMaskSettings.h"
+#include "match/core/MatchClock.h"
 
 namespace Ruvo::Match {
 
@@ -32,7 +33,7 @@ void ArenaDoor::AuthoritySetUp(ArenaDoorsManager* manager) {
     AuthorityCloseDoor(false);
     _authorityWatching = true;
     _watchEnded = false;
-    _nextWatchTime = Engine::Time::GameTime() + Pemrik::Utils::GlobalRandom::Range(PLAYER_DETECTION_DELAY_MIN,
+    _nextWatchTime = MatchClock::Now() + Pemrik::Utils::GlobalRandom::Range(PLAYER_DETECTION_DELAY_MIN,
                                                                                     PLAYER_DETECTION_DELAY_MIN + PLAYER_DETECTION_DELAY_ADDON);
 }
 
@@ -79,7 +80,7 @@ void ArenaDoor::PlayAnimation(bool open) {
     _isActuating = true;
     _isColliding = !open;
     _isClosed = !open;
-    _animationEnd = Engine::Time::GameTime() + ANIMATION_LENGTH;
+    _animationEnd = MatchClock::Now() + ANIMATION_LENGTH;
 }
 
 void ArenaDoor::ClientOpenDoor() {
@@ -93,7 +94,7 @@ void ArenaDoor::ClientCloseDoor() {
 }
 
 void ArenaDoor::Update() {
-    const double now = Engine::Time::GameTime();
+    const double now = MatchClock::Now();
     if (_isActuating && now >= _animationEnd) {
         // The colliders follow once the animation has finished.
         if (!MatchService::EnvironmentHasAuthority()) SetBlocking(_isColliding);

@@ -5,6 +5,7 @@
 
 #include "engine/core/Time.h"
 #include "match/arena/Destructible.h"
+#include "match/core/MatchClock.h"
 
 namespace Ruvo::Match {
 
@@ -21,19 +22,19 @@ Destructible* Grass::GetDestructible() {
 float Grass::WantedFadeValue() const { return std::min(1.0f, _smallestDistanceFactor * _fadeLowestValue); }
 
 void Grass::Touch(float distanceFactor) {
-    _lastTouchTime = Engine::Time::FixedTime();
+    _lastTouchTime = MatchClock::Now();
     _smallestDistanceFactor = std::min(_smallestDistanceFactor, distanceFactor);
     SetEnabled(true);
 }
 
 void Grass::FixedUpdate() {
-    _isFaded = _isIntact && (Engine::Time::FixedTime() - _lastTouchTime) < 0.1;
+    _isFaded = _isIntact && (MatchClock::Now() - _lastTouchTime) < 0.1;
     _currentFadeSpeed = _isFaded ? _fadeInSpeed : _fadeOutSpeed;
     if (!_isFaded) _smallestDistanceFactor = std::numeric_limits<float>::max();
 }
 
 void Grass::Update() {
-    if (_currentAlpha >= 0.99f && !_isFaded && Engine::Time::FixedTime() - _lastTouchTime > 1.0) {
+    if (_currentAlpha >= 0.99f && !_isFaded && MatchClock::Now() - _lastTouchTime > 1.0) {
         SetEnabled(false);
         return;
     }

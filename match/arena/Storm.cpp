@@ -10,6 +10,7 @@
 #include "match/core/MatchService.h"
 #include "match/net/schema/ReplicatedStates.h"
 #include "match/players/combat/IDamageReceiver.h"
+#include "match/core/MatchClock.h"
 
 namespace Ruvo::Match {
 
@@ -57,7 +58,7 @@ void Storm::Attached(Engine::Net::NetEntity& entity) {
 void Storm::Detached(Engine::Net::NetEntity&) { DetachFromState(); }
 
 void Storm::SimulateOwner(Engine::Net::NetEntity&) {
-    AuthoritySimulateStep(Engine::Time::FixedDeltaTime(), ServerTime ? ServerTime() : Engine::Time::FixedTime());
+    AuthoritySimulateStep(Engine::Time::FixedDeltaTime(), ServerTime ? ServerTime() : MatchClock::Now());
 }
 
 void Storm::AttachToState(Engine::Net::NetState& state, bool isOwner, const StormSettings& settings) {

@@ -6,6 +6,7 @@
 #include "contracts/bots/BotGenom.h"
 #include "contracts/match/IMatchManagerForBots.h"
 #include "engine/core/Time.h"
+#include "match/core/MatchClock.h"
 
 namespace Ruvo::Match::Bots {
 
@@ -17,7 +18,7 @@ inline float MatchTypeValue(const MatchTypeBasedValue& value) {
     return match ? value.ValueFor(match->MatchTypeId()) : value.Default;
 }
 
-inline float Now() { return static_cast<float>(Engine::Time::GameTime()); }
+inline float Now() { return MatchClock::NowSingle(); }
 
 inline glm::vec3 Flat(glm::vec3 v) { return {v.x, 0.0f, v.z}; }
 inline float DistanceXZ(glm::vec3 a, glm::vec3 b) {

@@ -11,6 +11,7 @@
 #include "match/bots/AIWeightHelper.h"
 #include "match/bots/BotMatch.h"
 #include "match/bots/BotRandom.h"
+#include "match/core/MatchClock.h"
 
 namespace Ruvo::Match::Bots {
 
@@ -21,7 +22,7 @@ void PlayerAIWeightResolver::Initialize(IBotPlayer& player) {
                                    ? AIWeightHelper::DAMAGE_DEALT_TO_TARGET_WEIGHT_FOR_FULL_HP_BASE_BUSTERS
                                    : AIWeightHelper::DAMAGE_DEALT_TO_TARGET_WEIGHT_FOR_FULL_HP_DEFAULT;
     ResetDamageData();
-    _decayOrigin = Engine::Time::GameTime();
+    _decayOrigin = MatchClock::Now();
     _decaysApplied = 0;
     _initialized = true;
 }
@@ -34,7 +35,7 @@ void PlayerAIWeightResolver::ResetDamageData() {
 void PlayerAIWeightResolver::ApplyDecay() {
     if (!_initialized) return;
     const long long due = static_cast<long long>(
-        std::floor((Engine::Time::GameTime() - _decayOrigin) / AIWeightHelper::DAMAGE_DEALT_TO_TARGET_REDUCTION_TIME));
+        std::floor((MatchClock::Now() - _decayOrigin) / AIWeightHelper::DAMAGE_DEALT_TO_TARGET_REDUCTION_TIME));
     const float cut = AIWeightHelper::DAMAGE_DEALT_TO_TARGET_REDUCTION_RATIO * static_cast<float>(_player->HPMax());
     for (; _decaysApplied < due; ++_decaysApplied) {
         bool any = false;

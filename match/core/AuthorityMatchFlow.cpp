@@ -22,6 +22,7 @@
 #include "foundation/pemrik/CoroutineUtils.h"
 #include "foundation/pemrik/TweenUtils.h"
 #include "match/bots/BotSettingsManager.h"
+#include "match/core/MatchClock.h"
 #include "match/core/MatchManager.h"
 #include "match/core/MatchService.h"
 #include "match/core/MatchUtils.h"
@@ -140,6 +141,10 @@ Engine::Routine AuthorityMatchFlow::DedicatedServerFlow() {
     manager = MatchManager::Current();
     if (!manager || MatchService::CurrentMatchId() != _matchId) co_return;
 
+    // The match's own timeline begins here: everything before followed the backend. The
+    // server's time (what clients synchronise to) restarts with it; no client has joined yet.
+    MatchClock::Start();
+    if (auto* layer = manager->Layer()) layer->RestartServerTime();
     BaseMatchTypeProcessor* processor = manager->Processor();
     if (processor) processor->AuthorityLoadMatchAssets().Done();
     for (const PlayerCreationProperties& properties : CreatePlayers(config)) CreatePlayer(properties);

@@ -33,6 +33,7 @@
 #include "match/players/aiming/AimingPredictionUtils.h"
 #include "match/players/combat/DamageUtils.h"
 #include "match/players/combat/PlayerWeaponController.h"
+#include "match/core/MatchClock.h"
 
 namespace Ruvo::Match {
 
@@ -173,7 +174,7 @@ float Player::GetAIWeight(IBotPlayer& searcher, bool isFriendly, bool forceSameS
         _weightCalculationDataBySearcherID = {};
         return 0.0f;
     }
-    const float now = static_cast<float>(Engine::Time::GameTime());
+    const float now = MatchClock::NowSingle();
     auto it = _weightCalculationDataBySearcherID.find(searcher.Id());
     if (it != _weightCalculationDataBySearcherID.end() && !(now > it->second.NextCalculationTime))
         return it->second.LastWeight;
@@ -249,7 +250,7 @@ glm::vec3 Player::GetShootingAimPosition(bool isSuperShot, int missDeviationType
 void Player::AuthorityTryToAttackAndNotify(glm::vec3 aimPosition, bool isSuperShot) {
     auto* fire = GetGameObject().GetComponent<PlayerFireController>();
     if (!fire) return;
-    const float serverTime = static_cast<float>(_layer ? _layer->ServerTime() : Engine::Time::GameTime());
+    const float serverTime = static_cast<float>(_layer ? _layer->ServerTime() : MatchClock::Now());
     fire->AuthorityTryToAttackAndNotify(aimPosition, isSuperShot, serverTime);
 }
 
@@ -457,7 +458,7 @@ void Player::AuthoritySetFutureRespawn(float delay) {
         Engine::Log::Error(std::string(LogPrefix) + "Respawn called by client, but why?");
         return;
     }
-    _authorityRespawnServerTime = static_cast<float>((_layer ? _layer->ServerTime() : Engine::Time::GameTime()) + delay);
+    _authorityRespawnServerTime = static_cast<float>((_layer ? _layer->ServerTime() : MatchClock::Now()) + delay);
     Engine::Handle<Player> self(this);
     auto respawn = AfterSeconds(delay, [self] {
         if (Player* p = self.Get()) p->AuthorityRespawn();

@@ -17,6 +17,7 @@
 #include "match/players/PlayerVisibilityManager.h"
 #include "match/players/combat/DamageOverTimeResolver.h"
 #include "match/players/combat/DamageUtils.h"
+#include "match/core/MatchClock.h"
 
 namespace Ruvo::Match {
 
@@ -138,7 +139,7 @@ void PlayerLifeManager::DeactivateInvincibility() {
 
 void PlayerLifeManager::ResetHealthRecovery() {
     const ::Ruvo::Data::RuvanData* character = _player->RuvanData();
-    _nextRecoveryTickTime = Engine::Time::FixedTime() + (character ? character->RecoveryDelay() : 0.0f);
+    _nextRecoveryTickTime = MatchClock::Now() + (character ? character->RecoveryDelay() : 0.0f);
 }
 
 void PlayerLifeManager::Die(Player* shooter) {
@@ -161,7 +162,7 @@ void PlayerLifeManager::FixedUpdate() {
     const ::Ruvo::Data::RuvanData* character = _player->RuvanData();
     Net::IPlayer state = _player->State();
     if (!character || !state.GetIsAlive()) return;
-    const double now = Engine::Time::FixedTime();
+    const double now = MatchClock::Now();
     if (!(_nextRecoveryTickTime < now)) return;
     const int hp = state.GetHP();
     const int max = state.GetHPMax();

@@ -11,11 +11,12 @@
 #include "match/players/Player.h"
 #include "match/players/PlayerVisibilityManager.h"
 #include "match/players/aiming/PlayerSearchingUtils.h"
+#include "match/core/MatchClock.h"
 
 namespace Ruvo::Match {
 
 namespace {
-float Now() { return static_cast<float>(Engine::Time::GameTime()); }
+float Now() { return MatchClock::NowSingle(); }
 }  // namespace
 
 glm::vec3 PlayerPositionManager::RealPosition() const { return GetTransform().Position(); }

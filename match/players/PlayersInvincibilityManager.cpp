@@ -3,6 +3,7 @@
 #include "engine/core/Time.h"
 #include "match/players/Player.h"
 #include "match/players/PlayerLifeManager.h"
+#include "match/core/MatchClock.h"
 
 namespace Ruvo::Match {
 
@@ -14,12 +15,12 @@ void PlayersInvincibilityManager::SetPlayerInvincibility(Player& player, float d
         _entries.push_back(InvincibilityEntry{Engine::Handle<Player>(&player), -1.0});
         entry = &_entries.back();
     }
-    entry->endTime = Engine::Time::GameTime() + duration;
+    entry->endTime = MatchClock::Now() + duration;
     if (PlayerLifeManager* life = player.LifeManager()) life->ActivateInvincibility();
 }
 
 void PlayersInvincibilityManager::Update() {
-    const double now = Engine::Time::GameTime();
+    const double now = MatchClock::Now();
     for (InvincibilityEntry& e : _entries) {
         if (!(e.endTime > 0.0) || e.endTime > now) continue;
         e.endTime = -1.0;

@@ -11,6 +11,7 @@
 #include "match/core/RuvoLayerMaskSettings.h"
 #include "match/players/Player.h"
 #include "match/players/combat/IDamageReceiver.h"
+#include "match/core/MatchClock.h"
 
 namespace Ruvo::Match {
 
@@ -41,7 +42,7 @@ void ProximityDetector::Deactivate() {
 }
 
 void ProximityDetector::SuspendDetection(float duration) {
-    _detectionSuspensionEndTime = Engine::Time::GameTime() + duration;
+    _detectionSuspensionEndTime = MatchClock::Now() + duration;
 }
 
 bool ProximityDetector::Contains(const TeamBuffer& buffer, int count, int teamId) {
@@ -76,7 +77,7 @@ Engine::Routine ProximityDetector::DetectionRoutine() {
     for (;;) {
         if (!_damageReceiver || !_damageReceiver->IsAlive()) co_return;
         co_await Engine::WaitForSeconds{_detectionCooldown};
-        if (Engine::Time::GameTime() >= _detectionSuspensionEndTime) HandleGrassDetection();
+        if (MatchClock::Now() >= _detectionSuspensionEndTime) HandleGrassDetection();
     }
 }
 

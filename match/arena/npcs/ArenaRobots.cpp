@@ -13,6 +13,7 @@
 #include "match/core/MatchService.h"
 #include "match/core/data/GameData.h"
 #include "match/net/schema/ArenaObjectEvents.h"
+#include "match/core/MatchClock.h"
 
 namespace Ruvo::Match {
 
@@ -41,7 +42,7 @@ ArenaRobots* ArenaRobots::AddTo(::Arena& arena) {
             for (const NonePlayerEntitySpawnPoint* point : *current->NonePlayerEntitySpawnPoints())
                 if (point)
                     points.push_back({point->Type(), point->Position(), point->GetTransform().EulerAngles().y});
-            self->_manager->InitAuthority(points, Engine::Time::GameTime());
+            self->_manager->InitAuthority(points, MatchClock::Now());
         });
     }
     return robots;
@@ -88,7 +89,7 @@ void ArenaRobots::OnEvent(Net::NonePlayerEntityDestroyed& event) {
 }
 
 void ArenaRobots::FixedUpdate() {
-    if (_manager && MatchService::EnvironmentHasAuthority()) _manager->AuthorityHandleRespawns(Engine::Time::FixedTime());
+    if (_manager && MatchService::EnvironmentHasAuthority()) _manager->AuthorityHandleRespawns(MatchClock::Now());
 }
 
 }  // namespace Ruvo::Match

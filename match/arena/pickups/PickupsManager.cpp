@@ -11,6 +11,7 @@
 #include "match/arena/NetListenerRegistration.h"
 #include "match/arena/pickups/PickupsNetLink.h"
 #include "match/core/MatchService.h"
+#include "match/core/MatchClock.h"
 
 namespace Ruvo::Match {
 
@@ -98,12 +99,12 @@ void PickupsManager::CreateAuthorityHalf() {
     _authorityLogic->AuthorityPickupCollected = [](AuthorityPickup& pickup) { BotHooks::AuthorityPickupCollected(pickup); };
     MatchService::AuthorityRegisterForArenaLoaded([handle = Engine::Handle<PickupsManager>(this)] {
         if (auto* manager = handle.Get(); manager && manager->_authorityLogic)
-            manager->_authorityLogic->ArenaLoadedCallback(Engine::Time::GameTime());
+            manager->_authorityLogic->ArenaLoadedCallback(MatchClock::Now());
     });
 }
 
 void PickupsManager::Update() {
-    if (_authorityLogic) _authorityLogic->Update(Engine::Time::GameTime());
+    if (_authorityLogic) _authorityLogic->Update(MatchClock::Now());
 }
 
 bool PickupsManager::AuthorityReady(const char* operation) const {
@@ -124,7 +125,7 @@ void PickupsManager::AuthoritySendLayoutToLocalClient() {
 
 void PickupsManager::AuthorityGeneratePickups() {
     EnsureHalves();
-    if (AuthorityReady("AuthorityGeneratePickups")) _authorityLogic->GeneratePickups(Engine::Time::GameTime());
+    if (AuthorityReady("AuthorityGeneratePickups")) _authorityLogic->GeneratePickups(MatchClock::Now());
 }
 
 void PickupsManager::CollectAllCurrencyPickupsByPlayer(IPlayer* player) {

@@ -10,6 +10,7 @@
 #include "match/arena/NetListenerRegistration.h"
 #include "match/core/MatchService.h"
 #include "match/net/schema/PlayerEffectEvents.h"
+#include "match/core/MatchClock.h"
 
 namespace Ruvo::Match {
 
@@ -78,7 +79,7 @@ void ArenaTeleporters::OnEvent(Net::TeleportersStatusEvent& event) {
 }
 
 void ArenaTeleporters::Update() {
-    if (_manager && MatchService::EnvironmentHasAuthority()) _manager->Update(Engine::Time::GameTime());
+    if (_manager && MatchService::EnvironmentHasAuthority()) _manager->Update(MatchClock::Now());
 }
 
 }  // namespace Ruvo::Match

@@ -20,6 +20,7 @@
 #include "match/arena/ArenaHosts.h"
 #include "match/core/MatchService.h"
 #include "match/players/combat/IDamageDealer.h"
+#include "match/core/MatchClock.h"
 
 namespace Ruvo::Match {
 
@@ -224,7 +225,7 @@ void TerritoryControlManager::Update() {
         if (!MatchService::AuthorityArenaLoaded()) return;
         TakeArenaControllers();
     }
-    const double now = Engine::Time::GameTime();
+    const double now = MatchClock::Now();
     for (TerritoryController* controller : _controllers) controller->Update(now);
     Update(now, _host->FightStarted(), _host->MatchEnded());
 }

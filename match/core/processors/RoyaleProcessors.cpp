@@ -13,6 +13,14 @@ namespace Ruvo::Match {
 
 namespace {
 
+// The fight's start is kept in single precision (as the clients get it): rounded, it lies up to
+// half a unit in the last place (6e-5 s below 2048 s) either side of the server time it was
+// read at. The time limit counts as reached within that much, so that the frame the time runs out
+// on does not depend on how that one value rounded.
+constexpr float MatchTimeReachedTolerance = 1e-4f;
+
+bool MatchTimeRanOut(float remaining) { return remaining <= MatchTimeReachedTolerance; }
+
 double ServerTime() {
     auto* manager = MatchManager::Current();
     auto* layer = manager ? manager->Layer() : nullptr;
@@ -58,7 +66,7 @@ void BattleRoyaleMatchTypeProcessor::AuthorityResolveEndMatch() {
     const float remaining = RemainingMatchTime();
     const bool moreThanOneAlive =
         manager->AuthorityMatchPlayerManager && manager->AuthorityMatchPlayerManager->AlivePlayerCount() > 1;
-    if (remaining > 0.0f && moreThanOneAlive) return;
+    if (!MatchTimeRanOut(remaining) && moreThanOneAlive) return;
     EndRoyaleMatch(!moreThanOneAlive ? "Ending match because only one player was left." : TimeoutReason(), false);
 }
 
@@ -80,7 +88,7 @@ void CoinRushMatchTypeProcessor::ResolveEndMatchDueToTimeout() { EndRoyaleMatch(
 void CoinRushMatchTypeProcessor::AuthorityResolveEndMatch() {
     if (EndRulesBlocked()) return;
     auto* manager = Manager();
-    if (RemainingMatchTime() <= 0.0f) {
+    if (MatchTimeRanOut(RemainingMatchTime())) {
         ResolveEndMatchDueToTimeout();
         return;
     }

@@ -13,6 +13,7 @@
 #include "match/players/PlayerPositionManager.h"
 #include "match/players/ProjectileData.h"
 #include "match/players/WeaponData.h"
+#include "match/core/MatchClock.h"
 
 namespace Ruvo::Match {
 
@@ -89,7 +90,7 @@ PlayerAutoAimResolver::UserAttackTargetData PlayerAutoAimResolver::GetUserAttack
             return GetUserAttackTargetData({0.0f, last, last});
         }
         _lastAutoAimTargetPlayer = Engine::Handle<Player>(first.PlayerTarget);
-        _lastAutoAimTargetAttackTime = static_cast<float>(Engine::Time::GameTime());
+        _lastAutoAimTargetAttackTime = MatchClock::NowSingle();
     } else {
         _lastAutoAimTargetPlayer = {};
     }
@@ -100,7 +101,7 @@ bool PlayerAutoAimResolver::ShouldStickToLastAutoaimTargetPlayer(Player* newAuto
                                                                  bool requireLineOfSight) {
     Player* last = _lastAutoAimTargetPlayer.Get();
     if (!last) return false;
-    if (static_cast<float>(Engine::Time::GameTime()) - _lastAutoAimTargetAttackTime > MAX_TIME_TO_KEEP_TARGETING_LAST_AUTOAIM_TARGET)
+    if (MatchClock::NowSingle() - _lastAutoAimTargetAttackTime > MAX_TIME_TO_KEEP_TARGETING_LAST_AUTOAIM_TARGET)
         return false;
     if (!last->IsAlive()) {
         _lastAutoAimTargetPlayer = {};

@@ -19,6 +19,7 @@
 #include "match/players/combat/IDamageDealer.h"
 #include "match/players/combat/IDamageReceiver.h"
 #include "match/players/combat/ReceiverKinds.h"
+#include "match/core/MatchClock.h"
 
 namespace Ruvo::Match {
 
@@ -73,7 +74,7 @@ void AuthorityAttackObjectAuthorityLogic::Initialize(const AuthorityAttackCreati
     _attackObject->GetTransform().SetPosition(spawn + glm::vec3(0.0f, ATTACK_HEIGHT, 0.0f));
 
     if (_projectileData->IsArtillery())
-        _artilleryExplosionTime = static_cast<float>(Engine::Time::GameTime()) +
+        _artilleryExplosionTime = MatchClock::NowSingle() +
                                   AuthorityAttackObject::GetArtilleryAttackDuration(spawn, data.AimPosition, *_projectileData);
     _initialized = true;
 }
@@ -92,7 +93,7 @@ void AuthorityAttackObjectAuthorityLogic::FixedUpdate() {
 }
 
 AuthorityAttackObjectAuthorityLogic::ProjectileUpdateResult AuthorityAttackObjectAuthorityLogic::ArtilleryUpdate() {
-    if (static_cast<float>(Engine::Time::GameTime()) < _artilleryExplosionTime) return {false, NO_DESTRUCTIBLE_HIT, false};
+    if (MatchClock::NowSingle() < _artilleryExplosionTime) return {false, NO_DESTRUCTIBLE_HIT, false};
     _attackObject->GetTransform().SetPosition(_creationData.AimPosition);
     if (_projectileData->IsAOEOverArea()) return {false, NO_DESTRUCTIBLE_HIT, true};
     return {DealDirectAreaDamage(), NO_DESTRUCTIBLE_HIT, true};

@@ -7,6 +7,7 @@
 #include "engine/core/Time.h"
 #include "match/players/Player.h"
 #include "match/players/combat/IDamageReceiver.h"
+#include "match/core/MatchClock.h"
 
 namespace Ruvo::Match {
 
@@ -24,7 +25,7 @@ void DamageOverTimeResolver::TakeDOTDamage(const DamageData& data) {
     }
     if (data.Duration < 1) return;
     const int32_t share = static_cast<int32_t>(std::floor(static_cast<float>(data.Damage) / static_cast<float>(data.Duration)));
-    const double now = Engine::Time::GameTime();
+    const double now = MatchClock::Now();
     for (int32_t i = 1; i <= data.Duration; ++i) {
         DamageData tick = data;
         tick.Duration = 0;
@@ -39,7 +40,7 @@ void DamageOverTimeResolver::TakeDOTDamage(const DamageData& data) {
 }
 
 void DamageOverTimeResolver::FixedUpdate() {
-    if (_activated) Tick(Engine::Time::GameTime());
+    if (_activated) Tick(MatchClock::Now());
 }
 
 void DamageOverTimeResolver::Tick(double now) {

@@ -5,6 +5,7 @@
 #include "engine/core/Time.h"
 #include "engine/netcode/NetworkLayer.h"
 #include "match/net/connection/MatchNetworkService.h"
+#include "match/core/MatchClock.h"
 
 namespace Ruvo::Match {
 
@@ -16,7 +17,7 @@ Engine::Net::NetworkLayer* NetworkClock::Layer() {
 
 double NetworkClock::ServerTime() {
     if (auto* layer = Layer()) return layer->ServerTime();
-    return Engine::Time::FixedTime();
+    return MatchClock::Now();
 }
 
 int32_t NetworkClock::ServerFrame() {

@@ -17,6 +17,7 @@
 #include "match/players/aiming/PlayerSearchingUtils.h"
 #include "match/players/combat/IDamageReceiver.h"
 #include "match/players/combat/NetworkClock.h"
+#include "match/core/MatchClock.h"
 
 namespace Ruvo::Match {
 
@@ -62,7 +63,7 @@ void TurretWeaponController::UpdateExtension() {
     auto* manager = MatchRules::Manager();
     const bool fighting = MatchService::EnvironmentHasAuthority() && manager && manager->MatchFightingEnabled();
     if (!fighting || !_regularProjectileData || TeamId() == -1 || AuthorityAndClientIsFiring() || ShotsLeft() <= 0) return;
-    const float now = static_cast<float>(Engine::Time::GameTime());
+    const float now = MatchClock::NowSingle();
     if (now < _nextTargetPlayerSetTime) return;
 
     if (Player* target = _targetPlayer.Get(); target && !IsTargetStillValid(*target)) _targetPlayer = {};

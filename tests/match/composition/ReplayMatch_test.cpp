@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <future>
 #include <sstream>
 #include <string>
 
@@ -40,7 +41,7 @@ nlohmann::json ToJson(const MatchRun& run) {
     }
     nlohmann::json ranks = nlohmann::json::object();
     for (const auto& [id, rank] : run.RankByPlayerId) ranks[std::to_string(id)] = rank;
-    return {{"ended", run.Ended}, {"fightLasted", run.EndedAt - run.FightStartedAt}, {"samples", samples}, {"ranks", ranks},
+    return {{"ended", run.Ended}, {"fightFrames", run.Samples.size()}, {"samples", samples}, {"ranks", ranks},
             {"results", WithoutAccountIds(run.Results)}};
 }
 
@@ -58,19 +59,19 @@ TEST_F(ReplayLeg, DISABLED_Run) {
     std::ofstream(out) << ToJson(run).dump();
 }
 
-nlohmann::json RunLeg(int seed, const std::string& dir) {
-    const std::string out = dir + "/leg-" + std::to_string(seed) + "-" + std::to_string(std::rand()) + ".json";
-    const std::string command = "RUVO_REPLAY_SEED=" + std::to_string(seed) + " RUVO_REPLAY_OUT=" + out +
-                                " /proc/self/exe --gtest_also_run_disabled_tests --gtest_filter=ReplayLeg.DISABLED_Run"
-                                " > " + out + ".log 2>&1";
+// Runs one leg in a child process (this test program, filtered to the leg) and answers its run
+// (null when the leg failed; the failure and the leg's log are reported).
+nlohmann::json RunLeg(int seed, const std::string& dir, int leg) {
     // /proc/self/exe in the shell names the shell: the test program's own path goes instead.
     char self[4096] = {};
     const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
     if (n <= 0) return {};
-    std::string program(self, static_cast<size_t>(n));
-    std::string fixed = command;
-    fixed.replace(fixed.find("/proc/self/exe"), 14, program);
-    if (std::system(fixed.c_str()) != 0) {
+    const std::string program(self, static_cast<size_t>(n));
+    const std::string out = dir + "/leg-" + std::to_string(leg) + "-seed-" + std::to_string(seed) + ".json";
+    const std::string command = "RUVO_REPLAY_SEED=" + std::to_string(seed) + " RUVO_REPLAY_OUT=" + out + " " + program +
+                                " --gtest_also_run_disabled_tests --gtest_filter=ReplayLeg.DISABLED_Run > " + out +
+                                ".log 2>&1";
+    if (std::system(command.c_str()) != 0) {
         std::ifstream log(out + ".log");
         std::stringstream text;
         text << log.rdbuf();
@@ -81,45 +82,38 @@ nlohmann::json RunLeg(int seed, const std::string& dir) {
     return nlohmann::json::parse(in, nullptr, false);
 }
 
-// Disabled: the match now begins on frames that no longer depend on the backend's replies, and
-// about half of the runs of one seed replay exactly; the others drift by a millimetre from the
-// thirteenth frame of the fight and end one frame apart, then grow metres apart. The game time at
-// which the match begins still differs by whole frames from run to run, and timings computed in
-// single precision from that absolute time (e.g. "now - last seen" in the players' position
-// estimates) round differently. Run it with --gtest_also_run_disabled_tests while chasing that.
-TEST(ReplayMatch, DISABLED_SameSeedSameMatchOtherSeedOtherMatch) {
+// The first frame at which two runs' samples differ, or -1.
+long FirstDifferingFrame(const nlohmann::json& a, const nlohmann::json& b) {
+    const size_t frames = std::min(a.size(), b.size());
+    for (size_t i = 0; i < frames; ++i)
+        if (a[i] != b[i]) return static_cast<long>(i);
+    return a.size() == b.size() ? -1 : static_cast<long>(frames);
+}
+
+// Two runs of one seed are the same match to the bit: every bot at the same position on every
+// frame of the fight, the same end, ranks and results records. The legs start at different
+// moments of their processes (the start-up and the backend's replies follow real I/O), which is
+// what the match's timeline must not depend on. Another seed plays another match.
+TEST(ReplayMatch, SameSeedSameMatchOtherSeedOtherMatch) {
     Engine::Testing::TempDir dir;
-    const nlohmann::json first = RunLeg(11, dir.Str());
-    const nlohmann::json second = RunLeg(11, dir.Str());
-    const nlohmann::json other = RunLeg(12, dir.Str());
-    ASSERT_TRUE(first.is_object() && second.is_object() && other.is_object());
-    ASSERT_TRUE(first["ended"].get<bool>());
-    ASSERT_FALSE(first["samples"].empty());
-    const size_t frames = std::min(first["samples"].size(), second["samples"].size());
-    EXPECT_EQ(first["samples"].size(), second["samples"].size());
-    // Same players in the same order at every frame of the fight, each within kTolerance of
-    // its first-run position: the fight starts on a frame that follows the backend's replies
-    // (real I/O), so the two runs simulate at different absolute server times and their single
-    // precision timings round apart by a few millimetres.
-    constexpr double kTolerance = 0.05;
-    double worst = 0.0;
-    for (size_t i = 0; i < frames; ++i) {
-        const auto& a = first["samples"][i];
-        const auto& b = second["samples"][i];
-        ASSERT_EQ(a.size(), b.size()) << "frame " << i;
-        for (size_t k = 0; k < a.size(); ++k) {
-            ASSERT_EQ(a[k][0], b[k][0]) << "frame " << i;
-            worst = std::max({worst, std::abs(a[k][1].get<double>() - b[k][1].get<double>()),
-                              std::abs(a[k][2].get<double>() - b[k][2].get<double>())});
-        }
-    }
-    EXPECT_LE(worst, kTolerance);
-    std::fprintf(stderr, "replay: %zu frames, worst position difference %.6f\n", frames, worst);
-    EXPECT_EQ(first["fightLasted"], second["fightLasted"]);
-    EXPECT_EQ(first["ranks"], second["ranks"]);
-    ASSERT_FALSE(first["results"].empty());
-    EXPECT_EQ(first["results"], second["results"]);
-    EXPECT_NE(first["samples"], other["samples"]);
+    // The three legs run side by side: each has its own process and dev backend.
+    auto first = std::async(std::launch::async, RunLeg, 11, dir.Str(), 1);
+    auto second = std::async(std::launch::async, RunLeg, 11, dir.Str(), 2);
+    auto other = std::async(std::launch::async, RunLeg, 12, dir.Str(), 3);
+    const nlohmann::json a = first.get(), b = second.get(), c = other.get();
+    ASSERT_TRUE(a.is_object() && b.is_object() && c.is_object());
+    ASSERT_TRUE(a["ended"].get<bool>());
+    ASSERT_FALSE(a["samples"].empty());
+    const long differs = FirstDifferingFrame(a["samples"], b["samples"]);
+    EXPECT_EQ(differs, -1) << "first differing frame of " << a["samples"].size() << ": "
+                           << (differs >= 0 && static_cast<size_t>(differs) < a["samples"].size() ? a["samples"][differs].dump() : "")
+                           << " vs "
+                           << (differs >= 0 && static_cast<size_t>(differs) < b["samples"].size() ? b["samples"][differs].dump() : "");
+    EXPECT_EQ(a["fightFrames"], b["fightFrames"]);
+    EXPECT_EQ(a["ranks"], b["ranks"]);
+    ASSERT_FALSE(a["results"].empty());
+    EXPECT_EQ(a["results"], b["results"]);
+    EXPECT_NE(a["samples"], c["samples"]);
 }
 
 }  // namespace
