@@ -1,5 +1,6 @@
 // A human slot on a composed server: its bot brain plays it until a real client connects with
-// the slot's secret, which takes the slot over; a wrong secret changes nothing.
+// the slot's secret, which takes the slot over; a wrong secret changes nothing. A client that
+// drops leaves the slot to its bot brain until it comes back with the secret.
 #include <gtest/gtest.h>
 
 #include "contracts/players/IBotPlayer.h"
@@ -28,6 +29,23 @@ protected:
         drivers.clear();
         ComposedServerFixture::TearDown();
     }
+    // Starts the match of one human slot and returns its player entity (a bot until taken).
+    Ruvo::Match::Player* StartOneHumanMatch() {
+        StartServer("human-slot");
+        backend->Post("/__test/link/initialize_game", {{"config", kOneHumanConfig}});
+        EXPECT_TRUE(PumpUntil([] { return MatchManager::Current() && MatchManager::Current()->DidAuthorityFlowStart; }));
+        EXPECT_TRUE(PumpUntil([&] { return LinkServer()["ready"] == true; }));
+        manager = MatchManager::Current();
+        return manager ? dynamic_cast<Ruvo::Match::Player*>(manager->AuthorityMatchPlayerManager->GetAll()[0].PlayerInstance)
+                       : nullptr;
+    }
+    Ruvo::Match::MatchPlayerData Slot() const { return manager->AuthorityMatchPlayerManager->GetAll()[0]; }
+    // The server's end of a client layer (its connection with the client's local port).
+    Engine::Net::Connection* ServerSideOf(const Engine::Net::NetworkLayer& client) const {
+        for (Engine::Net::Connection* c : Ruvo::Match::Networking::MatchNetworkService::Instance()->Layer()->Connections())
+            if (c->Remote().port == client.LocalPort()) return c;
+        return nullptr;
+    }
     Engine::Net::NetworkLayer& Connect(const std::string& secret) {
         clients.push_back(std::make_unique<Engine::Net::NetworkLayer>(Ruvo::Match::Net::NetworkSchema::Shared()));
         tokens.push_back(std::make_unique<Ruvo::Match::Net::NetworkTokenRegistrer>());
@@ -43,6 +61,7 @@ protected:
     std::vector<std::unique_ptr<Engine::Net::NetworkLayer>> clients;
     std::vector<std::unique_ptr<Ruvo::Match::Net::NetworkTokenRegistrer>> tokens;
     std::vector<std::unique_ptr<Engine::Net::FrameLoopDriver>> drivers;
+    MatchManager* manager = nullptr;
 };
 
 TEST_F(HumanSlotTest, SlotSecretTakesTheSlotFromItsBotWrongSecretChangesNothing) {
@@ -74,6 +93,62 @@ TEST_F(HumanSlotTest, SlotSecretTakesTheSlotFromItsBotWrongSecretChangesNothing)
     EXPECT_EQ(human->Entity()->Controller() != nullptr, true);
     for (size_t i = 1; i < after.size(); ++i) EXPECT_TRUE(after[i].PlayerInstance->IsBot()) << i;
     EXPECT_FALSE(log.Contains("HUMAN-SLOT-SECRET-1"));
+}
+
+TEST_F(HumanSlotTest, ADroppedPlayerIsPlayedByItsBotAndTakesItsSlotBackWithItsSecret) {
+    Ruvo::Match::Player* human = StartOneHumanMatch();
+    ASSERT_NE(human, nullptr);
+    auto& first = Connect("HUMAN-SLOT-SECRET-1");
+    ASSERT_TRUE(PumpUntil([&] { return first.IsConnected() && !human->IsBot(); }, 10.0));
+    ASSERT_NE(human->Entity()->Controller(), nullptr);
+
+    // The client goes (and says so): its bot brain plays the slot, nobody controls the entity.
+    first.Shutdown();
+    ASSERT_TRUE(PumpUntil([&] { return human->IsBot(); }, 10.0));
+    EXPECT_EQ(human->Entity()->Controller(), nullptr);
+    EXPECT_EQ(Slot().Connection, nullptr);
+
+    // Meanwhile a wrong secret changes nothing.
+    auto& wrong = Connect("NOT-A-SLOT-SECRET");
+    rt.StepFrames(10, 0.05);
+    EXPECT_FALSE(wrong.IsConnected());
+    EXPECT_TRUE(human->IsBot());
+    EXPECT_EQ(Slot().ConnectionAssignments, 1);
+
+    // Back with the slot's secret: the slot is the new connection's again.
+    auto& back = Connect("HUMAN-SLOT-SECRET-1");
+    ASSERT_TRUE(PumpUntil([&] { return back.IsConnected() && !human->IsBot(); }, 10.0));
+    Engine::Net::Connection* serverSide = ServerSideOf(back);
+    ASSERT_NE(serverSide, nullptr);
+    EXPECT_EQ(human->Entity()->Controller(), serverSide);
+    EXPECT_EQ(Slot().ConnectionId, serverSide->Id());
+    EXPECT_EQ(Slot().ConnectionAssignments, 2);
+    EXPECT_FALSE(log.Contains("HUMAN-SLOT-SECRET-1"));
+}
+
+TEST_F(HumanSlotTest, AComebackBeforeTheServerSawTheDropTakesTheSlotAndTheOldConnectionsEndLeavesIt) {
+    Ruvo::Match::Player* human = StartOneHumanMatch();
+    ASSERT_NE(human, nullptr);
+    auto& first = Connect("HUMAN-SLOT-SECRET-1");
+    ASSERT_TRUE(PumpUntil([&] { return first.IsConnected() && !human->IsBot(); }, 10.0));
+    Engine::Net::Connection* old = ServerSideOf(first);
+    ASSERT_NE(old, nullptr);
+    const auto oldId = old->Id();
+    // The first client falls silent: the server still holds its connection.
+    drivers[0].reset();
+
+    auto& back = Connect("HUMAN-SLOT-SECRET-1");
+    ASSERT_TRUE(PumpUntil([&] { return back.IsConnected() && ServerSideOf(back); }, 10.0));
+    // The older connection is closed, and its end leaves the slot with the newer one.
+    ASSERT_TRUE(PumpUntil([&] {
+        auto* layer = Ruvo::Match::Networking::MatchNetworkService::Instance()->Layer();
+        return layer->FindConnection(oldId) == nullptr;
+    }, 10.0));
+    rt.StepFrames(10, 0.05);
+    EXPECT_FALSE(human->IsBot());
+    EXPECT_EQ(human->Entity()->Controller(), ServerSideOf(back));
+    EXPECT_EQ(Slot().ConnectionId, ServerSideOf(back)->Id());
+    EXPECT_EQ(Slot().ConnectionAssignments, 2);
 }
 
 }  // namespace

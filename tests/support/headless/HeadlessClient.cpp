@@ -11,6 +11,7 @@
 #include "engine/core/Time.h"
 #include "engine/netcode/NetworkLayer.h"
 #include "match/composition/MatchComposition.h"
+#include "match/core/ClientReconnectOffer.h"
 #include "match/core/ClientSettingsManager.h"
 #include "match/core/MatchManager.h"
 #include "match/core/MatchScene.h"
@@ -115,6 +116,8 @@ bool HeadlessClient::Start() {
     Match::MatchService::SetEnvironment(Match::MatchEnvironment::ClientOnly);
     Infrastructure::Services::MatchContext::SetStartedMatchTypeData(_options.matchType, false, 0);
     Match::IMatchUI::Install(&_ui);
+    // A drop comes back through the game's own reconnect offer, answered when the drop is over.
+    _reconnectPopup.Install();
 
     MatchNetworkService* service = MatchNetworkService::CreateNew();
     const std::string name = _options.name;
@@ -175,13 +178,22 @@ void HeadlessClient::AfterFrame() {
     auto* manager = Manager();
     if (layer && !_endListener->ended) layer->AddListener(_endListener.get());  // idempotent for a listener already added
 
-    // Back after a drop; and again while a connect attempt is refused (the orchestrator may
-    // hand out the slots a moment before the server takes their secrets) or gets no answer.
-    const bool dueBack = _reconnectAt >= 0.0 && now >= _reconnectAt;
-    const bool retry = _reconnectAt < 0.0 && !_ended && (!layer || !layer->IsConnected()) &&
-                       now - _lastConnectAttempt >= ConnectRetrySeconds && _connectAttempts < ConnectAttemptsMax;
-    if (dueBack || retry) {
+    // Back after a drop: the game lost its server and offers to reconnect; the player answers
+    // when the drop is over and the offer reconnects (one reconnect: a second one would tear
+    // down the connection the first has just made). Only when no offer came does the client
+    // reconnect by itself.
+    const bool offering = Match::ClientReconnectOffer::IsOffering();
+    bool reconnect = false;
+    if (_reconnectAt >= 0.0 && now >= _reconnectAt) {
         _reconnectAt = -1.0;
+        _lastConnectAttempt = now;
+        if (!_reconnectPopup.Answer() && !offering && (!layer || !layer->IsConnected())) reconnect = true;
+    }
+    // Again while a connect attempt is refused (the orchestrator may hand out the slots a moment
+    // before the server takes their secrets) or gets no answer; never across a running offer.
+    const bool retry = _reconnectAt < 0.0 && !_ended && !offering && (!layer || !layer->IsConnected()) &&
+                       now - _lastConnectAttempt >= ConnectRetrySeconds && _connectAttempts < ConnectAttemptsMax;
+    if (reconnect || retry) {
         _lastConnectAttempt = now;
         ++_connectAttempts;
         if (auto* service = MatchNetworkService::Instance()) service->ReconnectToLastMatch().Catch([](const Engine::Error&) {});

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "tests/support/headless/HeadlessScript.h"
+#include "tests/support/headless/ScriptedReconnectPopup.h"
 #include "tests/support/headless/ScriptedMatchUI.h"
 #include "tests/support/headless/StatusLine.h"
 
@@ -64,6 +65,7 @@ private:
     std::unique_ptr<EndListener> _endListener;
     std::shared_ptr<const Match::Core::RuvoLayerMaskSettings> _masks;
     ScriptedMatchUI _ui;
+    ScriptedReconnectPopup _reconnectPopup;
     double _nextStatus = 1.0;
     double _scriptClock = -1.0;  // seconds since fighting began; −1 before
     double _reconnectAt = -1.0;

@@ -8,7 +8,8 @@
 // "move" pushes the movement stick to the given direction (x, z on the ground; a length
 // over 1 is the rim), "fire" and "super" pull and release the attack sticks once toward
 // the direction (a zero direction is a tap), "stop" lets the movement stick go, "drop"
-// disconnects for that many seconds and then reconnects.
+// disconnects, and after that many seconds answers the game's reconnect offer (which
+// reconnects 2 s later).
 #include <optional>
 #include <string>
 #include <vector>
