@@ -2,9 +2,13 @@
 // bots, replication and the network poll of the frame). The orchestrator starts it in
 // place of ruvo with the same arguments; it prints "RUVO_TICK {…}" once a second and
 // "RUVO_TICK_STATS {…}" at exit to its output, which the orchestrator keeps in the
-// match's log.
+// match's log. With RUVO_BENCH_NET_PROFILE=1 the match layer also profiles what it sends
+// and "RUVO_NET_PROFILE {…}" follows at exit (NetProfileReport.h); it costs a little tick
+// time, so the tick figures come from runs without it.
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,6 +16,7 @@
 #include "app/FramePacer.h"
 #include "app/StopSignals.h"
 #include "app/WindowLaunch.h"
+#include "bench/match/NetProfileReport.h"
 #include "bench/match/TickStats.h"
 #include "engine/core/Application.h"
 #include "engine/core/FrameLoop.h"
@@ -19,8 +24,67 @@
 #include "engine/core/Time.h"
 #include "match/core/MatchManager.h"
 #include "match/core/ShellHooks.h"
+#include "match/net/connection/MatchNetworkService.h"
+#include "match/net/schema/NetworkSchema.h"
 #include "shell/bootstrap/ShellScenes.h"
 #include "shell/startup/ServerComposition.h"
+
+namespace {
+
+// The match layer's profile, kept when the layer goes (a later layer's adds to it).
+struct ProfileWatch {
+    Engine::Net::NetworkLayer* layer = nullptr;
+    std::optional<Engine::Net::TrafficProfile> kept;
+
+    void Install() {
+        using Ruvo::Match::Networking::MatchNetworkService;
+        MatchNetworkService::LayerSettings.profileTraffic = true;
+        auto made = MatchNetworkService::OnLayerMade;
+        MatchNetworkService::OnLayerMade = [this, made](Engine::Net::NetworkLayer& layer) {
+            if (made) made(layer);
+            this->layer = &layer;
+        };
+        auto going = MatchNetworkService::OnLayerGoing;
+        MatchNetworkService::OnLayerGoing = [this, going](Engine::Net::NetworkLayer& layer) {
+            if (&layer == this->layer) Keep();
+            if (going) going(layer);
+        };
+    }
+    void Keep() {
+        if (!layer) return;
+        const Engine::Net::TrafficProfile& now = layer->Traffic();
+        if (!kept) kept = now;
+        else Merge(*kept, now);
+        layer = nullptr;
+    }
+    static void Merge(Engine::Net::TrafficProfile& into, const Engine::Net::TrafficProfile& from) {
+        auto add = [](Engine::Net::TrafficCounter& a, const Engine::Net::TrafficCounter& b) {
+            a.count += b.count;
+            a.bits += b.bits;
+        };
+        for (size_t c = 0; c < into.packets.size(); ++c) {
+            add(into.packets[c], from.packets[c]);
+            into.sealBytes[c] += from.sealBytes[c];
+        }
+        add(into.tickHeaders, from.tickHeaders);
+        add(into.controlled, from.controlled);
+        add(into.entityLists, from.entityLists);
+        for (const auto& [name, c] : from.entityEntries) add(into.entityEntries[name], c);
+        for (const auto& [name, list] : from.properties) {
+            auto& mine = into.PropertiesOf(name, list.size());
+            for (size_t i = 0; i < list.size(); ++i) add(mine[i], list[i]);
+        }
+        for (const auto& [label, c] : from.reliable) add(into.reliable[label], c);
+    }
+    void Print() {
+        Keep();
+        if (!kept) return;
+        std::printf("RUVO_NET_PROFILE %s\n",
+                    Ruvo::Bench::NetProfileJson(*kept, *Ruvo::Match::Net::NetworkSchema::Shared()).c_str());
+    }
+};
+
+}  // namespace
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
@@ -36,6 +100,9 @@ int main(int argc, char** argv) {
     Engine::Application::SetTargetFrameRate(options.fps);
     Ruvo::Match::InstallShellHooks();
     Ruvo::Startup::ServerComposition::Install();
+    ProfileWatch profile;
+    const char* profiling = std::getenv("RUVO_BENCH_NET_PROFILE");
+    if (profiling && std::string(profiling) == "1") profile.Install();
     if (!Ruvo::Shell::ShellScenes::StartApplication()) return 1;
 
     Ruvo::App::FramePacer pacer(Engine::Application::TargetFrameRate());
@@ -63,6 +130,7 @@ int main(int argc, char** argv) {
         pacer.WaitForNextFrame();
     }
     std::printf("RUVO_TICK_STATS %s\n", stats.Summary().c_str());
+    profile.Print();
     std::fflush(stdout);
     return Engine::FrameLoop::ExitCode();
 }

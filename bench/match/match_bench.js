@@ -7,6 +7,11 @@
 // datagram received; then the matches per core this implies.
 //
 //   node bench/match/match_bench.js [build dir]     (default: build)
+//
+// With RUVO_BENCH_NET_PROFILE=1 the server also profiles what it sends (costs a little tick
+// time: take the tick figures from a run without it) and the report gains "net_profile": the
+// server's downstream to all clients split into tick packet headers, entity entries, each
+// state property, each reliable message kind and the sealing overhead, in bytes.
 const fs = require('fs');
 const os = require('os');
 const path = require('path');
@@ -66,6 +71,8 @@ async function main() {
     const ticks = JSON.parse(statsLine.slice('RUVO_TICK_STATS '.length));
     const seen = new Set(clients.flatMap((c) => c.lines.map((l) => l.status).filter(Boolean)));
     const report = { phases_seen: [...seen], server: { tick_in_match: ticks.match, tick_all: ticks.all, peak_rss_mb: ticks.peak_rss_kb / 1024 }, clients: [] };
+    const profileLine = log.split('\n').find((l) => l.startsWith('RUVO_NET_PROFILE '));
+    if (profileLine) report.net_profile = JSON.parse(profileLine.slice('RUVO_NET_PROFILE '.length));
     for (const c of clients) {
       // Seconds in the match (the loading seconds are not the steady state).
       const fighting = c.lines.filter((l) => IN_MATCH.has(l.status) && l.net);

@@ -16,6 +16,7 @@
 #include "engine/netcode/NetSettings.h"
 #include "engine/netcode/Schema.h"
 #include "engine/netcode/TokenRegistry.h"
+#include "engine/netcode/TrafficProfile.h"
 
 namespace Engine::Net {
 
@@ -35,6 +36,9 @@ struct NetStats {
     uint64_t simulatedDrops = 0;    // datagrams the link simulator dropped
     size_t largestDatagram = 0;     // largest datagram through the link simulator
     size_t largestDatagramReceived = 0;  // largest datagram that arrived at this layer's socket
+    // Sealed packets of the reliable channel that never arrived (their counters were
+    // skipped). The channel is reliable and ordered, so anything here is a lost message.
+    uint64_t missingReliablePackets = 0;
 };
 
 // Where the sessions hand plaintext packets for sealing and sending.
@@ -52,6 +56,7 @@ public:
     EntityRegistry entities;
     NetSettings settings;
     NetStats stats;
+    TrafficProfile traffic;  // filled only with settings.profileTraffic
     IPacketSink* sink = nullptr;
     // Per template: runs on every side when an entity of the template is made, before
     // it is attached (attach behaviours here).

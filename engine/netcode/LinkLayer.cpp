@@ -153,8 +153,14 @@ void LinkLayer::Handle(const TransportEvent& event, double now) {
 }
 
 void LinkLayer::Deliver(Link& link, uint8_t channel, std::span<const uint8_t> data) {
+    const uint64_t missingBefore = link.cipher.MissingReliable();
     switch (link.cipher.Open(channel, data, _opened)) {
         case OpenResult::Ok:
+            if (const uint64_t missing = link.cipher.MissingReliable() - missingBefore; missing > 0) {
+                _context.stats.missingReliablePackets += missing;
+                Log::Error(LogPrefix + std::to_string(missing) + " reliable packet(s) from " +
+                           link.connection->Remote().ToString() + " never arrived");
+            }
             // The buffer is reused by the next packet: nothing polls inside a poll.
             _handler->LinkPacket(link, channel, _opened);
             return;
@@ -264,6 +270,10 @@ void LinkLayer::SendPlain(Link& link, uint8_t channel, std::span<const uint8_t> 
     if (_sealed.size() > Wire::MaxPacket) {
         Log::Error(LogPrefix + "a packet of " + std::to_string(_sealed.size()) + " bytes is too large to send");
         return;
+    }
+    if (_context.settings.profileTraffic && channel < Wire::ChannelCount) {
+        _context.traffic.packets[channel].Add(plain.size() * 8);
+        _context.traffic.sealBytes[channel] += _sealed.size() - plain.size();
     }
     _transport.Send(link.peer, channel, _sealed);
 }

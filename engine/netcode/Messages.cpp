@@ -21,7 +21,8 @@ uint64_t FilterMask(const StateSchema& schema, bool recipientIsController) {
 }
 
 uint64_t WriteProperties(BitWriter& out, const NetState& state, uint64_t mask, const TokenRegistry& tokens,
-                         size_t bitBudget, IDeltaBaselines* deltas, uint32_t sequence) {
+                         size_t bitBudget, IDeltaBaselines* deltas, uint32_t sequence,
+                         std::vector<TrafficCounter>* bitsByProperty) {
     const StateSchema& schema = state.Schema();
     const int idBits = schema.propertyIdBits;
     const size_t stateLimit = static_cast<size_t>(schema.packetMaxBits);
@@ -52,6 +53,7 @@ uint64_t WriteProperties(BitWriter& out, const NetState& state, uint64_t mask, c
         if (!first && (count >= schema.packetMaxProperties || used + bits > stateLimit || used + bits > bitBudget))
             break;
         if (first && bits + static_cast<size_t>(idBits) > bitBudget) break;  // not even one fits
+        const size_t start = out.BitCount();
         out.WriteBits(i, idBits);
         if (codable) {
             out.WriteBool(base != nullptr);
@@ -61,6 +63,7 @@ uint64_t WriteProperties(BitWriter& out, const NetState& state, uint64_t mask, c
         } else {
             PropertyCodec::Write(out, def, state.Value(i), tokens);
         }
+        if (bitsByProperty != nullptr && i < bitsByProperty->size()) (*bitsByProperty)[i].Add(out.BitCount() - start);
         written |= uint64_t{1} << i;
         used += bits;
         ++count;

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/netcode/BitReader.h"
 #include "engine/netcode/BitWriter.h"
@@ -24,6 +25,7 @@
 #include "engine/netcode/NetEvent.h"
 #include "engine/netcode/NetState.h"
 #include "engine/netcode/TokenRegistry.h"
+#include "engine/netcode/TrafficProfile.h"
 #include "engine/netcode/WireProtocol.h"
 
 namespace Engine::Net::Messages {
@@ -37,8 +39,11 @@ uint64_t AllProperties(const StateSchema& schema);
 // goes). Returns the properties written. With `deltas` (tick packets), delta codable
 // properties carry the delta flag and go as deltas where that is smaller (DeltaCodec.h);
 // `sequence` is the tick packet's.
+// With `bitsByProperty` (one counter per property of the state), each written property's
+// index and value bits are added to its counter.
 uint64_t WriteProperties(BitWriter& out, const NetState& state, uint64_t mask, const TokenRegistry& tokens,
-                         size_t bitBudget, IDeltaBaselines* deltas = nullptr, uint32_t sequence = 0);
+                         size_t bitBudget, IDeltaBaselines* deltas = nullptr, uint32_t sequence = 0,
+                         std::vector<TrafficCounter>* bitsByProperty = nullptr);
 // Calls `apply` for each property read. False on malformed input (an index out of
 // range or repeated, or a value that does not decode).
 // With `history` (tick packets): delta codable properties are read against it and

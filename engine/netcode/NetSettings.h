@@ -49,6 +49,9 @@ struct NetSettings {
     uint32_t peerTimeoutMinimumMs = 5000;
     uint32_t peerTimeoutMaximumMs = 15000;
     LinkSimulation simulation;
+    // Counts what every outgoing packet is made of (TrafficProfile.h); costs a little per
+    // written property, so it is for measurements only.
+    bool profileTraffic = false;
     // Client: resolves the server's host name off the main thread (answers arrive in the
     // layer's Poll). Null: the layer makes one of its own on `clock`. Must outlive the
     // layer.

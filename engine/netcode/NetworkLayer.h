@@ -134,6 +134,8 @@ public:
 
     // Counters, with the transport's byte and datagram totals.
     NetStats Stats() const;
+    // What the outgoing packets were made of, with NetSettings::profileTraffic.
+    const TrafficProfile& Traffic() const { return _context.traffic; }
     // Tests: seals and sends a hand-made plaintext packet to a connection.
     void SendRawForTesting(Connection& connection, uint8_t channel, std::span<const uint8_t> plain) {
         SendPlain(connection, channel, plain);

@@ -35,6 +35,7 @@ PacketCipher& PacketCipher::operator=(PacketCipher&& other) noexcept {
     _receive = other._receive;
     _sendCounter = other._sendCounter;
     _windows = other._windows;
+    _missingReliable = other._missingReliable;
     other._ready = false;
     sodium_memzero(other._send.data(), other._send.size());
     sodium_memzero(other._receive.data(), other._receive.size());
@@ -99,6 +100,8 @@ OpenResult PacketCipher::Open(uint8_t channel, std::span<const uint8_t> packet, 
 
     // Only an authentic packet moves the window.
     if (channel == Wire::ReliableChannel) {
+        // `highest` is the counter expected next (0 before the first packet).
+        _missingReliable += c - window.highest;
         window.highest = c + 1;
     } else if (c + 1 > window.highest) {
         uint64_t shift = c + 1 - window.highest;

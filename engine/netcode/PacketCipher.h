@@ -34,6 +34,9 @@ public:
     // The same into `out` (its storage is reused); false when the counter is used up.
     bool Seal(uint8_t channel, std::span<const uint8_t> plain, std::vector<uint8_t>& out);
     OpenResult Open(uint8_t channel, std::span<const uint8_t> packet, std::vector<uint8_t>& plain);
+    // Reliable packets whose counters an opened one skipped: the channel delivers every
+    // packet in order, so each one counted here was lost on the way.
+    uint64_t MissingReliable() const { return _missingReliable; }
 
 private:
     struct ReplayWindow {
@@ -46,6 +49,7 @@ private:
     Key32 _receive{};
     std::array<uint32_t, Wire::ChannelCount> _sendCounter{};
     std::array<ReplayWindow, Wire::ChannelCount> _windows{};
+    uint64_t _missingReliable = 0;
 };
 
 }  // namespace Engine::Net

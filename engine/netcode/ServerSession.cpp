@@ -18,6 +18,27 @@ struct ParsedInputs {
     std::vector<CommandPtr> commands;
 };
 
+uint64_t SumBits(const std::vector<TrafficCounter>& counters) {
+    uint64_t bits = 0;
+    for (const TrafficCounter& c : counters) bits += c.bits;
+    return bits;
+}
+
+// The profile's name of a queued reliable message.
+std::string ReliableLabel(const Schema& schema, const Connection::Outgoing& item, const NetEntity* entity) {
+    switch (item.kind) {
+        case Kind::Create: return "create " + (entity != nullptr ? entity->State().Schema().name : std::string("?"));
+        case Kind::Destroy: return "destroy";
+        case Kind::ControlGained:
+        case Kind::ControlLost: return "control";
+        case Kind::Bytes: break;
+    }
+    BitReader in(item.bytes.Span());
+    if (static_cast<Wire::Message>(in.ReadBits(Wire::MessageKindBits)) != Wire::Message::Event) return "other";
+    const EventSchema* event = schema.FindEvent(in.ReadUShort());
+    return "event " + (event != nullptr && !in.Failed() ? event->name : std::string("?"));
+}
+
 // One recipient's baselines of one entity while its properties are written.
 class ScopeBaselines : public IDeltaBaselines {
 public:
@@ -307,6 +328,9 @@ void ServerSession::WriteTickPacket(Connection& connection, float serverTime) {
     out.WriteUShort(static_cast<uint16_t>(record.sequence));
     out.WriteUInt(_context.frame);
     out.WriteFloat(serverTime);
+    TrafficProfile* profile = _context.settings.profileTraffic ? &_context.traffic : nullptr;
+    if (profile != nullptr) profile->tickHeaders.Add(out.BitCount());
+    const size_t controlledStart = out.BitCount();
 
     for (NetEntity* entity : _context.entities.All()) {
         auto& side = entity->Server();
@@ -325,6 +349,7 @@ void ServerSession::WriteTickPacket(Connection& connection, float serverTime) {
         }
     }
     out.WriteBool(false);
+    if (profile != nullptr) profile->controlled.Add(out.BitCount() - controlledStart);
 
     std::vector<Candidate>& candidates = _candidates;
     candidates.clear();
@@ -347,12 +372,16 @@ void ServerSession::WriteTickPacket(Connection& connection, float serverTime) {
         size_t header = 1 + static_cast<size_t>(VarUIntBits(c.entity->Id()));
         uint64_t written = 0;
         size_t sentMark = record.fields.size();
+        const StateSchema& state = c.entity->State().Schema();
+        std::vector<TrafficCounter>* byProperty =
+            profile != nullptr ? &profile->PropertiesOf(state.name, state.properties.size()) : nullptr;
+        const uint64_t propertyBitsBefore = byProperty != nullptr ? SumBits(*byProperty) : 0;
         if (mark + header + 1 < budget) {
             out.WriteBool(true);
             out.WriteVarUInt(c.entity->Id());
             ScopeBaselines baselines(c.entity->Id(), *c.scope, record.fields);
             written = Messages::WriteProperties(out, c.entity->State(), c.mask, _context.tokens,
-                                                budget - out.BitCount() - 1, &baselines, record.sequence);
+                                                budget - out.BitCount() - 1, &baselines, record.sequence, byProperty);
         }
         if (written == 0) {
             out.Truncate(mark);
@@ -360,11 +389,14 @@ void ServerSession::WriteTickPacket(Connection& connection, float serverTime) {
             ++c.scope->skipped;
             continue;
         }
+        if (byProperty != nullptr)
+            profile->entityEntries[state.name].Add(out.BitCount() - mark - (SumBits(*byProperty) - propertyBitsBefore));
         c.scope->dirty &= ~written;
         c.scope->skipped = 0;
         record.properties.emplace_back(c.entity->Id(), written);
     }
     out.WriteBool(false);
+    if (profile != nullptr) profile->entityLists.Add(1);
 
     if (!record.properties.empty() || !record.results.empty()) {
         outbox.sent.push_back(std::move(record));
@@ -419,6 +451,9 @@ void ServerSession::FlushReliable(Connection& connection) {
             }
             bytes = &message;
         }
+        if (_context.settings.profileTraffic)
+            _context.traffic.reliable[ReliableLabel(*_context.schema, item, _context.entities.FindEntity(item.entity))].Add(
+                bytes->BitCount());
         if (packet.BitCount() > 0 && packet.ByteCount() + bytes->ByteCount() > batch) emit();
         packet.Append(*bytes);
     }

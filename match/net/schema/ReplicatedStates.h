@@ -8,10 +8,17 @@
 
 namespace Ruvo::Match::Net {
 
-// Transform: position as raw floats and the yaw as a raw float, interpolated, snapping
-// beyond 1 unit.
+// Transform, interpolated, snapping beyond 1 unit: x and z in steps of 0.01 over the
+// ground plane, the yaw in steps of 0.1 degree over -180..180 (the range the object's
+// Euler angles come in). The height is not sent: every receiver keeps its copy's own
+// height. All sent axes being packed, the tick packets code it as a delta against the
+// recipient's last acknowledged value, a few bits a tick for a walking player instead of
+// the 128 of four raw floats.
 #define RUVO_PLAYER_STATE(X)                                                                               \
-    X(Transform, Transform, Transform(Raw(), Raw(), Raw(), NotSent(), Raw(), NotSent()).WithInterpolation(1.0f)) \
+    X(Transform, Transform,                                                                                \
+      Transform(Ground01(), NotSent(), Ground01(), NotSent(), Packed(12, 180.0f, -180.0f, 180.0f, 10.0f, 0.1f), \
+                NotSent())                                                                                 \
+          .WithInterpolation(1.0f))                                                                        \
     X(Float, Speed,                                                                                        \
       Float(Packed(11, 0.0f, 0.0f, 20.0f)).WithFilter(::Engine::Net::ReplicationFilter::EveryoneExceptController)) \
     X(Int, HP, Int(16, 0, 0, 50000))                                                                       \

@@ -470,5 +470,32 @@ TEST_F(Loopback, ConnectingWhereNoServerListensFails) {
     EXPECT_TRUE(rig.StepUntil([&] { return Client(0).IsConnected(); }));
 }
 
+// A reliable packet the sender sealed but could not send (too large) leaves a gap in the
+// ordered channel's counters: the receiver counts it and says so, and the stream goes on.
+TEST_F(Loopback, AReliablePacketThatNeverArrivesIsCountedAndLoggedByTheReceiver) {
+    rig.Connect(0, "secret-0");
+    ASSERT_TRUE(rig.StepUntil([&] { return Client(0).IsConnected() && !rig.serverEvents.connected.empty(); }));
+    Connection& connection = *rig.serverEvents.connected[0];
+    auto news = rig.server->CreateEvent(Ids::ServerNews, connection);
+    news->SetString(0, "before");
+    rig.server->Send(std::move(news));
+    rig.Steps(5);
+    EXPECT_EQ(Client(0).Stats().missingReliablePackets, 0u);
+
+    const std::vector<uint8_t> oversized(Wire::MaxPacket, 0);
+    rig.server->SendRawForTesting(connection, Wire::ReliableChannel, oversized);
+    news = rig.server->CreateEvent(Ids::ServerNews, connection);
+    news->SetString(0, "after");
+    rig.server->Send(std::move(news));
+    rig.Steps(5);
+
+    ASSERT_EQ(ClientEvents(0).CountEvents(Ids::ServerNews), 2u);
+    EXPECT_EQ(ClientEvents(0).events.back().text, "after");
+    EXPECT_EQ(Client(0).Stats().missingReliablePackets, 1u);
+    EXPECT_TRUE(log.Contains("1 reliable packet(s) from"));
+    EXPECT_TRUE(log.Contains("never arrived"));
+    EXPECT_EQ(rig.server->Stats().missingReliablePackets, 0u);
+}
+
 }  // namespace
 }  // namespace Engine::Net

@@ -69,5 +69,29 @@ TEST_F(CipherPair, UnsequencedChannelsAcceptReorderingWithinTheWindow) {
     EXPECT_EQ(serverCipher.Open(Wire::ReliableChannel, first, out), OpenResult::Replayed);  // ordered channel
 }
 
+// The reliable channel delivers in order, so a skipped counter is a lost packet; the
+// unsequenced channels lose packets by design and count nothing.
+TEST_F(CipherPair, SkippedReliableCountersCountAsMissingPackets) {
+    std::vector<std::vector<uint8_t>> reliable, state;
+    for (int i = 0; i < 6; ++i) {
+        reliable.push_back(clientCipher.Seal(Wire::ReliableChannel, plain));
+        state.push_back(clientCipher.Seal(Wire::StateChannel, plain));
+    }
+    for (int i : {1, 2, 5}) ASSERT_EQ(serverCipher.Open(Wire::ReliableChannel, reliable[i], out), OpenResult::Ok);
+    EXPECT_EQ(serverCipher.MissingReliable(), 3u);  // 0 before the first, then 3 and 4
+    EXPECT_EQ(serverCipher.Open(Wire::ReliableChannel, reliable[4], out), OpenResult::Replayed);
+    EXPECT_EQ(serverCipher.MissingReliable(), 3u);  // a late one does not count again
+    for (int i : {0, 5}) ASSERT_EQ(serverCipher.Open(Wire::StateChannel, state[i], out), OpenResult::Ok);
+    auto forged = clientCipher.Seal(Wire::ReliableChannel, plain);
+    forged.back() ^= 1;
+    EXPECT_EQ(serverCipher.Open(Wire::ReliableChannel, forged, out), OpenResult::Forged);
+    EXPECT_EQ(serverCipher.MissingReliable(), 3u);  // only authentic packets count
+
+    PacketCipher moved = std::move(serverCipher);
+    EXPECT_EQ(moved.MissingReliable(), 3u);
+    ASSERT_EQ(moved.Open(Wire::ReliableChannel, clientCipher.Seal(Wire::ReliableChannel, plain), out), OpenResult::Ok);
+    EXPECT_EQ(moved.MissingReliable(), 4u);  // the forged one's counter never arrived authentic
+}
+
 }  // namespace
 }  // namespace Engine::Net

@@ -3,7 +3,7 @@
 //
 //   RUVO_MATCH_SECRET=<secret> ruvo_headless --host 127.0.0.1 --port 7777
 //       [--name N] [--match-type battle_royale] [--script steps.json | --steps "0:move:0,1;2:fire:1,0"]
-//       [--max-seconds 600] [--fps 30] [--content DIR]
+//       [--max-seconds 600] [--fps 30] [--content DIR] [--link rtt=185,jitter=15,loss=6,seed=1]
 //       --tables devbackend/fixtures/tables --tables devbackend/tables
 //
 // The secret comes from the environment (the variable named by --secret-env, default
@@ -21,7 +21,9 @@
 #include "engine/core/Application.h"
 #include "engine/core/FrameLoop.h"
 #include "engine/core/Runtime.h"
+#include "match/net/connection/MatchNetworkService.h"
 #include "tests/support/headless/HeadlessClient.h"
+#include "tests/support/headless/LinkOption.h"
 
 namespace {
 
@@ -29,7 +31,8 @@ int Usage(const std::string& why) {
     std::fprintf(stderr, "ruvo_headless: %s\n", why.c_str());
     std::fprintf(stderr,
                  "usage: RUVO_MATCH_SECRET=<secret> ruvo_headless --host H --port P [--name N] [--match-type T]\n"
-                 "       [--script FILE | --steps TEXT] [--max-seconds S] [--fps N] [--content DIR] [--secret-env VAR] --tables DIR [--tables DIR]\n");
+                 "       [--script FILE | --steps TEXT] [--max-seconds S] [--fps N] [--content DIR] [--secret-env VAR]\n"
+                 "       [--link rtt=MS,jitter=MS,loss=PERCENT,seed=N] --tables DIR [--tables DIR]\n");
     return 2;
 }
 
@@ -56,6 +59,12 @@ int main(int argc, char** argv) {
             else if (a == "--content") content = value;
             else if (a == "--tables") options.tableFolders.push_back(value);
             else if (a == "--secret-env") secretVariable = value;
+            else if (a == "--link") {
+                // Every layer the client makes goes through the engine's link simulator.
+                auto link = Ruvo::Testing::Headless::ParseLinkOption(value, &error);
+                if (!link) return Usage("--link: " + error);
+                Ruvo::Match::Networking::MatchNetworkService::LayerSettings.simulation = *link;
+            }
             else if (a == "--steps") {
                 options.script = HeadlessScript::FromText(value, &error);
                 if (!options.script) return Usage("--steps: " + error);

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/netcode/DeltaCodec.h"
 #include "match/net/schema/ReplicatedStates.h"
 #include "match/net/schema/SchemaEvents.h"
 #include "tests/match/net/schema/SchemaTestSupport.h"
@@ -187,6 +188,46 @@ TEST(Encoding, StateValuesAreClampedByTheSetterAndArriveWithinAStep) {
     EXPECT_NEAR(IPlayer(playerCopy).GetSpeed(), 20.0f, 1e-3f);
     EXPECT_EQ(IPlayer(playerCopy).GetCurrency(), 2000);
     EXPECT_NEAR(IPlayer(playerCopy).GetSpeedMax(), 5.55f, 1e-4f);
+}
+
+// The player's transform: x and z within 0.01, the yaw within 0.1 degree over the whole
+// turn the object's Euler angles come in, no height; and a walking step goes as a small
+// delta in the tick packets.
+TEST(Encoding, PlayerTransformArrivesWithinItsStepsAndWalksAsASmallDelta) {
+    const auto& schema = *NetworkSchema::Shared();
+    const Engine::Net::StateSchema& state = *schema.FindState(IPlayer::Type);
+    const Engine::Net::PropertyDef& def = state.properties[IPlayer::TransformIndex];
+    struct Case {
+        glm::vec3 position;
+        float yaw;
+    };
+    for (const Case& c : {Case{{0.0f, 0.5f, 0.0f}, 0.0f}, Case{{123.456f, 7.0f, -349.99f}, -180.0f},
+                          Case{{-350.0f, 0.0f, 350.0f}, 180.0f}, Case{{0.004f, 0.0f, -0.004f}, -0.04f},
+                          Case{{-17.25f, 0.0f, 42.5f}, -90.05f}, Case{{1.0f, 0.0f, 2.0f}, 179.96f}}) {
+        NetState player(state);
+        player.SetTransform(IPlayer::TransformIndex, Engine::Net::TransformValue{c.position, {0.0f, c.yaw, 0.0f}});
+        NetState copy(state);
+        ASSERT_TRUE(RoundTripBlock(player, copy));
+        const Engine::Net::TransformValue got = copy.GetTransform(IPlayer::TransformIndex);
+        EXPECT_NEAR(got.position.x, c.position.x, 0.0101f) << c.position.x;
+        EXPECT_EQ(got.position.y, 0.0f);  // receivers keep their own height
+        EXPECT_NEAR(got.position.z, c.position.z, 0.0101f) << c.position.z;
+        EXPECT_NEAR(got.euler.y, c.yaw, 0.101f) << c.yaw;
+        EXPECT_EQ(got.euler.x, 0.0f);
+        EXPECT_EQ(got.euler.z, 0.0f);
+    }
+
+    ASSERT_TRUE(state.deltaCodable & (uint64_t{1} << IPlayer::TransformIndex));
+    // A tick of walking at 6 units a second while turning 5 degrees.
+    Engine::Net::PropertyValue before, after;
+    before.v = {10.0f, 0.5f, -20.0f};
+    before.r = {0.0f, 30.0f, 0.0f};
+    after.v = {10.2f, 0.5f, -19.9f};
+    after.r = {0.0f, 35.0f, 0.0f};
+    const size_t delta = Engine::Net::DeltaCodec::DeltaBits(Engine::Net::DeltaCodec::Quantise(def, before),
+                                                            Engine::Net::DeltaCodec::Quantise(def, after));
+    EXPECT_LE(delta, 4u + 4u + 3u * 7u);
+    EXPECT_LT(delta, Engine::Net::DeltaCodec::FullBits(def));
 }
 
 }  // namespace

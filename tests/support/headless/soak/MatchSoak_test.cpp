@@ -1,0 +1,325 @@
+// Whole online matches under a bad link, in a row and side by side. Each round starts two
+// matches of real dedicated servers through the dev backend's orchestrator; two headless
+// clients join each, behind the engine's link simulator, at random moments, and one client
+// of each match drops at random. Every match must end, its results must reach the backend
+// (each player's results once), every client still connected must see the end, no reliable
+// packet may go missing on either side, and every server must exit cleanly (a leak or a
+// crash under the sanitizers shows in its exit).
+//
+// Settings (environment):
+//   RUVO_SOAK_SECONDS    wall seconds of rounds in a row (default: one round)
+//   RUVO_SOAK_SEED       the seed of every random choice (default 1; printed on failure)
+//   RUVO_SOAK_RECONNECT  1: a dropped client comes back and must fight again and see the
+//                        end; otherwise it drops for good (its process is killed) and the
+//                        bot that takes its slot plays on.
+// Real processes and time: every wait is bounded and polls.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <ostream>
+#include <random>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "tests/support/DevBackend.h"
+#include "tests/support/headless/HeadlessProcess.h"
+
+namespace Ruvo::Testing::Headless {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// The reconnect of a dropped client is switched on by RUVO_SOAK_RECONNECT until a dropped
+// client reliably gets its player back; then this becomes the default.
+constexpr bool ReconnectByDefault = false;
+constexpr int MatchesSideBySide = 2;
+constexpr int ClientsPerMatch = 2;
+constexpr int MatchSeconds = 15;  // the match's time limit: it ends by then at the latest
+constexpr double RoundBoundSeconds = 50.0;
+// What the engine's netcode logs when a reliable packet never arrived, and a line it always
+// logs (its absence would mean the log is not where the test looks).
+constexpr const char* MissingReliableLine = "never arrived";
+constexpr const char* ClientLogLine = "Netcode: client started";
+
+struct LinkProfile {
+    const char* name;
+    const char* link;  // the headless client's --link, without the seed
+    int rttMs;
+};
+void PrintTo(const LinkProfile& profile, std::ostream* os) { *os << profile.name; }
+
+double EnvNumber(const char* name, double fallback) {
+    const char* text = std::getenv(name);
+    return text != nullptr && *text ? std::atof(text) : fallback;
+}
+
+std::string Tail(const std::string& text, size_t chars = 4000) {
+    return text.size() > chars ? "…" + text.substr(text.size() - chars) : text;
+}
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+bool Saw(const HeadlessProcess& c, const std::string& status) {
+    return std::any_of(c.Lines().begin(), c.Lines().end(),
+                       [&](const nlohmann::json& l) { return l.value("status", "") == status; });
+}
+
+const nlohmann::json* Result(const HeadlessProcess& c) {
+    for (const auto& line : c.Lines())
+        if (line.contains("result")) return &line;
+    return nullptr;
+}
+
+// The median ping a client reported while in the match (ms), or −1.
+double MedianPing(const HeadlessProcess& c) {
+    std::vector<double> pings;
+    for (const auto& line : c.Lines())
+        if (line.contains("ping_ms") && line["ping_ms"].is_number() && line.value("status", "") == "fighting")
+            pings.push_back(line["ping_ms"].get<double>());
+    if (pings.empty()) return -1.0;
+    std::nth_element(pings.begin(), pings.begin() + static_cast<long>(pings.size() / 2), pings.end());
+    return pings[pings.size() / 2];
+}
+
+// Fighting again after having been offline.
+bool BackAfterDrop(const HeadlessProcess& c) {
+    bool offline = false;
+    for (const auto& line : c.Lines()) {
+        const std::string status = line.value("status", "");
+        if (status == "offline") offline = true;
+        else if (offline && status == "fighting") return true;
+    }
+    return false;
+}
+
+struct SoakClient {
+    std::string account;
+    std::string secret;
+    double joinAt = 0.0;     // seconds into the round
+    double dropAfter = -1.0;  // seconds of fighting before it drops; −1: never
+    double dropFor = 0.0;     // reconnecting: seconds offline
+    bool killed = false;      // dropped for good
+    double fightingSince = -1.0;
+    std::unique_ptr<HeadlessProcess> process;
+};
+
+struct SoakMatch {
+    nlohmann::json match;
+    std::string id;
+    std::vector<SoakClient> clients;
+    nlohmann::json stored;
+    bool resultsIn = false;
+};
+
+class MatchSoak : public ::testing::TestWithParam<LinkProfile> {
+protected:
+    void SetUp() override {
+        Engine::Testing::DevBackend::Options o;
+        o.sourceDir = RUVO_SOURCE_DIR;
+        o.extraArgs = {"--quiet", "--game-tables", "--ruvo", RUVO_SERVER_BINARY};
+        backend = std::make_unique<Engine::Testing::DevBackend>(o);
+        std::string error;
+        ASSERT_TRUE(backend->Start(&error)) << error;
+        reconnect = EnvNumber("RUVO_SOAK_RECONNECT", ReconnectByDefault ? 1.0 : 0.0) != 0.0;
+        seed = static_cast<uint32_t>(EnvNumber("RUVO_SOAK_SEED", 1.0));
+        random.seed(seed * 7919u + static_cast<uint32_t>(std::string(GetParam().name).size()));
+    }
+
+    double Uniform(double from, double to) { return std::uniform_real_distribution<double>(from, to)(random); }
+
+    SoakMatch StartMatch(int round, int index) {
+        SoakMatch m;
+        const std::string tag = "r" + std::to_string(round) + "m" + std::to_string(index);
+        nlohmann::json players = nlohmann::json::array();
+        for (int c = 0; c < ClientsPerMatch; ++c)
+            players.push_back({{"id", "soak-" + tag + "-" + std::to_string(c)}, {"name", "P" + std::to_string(c)}});
+        m.match = backend->Post(
+            "/__test/orchestrator/start_match",
+            {{"match_type", "battle_royale"},
+             {"seed", static_cast<int>(random() % 100000)},
+             {"max_players", 4},
+             {"models", {{"match_settings_v1", {{{"match_type", "battle_royale"}, {"max_match_time", MatchSeconds}}}}}},
+             {"players", players}});
+        m.id = m.match["match_id"].get<std::string>();
+        const int dropper = static_cast<int>(random() % ClientsPerMatch);
+        for (int c = 0; c < ClientsPerMatch; ++c) {
+            SoakClient client;
+            client.account = m.match["players"][c]["id"].get<std::string>();
+            client.secret = m.match["players"][c]["secret"].get<std::string>();
+            client.joinAt = Uniform(0.0, 3.0);
+            if (c == dropper) {
+                client.dropAfter = Uniform(1.0, 6.0);
+                client.dropFor = Uniform(2.0, 4.0);
+            }
+            m.clients.push_back(std::move(client));
+        }
+        return m;
+    }
+
+    void Join(const SoakMatch& m, SoakClient& c, int number) {
+        const std::string root = RUVO_SOURCE_DIR;
+        // The script: walk a square and fire; the reconnecting dropper drops inside it.
+        std::string steps;
+        for (int t = 0; t < 60; t += 2) {
+            static const char* dirs[] = {"0,1", "1,0", "0,-1", "-1,0"};
+            steps += std::to_string(t) + ":move:" + dirs[(t / 2 + number) % 4] + ";" + std::to_string(t + 1) + ":fire:0,0;";
+        }
+        if (reconnect && c.dropAfter >= 0.0)
+            steps += std::to_string(c.dropAfter) + ":drop:" + std::to_string(c.dropFor) + ";";
+        steps.pop_back();
+        const std::string link = std::string(GetParam().link) + ",seed=" + std::to_string(seed * 100u + static_cast<uint32_t>(number));
+        c.process = std::make_unique<HeadlessProcess>(
+            RUVO_HEADLESS_BINARY,
+            std::vector<std::string>{"--host", m.match["host"].get<std::string>(), "--port",
+                                     std::to_string(m.match["port"].get<int>()), "--name", c.account, "--match-type",
+                                     "battle_royale", "--content", root + "/content", "--tables",
+                                     root + "/devbackend/fixtures/tables", "--tables", root + "/devbackend/tables",
+                                     "--steps", steps, "--link", link, "--max-seconds", "90"},
+            c.secret);
+        std::string error;
+        EXPECT_TRUE(c.process->Start(&error)) << error;
+    }
+
+    bool ResultsIn(SoakMatch& m) {
+        m.stored = backend->Get("/__test/orchestrator/results", {{"match_id", m.id}});
+        if (m.stored["results"].empty()) return false;
+        for (const SoakClient& c : m.clients) {
+            const auto& calls = m.stored["calls"];
+            const bool called = std::any_of(calls.begin(), calls.end(), [&](const nlohmann::json& call) {
+                return call["ep"] == "apply_player_match_results" && call["account_id"] == c.account;
+            });
+            if (!called) return false;
+        }
+        return true;
+    }
+
+    // One round: the matches side by side, to their ends. False when the round's bound passed.
+    bool PlayRound(std::vector<SoakMatch>& matches) {
+        const auto start = Clock::now();
+        auto seconds = [&] { return std::chrono::duration<double>(Clock::now() - start).count(); };
+        int number = 0;
+        while (seconds() < RoundBoundSeconds) {
+            bool done = true;
+            for (SoakMatch& m : matches) {
+                for (SoakClient& c : m.clients) {
+                    if (!c.process) {
+                        if (seconds() >= c.joinAt) Join(m, c, number++);
+                        done = false;
+                        continue;
+                    }
+                    c.process->Poll();
+                    if (c.fightingSince < 0.0 && Saw(*c.process, "fighting")) c.fightingSince = seconds();
+                    // Without the reconnect, the dropper's process dies mid-fight.
+                    if (!reconnect && c.dropAfter >= 0.0 && !c.killed && c.fightingSince >= 0.0 && !Result(*c.process) &&
+                        seconds() - c.fightingSince >= c.dropAfter) {
+                        c.process->Kill();
+                        c.killed = true;
+                    }
+                    if (!c.killed && !c.process->Exited()) done = false;
+                }
+                if (!m.resultsIn) m.resultsIn = ResultsIn(m);
+                if (!m.resultsIn) done = false;
+            }
+            if (done) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return false;
+    }
+
+    void CheckMatch(SoakMatch& m) {
+        SCOPED_TRACE("match " + m.id + " (seed " + std::to_string(seed) + ")");
+        EXPECT_TRUE(m.resultsIn) << m.stored.dump();
+        // Each player's results once.
+        for (const SoakClient& c : m.clients) {
+            for (const char* ep : {"apply_player_match_results", "modify_skill_points"}) {
+                const auto& calls = m.stored["calls"];
+                EXPECT_LE(std::count_if(calls.begin(), calls.end(),
+                                        [&](const nlohmann::json& call) { return call["ep"] == ep && call["account_id"] == c.account; }),
+                          1)
+                    << ep << " " << c.account;
+            }
+        }
+        for (SoakClient& c : m.clients) {
+            ASSERT_TRUE(c.process);
+            c.process->Poll();
+            const std::string& out = c.process->Output();
+            EXPECT_NE(out.find(ClientLogLine), std::string::npos) << Tail(out);
+            EXPECT_EQ(out.find(MissingReliableLine), std::string::npos) << Tail(out);
+            EXPECT_EQ(out.find(c.secret), std::string::npos) << "a client printed its secret";
+            if (c.killed) continue;
+            EXPECT_EQ(c.process->ExitCode(), 0) << Tail(out);
+            EXPECT_TRUE(Saw(*c.process, "fighting")) << Tail(out);
+            // The link simulator was in the way: the round trip is the profile's.
+            EXPECT_GE(MedianPing(*c.process), 0.8 * GetParam().rttMs) << Tail(out);
+            const nlohmann::json* result = Result(*c.process);
+            ASSERT_NE(result, nullptr) << Tail(out);
+            EXPECT_EQ((*result)["result"], "ended") << Tail(out);
+            if (reconnect && c.dropAfter >= 0.0) {
+                EXPECT_TRUE(BackAfterDrop(*c.process)) << Tail(out);
+            }
+        }
+        // The server ends cleanly; its log shows no lost reliable packet either.
+        const nlohmann::json exit = backend->Post("/__test/orchestrator/stop_match", {{"match_id", m.id}});
+        std::string log;
+        for (const auto& info : backend->Get("/__test/orchestrator/matches"))
+            if (info["match_id"] == m.id && info["log"].is_string()) log = ReadFile(info["log"].get<std::string>());
+        EXPECT_EQ(exit.value("code", -1), 0) << exit.dump() << "\n" << Tail(log);
+        EXPECT_TRUE(exit["signal"].is_null()) << exit.dump() << "\n" << Tail(log);
+        EXPECT_NE(log.find("Netcode: "), std::string::npos) << Tail(log);
+        EXPECT_EQ(log.find(MissingReliableLine), std::string::npos) << Tail(log);
+        std::printf("soak %s match %s: %zu results message(s); clients", GetParam().name, m.id.c_str(),
+                    m.stored["results"].size());
+        for (const SoakClient& c : m.clients) {
+            const nlohmann::json* result = c.process ? Result(*c.process) : nullptr;
+            std::printf(" [%s joined at %.1f s, ping %.0f ms, %s]", c.account.c_str(), c.joinAt, MedianPing(*c.process),
+                        c.killed ? "dropped for good"
+                        : result  ? ("rank " + std::to_string(result->value("rank", 0))).c_str()
+                                  : "no result");
+        }
+        std::printf("\n");
+    }
+
+    std::unique_ptr<Engine::Testing::DevBackend> backend;
+    std::mt19937 random;
+    uint32_t seed = 1;
+    bool reconnect = false;
+};
+
+TEST_P(MatchSoak, MatchesInARowAndSideBySideEndWithTheirResultsUnderABadLink) {
+    const double budget = EnvNumber("RUVO_SOAK_SECONDS", 0.0);
+    const auto start = Clock::now();
+    int round = 0;
+    do {
+        std::vector<SoakMatch> matches;
+        for (int i = 0; i < MatchesSideBySide; ++i) matches.push_back(StartMatch(round, i));
+        const bool ended = PlayRound(matches);
+        for (SoakMatch& m : matches) {
+            EXPECT_TRUE(ended) << "round " << round << " did not end within " << RoundBoundSeconds << " s";
+            CheckMatch(m);
+        }
+        ++round;
+        if (HasFailure()) break;
+    } while (std::chrono::duration<double>(Clock::now() - start).count() < budget);
+    std::printf("soak %s: %d round(s) of %d matches, reconnect %s, seed %u\n", GetParam().name, round,
+                MatchesSideBySide, reconnect ? "on" : "off", seed);
+}
+
+INSTANTIATE_TEST_SUITE_P(Links, MatchSoak,
+                         ::testing::Values(LinkProfile{"Rtt185Jitter15Loss6", "rtt=185,jitter=15,loss=6", 185},
+                                           LinkProfile{"Rtt250Loss10", "rtt=250,loss=10", 250}),
+                         [](const ::testing::TestParamInfo<LinkProfile>& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace Ruvo::Testing::Headless
