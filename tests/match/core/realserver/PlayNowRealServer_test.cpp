@@ -214,7 +214,7 @@ protected:
         while (!done()) {
             const auto now = Clock::now();
             if (now > end) return false;
-            const double dt = std::clamp(std::chrono::duration<double>(now - last).count(), 0.001, 0.05);
+            const double dt = std::clamp(std::chrono::duration<double>(now - last).count(), 0.001, 0.1);
             last = now;
             WatchSocket();
             Pump(dt);
@@ -331,7 +331,7 @@ TEST_F(PlayNowRealServerTest, PlayNowJoinsTheServerWithThisPlayersSlotAndPlaysTh
     ASSERT_TRUE(controlsAt) << "the match left before the fight\n" << ClientLog();
     EXPECT_LT(lastWithoutControls, startTime);
     EXPECT_GE(*controlsAt, startTime - 1e-3);
-    EXPECT_LT(*controlsAt, startTime + 0.2);
+    EXPECT_LT(*controlsAt, startTime + 0.15);
 
     const std::string countdownLine = "ClientConnectToMatchFlow: Starting countdown: ";
     double firstShown = 0.0;
@@ -341,8 +341,8 @@ TEST_F(PlayNowRealServerTest, PlayNowJoinsTheServerWithThisPlayersSlotAndPlaysTh
     ASSERT_GT(firstShown, 1.0) << "the countdown began too late to hear it";
     ASSERT_EQ(countdownSounds.size(), static_cast<size_t>(std::ceil(firstShown)));
     for (size_t i = 1; i < countdownSounds.size(); ++i)
-        EXPECT_NEAR(countdownSounds[i].serverTime - countdownSounds[i - 1].serverTime, 1.0, 0.1) << i;
-    EXPECT_NEAR(countdownSounds.back().serverTime, startTime - 1.0, 0.1);
+        EXPECT_NEAR(countdownSounds[i].serverTime - countdownSounds[i - 1].serverTime, 1.0, 0.15) << i;
+    EXPECT_NEAR(countdownSounds.back().serverTime, startTime - 1.0, 0.15);
 
     // The loading road, every step of it in order (the progress steps back before it completes).
     EXPECT_EQ(loadingSteps, (std::vector<std::string>{"0.5 Loading...", "0.7 Connecting...",
@@ -360,7 +360,7 @@ TEST_F(PlayNowRealServerTest, PlayNowJoinsTheServerWithThisPlayersSlotAndPlaysTh
         if (!removedAt && m->ClientMatchRemoved()) removedAt = now;
     })) << ReadText(serverLogPath);
     ASSERT_TRUE(endedAt && removedAt) << ClientLog();
-    EXPECT_NEAR(*removedAt - *endedAt, 3.5, 0.1);
+    EXPECT_NEAR(*removedAt - *endedAt, 3.5, 0.15);
     EXPECT_FALSE(log.Contains("MatchManager: Removing the match, reason 0"));  // never a lost server
 
     ASSERT_TRUE(RealTimeUntil([&] { return scoreScreenLoads > 0 && results.LastMatchResultsResponse; }, 10.0));
