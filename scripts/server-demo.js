@@ -39,7 +39,9 @@ async function main() {
   const latest = new Map();
   const clients = match.players.map((_, i) => session.joinClient(i, ['--steps', SCRIPTS[i] || '', '--max-seconds', String(MATCH_LIMIT_MS / 1000 - 20)], (c, line) => {
     if (line.status) latest.set(c.id, line);
-    if (line.result) console.log(`run: ${c.id}: ${line.result === "ended" ? "saw the end" : "left before the end"}: rank ${line.rank}, winning team ${line.winning_team}`);
+    // Rank 0: the client cannot see it (survivors of a time-out are ranked by the server).
+    const rank = line.rank > 0 ? `rank ${line.rank}` : 'rank not seen by the client';
+    if (line.result) console.log(`run: ${c.id}: ${line.result === "ended" ? "saw the end" : "left before the end"}: ${rank}, winning team ${line.winning_team}`);
     if (line.error) console.log(`run: ${c.id}: ${line.error}`);
   }));
 
