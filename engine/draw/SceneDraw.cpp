@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <typeinfo>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -345,9 +346,20 @@ bool Look(const View& v, const Source& src, uint32_t index, Shared&& shared, Rec
     return true;
 }
 
+// A key that sorts depths from far to near, equal depths by the renderer's index. Zeros of
+// either sign are one depth, as they are to a comparison.
+uint64_t BackToFrontKey(float depth, uint32_t index) {
+    if (depth == 0.0f) depth = 0.0f;
+    uint32_t bits;
+    std::memcpy(&bits, &depth, sizeof bits);
+    // Ordered like the floats as unsigned integers, then turned round for far first.
+    bits = (bits & 0x80000000u) ? ~bits : bits | 0x80000000u;
+    return (uint64_t(~bits) << 32) | index;
+}
+
 // Draws the camera's items in `order` (back to front) into the list, on the workers for many.
-void DrawItems(DrawList& list, const View& v, const std::vector<std::pair<float, const Item*>>& order,
-               Scratch& scratch, SceneStats& stats) {
+template <class Order>
+void DrawItems(DrawList& list, const View& v, const Order& order, Scratch& scratch, SceneStats& stats) {
     const size_t drawParts = PartsFor(order.size());
     if (drawParts == 1) {
         const size_t before = list.Vertices().size();
@@ -442,9 +454,10 @@ SceneStats DrawCached(DrawList& list, const std::vector<Camera*>& cameras, Detai
     std::vector<uint32_t>& visible = visibleOfThread;  // chunks a camera sees
     std::vector<std::vector<uint32_t>>& drawnOf = drawnOfThread;
     std::vector<uint32_t>& drawn = drawnOfFrame;  // every camera's, for the flags
+    thread_local std::vector<std::pair<uint64_t, const Item*>> keyedOfThread;
+    auto& keyed = keyedOfThread;
     drawn.clear();
     const auto& chunks = cache.Chunks();
-    auto& order = scratch.order;
     for (size_t ci = 0; ci < cameras.size(); ++ci) {
         const View& v = views[ci];
         list.SetClip(clips[ci]);
@@ -488,19 +501,16 @@ SceneStats DrawCached(DrawList& list, const std::vector<Camera*>& cameras, Detai
                     out.push_back(it);
                 }
         });
-        order.clear();
+        keyed.clear();
         for (size_t part = 0; part < parts; ++part) {
             cam.drawn += int(drawnOf[part].size());
             drawn.insert(drawn.end(), drawnOf[part].begin(), drawnOf[part].end());
-            for (const Item& it : itemsOf[part]) order.emplace_back(it.depth, &it);
+            for (const Item& it : itemsOf[part]) keyed.emplace_back(BackToFrontKey(it.depth, it.index), &it);
         }
-        // Back to front; equal depths in the renderers' order (as a stable sort of the walk).
-        std::sort(order.begin(), order.end(), [](const auto& a, const auto& b) {
-            if (a.first != b.first) return a.first > b.first;
-            return a.second->index < b.second->index;
-        });
+        // Back to front; equal depths in the renderers' order (as the stable sort of the walk).
+        std::sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
         const size_t before = list.Vertices().size();
-        DrawItems(list, v, order, scratch, cam);
+        DrawItems(list, v, keyed, scratch, cam);
         if (keep) {
             CameraOutput& out = memo.cameras[ci];
             out.vertices.assign(list.Vertices().begin() + std::ptrdiff_t(before), list.Vertices().end());
