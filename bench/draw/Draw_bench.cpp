@@ -1,7 +1,9 @@
 // Per-frame cost of drawing a match-sized scene in a 1280x720 window (software renderer):
 // a 250x250 grid of boxes seen through the match camera rig, 10 players with world-space
 // HUD bars, and a screen overlay. Building the draw list, rasterising it, and both with
-// the present; each reports the mean and the 99th percentile of single frames.
+// the present; each reports the mean and the 99th percentile of single frames. The scene
+// stands still in these; BM_BuildDrawListMovingCamera moves the camera rig every frame, as a
+// match does, so the draw list is built anew each time.
 #include <benchmark/benchmark.h>
 
 #include <SDL2/SDL.h>
@@ -20,6 +22,7 @@
 #include "engine/core/Clock.h"
 #include "engine/core/Runtime.h"
 #include "engine/draw/FrameDrawer.h"
+#include "engine/draw/SceneCache.h"
 #include "engine/draw/SdlBackend.h"
 #include "engine/draw/Workers.h"
 #include "engine/render/Light.h"
@@ -62,6 +65,7 @@ struct Scene {
     ManualClock clock;
     std::unique_ptr<Runtime> runtime;
     std::unique_ptr<Window> window;
+    GameObject* rig = nullptr;
 
     Scene() {
         runtime = std::make_unique<Runtime>(&clock);
@@ -98,6 +102,7 @@ struct Scene {
         sun->AddComponent<Light>();
         // The match camera rig.
         GameObject* rig = GameObject::Create("rig");
+        this->rig = rig;
         GameObject* angle = GameObject::Create("angle", rig);
         angle->GetTransform().SetLocalEulerAngles({49, 0, 0});
         GameObject* dist = GameObject::Create("distance", angle);
@@ -155,6 +160,8 @@ Scene& TheScene() {
         }
         // BENCH_DRAW_THREADS=n draws on n threads (the default: the machine's, up to 4).
         if (const char* n = std::getenv("BENCH_DRAW_THREADS")) Draw::Workers::SetCount(size_t(std::max(1, std::atoi(n))));
+        // BENCH_DRAW_CACHE=0 draws by the walk over every renderer (for comparisons).
+        if (const char* c = std::getenv("BENCH_DRAW_CACHE")) Draw::SetSceneCacheEnabled(std::atoi(c) != 0);
         return new Scene();  // lives for the process: the benchmarks share it
     }();
     return *scene;
@@ -186,6 +193,25 @@ void BM_BuildDrawList(benchmark::State& state) {
     (void)s;
 }
 BENCHMARK(BM_BuildDrawList)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+void BM_BuildDrawListMovingCamera(benchmark::State& state) {
+    Scene& s = TheScene();
+    Draw::DrawList list;
+    Draw::FrameStats stats;
+    Transform& rig = s.rig->GetTransform();
+    const glm::vec3 home = rig.Position();
+    int frame = 0;
+    TimeFrames(state, [&] {
+        // Back and forth along the ground, a tenth of a unit a frame.
+        const float step = float(frame++ % 200);
+        rig.SetPosition(home + glm::vec3((step < 100 ? step : 200 - step) * 0.1f, 0, 0));
+        stats = Draw::BuildFrame(list);
+    });
+    rig.SetPosition(home);
+    state.counters["drawn"] = stats.scene.drawn;
+    state.counters["triangles"] = stats.scene.triangles;
+}
+BENCHMARK(BM_BuildDrawListMovingCamera)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 void BM_Rasterise(benchmark::State& state) {
     Scene& s = TheScene();

@@ -48,6 +48,7 @@ void Transform::SetPosition(const glm::vec3& pos) {
         _localPosition = p->InverseTransformPoint(pos);
     else
         _localPosition = pos;
+    Changed();
 }
 
 glm::quat Transform::Rotation() const {
@@ -60,6 +61,7 @@ void Transform::SetRotation(const glm::quat& q) {
         _localRotation = glm::normalize(glm::inverse(p->Rotation()) * q);
     else
         _localRotation = glm::normalize(q);
+    Changed();
 }
 
 namespace {
@@ -77,7 +79,10 @@ glm::quat FromDegrees(const glm::vec3& d) {
 }  // namespace
 
 glm::vec3 Transform::LocalEulerAngles() const { return ToDegrees(_localRotation); }
-void Transform::SetLocalEulerAngles(const glm::vec3& degrees) { _localRotation = FromDegrees(degrees); }
+void Transform::SetLocalEulerAngles(const glm::vec3& degrees) {
+    _localRotation = FromDegrees(degrees);
+    Changed();
+}
 glm::vec3 Transform::EulerAngles() const { return ToDegrees(Rotation()); }
 void Transform::SetEulerAngles(const glm::vec3& degrees) { SetRotation(FromDegrees(degrees)); }
 
@@ -125,6 +130,7 @@ Transform& Component::GetTransform() const { return _gameObject->GetTransform();
 void Component::SetEnabled(bool enabled) {
     if (_enabled == enabled) return;
     _enabled = enabled;
+    NotifyChanged();
     if (!_gameObject || !_gameObject->ActiveInHierarchy() || IsDestroyRequested()) return;
     if (enabled) {
         World::RunAwakeAndEnable(_gameObject);
@@ -132,6 +138,10 @@ void Component::SetEnabled(bool enabled) {
         _enabledCalled = false;
         GuardedCall(this, "OnDisable", [this] { OnDisable(); });
     }
+}
+
+void Component::NotifyChanged() {
+    if (_gameObject && ObjectChanges::Listening()) ObjectChanges::ComponentsChanged(*_gameObject);
 }
 
 std::string Component::TypeName() const {
@@ -173,6 +183,7 @@ Component* GameObject::AttachComponent(std::shared_ptr<Component> component) {
     raw->_objectActive = _activeInHierarchy;
     _components.push_back(std::move(component));
     World::RegisterComponent(raw);
+    if (ObjectChanges::Listening()) ObjectChanges::ComponentsChanged(*this);
     if (_activeInHierarchy && !IsDestroyRequested()) World::RunAwakeAndEnable(this);
     return raw;
 }
@@ -192,6 +203,7 @@ void GameObject::SetActive(bool active) {
 void GameObject::RefreshActiveInHierarchy(bool parentActive) {
     _activeInHierarchy = parentActive && _activeSelf;
     for (auto& c : _components) c->_objectActive = _activeInHierarchy;
+    if (ObjectChanges::Listening()) ObjectChanges::ComponentsChanged(*this);
     for (auto* child : _children) child->RefreshActiveInHierarchy(_activeInHierarchy);
 }
 
@@ -221,6 +233,7 @@ void GameObject::SetParent(GameObject* parent, bool worldPositionStays) {
         glm::vec3 parentScale = parent ? parent->GetTransform().LossyScale() : glm::vec3(1.0f);
         _transform.SetLocalScale(scale / glm::max(parentScale, glm::vec3(1e-6f)));
     }
+    _transform.Changed();  // a new parent moves the subtree even when the local pose stays
     bool parentActive = parent ? parent->_activeInHierarchy : true;
     bool now = parentActive && _activeSelf;
     if (wasActive && !now) World::RunDisable(this);

@@ -28,6 +28,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/core/Handle.h"
+#include "engine/core/ObjectChanges.h"
 #include "engine/core/Routine.h"
 
 namespace Engine {
@@ -68,11 +69,20 @@ public:
     explicit Transform(GameObject& owner) : _owner(owner) {}
 
     glm::vec3 LocalPosition() const { return _localPosition; }
-    void SetLocalPosition(const glm::vec3& p) { _localPosition = p; }
+    void SetLocalPosition(const glm::vec3& p) {
+        _localPosition = p;
+        Changed();
+    }
     glm::quat LocalRotation() const { return _localRotation; }
-    void SetLocalRotation(const glm::quat& q) { _localRotation = glm::normalize(q); }
+    void SetLocalRotation(const glm::quat& q) {
+        _localRotation = glm::normalize(q);
+        Changed();
+    }
     glm::vec3 LocalScale() const { return _localScale; }
-    void SetLocalScale(const glm::vec3& s) { _localScale = s; }
+    void SetLocalScale(const glm::vec3& s) {
+        _localScale = s;
+        Changed();
+    }
     // Euler angles in degrees (x pitch, y yaw, z roll).
     glm::vec3 LocalEulerAngles() const;
     void SetLocalEulerAngles(const glm::vec3& degrees);
@@ -104,6 +114,12 @@ public:
     Transform* Parent() const;
 
 private:
+    friend class GameObject;
+    // Tells the change listeners (ObjectChanges) that this pose or the parent changed.
+    void Changed() {
+        if (ObjectChanges::Listening()) ObjectChanges::TransformChanged(*this);
+    }
+
     GameObject& _owner;
     glm::vec3 _localPosition{0.0f};
     glm::quat _localRotation{1.0f, 0.0f, 0.0f, 0.0f};
@@ -121,6 +137,9 @@ public:
     void SetEnabled(bool enabled);
     inline bool IsActiveAndEnabled() const;
     bool HasStarted() const { return _started; }
+    // Tells the change listeners (ObjectChanges) that this component changed what others see
+    // of it; nothing while it is on no object.
+    void NotifyChanged();
     // The demangled class name, used in log lines.
     std::string TypeName() const;
 

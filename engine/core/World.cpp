@@ -277,6 +277,10 @@ void World::RequestDestroy(Object* object) {
             static_cast<Object*>(o)->_destroyRequested = true;
             for (auto& c : o->Components()) static_cast<Object*>(c.get())->_destroyRequested = true;
         }
+        if (ObjectChanges::Listening())
+            for (GameObject* o : subtree) ObjectChanges::ComponentsChanged(*o);
+    } else if (auto* c = dynamic_cast<Component*>(object)) {
+        c->NotifyChanged();
     }
 }
 
@@ -300,6 +304,7 @@ void World::DestroyNow(Component* c) {
             break;
         }
     }
+    if (ObjectChanges::Listening()) ObjectChanges::ComponentsChanged(*c->_gameObject);
 }
 
 void World::DestroyNow(GameObject* o) {
@@ -322,6 +327,8 @@ void World::DestroyNow(GameObject* o) {
             UnregisterComponent(c);
         }
     }
+    if (ObjectChanges::Listening())
+        for (GameObject* obj : subtree) ObjectChanges::ComponentsChanged(*obj);
     if (GameObject* parent = o->Parent()) {
         auto& siblings = parent->_children;
         siblings.erase(std::remove(siblings.begin(), siblings.end(), o), siblings.end());

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <utility>
 
 namespace Engine::Draw {
@@ -30,6 +31,16 @@ inline int Ceil(float x) {
     return i + (float(i) < x ? 1 : 0);
 }
 
+// Writes `value` to n pixels, four at a time (the plain loop is not vectorised at the build's
+// optimisation level, and filling is most of the rasterising).
+inline void Fill(uint32_t* p, size_t n, uint32_t value) {
+    typedef uint32_t Four __attribute__((vector_size(16)));
+    const Four four = {value, value, value, value};
+    size_t i = 0;
+    for (; i + 4 <= n; i += 4) std::memcpy(p + i, &four, sizeof four);
+    for (; i < n; ++i) p[i] = value;
+}
+
 struct Paint {
     const PixelTarget& t;
     uint32_t packed;
@@ -44,7 +55,7 @@ struct Paint {
     void Row(uint32_t* row, int from, int to) const {
         if (from >= to) return;
         if (opaque) {
-            std::fill(row + from, row + to, packed);
+            Fill(row + from, size_t(to - from), packed);
             return;
         }
         if (a == 0) return;

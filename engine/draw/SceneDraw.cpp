@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <typeinfo>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -10,6 +11,8 @@
 
 #include "engine/camera/Camera.h"
 #include "engine/core/World.h"
+#include "engine/draw/SceneCache.h"
+#include "engine/draw/SceneSource.h"
 #include "engine/draw/Workers.h"
 #include "engine/render/Light.h"
 #include "engine/render/Mesh.h"
@@ -19,6 +22,8 @@
 
 namespace Engine::Draw {
 namespace {
+
+using Detail::Source;
 
 constexpr glm::vec4 kGrey{0.5f, 0.5f, 0.5f, 1.0f};
 
@@ -30,6 +35,7 @@ struct Item {
     float depth;
     glm::vec4 color;  // base colour with alpha
     glm::vec4 tint;   // "_TintColor", alpha 0 when none
+    uint32_t index;   // the renderer's in Renderer::All()
 };
 
 struct MaterialColors {
@@ -117,12 +123,6 @@ void Colors(const Renderer& r, glm::vec4& color, glm::vec4& tint) {
     if (FindFloat(r, b, "_Opacity", opacity)) color.a *= std::clamp(opacity, 0.0f, 1.0f);
     tint = glm::vec4(0.0f);
     if (FindColor(r, b, "_TintColor", tint)) tint.a = std::clamp(tint.a, 0.0f, 1.0f);
-}
-
-bool HasMaterial(const Renderer& r) {
-    for (const auto& m : r.SharedMaterials())
-        if (m) return true;
-    return false;
 }
 
 glm::mat4 ViewMatrix(const Camera& camera) {
@@ -251,40 +251,6 @@ void DrawItem(Sink& list, const View& v, const Item& it) {
     }
 }
 
-// Local to world, with the last parent's matrix kept: renderers under one parent (a grid
-// of cells) take it once.
-struct WorldMatrices {
-    const Transform* parent = nullptr;
-    glm::mat4 parentWorld{1.0f};
-
-    static glm::mat4 Local(const Transform& t) {
-        const glm::mat3 r = glm::mat3_cast(t.LocalRotation());
-        const glm::vec3 s = t.LocalScale();
-        glm::mat4 m(1.0f);
-        m[0] = glm::vec4(r[0] * s.x, 0.0f);
-        m[1] = glm::vec4(r[1] * s.y, 0.0f);
-        m[2] = glm::vec4(r[2] * s.z, 0.0f);
-        m[3] = glm::vec4(t.LocalPosition(), 1.0f);
-        return m;
-    }
-    glm::mat4 Of(const Transform& t) {
-        const Transform* p = t.Parent();
-        if (!p) return Local(t);
-        if (p != parent) {
-            parent = p;
-            parentWorld = p->LocalToWorldMatrix();
-        }
-        return parentWorld * Local(t);
-    }
-};
-
-// The drawable renderers of the frame, with their mesh and model matrix.
-struct Source {
-    Renderer* renderer;
-    const Mesh* mesh;
-    glm::mat4 model;
-};
-
 // Per-part outputs of the frame. Kept from frame to frame (cleared, not freed): a large
 // scene's buffers run to megabytes, and fresh ones cost a page fault per page each frame.
 struct Scratch {
@@ -306,6 +272,262 @@ const Light* FirstDirectionalLight() {
     return nullptr;
 }
 
+View MakeView(const Camera& camera, const Light* light) {
+    View v;
+    v.view = ViewMatrix(camera);
+    v.ortho = camera.Orthographic();
+    v.nearZ = camera.NearClipPlane();
+    v.farZ = camera.FarClipPlane();
+    const float aspect = camera.Aspect();
+    if (v.ortho) {
+        v.ty = camera.OrthographicSize();
+        v.tx = v.ty * aspect;
+    } else {
+        v.ty = std::tan(glm::radians(camera.FieldOfView()) * 0.5f);
+        v.tx = v.ty * aspect;
+    }
+    v.pixels = camera.PixelRect();
+    v.lit = light != nullptr;
+    if (light) {
+        v.toLight = -glm::normalize(glm::mat3(v.view) * light->GetTransform().Forward());
+        v.lightColor = glm::vec3(light->Color()) * light->Intensity();
+    } else {
+        v.toLight = glm::vec3(0.0f);
+        v.lightColor = glm::vec3(0.0f);
+    }
+    v.ambient = glm::clamp(glm::vec3(RenderSettings::AmbientLight()), glm::vec3(0.0f), glm::vec3(1.0f));
+    return v;
+}
+
+bool SameView(const View& a, const View& b) {
+    return a.view == b.view && a.ortho == b.ortho && a.nearZ == b.nearZ && a.farZ == b.farZ && a.tx == b.tx &&
+           a.ty == b.ty && a.pixels == b.pixels && a.lit == b.lit && a.toLight == b.toLight &&
+           a.lightColor == b.lightColor && a.ambient == b.ambient;
+}
+
+std::optional<Rect> ClipOf(const View& v, const DrawList& list) {
+    const Rect full(0, 0, float(list.Width()), float(list.Height()));
+    return v.pixels == full ? std::nullopt : std::optional<Rect>(v.pixels);
+}
+
+// The colours of the last few shared materials without values of their own, kept for a frame.
+struct RecentColors {
+    std::array<MaterialColors, 4> recent{};
+    size_t next = 0;
+};
+
+// The camera's item for a source: false when the box is outside the view. `it` is filled
+// only when inside; `shared` (a callable) gives the first material when the colours are that
+// material's alone, else null.
+template <class Shared>
+bool Look(const View& v, const Source& src, uint32_t index, Shared&& shared, RecentColors& colors, Item& it) {
+    const glm::mat4 mv = v.view * src.model;
+    // The mesh's box in camera space: its centre, and the half sizes the box's axes span
+    // along the camera's.
+    const Bounds& local = src.mesh->Bounds();
+    const glm::vec3 center(mv * glm::vec4(local.center, 1.0f));
+    const glm::mat3 m(mv);
+    const glm::vec3 e =
+        glm::abs(m[0]) * local.extents.x + glm::abs(m[1]) * local.extents.y + glm::abs(m[2]) * local.extents.z;
+    if (v.Outside(center, e)) return false;
+    it = Item{src.renderer, src.mesh, mv, center.z, {}, {}, index};
+    // Renderers of one shared material without values of their own look alike.
+    const Material* material = shared();
+    const MaterialColors* known = nullptr;
+    for (const auto& k : colors.recent)
+        if (material && k.material == material) known = &k;
+    if (known) {
+        it.color = known->color;
+        it.tint = known->tint;
+    } else {
+        Colors(*src.renderer, it.color, it.tint);
+        if (material) colors.recent[colors.next++ % colors.recent.size()] = {material, it.color, it.tint};
+    }
+    return true;
+}
+
+// A key that sorts depths from far to near, equal depths by the renderer's index. Zeros of
+// either sign are one depth, as they are to a comparison.
+uint64_t BackToFrontKey(float depth, uint32_t index) {
+    if (depth == 0.0f) depth = 0.0f;
+    uint32_t bits;
+    std::memcpy(&bits, &depth, sizeof bits);
+    // Ordered like the floats as unsigned integers, then turned round for far first.
+    bits = (bits & 0x80000000u) ? ~bits : bits | 0x80000000u;
+    return (uint64_t(~bits) << 32) | index;
+}
+
+// Draws the camera's items in `order` (back to front) into the list, on the workers for many.
+template <class Order>
+void DrawItems(DrawList& list, const View& v, const Order& order, Scratch& scratch, SceneStats& stats) {
+    const size_t drawParts = PartsFor(order.size());
+    if (drawParts == 1) {
+        const size_t before = list.Vertices().size();
+        for (const auto& entry : order) DrawItem(list, v, *entry.second);
+        stats.triangles += int((list.Vertices().size() - before) / 3);
+        return;
+    }
+    auto& trianglesOf = scratch.trianglesOf;
+    Scratch::Parts(trianglesOf, drawParts);
+    Workers::Run(drawParts, [&](size_t part) {
+        size_t begin, end;
+        PartRange(order.size(), drawParts, part, begin, end);
+        TriangleBuffer& out = trianglesOf[part];
+        out.vertices.reserve((end - begin) * 18);
+        for (size_t i = begin; i < end; ++i) DrawItem(out, v, *order[i].second);
+    });
+    for (size_t part = 0; part < drawParts; ++part) {
+        const TriangleBuffer& b = trianglesOf[part];
+        list.AddTriangles(b.vertices.data(), b.vertices.size(), b.opaque);
+        stats.triangles += int(b.vertices.size() / 3);
+    }
+}
+
+// The last frames drawn through the cache: when a frame's views and the cache's epoch are
+// those of the frame before, the cameras' triangles are kept, and a third such frame adds
+// them again instead of building them.
+struct CameraOutput {
+    View view;
+    std::optional<Rect> clip;
+    std::vector<Vertex> vertices;
+    bool opaque = true;
+    SceneStats stats;
+};
+struct FrameMemo {
+    uint64_t epoch = 0;
+    std::vector<CameraOutput> cameras;  // views and clips of the last frame
+    bool kept = false;                  // the vertices and stats are those of these views
+
+    bool Same(uint64_t e, const std::vector<View>& views, const std::vector<std::optional<Rect>>& clips) const {
+        if (e != epoch || views.size() != cameras.size()) return false;
+        for (size_t i = 0; i < views.size(); ++i)
+            if (!SameView(views[i], cameras[i].view) || clips[i] != cameras[i].clip) return false;
+        return true;
+    }
+};
+
+// The frame through the chunk cache: the same list as the walk over every renderer.
+SceneStats DrawCached(DrawList& list, const std::vector<Camera*>& cameras, Detail::SceneCache& cache,
+                      const Mesh* cube, const Mesh* quad) {
+    SceneStats stats;
+    cache.Refresh(cube, quad);
+    const Light* light = FirstDirectionalLight();
+    std::vector<View> views;
+    std::vector<std::optional<Rect>> clips;
+    for (Camera* camera : cameras) {
+        views.push_back(MakeView(*camera, light));
+        clips.push_back(ClipOf(views.back(), list));
+    }
+    static FrameMemo memo;
+    const bool same = memo.Same(cache.Epoch(), views, clips);
+    if (same && memo.kept) {
+        // Nothing changed: neither the triangles nor the in-view flags.
+        for (const CameraOutput& out : memo.cameras) {
+            list.SetClip(out.clip);
+            list.AddTriangles(out.vertices.data(), out.vertices.size(), out.opaque);
+            stats.renderers += out.stats.renderers;
+            stats.drawn += out.stats.drawn;
+            stats.triangles += out.stats.triangles;
+        }
+        list.SetClip(std::nullopt);
+        return stats;
+    }
+    const bool keep = same;  // the second frame alike: keep this one's output
+    if (!same) {
+        memo.epoch = cache.Epoch();
+        memo.cameras.resize(cameras.size());
+        for (size_t i = 0; i < cameras.size(); ++i) {
+            memo.cameras[i].view = views[i];
+            memo.cameras[i].clip = clips[i];
+            memo.cameras[i].vertices.clear();
+        }
+    }
+    memo.kept = false;
+
+    // Kept from frame to frame (the parts below run on other threads: they reach these
+    // through the references, never by the thread-local names).
+    thread_local Scratch scratchOfThread;
+    thread_local std::vector<uint32_t> visibleOfThread;
+    thread_local std::vector<std::vector<uint32_t>> drawnOfThread;
+    thread_local std::vector<uint32_t> drawnOfFrame;
+    Scratch& scratch = scratchOfThread;
+    std::vector<uint32_t>& visible = visibleOfThread;  // chunks a camera sees
+    std::vector<std::vector<uint32_t>>& drawnOf = drawnOfThread;
+    std::vector<uint32_t>& drawn = drawnOfFrame;  // every camera's, for the flags
+    thread_local std::vector<std::pair<uint64_t, const Item*>> keyedOfThread;
+    auto& keyed = keyedOfThread;
+    drawn.clear();
+    const auto& chunks = cache.Chunks();
+    for (size_t ci = 0; ci < cameras.size(); ++ci) {
+        const View& v = views[ci];
+        list.SetClip(clips[ci]);
+        SceneStats cam;
+        cam.renderers = int(cache.DrawableCount());
+        // Whole chunks outside the view are skipped. A chunk's box holds its renderers' boxes,
+        // so it is outside a plane only when each of them is; its extents get a margin far
+        // above rounding so that no renderer the exact test keeps is lost.
+        visible.clear();
+        size_t members = 0;
+        const glm::mat3 rot(v.view);
+        for (size_t i = 0; i < chunks.size(); ++i) {
+            const Detail::Chunk& c = chunks[i];
+            if (c.members.empty()) continue;
+            if (!c.loose) {
+                const glm::vec3 mid = (c.lo + c.hi) * 0.5f, half = (c.hi - c.lo) * 0.5f;
+                const glm::vec3 center(v.view * glm::vec4(mid, 1.0f));
+                glm::vec3 e = glm::abs(rot[0]) * half.x + glm::abs(rot[1]) * half.y + glm::abs(rot[2]) * half.z;
+                e += 1.0e-3f * (glm::abs(center) + e) + glm::vec3(1.0e-3f);
+                if (v.Outside(center, e)) continue;
+            }
+            visible.push_back(uint32_t(i));
+            members += c.members.size();
+        }
+        const size_t parts = std::min(PartsFor(members), std::max<size_t>(visible.size(), 1));
+        auto& itemsOf = scratch.itemsOf;
+        Scratch::Parts(itemsOf, parts);
+        Scratch::Parts(drawnOf, parts);
+        Workers::Run(parts, [&](size_t part) {
+            size_t begin, end;
+            PartRange(visible.size(), parts, part, begin, end);
+            std::vector<Item>& out = itemsOf[part];
+            std::vector<uint32_t>& seen = drawnOf[part];
+            RecentColors colors;
+            Item it;
+            for (size_t k = begin; k < end; ++k)
+                for (const Detail::CachedSource& cs : chunks[visible[k]].members) {
+                    if (!Look(v, cs.source, cs.index, [&] { return cs.shared; }, colors, it)) continue;
+                    seen.push_back(cs.index);
+                    if (it.color.a <= 0.0f) continue;
+                    out.push_back(it);
+                }
+        });
+        keyed.clear();
+        for (size_t part = 0; part < parts; ++part) {
+            cam.drawn += int(drawnOf[part].size());
+            drawn.insert(drawn.end(), drawnOf[part].begin(), drawnOf[part].end());
+            for (const Item& it : itemsOf[part]) keyed.emplace_back(BackToFrontKey(it.depth, it.index), &it);
+        }
+        // Back to front; equal depths in the renderers' order (as the stable sort of the walk).
+        std::sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        const size_t before = list.Vertices().size();
+        DrawItems(list, v, keyed, scratch, cam);
+        if (keep) {
+            CameraOutput& out = memo.cameras[ci];
+            out.vertices.assign(list.Vertices().begin() + std::ptrdiff_t(before), list.Vertices().end());
+            out.opaque = std::all_of(out.vertices.begin(), out.vertices.end(),
+                                     [](const Vertex& x) { return x.color.a >= 1.0f; });
+            out.stats = cam;
+        }
+        stats.renderers += cam.renderers;
+        stats.drawn += cam.drawn;
+        stats.triangles += cam.triangles;
+    }
+    memo.kept = keep;
+    list.SetClip(std::nullopt);
+    cache.SetFlags(drawn);
+    return stats;
+}
+
 }  // namespace
 
 glm::vec4 BaseColor(const Renderer& renderer) {
@@ -320,6 +542,10 @@ std::vector<Camera*> CamerasInDrawOrder() {
     return cams;
 }
 
+namespace {
+SceneStats DrawWalk(DrawList& list, const std::vector<Camera*>& cameras, const Mesh* cube, const Mesh* quad);
+}
+
 SceneStats DrawScene(DrawList& list, const std::vector<Camera*>& cameras) {
     SceneStats stats;
     list.SetClip(std::nullopt);
@@ -328,8 +554,32 @@ SceneStats DrawScene(DrawList& list, const std::vector<Camera*>& cameras) {
 
     const auto cube = Mesh::Primitive(PrimitiveType::Cube);
     const auto quad = Mesh::Primitive(PrimitiveType::Quad);
-    // Renderers are looked at in parts on the draw workers; each part keeps its own output
-    // and the parts are joined in registry order, so the result is the same as one pass.
+    if (Detail::SceneCache* cache = Detail::SceneCache::Instance())
+        return DrawCached(list, cameras, *cache, cube.get(), quad.get());
+    return DrawWalk(list, cameras, cube.get(), quad.get());
+}
+
+SceneStats DrawSceneUncached(DrawList& list, const std::vector<Camera*>& cameras) {
+    SceneStats stats;
+    list.SetClip(std::nullopt);
+    list.Clear(cameras.empty() ? glm::vec4(0, 0, 0, 1) : cameras.front()->BackgroundColor());
+    if (cameras.empty()) return stats;
+    const auto cube = Mesh::Primitive(PrimitiveType::Cube);
+    const auto quad = Mesh::Primitive(PrimitiveType::Quad);
+    Detail::SceneCache* cache = Detail::SceneCache::Instance();
+    if (cache) cache->SetMuted(true);
+    stats = DrawWalk(list, cameras, cube.get(), quad.get());
+    if (cache) cache->SetMuted(false);
+    return stats;
+}
+
+namespace {
+
+// Without the cache: a walk over every renderer. Renderers are looked at in parts on the draw
+// workers; each part keeps its own output and the parts are joined in registry order, so the
+// result is the same as one pass.
+SceneStats DrawWalk(DrawList& list, const std::vector<Camera*>& cameras, const Mesh* cube, const Mesh* quad) {
+    SceneStats stats;
     const auto& all = Renderer::All();
     const size_t sourceParts = PartsFor(all.size());
     thread_local Scratch scratch;
@@ -340,32 +590,14 @@ SceneStats DrawScene(DrawList& list, const std::vector<Camera*>& cameras) {
         PartRange(all.size(), sourceParts, part, begin, end);
         std::vector<Source>& out = sourcesOf[part];
         out.reserve(end - begin);
-        WorldMatrices world;
+        Detail::WorldMatrices world;
         for (size_t i = begin; i < end; ++i) {
             Prefetch(all, i, end);
             Renderer* r = all[i];
             if (!r->IsActiveAndEnabled()) continue;
             r->SetInCameraView(false);
-            if (!HasMaterial(*r)) continue;
-            Source src{r, nullptr, world.Of(r->GetTransform())};
-            const std::type_info& type = typeid(*r);
-            const bool sprite = type == typeid(SpriteRenderer) || (type != typeid(MeshRenderer) && dynamic_cast<SpriteRenderer*>(r));
-            if (sprite) {
-                src.mesh = quad.get();
-            } else if (type == typeid(MeshRenderer) || dynamic_cast<MeshRenderer*>(r)) {
-                for (const auto& c : r->GetGameObject().Components())
-                    if (typeid(*c) == typeid(MeshFilter) && !c->IsDestroyRequested()) {
-                        src.mesh = static_cast<const MeshFilter&>(*c).SharedMesh().get();
-                        break;
-                    }
-            }
-            if (!src.mesh) {
-                // The box of the local bounds: the unit cube moved and scaled onto it.
-                const Bounds b = r->LocalBounds();
-                src.model = src.model * glm::translate(glm::mat4(1.0f), b.center) * glm::scale(glm::mat4(1.0f), b.Size());
-                src.mesh = cube.get();
-            }
-            out.push_back(src);
+            if (!Detail::HasMaterial(*r)) continue;
+            out.push_back(Detail::MakeSource(r, world, cube, quad));
         }
     });
     size_t sourceCount = 0;
@@ -373,28 +605,8 @@ SceneStats DrawScene(DrawList& list, const std::vector<Camera*>& cameras) {
     const Light* light = FirstDirectionalLight();
     std::vector<std::pair<float, const Item*>>& order = scratch.order;
     for (Camera* camera : cameras) {
-        View v;
-        v.view = ViewMatrix(*camera);
-        v.ortho = camera->Orthographic();
-        v.nearZ = camera->NearClipPlane();
-        v.farZ = camera->FarClipPlane();
-        const float aspect = camera->Aspect();
-        if (v.ortho) {
-            v.ty = camera->OrthographicSize();
-            v.tx = v.ty * aspect;
-        } else {
-            v.ty = std::tan(glm::radians(camera->FieldOfView()) * 0.5f);
-            v.tx = v.ty * aspect;
-        }
-        v.pixels = camera->PixelRect();
-        v.lit = light != nullptr;
-        if (light) {
-            v.toLight = -glm::normalize(glm::mat3(v.view) * light->GetTransform().Forward());
-            v.lightColor = glm::vec3(light->Color()) * light->Intensity();
-        }
-        v.ambient = glm::clamp(glm::vec3(RenderSettings::AmbientLight()), glm::vec3(0.0f), glm::vec3(1.0f));
-        const Rect full(0, 0, float(list.Width()), float(list.Height()));
-        list.SetClip(v.pixels == full ? std::nullopt : std::optional<Rect>(v.pixels));
+        const View v = MakeView(*camera, light);
+        list.SetClip(ClipOf(v, list));
 
         order.clear();
         // Culled in the parts the renderers were gathered in (nothing is copied between).
@@ -406,36 +618,18 @@ SceneStats DrawScene(DrawList& list, const std::vector<Camera*>& cameras) {
         Workers::Run(cullParts, [&](size_t part) {
             std::vector<Item>& out = itemsOf[part];
             out.reserve(sourcesOf[part].size());
-            std::array<MaterialColors, 4> recent{};
-            size_t nextRecent = 0;
+            RecentColors colors;
+            Item it;
             for (const Source& src : sourcesOf[part]) {
-                const glm::mat4 mv = v.view * src.model;
-                // The mesh's box in camera space: its centre, and the half sizes the box's axes
-                // span along the camera's.
-                const Bounds& local = src.mesh->Bounds();
-                const glm::vec3 center(mv * glm::vec4(local.center, 1.0f));
-                const glm::mat3 m(mv);
-                const glm::vec3 e = glm::abs(m[0]) * local.extents.x + glm::abs(m[1]) * local.extents.y +
-                                    glm::abs(m[2]) * local.extents.z;
-                if (v.Outside(center, e)) continue;
+                auto shared = [&]() -> const Material* {
+                    return src.renderer->HasPropertyBlock() || src.mesh == quad
+                               ? nullptr
+                               : src.renderer->SharedMaterials()[0].get();
+                };
+                // The walk keeps no index: the parts are already in registry order.
+                if (!Look(v, src, 0, shared, colors, it)) continue;
                 ++drawnOf[part];
                 src.renderer->SetInCameraView(true);
-                Item it{src.renderer, src.mesh, mv, center.z, {}, {}};
-                // Renderers of one shared material without values of their own look alike: the
-                // colours of the last few such materials are kept for the frame.
-                const Material* shared = src.renderer->HasPropertyBlock() || src.mesh == quad.get()
-                                             ? nullptr
-                                             : src.renderer->SharedMaterials()[0].get();
-                const MaterialColors* known = nullptr;
-                for (const auto& k : recent)
-                    if (shared && k.material == shared) known = &k;
-                if (known) {
-                    it.color = known->color;
-                    it.tint = known->tint;
-                } else {
-                    Colors(*src.renderer, it.color, it.tint);
-                    if (shared) recent[nextRecent++ % recent.size()] = {shared, it.color, it.tint};
-                }
                 if (it.color.a <= 0.0f) continue;
                 out.push_back(it);
             }
@@ -447,30 +641,11 @@ SceneStats DrawScene(DrawList& list, const std::vector<Camera*>& cameras) {
         }
         // Back to front; equal depths keep the order above.
         std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
-        const size_t drawParts = PartsFor(order.size());
-        if (drawParts == 1) {
-            const size_t before = list.Vertices().size();
-            for (const auto& entry : order) DrawItem(list, v, *entry.second);
-            stats.triangles += int((list.Vertices().size() - before) / 3);
-            continue;
-        }
-        auto& trianglesOf = scratch.trianglesOf;
-        Scratch::Parts(trianglesOf, drawParts);
-        Workers::Run(drawParts, [&](size_t part) {
-            size_t begin, end;
-            PartRange(order.size(), drawParts, part, begin, end);
-            TriangleBuffer& out = trianglesOf[part];
-            out.vertices.reserve((end - begin) * 18);
-            for (size_t i = begin; i < end; ++i) DrawItem(out, v, *order[i].second);
-        });
-        for (size_t part = 0; part < drawParts; ++part) {
-            const TriangleBuffer& b = trianglesOf[part];
-            list.AddTriangles(b.vertices.data(), b.vertices.size(), b.opaque);
-            stats.triangles += int(b.vertices.size() / 3);
-        }
+        DrawItems(list, v, order, scratch, stats);
     }
     list.SetClip(std::nullopt);
     return stats;
 }
 
+}  // namespace
 }  // namespace Engine::Draw

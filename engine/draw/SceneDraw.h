@@ -47,4 +47,8 @@ std::vector<Camera*> CamerasInDrawOrder();
 // cleared to black.
 SceneStats DrawScene(DrawList& list, const std::vector<Camera*>& cameras);
 
+// The same by a walk over every renderer, without the chunk cache (SceneCache.h), which it
+// leaves as it is: for comparisons.
+SceneStats DrawSceneUncached(DrawList& list, const std::vector<Camera*>& cameras);
+
 }  // namespace Engine::Draw

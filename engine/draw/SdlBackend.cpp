@@ -21,6 +21,34 @@ Uint8 Channel(float v) { return Uint8(std::lround(std::clamp(v, 0.0f, 1.0f) * 25
 
 SDL_Color ToSdl(const glm::vec4& c) { return {Channel(c.r), Channel(c.g), Channel(c.b), Channel(c.a)}; }
 
+// Whether a run of clears and triangles is worth splitting over the draw workers. A small
+// run (a few bars between two texts) costs less on the calling thread than waking the
+// workers, which on a busy machine can take longer than the filling.
+bool RunIsLarge(const std::vector<Command>& commands, const std::vector<Vertex>& verts, size_t begin, size_t end,
+                const PixelTarget& target) {
+    constexpr double kLargeArea = 128.0 * 1024.0;  // pixels
+    constexpr uint32_t kManyVertices = 3 * 1024;
+    const double screen = double(target.width) * double(target.height);
+    double area = 0.0;
+    for (size_t k = begin; k < end; ++k) {
+        const Command& c = commands[k];
+        if (c.kind == CommandKind::Clear) {
+            area += c.clip ? double(c.clip->width) * double(c.clip->height) : screen;
+        } else {
+            if (c.count >= kManyVertices) return true;
+            for (uint32_t i = 0; i + 2 < c.count; i += 3) {
+                const glm::vec2 a = verts[c.first + i].position, b = verts[c.first + i + 1].position,
+                                d = verts[c.first + i + 2].position;
+                const glm::vec2 lo = glm::min(a, glm::min(b, d)), hi = glm::max(a, glm::max(b, d));
+                area += std::min(double(hi.x - lo.x) + 1.0, double(target.width) + 1.0) *
+                        std::min(double(hi.y - lo.y) + 1.0, double(target.height) + 1.0);
+            }
+        }
+        if (area >= kLargeArea) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 SdlBackend::SdlBackend(SDL_Renderer* renderer, FontLibrary* fonts) : _renderer(renderer), _fonts(fonts) {
@@ -110,7 +138,7 @@ void SdlBackend::Render(const DrawList& list) {
             // what one pass would give it.
             size_t runEnd = ci;
             while (runEnd < commands.size() && commands[runEnd].kind != CommandKind::Text) ++runEnd;
-            const size_t bands = target.height >= 64 ? Workers::Count() : 1;
+            const size_t bands = target.height >= 64 && RunIsLarge(commands, verts, ci, runEnd, target) ? Workers::Count() : 1;
             Workers::Run(bands, [&](size_t band) {
                 size_t begin, end;
                 PartRange(size_t(target.height), bands, band, begin, end);

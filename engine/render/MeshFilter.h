@@ -11,7 +11,10 @@ namespace Engine {
 class MeshFilter final : public Component {
 public:
     const std::shared_ptr<const Mesh>& SharedMesh() const { return _mesh; }
-    void SetSharedMesh(std::shared_ptr<const Mesh> mesh) { _mesh = std::move(mesh); }
+    void SetSharedMesh(std::shared_ptr<const Mesh> mesh) {
+        _mesh = std::move(mesh);
+        NotifyChanged();
+    }
 
 private:
     std::shared_ptr<const Mesh> _mesh;

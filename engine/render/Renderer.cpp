@@ -9,14 +9,20 @@ std::vector<Renderer*>& Registry() {
     static auto* all = new std::vector<Renderer*>();
     return *all;
 }
+std::vector<RendererListener*>& Listeners() {
+    static auto* all = new std::vector<RendererListener*>();
+    return *all;
+}
 }  // namespace
 
 Renderer::Renderer() {
     _registryIndex = Registry().size();
     Registry().push_back(this);
+    for (RendererListener* l : Listeners()) l->OnRendererAdded(*this);
 }
 
 Renderer::~Renderer() {
+    for (RendererListener* l : Listeners()) l->OnRendererRemoved(*this);
     auto& all = Registry();
     // Swap with the last one: constant time however many renderers there are.
     all[_registryIndex] = all.back();
@@ -26,9 +32,20 @@ Renderer::~Renderer() {
 
 const std::vector<Renderer*>& Renderer::All() { return Registry(); }
 
+void Renderer::AddListener(RendererListener* listener) {
+    auto& all = Listeners();
+    if (listener && std::find(all.begin(), all.end(), listener) == all.end()) all.push_back(listener);
+}
+
+void Renderer::RemoveListener(RendererListener* listener) {
+    auto& all = Listeners();
+    all.erase(std::remove(all.begin(), all.end(), listener), all.end());
+}
+
 void Renderer::SetSharedMaterials(std::vector<std::shared_ptr<Material>> materials) {
     _materials = std::move(materials);
     _owned.assign(_materials.size(), false);
+    NotifyChanged();
 }
 
 std::shared_ptr<Material> Renderer::SharedMaterial() const { return _materials.empty() ? nullptr : _materials.front(); }
@@ -37,10 +54,11 @@ void Renderer::SetSharedMaterial(std::shared_ptr<Material> material) {
     if (_materials.empty()) {
         _materials.push_back(std::move(material));
         _owned.push_back(false);
-        return;
+    } else {
+        _materials[0] = std::move(material);
+        _owned[0] = false;
     }
-    _materials[0] = std::move(material);
-    _owned[0] = false;
+    NotifyChanged();
 }
 
 Material* Renderer::GetMaterial() {
@@ -48,6 +66,7 @@ Material* Renderer::GetMaterial() {
     if (!_owned[0]) {
         _materials[0] = Material::Copy(*_materials[0]);
         _owned[0] = true;
+        NotifyChanged();
     }
     return _materials[0].get();
 }
@@ -57,6 +76,7 @@ const std::vector<std::shared_ptr<Material>>& Renderer::GetMaterials() {
         if (!_materials[i] || _owned[i]) continue;
         _materials[i] = Material::Copy(*_materials[i]);
         _owned[i] = true;
+        NotifyChanged();
     }
     return _materials;
 }
@@ -64,13 +84,17 @@ const std::vector<std::shared_ptr<Material>>& Renderer::GetMaterials() {
 void Renderer::SetMaterials(std::vector<std::shared_ptr<Material>> materials) {
     _materials = std::move(materials);
     _owned.assign(_materials.size(), true);
+    NotifyChanged();
 }
 
 bool Renderer::OwnsMaterial(int slot) const {
     return slot >= 0 && slot < static_cast<int>(_owned.size()) && _owned[static_cast<size_t>(slot)];
 }
 
-void Renderer::SetPropertyBlock(const MaterialPropertyBlock& block) { _block = block; }
+void Renderer::SetPropertyBlock(const MaterialPropertyBlock& block) {
+    _block = block;
+    NotifyChanged();
+}
 
 void Renderer::GetPropertyBlock(MaterialPropertyBlock& out) const { out = _block; }
 

@@ -19,6 +19,20 @@
 
 namespace Engine {
 
+class Renderer;
+
+// Told when a renderer is made and when it goes (for caches kept by drawing code). Changes of
+// a renderer's own drawing state (materials, property block, bounds, sprite colour, in-view
+// flag) reach the object change listeners (Component::NotifyChanged).
+class RendererListener {
+public:
+    virtual ~RendererListener() = default;
+    // The renderer was appended to Renderer::All() (it is on no object yet).
+    virtual void OnRendererAdded(Renderer& renderer) = 0;
+    // The renderer is about to leave Renderer::All(): the last one takes its index.
+    virtual void OnRendererRemoved(Renderer& renderer) = 0;
+};
+
 class Renderer : public Component {
 public:
     Renderer();
@@ -28,6 +42,11 @@ public:
     // Every renderer that exists (in no particular order; destroyed ones leave at release):
     // drawing walks this instead of every component.
     static const std::vector<Renderer*>& All();
+    // This renderer's index in All() (it changes when another renderer goes).
+    size_t RegistryIndex() const { return _registryIndex; }
+    // Adding a listener twice adds it once.
+    static void AddListener(RendererListener* listener);
+    static void RemoveListener(RendererListener* listener);
 
     // ---- materials ----
     const std::vector<std::shared_ptr<Material>>& SharedMaterials() const { return _materials; }
@@ -54,12 +73,19 @@ public:
     // ---- bounds and visibility ----
     // The mesh's box in the object's own space.
     Bounds LocalBounds() const { return _localBounds; }
-    void SetLocalBounds(const Bounds& bounds) { _localBounds = bounds; }
+    void SetLocalBounds(const Bounds& bounds) {
+        _localBounds = bounds;
+        NotifyChanged();
+    }
     // The world-space box around the local one.
     Bounds WorldBounds() const;
     bool IsVisible() const;
     bool InCameraView() const { return _inCameraView; }
-    void SetInCameraView(bool inView) { _inCameraView = inView; }
+    void SetInCameraView(bool inView) {
+        if (_inCameraView == inView) return;
+        _inCameraView = inView;
+        NotifyChanged();
+    }
 
 private:
     std::vector<std::shared_ptr<Material>> _materials;
@@ -78,7 +104,10 @@ class SkinnedMeshRenderer : public Renderer {};
 class SpriteRenderer : public Renderer {
 public:
     glm::vec4 Color() const { return _color; }
-    void SetColor(const glm::vec4& color) { _color = color; }
+    void SetColor(const glm::vec4& color) {
+        _color = color;
+        NotifyChanged();
+    }
 
 private:
     glm::vec4 _color{1.0f};

@@ -3,6 +3,7 @@
 namespace Engine {
 
 void ShaderProperties::SetFloatArray(std::string_view name, const std::vector<float>& values) {
+    s_changeCount.fetch_add(1, std::memory_order_relaxed);
     for (auto& e : _arrays)
         if (e.first == name) {
             e.second.assign(values.begin(), values.end());
@@ -28,6 +29,7 @@ bool ShaderProperties::Empty() const {
 }
 
 void ShaderProperties::Clear() {
+    s_changeCount.fetch_add(1, std::memory_order_relaxed);
     _floats.clear();
     _ints.clear();
     _colors.clear();

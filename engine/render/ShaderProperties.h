@@ -2,6 +2,8 @@
 // Named shader values as a material or a property block holds them: floats, integers,
 // colours, vectors, float arrays and texture offsets and scales. Reading a value that was
 // never written gives 0 (a scale gives 1). Writing an existing name does not allocate.
+#include <atomic>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -45,6 +47,10 @@ public:
     bool Empty() const;
     void Clear();
 
+    // Counts the writes to any material or property block so far (caches of values read
+    // from materials compare it).
+    static uint64_t ChangeCount() { return s_changeCount.load(std::memory_order_relaxed); }
+
 private:
     template <class T>
     using Table = std::vector<std::pair<std::string, T>>;
@@ -57,6 +63,7 @@ private:
     }
     template <class T>
     static void Set(Table<T>& table, std::string_view name, const T& value) {
+        s_changeCount.fetch_add(1, std::memory_order_relaxed);
         for (auto& e : table)
             if (e.first == name) {
                 e.second = value;
@@ -77,6 +84,7 @@ private:
     Table<std::vector<float>> _arrays;
     Table<glm::vec2> _offsets;
     Table<glm::vec2> _scales;
+    static inline std::atomic<uint64_t> s_changeCount{0};
 };
 
 // Per-renderer overrides of material values, applied without copying the materials.

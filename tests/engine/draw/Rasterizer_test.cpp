@@ -41,5 +41,22 @@ TEST(Rasterizer, ClipAndClear) {
     EXPECT_EQ(c.Red(4, 1), 0);
 }
 
+// Opaque rows are filled several pixels at a time: every length and start must cover exactly
+// its columns.
+TEST(Rasterizer, OpaqueRowsCoverExactlyTheirColumnsWhateverTheLengthAndStart) {
+    for (int from = 0; from < 5; ++from)
+        for (int length = 0; from + length <= Canvas::W; ++length) {
+            Canvas c;
+            const glm::vec4 red(1, 0, 0, 1);
+            const float x0 = float(from), x1 = float(from + length);
+            const Vertex v[6] = {{{x0, 4}, red}, {{x1, 4}, red}, {{x1, 5}, red}, {{x0, 4}, red}, {{x1, 5}, red}, {{x0, 5}, red}};
+            Rasterizer::FillTriangles(c.Target(), v, 6, std::nullopt, true);
+            for (int x = 0; x < Canvas::W; ++x)
+                for (int y = 0; y < Canvas::H; ++y)
+                    ASSERT_EQ(c.Red(x, y), y == 4 && x >= from && x < from + length ? 255 : 0)
+                        << "from " << from << ", length " << length << ", at " << x << "," << y;
+        }
+}
+
 }  // namespace
 }  // namespace Engine::Draw::Tests
