@@ -208,7 +208,7 @@ TEST_F(SceneCacheTest, DrawsWhatTheWalkDrawsAcrossChanges) {
 }
 
 TEST_F(SceneCacheTest, TurnedOffAndOnItStartsAgainFromEveryRenderer) {
-    ASSERT_TRUE(FrameMatches());
+    for (int frame = 0; frame < 3; ++frame) ASSERT_TRUE(FrameMatches());  // the triangles are kept
     SetSceneCacheEnabled(false);
     EXPECT_EQ(Detail::SceneCache::Instance(), nullptr);
     cells[10]->GetTransform().Translate({0, 5, 0});
@@ -216,7 +216,7 @@ TEST_F(SceneCacheTest, TurnedOffAndOnItStartsAgainFromEveryRenderer) {
     DrawList plain(200, 100);
     Draw::DrawScene(plain, CamerasInDrawOrder());
     SetSceneCacheEnabled(true);
-    EXPECT_TRUE(FrameMatches());
+    for (int frame = 0; frame < 3; ++frame) EXPECT_TRUE(FrameMatches()) << "frame " << frame;
 }
 
 // The cache culls whole chunks: most of a large grid is never looked at by a narrow camera.
