@@ -194,20 +194,28 @@ void BM_BuildDrawList(benchmark::State& state) {
 }
 BENCHMARK(BM_BuildDrawList)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
+// Moves the camera rig back and forth along the ground, a tenth of a unit a frame.
+struct MovingRig {
+    Transform& rig;
+    glm::vec3 home;
+    int frame = 0;
+    explicit MovingRig(Scene& s) : rig(s.rig->GetTransform()), home(rig.Position()) {}
+    ~MovingRig() { rig.SetPosition(home); }
+    void Next() {
+        const float step = float(frame++ % 200);
+        rig.SetPosition(home + glm::vec3((step < 100 ? step : 200 - step) * 0.1f, 0, 0));
+    }
+};
+
 void BM_BuildDrawListMovingCamera(benchmark::State& state) {
     Scene& s = TheScene();
     Draw::DrawList list;
     Draw::FrameStats stats;
-    Transform& rig = s.rig->GetTransform();
-    const glm::vec3 home = rig.Position();
-    int frame = 0;
+    MovingRig moving(s);
     TimeFrames(state, [&] {
-        // Back and forth along the ground, a tenth of a unit a frame.
-        const float step = float(frame++ % 200);
-        rig.SetPosition(home + glm::vec3((step < 100 ? step : 200 - step) * 0.1f, 0, 0));
+        moving.Next();
         stats = Draw::BuildFrame(list);
     });
-    rig.SetPosition(home);
     state.counters["drawn"] = stats.scene.drawn;
     state.counters["triangles"] = stats.scene.triangles;
 }
@@ -231,5 +239,15 @@ void BM_WholeFrame(benchmark::State& state) {
     TimeFrames(state, [&] { s.window->DrawFrame(); });
 }
 BENCHMARK(BM_WholeFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+void BM_WholeFrameMovingCamera(benchmark::State& state) {
+    Scene& s = TheScene();
+    MovingRig moving(s);
+    TimeFrames(state, [&] {
+        moving.Next();
+        s.window->DrawFrame();
+    });
+}
+BENCHMARK(BM_WholeFrameMovingCamera)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 }  // namespace

@@ -44,11 +44,7 @@ glm::vec3 Transform::Position() const {
 }
 
 void Transform::SetPosition(const glm::vec3& pos) {
-    if (auto* p = Parent())
-        _localPosition = p->InverseTransformPoint(pos);
-    else
-        _localPosition = pos;
-    Changed();
+    Write(_localPosition, Parent() ? Parent()->InverseTransformPoint(pos) : pos);
 }
 
 glm::quat Transform::Rotation() const {
@@ -57,11 +53,7 @@ glm::quat Transform::Rotation() const {
 }
 
 void Transform::SetRotation(const glm::quat& q) {
-    if (auto* p = Parent())
-        _localRotation = glm::normalize(glm::inverse(p->Rotation()) * q);
-    else
-        _localRotation = glm::normalize(q);
-    Changed();
+    Write(_localRotation, Parent() ? glm::normalize(glm::inverse(Parent()->Rotation()) * q) : glm::normalize(q));
 }
 
 namespace {
@@ -79,10 +71,7 @@ glm::quat FromDegrees(const glm::vec3& d) {
 }  // namespace
 
 glm::vec3 Transform::LocalEulerAngles() const { return ToDegrees(_localRotation); }
-void Transform::SetLocalEulerAngles(const glm::vec3& degrees) {
-    _localRotation = FromDegrees(degrees);
-    Changed();
-}
+void Transform::SetLocalEulerAngles(const glm::vec3& degrees) { Write(_localRotation, FromDegrees(degrees)); }
 glm::vec3 Transform::EulerAngles() const { return ToDegrees(Rotation()); }
 void Transform::SetEulerAngles(const glm::vec3& degrees) { SetRotation(FromDegrees(degrees)); }
 

@@ -16,7 +16,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <cstdint>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -69,20 +69,11 @@ public:
     explicit Transform(GameObject& owner) : _owner(owner) {}
 
     glm::vec3 LocalPosition() const { return _localPosition; }
-    void SetLocalPosition(const glm::vec3& p) {
-        _localPosition = p;
-        Changed();
-    }
+    void SetLocalPosition(const glm::vec3& p) { Write(_localPosition, p); }
     glm::quat LocalRotation() const { return _localRotation; }
-    void SetLocalRotation(const glm::quat& q) {
-        _localRotation = glm::normalize(q);
-        Changed();
-    }
+    void SetLocalRotation(const glm::quat& q) { Write(_localRotation, glm::normalize(q)); }
     glm::vec3 LocalScale() const { return _localScale; }
-    void SetLocalScale(const glm::vec3& s) {
-        _localScale = s;
-        Changed();
-    }
+    void SetLocalScale(const glm::vec3& s) { Write(_localScale, s); }
     // Euler angles in degrees (x pitch, y yaw, z roll).
     glm::vec3 LocalEulerAngles() const;
     void SetLocalEulerAngles(const glm::vec3& degrees);
@@ -118,6 +109,13 @@ private:
     // Tells the change listeners (ObjectChanges) that this pose or the parent changed.
     void Changed() {
         if (ObjectChanges::Listening()) ObjectChanges::TransformChanged(*this);
+    }
+    // Stores a pose value; only a write that changes its bits is a change (layout code writes
+    // the same values every frame).
+    template <class T> void Write(T& field, const T& value) {
+        const bool same = std::memcmp(&field, &value, sizeof(T)) == 0;
+        field = value;
+        if (!same) Changed();
     }
 
     GameObject& _owner;

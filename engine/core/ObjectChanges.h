@@ -1,8 +1,8 @@
 #pragma once
 // Change notifications for caches kept outside the objects (drawing keeps its static
 // geometry between frames this way). Listeners are told, as it happens, that
-//  - a transform's local position, rotation or scale, or its parent, changed: the world pose
-//    of it and of everything below it may have moved;
+//  - a transform's local position, rotation or scale (a write of other bits than it held), or
+//    its parent, changed: the world pose of it and of everything below it may have moved;
 //  - something about an object's components changed: one was added, enabled or disabled,
 //    asked to be destroyed or removed, the object was activated, deactivated or destroyed,
 //    or a component reported a change of its own (Component::NotifyChanged).

@@ -17,6 +17,9 @@ SceneCache*& TheCache() {
     return cache;
 }
 bool g_enabled = true;
+// Epochs count on across caches: a frame kept under a dropped cache never matches a new one.
+uint64_t g_lastEpoch = 0;
+uint64_t NextEpoch() { return ++g_lastEpoch; }
 
 bool Finite(const glm::vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
@@ -30,6 +33,7 @@ SceneCache* SceneCache::Instance() {
 }
 
 SceneCache::SceneCache() {
+    _epoch = NextEpoch();
     _chunks.emplace_back();
     _chunks[0].loose = true;
     const auto& all = Renderer::All();
@@ -100,7 +104,7 @@ void SceneCache::OnRendererRemoved(Renderer& renderer) {
     _entries.pop_back();
     if (!_dirty.empty()) _dirtyByScan = true;
     _shownByScan = true;
-    ++_epoch;
+    _epoch = NextEpoch();
 }
 
 void SceneCache::RemoveFromChunk(uint32_t index) {
@@ -144,7 +148,7 @@ void SceneCache::Refresh(const Mesh* cube, const Mesh* quad) {
     const uint64_t materials = ShaderProperties::ChangeCount();
     if (materials != _materialChanges) {
         _materialChanges = materials;
-        ++_epoch;
+        _epoch = NextEpoch();
     }
     if (_dirtyByScan) {
         _dirty.clear();
@@ -152,7 +156,7 @@ void SceneCache::Refresh(const Mesh* cube, const Mesh* quad) {
             if (_entries[i].dirty) _dirty.push_back(uint32_t(i));
         _dirtyByScan = false;
     }
-    if (!_dirty.empty()) ++_epoch;
+    if (!_dirty.empty()) _epoch = NextEpoch();
     WorldMatrices world;
     for (uint32_t index : _dirty) {
         Entry& e = _entries[index];

@@ -100,7 +100,7 @@ private:
     std::vector<uint32_t> _shown;  // entries whose flag was last written on
     bool _shownByScan = false;
     size_t _drawable = 0;
-    uint64_t _epoch = 1;
+    uint64_t _epoch = 0;
     uint64_t _materialChanges = 0;
     uint32_t _frame = 0;
     bool _writing = false;  // our own flag writes are not changes

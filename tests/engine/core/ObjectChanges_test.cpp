@@ -63,7 +63,17 @@ TEST_F(ObjectChangesTest, EveryPoseWriteIsReportedAndReadsAreNot) {
         recorder.Reset();
         write(child->GetTransform());
         EXPECT_EQ(recorder.moved, Names{"child"}) << name;
+        // The same value again changes nothing (layout code writes its values every frame).
+        recorder.Reset();
+        write(child->GetTransform());
+        if (std::string(name) != "Translate") {
+            EXPECT_TRUE(recorder.moved.empty()) << name << " again";
+        }
     }
+    recorder.Reset();
+    child->GetTransform().SetLocalPosition({-0.0f, 0.0f, 0.0f});
+    child->GetTransform().SetLocalPosition({0.0f, 0.0f, 0.0f});  // another zero is other bits
+    EXPECT_EQ(recorder.moved, (Names{"child", "child"}));
     recorder.Reset();
     const Transform& t = child->GetTransform();
     (void)t.Position();

@@ -131,6 +131,7 @@ struct Step {
 // the cache carries every earlier change along.
 TEST_F(SceneCacheTest, DrawsWhatTheWalkDrawsAcrossChanges) {
     GameObject* made = nullptr;
+    size_t pass = 0;
     const std::vector<Step> steps = {
         {"nothing (a static frame)", [](SceneCacheTest&) {}},
         {"nothing again (kept triangles)", [](SceneCacheTest&) {}},
@@ -173,14 +174,15 @@ TEST_F(SceneCacheTest, DrawsWhatTheWalkDrawsAcrossChanges) {
              t.cells[1820]->SetInCameraView(false);
          }},
         {"an object is added", [&made](SceneCacheTest&) {
-             made = Primitive(PrimitiveType::Sphere, {1, 1, 1}, kGreen)->GetGameObject().Parent();
+             Primitive(PrimitiveType::Sphere, {1, 1, 1}, kGreen);
              made = Primitive(PrimitiveType::Cube, {-1, 2, 4}, kRed, glm::vec3(2.0f))->GetGameObject().Root();
          }},
         {"an object is reparented", [&made](SceneCacheTest& t) { made->SetParent(&t.player->GetGameObject()); }},
-        {"renderers are destroyed", [&made](SceneCacheTest& t) {
+        {"renderers are destroyed", [&made, &pass](SceneCacheTest& t) {
+             // Other cells on each pass over the steps: these are gone afterwards.
              Destroy(made);
-             Destroy(t.cells[50]);
-             Destroy(&t.cells[2000]->GetGameObject());
+             Destroy(t.cells[50 + pass]);
+             Destroy(&t.cells[2000 + pass]->GetGameObject());
          }},
         {"a camera is added", [](SceneCacheTest&) {
              Camera* c = TopDown({-10, 0, -5}, 6.0f);
@@ -194,6 +196,7 @@ TEST_F(SceneCacheTest, DrawsWhatTheWalkDrawsAcrossChanges) {
     };
     for (size_t threads : {1u, 4u}) {
         SCOPED_TRACE(std::to_string(threads) + " threads");
+        pass = threads;
         Workers::SetCount(threads);
         ASSERT_TRUE(FrameMatches()) << "first frame";
         for (const Step& step : steps) {
@@ -208,7 +211,7 @@ TEST_F(SceneCacheTest, DrawsWhatTheWalkDrawsAcrossChanges) {
 }
 
 TEST_F(SceneCacheTest, TurnedOffAndOnItStartsAgainFromEveryRenderer) {
-    ASSERT_TRUE(FrameMatches());
+    for (int frame = 0; frame < 3; ++frame) ASSERT_TRUE(FrameMatches());  // the triangles are kept
     SetSceneCacheEnabled(false);
     EXPECT_EQ(Detail::SceneCache::Instance(), nullptr);
     cells[10]->GetTransform().Translate({0, 5, 0});
@@ -216,7 +219,7 @@ TEST_F(SceneCacheTest, TurnedOffAndOnItStartsAgainFromEveryRenderer) {
     DrawList plain(200, 100);
     Draw::DrawScene(plain, CamerasInDrawOrder());
     SetSceneCacheEnabled(true);
-    EXPECT_TRUE(FrameMatches());
+    for (int frame = 0; frame < 3; ++frame) EXPECT_TRUE(FrameMatches()) << "frame " << frame;
 }
 
 // The cache culls whole chunks: most of a large grid is never looked at by a narrow camera.
