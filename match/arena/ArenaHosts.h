@@ -51,10 +51,17 @@ struct ArenaHosts {
     // The id of the current match type (the arena to add is its layout).
     static inline std::function<std::string()> CurrentMatchTypeId;
 
+    // The match's network layer now (null while there is none, or when not installed).
+    static Engine::Net::NetworkLayer* CurrentLayer() { return NetworkLayer ? NetworkLayer() : nullptr; }
     // Whether `layer` is still the match's layer (a listener is only taken off a live layer).
-    static bool IsCurrentLayer(const Engine::Net::NetworkLayer* layer) {
-        return layer && NetworkLayer && NetworkLayer() == layer;
+    static bool IsCurrentLayer(const Engine::Net::NetworkLayer* layer) { return layer && CurrentLayer() == layer; }
+    // A host from its factory (null when the factory is not installed or makes none).
+    template <class Host>
+    static std::unique_ptr<Host> Make(const Factory<Host>& factory) {
+        return factory ? factory() : nullptr;
     }
+    // The current match type's id (empty when not installed).
+    static std::string MatchTypeId() { return CurrentMatchTypeId ? CurrentMatchTypeId() : std::string(); }
 
     static int32_t SeedFor(int32_t managerConstant) { return (MatchSeed ? MatchSeed() : 0) ^ managerConstant; }
 

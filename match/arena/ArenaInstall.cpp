@@ -83,8 +83,6 @@ const PickupContent& Content() {
     return content;
 }
 
-Engine::Net::NetworkLayer* Layer() { return ArenaHosts::NetworkLayer ? ArenaHosts::NetworkLayer() : nullptr; }
-
 void InitializeDestructibles(Engine::GameObject& arenaObject) {
     auto* arena = arenaObject.GetComponent<::Arena>();
     if (!arena) {
@@ -94,7 +92,7 @@ void InitializeDestructibles(Engine::GameObject& arenaObject) {
     auto* manager = arenaObject.GetComponent<DestructiblesManager>();
     if (!manager) {
         manager = arenaObject.AddComponent<DestructiblesManager>();
-        if (Engine::Net::NetworkLayer* layer = Layer()) {
+        if (Engine::Net::NetworkLayer* layer = ArenaHosts::CurrentLayer()) {
             manager->SetNetworkLayer(layer);
             arenaObject.AddComponent<NetListenerRegistration>()->Register(*layer, *manager);
         }
@@ -103,7 +101,7 @@ void InitializeDestructibles(Engine::GameObject& arenaObject) {
 }
 
 Engine::Promise<Engine::GameObject*> AddArena(int layoutSeed, bool isTournament) {
-    const std::string id = ArenaHosts::CurrentMatchTypeId ? ArenaHosts::CurrentMatchTypeId() : std::string();
+    const std::string id = ArenaHosts::MatchTypeId();
     ::Ruvo::Data::GameData* gameData = ::Ruvo::Data::GameData::Instance();
     ::Ruvo::Data::MatchTypeData* matchType = gameData && !id.empty() ? gameData->GetMatchTypeByID(id) : nullptr;
     if (!matchType)
@@ -154,7 +152,7 @@ void ArenaInstall::Install() {
     Engine::SceneManager::RegisterTemplate(DoorsTemplate, [](Engine::GameObject& object) {
         object.SetName(DoorsTemplate);
         auto* doors = object.AddComponent<ArenaDoorsManager>();
-        if (Engine::Net::NetworkLayer* layer = Layer()) {
+        if (Engine::Net::NetworkLayer* layer = ArenaHosts::CurrentLayer()) {
             doors->SetNetworkLayer(MatchService::EnvironmentIsAuthorityAndClient() ? nullptr : layer);
             if (MatchService::EnvironmentIsClientOnly())
                 object.AddComponent<NetListenerRegistration>()->Register(*layer, *doors);

@@ -24,7 +24,7 @@ void MatchEnvironmentEventsManager::Start() { InstallEntitySetup(); }
 
 void MatchEnvironmentEventsManager::InstallEntitySetup() {
     if (_setupInstalled) return;
-    Engine::Net::NetworkLayer* layer = ArenaHosts::NetworkLayer ? ArenaHosts::NetworkLayer() : nullptr;
+    Engine::Net::NetworkLayer* layer = ArenaHosts::CurrentLayer();
     if (!layer) {
         Engine::Log::Error("[Storm] MatchEnvironmentEventsManager: no network layer; there will be no storm");
         return;
@@ -47,7 +47,7 @@ void MatchEnvironmentEventsManager::CreateStorm() {
         return;
     }
     InstallEntitySetup();
-    Engine::Net::NetworkLayer* layer = ArenaHosts::NetworkLayer ? ArenaHosts::NetworkLayer() : nullptr;
+    Engine::Net::NetworkLayer* layer = ArenaHosts::CurrentLayer();
     if (!layer || !_setupInstalled) return;
     _stormCreated = true;
     layer->Instantiate(Net::NetworkTemplates::Storm);

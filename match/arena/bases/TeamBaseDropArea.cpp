@@ -78,7 +78,7 @@ float TeamBaseDropArea::GetAIWeight(IBotPlayer& searcher, bool isFriendly, bool 
     if (own - enemy >= 0.4f) return 0.0f;
     const float w = std::max(0.0f, enemy * g.WeightForEnemyBaseWithFullCurrency);
     return std::max(0.0f, w - c * g.EnemyBaseWeightReductionForPlayerWithFullCurrency.ValueFor(
-                                         ArenaHosts::CurrentMatchTypeId ? ArenaHosts::CurrentMatchTypeId() : std::string()));
+                                         ArenaHosts::MatchTypeId()));
 }
 
 }  // namespace Ruvo::Match

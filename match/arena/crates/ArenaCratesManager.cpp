@@ -69,7 +69,7 @@ void ArenaCratesManager::CreateClientHalf() {
         if (auto* manager = handle.Get(); manager && manager->_clientLogic) manager->_clientLogic->CreatePendingCrates();
     });
     if (!MatchService::EnvironmentIsClientOnly()) return;
-    Engine::Net::NetworkLayer* layer = ArenaHosts::NetworkLayer ? ArenaHosts::NetworkLayer() : nullptr;
+    Engine::Net::NetworkLayer* layer = ArenaHosts::CurrentLayer();
     if (!layer) {
         Engine::Log::Error("[Crates] ArenaCratesManager: no network layer; the client receives no crate events");
         return;
@@ -81,14 +81,14 @@ void ArenaCratesManager::CreateClientHalf() {
 }
 
 void ArenaCratesManager::CreateAuthorityHalf() {
-    if (!ArenaHosts::CratesAuthorityHost || !(_authorityHost = ArenaHosts::CratesAuthorityHost())) {
+    if (!(_authorityHost = ArenaHosts::Make(ArenaHosts::CratesAuthorityHost))) {
         Engine::Log::Error("[Crates] ArenaCratesManager: no crates authority host installed; the authority half is left out");
         return;
     }
     if (MatchService::EnvironmentIsAuthorityAndClient()) {
         _link = std::make_unique<LocalLink>(*this);
     } else {
-        Engine::Net::NetworkLayer* layer = ArenaHosts::NetworkLayer ? ArenaHosts::NetworkLayer() : nullptr;
+        Engine::Net::NetworkLayer* layer = ArenaHosts::CurrentLayer();
         if (!layer) {
             Engine::Log::Error("[Crates] ArenaCratesManager: no network layer; the authority half is left out");
             _authorityHost.reset();

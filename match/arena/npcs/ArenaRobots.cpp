@@ -29,7 +29,7 @@ ArenaRobots* ArenaRobots::AddTo(::Arena& arena) {
     const bool authorityHasRobots = arena.NonePlayerEntitySpawnPoints() && !arena.NonePlayerEntitySpawnPoints()->empty();
     if (MatchService::EnvironmentIsAuthorityOnly() && !authorityHasRobots) return nullptr;
     auto* robots = arena.GetGameObject().AddComponent<ArenaRobots>();
-    robots->Bind(RobotData(), ArenaHosts::NetworkLayer ? ArenaHosts::NetworkLayer() : nullptr);
+    robots->Bind(RobotData(), ArenaHosts::CurrentLayer());
     if (MatchService::EnvironmentHasAuthority() && authorityHasRobots) {
         MatchService::AuthorityRegisterForArenaLoaded([handle = Engine::Handle<ArenaRobots>(robots),
                                                        arenaHandle = Engine::Handle<::Arena>(&arena)] {

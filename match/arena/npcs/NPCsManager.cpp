@@ -13,7 +13,7 @@ namespace Ruvo::Match {
 
 bool NPCsManager::EnsureHost() {
     if (_host) return true;
-    if (ArenaHosts::NPCsHost) _ownedHost = ArenaHosts::NPCsHost();
+    _ownedHost = ArenaHosts::Make(ArenaHosts::NPCsHost);
     _host = _ownedHost.get();
     if (!_host) Engine::Log::Error("[NPCs] NPCsManager: no guards host installed; no guard is spawned");
     return _host != nullptr;

@@ -45,7 +45,7 @@ void PickupsManager::EnsureHalves() {
 }
 
 void PickupsManager::CreateClientHalf() {
-    if (!ArenaHosts::PickupsClientHost || !(_clientHost = ArenaHosts::PickupsClientHost())) {
+    if (!(_clientHost = ArenaHosts::Make(ArenaHosts::PickupsClientHost))) {
         Engine::Log::Error("[Pickups] PickupsManager: no pickups client host installed; the client half is left out");
         return;
     }
@@ -54,7 +54,7 @@ void PickupsManager::CreateClientHalf() {
         if (auto* manager = handle.Get(); manager && manager->_clientLogic) manager->_clientLogic->MatchBasicAssetsLoaded();
     });
     if (MatchService::EnvironmentIsClientOnly()) {
-        Engine::Net::NetworkLayer* layer = ArenaHosts::NetworkLayer ? ArenaHosts::NetworkLayer() : nullptr;
+        Engine::Net::NetworkLayer* layer = ArenaHosts::CurrentLayer();
         if (!layer) {
             Engine::Log::Error("[Pickups] PickupsManager: no network layer; the client receives no pickup events");
             return;
@@ -67,14 +67,14 @@ void PickupsManager::CreateClientHalf() {
 }
 
 void PickupsManager::CreateAuthorityHalf() {
-    if (!ArenaHosts::PickupsAuthorityHost || !(_authorityHost = ArenaHosts::PickupsAuthorityHost())) {
+    if (!(_authorityHost = ArenaHosts::Make(ArenaHosts::PickupsAuthorityHost))) {
         Engine::Log::Error("[Pickups] PickupsManager: no pickups authority host installed; the authority half is left out");
         return;
     }
     if (MatchService::EnvironmentIsAuthorityAndClient()) {
         _link = std::make_unique<LocalLink>(*this);
     } else {
-        Engine::Net::NetworkLayer* layer = ArenaHosts::NetworkLayer ? ArenaHosts::NetworkLayer() : nullptr;
+        Engine::Net::NetworkLayer* layer = ArenaHosts::CurrentLayer();
         if (!layer) {
             Engine::Log::Error("[Pickups] PickupsManager: no network layer; the authority half is left out");
             _authorityHost.reset();

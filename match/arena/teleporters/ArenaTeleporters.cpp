@@ -17,7 +17,7 @@ ArenaTeleporters* ArenaTeleporters::AddTo(::Arena& arena) {
     std::vector<ArenaSurfacesTeleportConnection*> connections =
         arena.SurfacesTeleportConnections ? *arena.SurfacesTeleportConnections : std::vector<ArenaSurfacesTeleportConnection*>{};
     if (arena.PlayerTeleporters.empty() && connections.empty()) return nullptr;
-    std::unique_ptr<IPlayerTeleportHost> host = ArenaHosts::PlayerTeleportHost ? ArenaHosts::PlayerTeleportHost() : nullptr;
+    std::unique_ptr<IPlayerTeleportHost> host = ArenaHosts::Make(ArenaHosts::PlayerTeleportHost);
     if (!host) {
         Engine::Log::Error("[Teleporters] The arena has teleporters but no teleport host is installed; they stay off");
         return nullptr;
@@ -39,7 +39,7 @@ void ArenaTeleporters::Bind(std::unique_ptr<IPlayerTeleportHost> host, std::vect
         if (auto* self = handle.Get(); self && self->_manager) self->_manager->ClientBasicAssetsLoaded();
     });
     if (MatchService::EnvironmentIsClientOnly()) {
-        if (Engine::Net::NetworkLayer* layer = ArenaHosts::NetworkLayer ? ArenaHosts::NetworkLayer() : nullptr) {
+        if (Engine::Net::NetworkLayer* layer = ArenaHosts::CurrentLayer()) {
             _listeningLayer = layer;
             layer->AddListener(this);
         } else {

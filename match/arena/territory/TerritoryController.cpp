@@ -134,7 +134,7 @@ void TerritoryControlManager::AddTeamsStatusUpdateListener(std::function<void()>
 
 void TerritoryControlManager::InstallEntitySetup() {
     if (_setupInstalled) return;
-    Engine::Net::NetworkLayer* layer = ArenaHosts::NetworkLayer ? ArenaHosts::NetworkLayer() : nullptr;
+    Engine::Net::NetworkLayer* layer = ArenaHosts::CurrentLayer();
     if (!layer) {
         Engine::Log::Error("[Territory] TerritoryControlManager: no network layer; no territory controller");
         return;
@@ -157,7 +157,7 @@ void TerritoryControlManager::InstallEntitySetup() {
 TerritoryController* TerritoryControlManager::AuthorityCreateController(TerritoryControllerSpawnPoint& point) {
     if (!_host) Start();
     InstallEntitySetup();
-    Engine::Net::NetworkLayer* layer = ArenaHosts::NetworkLayer ? ArenaHosts::NetworkLayer() : nullptr;
+    Engine::Net::NetworkLayer* layer = ArenaHosts::CurrentLayer();
     if (!_host || !layer || !_setupInstalled) return nullptr;
     TerritoryController* made = nullptr;
     try {
@@ -179,7 +179,7 @@ TerritoryController* TerritoryControlManager::AuthorityCreateController(Territor
 void TerritoryControlManager::Start() {
     InstallEntitySetup();
     if (!MatchService::EnvironmentHasAuthority() || _host) return;
-    if (!ArenaHosts::TerritoryControlHost || !(_host = ArenaHosts::TerritoryControlHost()))
+    if (!(_host = ArenaHosts::Make(ArenaHosts::TerritoryControlHost)))
         Engine::Log::Error("[Territory] TerritoryControlManager: no territory control host installed; no score is kept");
     else
         AuthoritySetScore = [this](int team, int score) { _host->SetTeamScore(team, score); };
