@@ -9,13 +9,10 @@
 #include "contracts/arena/ArenaForBots.h"
 #include "contracts/arena/IArenaManagers.h"
 #include "engine/core/Object.h"
+#include "match/arena/ManagerHalves.h"
 #include "match/arena/crates/ArenaCratesManagerAuthorityLogic.h"
 #include "match/arena/crates/ArenaCratesManagerClientLogic.h"
 #include "match/net/schema/GlobalEventListener.h"
-
-namespace Engine::Net {
-class NetworkLayer;
-}
 
 namespace Ruvo::Match {
 
@@ -71,13 +68,11 @@ private:
     void CreateAuthorityHalf();
     void CreateClientHalf();
 
-    bool _halvesMade = false;
+    ManagerHalves _halves{"[Crates] ArenaCratesManager"};
     std::unique_ptr<ICratesAuthorityHost> _authorityHost;
     std::unique_ptr<ICratesClientLink> _link;
     std::unique_ptr<ArenaCratesManagerAuthorityLogic> _authorityLogic;
     std::unique_ptr<ArenaCratesManagerClientLogic> _clientLogic;
-    CratesNetReceiver* _receiver = nullptr;
-    Engine::Net::NetworkLayer* _receiverLayer = nullptr;
 };
 
 }  // namespace Ruvo::Match

@@ -9,17 +9,12 @@
 
 #include "contracts/arena/IPickupsManager.h"
 #include "engine/core/Object.h"
+#include "match/arena/ManagerHalves.h"
 #include "match/arena/pickups/PickupRecords.h"
 #include "match/arena/pickups/PickupsManagerAuthorityLogic.h"
 #include "match/arena/pickups/PickupsManagerClientLogic.h"
 
-namespace Engine::Net {
-class NetworkLayer;
-}
-
 namespace Ruvo::Match {
-
-class PickupsNetReceiver;
 
 class PickupsManager : public Engine::Component, public IPickupsManager {
 public:
@@ -73,14 +68,12 @@ private:
     void CreateAuthorityHalf();
     void CreateClientHalf();
 
-    bool _halvesMade = false;
+    ManagerHalves _halves{"[Pickups] PickupsManager"};
     std::unique_ptr<IPickupsAuthorityHost> _authorityHost;
     std::unique_ptr<IPickupsClientHost> _clientHost;
     std::unique_ptr<IPickupsClientLink> _link;
     std::unique_ptr<PickupsManagerAuthorityLogic> _authorityLogic;
     std::unique_ptr<PickupsManagerClientLogic> _clientLogic;
-    PickupsNetReceiver* _receiver = nullptr;
-    Engine::Net::NetworkLayer* _receiverLayer = nullptr;
 };
 
 }  // namespace Ruvo::Match

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <any>
+#include <cmath>
+#include <memory>
 #include <string>
 
 #include <glm/geometric.hpp>
@@ -14,6 +16,7 @@
 #include "engine/netcode/NetworkLayer.h"
 #include "match/arena/territory/TerritoryControllerSpawnPoint.h"
 #include "match/net/schema/NetworkTemplates.h"
+#include "match/net/schema/ProtocolTokens.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "match/arena/Arena.h"
@@ -143,15 +146,30 @@ void TerritoryControlManager::InstallEntitySetup() {
     layer->SetEntitySetup(Net::NetworkTemplates::TerritoryController,
                           [handle = Engine::Handle<TerritoryControlManager>(this)](Engine::Net::NetEntity& entity) {
                               TerritoryControlManager* manager = handle.Get();
-                              Engine::GameObject* object = Engine::GameObject::Create("TerritoryController");
-                              auto* controller = object->AddComponent<TerritoryController>();
-                              if (entity.IsOwner())
-                                  controller->AttachAuthority(entity.State(),
-                                                              manager && manager->_host ? manager->_host->TurretHp() : 0);
-                              else
-                                  controller->AttachClient(entity.State());
-                              entity.UserData = Engine::Handle<TerritoryController>(controller);
+                              BuildController(entity, manager && manager->_host ? manager->_host->TurretHp() : 0);
                           });
+}
+
+TerritoryController* TerritoryControlManager::BuildController(Engine::Net::NetEntity& entity, int turretHp) {
+    Engine::GameObject* object = Engine::GameObject::Create("TerritoryController");
+    auto* controller = object->AddComponent<TerritoryController>();
+    // The replicated state has no position: the controller's place travels once, in the
+    // creation's attach token (a position token), to every client, late joiners included.
+    if (const auto* at = dynamic_cast<const PickupToken*>(entity.AttachToken().get())) {
+        const glm::vec3 p = at->SpawnPosition;
+        if (std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z))
+            object->GetTransform().SetPosition(p);
+        else
+            Engine::Log::Error("[Territory] A territory controller arrived with a position that is not finite");
+    } else if (!entity.IsOwner()) {
+        Engine::Log::Error("[Territory] A territory controller arrived without its position");
+    }
+    if (entity.IsOwner())
+        controller->AttachAuthority(entity.State(), turretHp);
+    else
+        controller->AttachClient(entity.State());
+    entity.UserData = Engine::Handle<TerritoryController>(controller);
+    return controller;
 }
 
 TerritoryController* TerritoryControlManager::AuthorityCreateController(TerritoryControllerSpawnPoint& point) {
@@ -160,8 +178,11 @@ TerritoryController* TerritoryControlManager::AuthorityCreateController(Territor
     Engine::Net::NetworkLayer* layer = ArenaHosts::CurrentLayer();
     if (!_host || !layer || !_setupInstalled) return nullptr;
     TerritoryController* made = nullptr;
+    const glm::vec3 where = point.GetTransform().Position();
+    auto at = std::make_shared<PickupToken>();
+    at->SpawnPosition = {where.x, 0.0f, where.z};
     try {
-        layer->Instantiate(Net::NetworkTemplates::TerritoryController, nullptr, [&](Engine::Net::NetEntity& entity) {
+        layer->Instantiate(Net::NetworkTemplates::TerritoryController, at, [&](Engine::Net::NetEntity& entity) {
             const auto* handle = std::any_cast<Engine::Handle<TerritoryController>>(&entity.UserData);
             made = handle ? handle->Get() : nullptr;
         });
@@ -170,8 +191,6 @@ TerritoryController* TerritoryControlManager::AuthorityCreateController(Territor
         return nullptr;
     }
     if (!made) return nullptr;
-    const glm::vec3 at = point.GetTransform().Position();
-    made->GetTransform().SetPosition({at.x, 0.0f, at.z});
     if (point.InitialTeamId() != -1) made->AuthoritySetInitialTeamId(point.InitialTeamId());
     return made;
 }

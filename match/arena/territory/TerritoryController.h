@@ -17,6 +17,10 @@
 #include "match/net/schema/ReplicatedStates.h"
 #include "match/players/combat/IDamageReceiver.h"
 
+namespace Engine::Net {
+class NetEntity;
+}
+
 namespace Ruvo::Match {
 
 class TerritoryControllerSpawnPoint;
@@ -108,6 +112,9 @@ public:
     // each arriving controller entity gets its object and component; the authority's copy
     // starts neutral at the turret hit points.
     void InstallEntitySetup();
+    // The controller object of an arriving controller entity, on every side: placed where its
+    // creation says, the authority's copy neutral at `turretHp`, the client's reading the state.
+    static TerritoryController* BuildController(Engine::Net::NetEntity& entity, int turretHp);
     // The authority's controller for a spawn point (the arena calls it when it indexes the
     // points): network-instantiated at the point's x and z, height 0, holding the point's
     // initial team when it has one. Null without a network layer or a host (logged).
