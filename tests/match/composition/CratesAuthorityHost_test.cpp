@@ -86,6 +86,13 @@ protected:
         Ruvo::Match::Net::PlayerReadyForMatchEvent::Create(*client, Engine::Net::GlobalTarget::OnlyServer).Send(*client);
     }
     static ArenaCratesManager* Crates() { return Engine::World::FindObjectOfType<ArenaCratesManager>(); }
+    // The crates are made once the arena is loaded (a frame or so after the server is ready).
+    bool CratesMade() {
+        return PumpUntil([] {
+            ArenaCratesManager* manager = Crates();
+            return manager && manager->AuthorityLogic() && !manager->AuthorityLogic()->Crates().empty();
+        });
+    }
 
     Ruvo::Match::Net::NetworkTokenRegistrer tokens;
     CrateViews views;
@@ -102,9 +109,8 @@ TEST_F(CratesOnComposedServer, GoldenCratesHideInGrassAndTheJoinerSeesItsTeamsVi
     backend->Post("/__test/link/initialize_game", {{"config", kOneHumanConfig}});
     ASSERT_TRUE(PumpUntil([&] { return LinkServer()["ready"] == true; }));
     ASSERT_EQ(Calls("get_match_golden_crate_settings"), 1);
+    ASSERT_TRUE(CratesMade());
     ArenaCratesManager* manager = Crates();
-    ASSERT_NE(manager, nullptr);
-    ASSERT_NE(manager->AuthorityLogic(), nullptr);
     auto* arena = Engine::World::FindObjectOfType<::Arena>();
     ASSERT_NE(arena, nullptr);
     ASSERT_NE(arena->GrassManager(), nullptr);
@@ -178,11 +184,8 @@ TEST_F(CratesOnComposedServer, UnansweredGoldenSettingsEndAtTheDeadlineAndTheMat
     EXPECT_EQ(Calls("get_match_golden_crate_settings"), 1);
     EXPECT_TRUE(log.Contains("No golden crate settings within 10 s: golden crates off"));
     EXPECT_FALSE(Ruvo::Match::AuthorityGoldenArenaCratesManager::IsGoldenCratesActive());
-    ArenaCratesManager* manager = Crates();
-    ASSERT_NE(manager, nullptr);
-    ASSERT_NE(manager->AuthorityLogic(), nullptr);
-    EXPECT_FALSE(manager->AuthorityLogic()->Crates().empty());
-    for (AuthorityArenaCrate* crate : manager->AuthorityLogic()->Crates())
+    ASSERT_TRUE(CratesMade());
+    for (AuthorityArenaCrate* crate : Crates()->AuthorityLogic()->Crates())
         EXPECT_NE(crate->CrateData()->Type(), ArenaCrateType::Golden);
 }
 
