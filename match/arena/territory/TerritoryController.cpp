@@ -12,6 +12,7 @@
 #include "contracts/players/IBotPlayer.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Log.h"
+#include "engine/netcode/EntityBehaviour.h"
 #include "engine/netcode/NetEntity.h"
 #include "engine/netcode/NetworkLayer.h"
 #include "match/arena/territory/TerritoryControllerSpawnPoint.h"
@@ -25,6 +26,24 @@
 #include "match/players/combat/IDamageDealer.h"
 
 namespace Ruvo::Match {
+
+namespace {
+// Leaves with the controller's entity: the state the controller reads goes with it.
+class TerritoryControllerRelay : public Engine::Net::IEntityBehaviour {
+public:
+    explicit TerritoryControllerRelay(TerritoryController& controller) : _controller(&controller) {}
+    void Detached(Engine::Net::NetEntity& entity) override {
+        if (TerritoryController* controller = _controller.Get()) controller->DetachState();
+        entity.RemoveBehaviour(this);
+        entity.UserData.reset();  // the last owner of this relay
+    }
+    Engine::Handle<TerritoryController> Controller() const { return _controller; }
+
+private:
+    Engine::Handle<TerritoryController> _controller;
+};
+using ControllerUserData = std::shared_ptr<TerritoryControllerRelay>;
+}  // namespace
 
 void TerritoryController::AttachAuthority(Engine::Net::NetState& state, int turretHp) {
     _state.emplace(state);
@@ -148,6 +167,18 @@ void TerritoryControlManager::InstallEntitySetup() {
                               TerritoryControlManager* manager = handle.Get();
                               BuildController(entity, manager && manager->_host ? manager->_host->TurretHp() : 0);
                           });
+    BuildArrivedControllers(*layer);
+}
+
+int TerritoryControlManager::BuildArrivedControllers(Engine::Net::NetworkLayer& layer) {
+    int built = 0;
+    for (Engine::Net::NetEntity* entity : layer.Entities())
+        if (entity && entity->TemplateId() == Net::NetworkTemplates::TerritoryController && !entity->UserData.has_value() &&
+            !entity->IsOwner()) {
+            BuildController(*entity, 0);
+            ++built;
+        }
+    return built;
 }
 
 TerritoryController* TerritoryControlManager::BuildController(Engine::Net::NetEntity& entity, int turretHp) {
@@ -168,8 +199,15 @@ TerritoryController* TerritoryControlManager::BuildController(Engine::Net::NetEn
         controller->AttachAuthority(entity.State(), turretHp);
     else
         controller->AttachClient(entity.State());
-    entity.UserData = Engine::Handle<TerritoryController>(controller);
+    auto relay = std::make_shared<TerritoryControllerRelay>(*controller);
+    entity.AddBehaviour(relay.get());
+    entity.UserData = ControllerUserData(relay);
     return controller;
+}
+
+TerritoryController* TerritoryControlManager::ControllerOf(const Engine::Net::NetEntity& entity) {
+    const auto* relay = std::any_cast<ControllerUserData>(&entity.UserData);
+    return relay && *relay ? (*relay)->Controller().Get() : nullptr;
 }
 
 TerritoryController* TerritoryControlManager::AuthorityCreateController(TerritoryControllerSpawnPoint& point) {
@@ -183,8 +221,7 @@ TerritoryController* TerritoryControlManager::AuthorityCreateController(Territor
     at->SpawnPosition = {where.x, 0.0f, where.z};
     try {
         layer->Instantiate(Net::NetworkTemplates::TerritoryController, at, [&](Engine::Net::NetEntity& entity) {
-            const auto* handle = std::any_cast<Engine::Handle<TerritoryController>>(&entity.UserData);
-            made = handle ? handle->Get() : nullptr;
+            made = ControllerOf(entity);
         });
     } catch (const std::exception& e) {
         Engine::Log::Error(std::string("[Territory] A territory controller could not be made: ") + e.what());

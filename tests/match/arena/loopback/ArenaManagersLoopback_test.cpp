@@ -116,19 +116,22 @@ TEST_F(ArenaManagersLoopback, TerritoryControllersAreNetworkEntitiesAndTheirHold
     const std::map<int, glm::vec3> expected{{-1, {5.0f, 0.0f, -3.0f}}, {1, {-12.5f, 0.0f, 20.25f}}};
     ASSERT_TRUE(rig.StepUntil([&] { return clientSees(onClient) == expected; }));
 
-    // A client that connects only now gets them at their places too.
+    // A client that connects only now gets them at their places too, also when its set-up
+    // comes only after their entities did.
     rig.server->SetAcceptedSecrets({"secret-a", "secret-late"});
     rig.clients.push_back(std::make_unique<Engine::Net::NetworkLayer>(Net::NetworkSchema::Shared(), rig.clients[0]->Settings()));
     rig.clientTokens.push_back(std::make_unique<Net::NetworkTokenRegistrer>());
     Engine::Net::NetworkLayer& late = *rig.clients.back();
     late.AddListener(rig.clientTokens.back().get());
-    std::vector<Engine::Handle<TerritoryController>> onLate;
-    late.SetEntitySetup(Net::NetworkTemplates::TerritoryController,
-                        [&onLate](Engine::Net::NetEntity& entity) { onLate.emplace_back(TerritoryControlManager::BuildController(entity, 0)); });
     ASSERT_TRUE(late.StartClient());
     late.Connect(Engine::Net::Endpoint{"127.0.0.1", rig.server->LocalPort()},
                  std::make_shared<PlayerConnectionToken>(1, "late", "secret-late"));
-    ASSERT_TRUE(rig.StepUntil([&] { return clientSees(onLate) == expected; }));
+    ASSERT_TRUE(rig.StepUntil([&] { return late.Entities().size() >= 2; }));
+    EXPECT_EQ(TerritoryControlManager::BuildArrivedControllers(late), 2);
+    EXPECT_EQ(TerritoryControlManager::BuildArrivedControllers(late), 0);
+    std::vector<Engine::Handle<TerritoryController>> onLate;
+    for (Engine::Net::NetEntity* entity : late.Entities()) onLate.emplace_back(TerritoryControlManager::ControllerOf(*entity));
+    EXPECT_EQ(clientSees(onLate), expected);
 
     rt.StepFrames(30);
     ASSERT_NE(host, nullptr);
@@ -139,6 +142,19 @@ TEST_F(ArenaManagersLoopback, TerritoryControllersAreNetworkEntitiesAndTheirHold
     const auto status = manager->TeamsStatus();
     ASSERT_EQ(status.size(), 1u);
     EXPECT_EQ(status[0].Territories, 1);
+
+    // A controller whose entity goes reads neutral on every side and is stepped on unharmed.
+    Engine::Net::NetEntity* heldEntity = nullptr;
+    for (Engine::Net::NetEntity* entity : rig.server->Entities())
+        if (TerritoryControlManager::ControllerOf(*entity) == held) heldEntity = entity;
+    ASSERT_NE(heldEntity, nullptr);
+    rig.server->Destroy(*heldEntity);
+    EXPECT_EQ(held->TeamId(), -1);
+    EXPECT_EQ(held->HP(), 0);
+    ASSERT_TRUE(rig.StepUntil([&] { return clientSees(onClient).size() == 1 && clientSees(onLate).size() == 1; }));
+    EXPECT_EQ(clientSees(onClient).count(1), 0u);
+    rt.StepFrames(70);
+    EXPECT_EQ(held->TeamId(), -1);
 }
 
 }  // namespace
