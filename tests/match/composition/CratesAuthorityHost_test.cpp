@@ -182,7 +182,9 @@ TEST_F(CratesOnComposedServer, UnansweredGoldenSettingsEndAtTheDeadlineAndTheMat
     backend->Post("/__test/link/initialize_game", {{"config", kOneHumanConfig}});
     ASSERT_TRUE(PumpUntil([&] { return LinkServer()["ready"] == true; }, 40.0));
     EXPECT_EQ(Calls("get_match_golden_crate_settings"), 1);
-    EXPECT_TRUE(log.Contains("No golden crate settings within 10 s: golden crates off"));
+    // The settings' own deadline or the match flow's, whichever comes first (both 10 s).
+    EXPECT_TRUE(log.Contains("No golden crate settings within 10 s: golden crates off") ||
+                log.Contains("Golden crate settings did not arrive in time"));
     EXPECT_FALSE(Ruvo::Match::AuthorityGoldenArenaCratesManager::IsGoldenCratesActive());
     ASSERT_TRUE(CratesMade());
     for (AuthorityArenaCrate* crate : Crates()->AuthorityLogic()->Crates())
