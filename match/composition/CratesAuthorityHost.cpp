@@ -1,23 +1,34 @@
 // The crates' authority half over the real match: the processor's crate and currency rules,
 // the arena's crate points, rooms and free tests, the teams and the player register, and the
-// processor's pickups manager for the drops. Every draw comes from the match's seeded source.
+// processor's pickups manager for the drops, the grass and the players' proximity for the crates
+// that hide in grass. Every draw comes from the match's seeded source.
 #include <algorithm>
+#include <array>
+#include <span>
 
+#include "engine/core/Handle.h"
 #include "engine/core/Log.h"
 #include "engine/netcode/NetEntity.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "match/arena/Arena.h"
 #include "match/arena/ArenaDoor.h"
+#include "match/arena/ArenaGrassManager.h"
+#include "match/arena/Destructible.h"
 #include "match/arena/crates/ArenaCrateSpawnPoint.h"
+#include "match/arena/crates/AuthorityArenaCrate.h"
 #include "match/arena/crates/CratesPorts.h"
 #include "match/arena/pickups/PickupTypes.h"
 #include "match/composition/ArenaHostsInstall.h"
 #include "match/composition/CompositionAccess.h"
 #include "match/core/MatchManager.h"
 #include "match/core/MatchService.h"
+#include "match/core/RuvoLayerMaskSettings.h"
 #include "match/core/data/GameData.h"
 #include "match/core/processors/BaseMatchTypeProcessor.h"
 #include "match/core/teams/MatchTeamsManager.h"
 #include "match/players/Player.h"
+#include "match/players/ProximityDetector.h"
 
 namespace Ruvo::Match::Composition {
 
@@ -25,6 +36,58 @@ namespace {
 
 // The draw stream of the crate host (shuffles and drop rolls).
 constexpr int32_t CratesRandomSalt = 0x43524154;
+
+uint32_t Mask(Core::RuvoLayerMaskType type) {
+    const Core::RuvoLayerMaskSettings* masks = MatchService::LayerMaskSettings();
+    return masks ? masks->GetMask(type) : 0u;
+}
+
+// A hidden crate's team detector: a proximity detector component on the crate's object, its
+// notifications forwarded while it lives. Deactivating it (or losing it) takes it off the crate.
+class CrateProximityDetector final : public ICrateTeamDetector {
+public:
+    CrateProximityDetector(ProximityDetector& detector, std::function<void(int)> added, std::function<void(int)> removed)
+        : _detector(&detector) {
+        _addedId = detector.OnTeamIdAdded.Add(std::move(added));
+        _removedId = detector.OnTeamIdRemoved.Add(std::move(removed));
+    }
+    // The crate's object takes the component with it; only the notifications are dropped here.
+    ~CrateProximityDetector() override {
+        if (ProximityDetector* d = _detector.Get()) {
+            d->OnTeamIdAdded.Remove(_addedId);
+            d->OnTeamIdRemoved.Remove(_removedId);
+        }
+    }
+
+    bool IsTeamIdInProximity(int teamId) const override {
+        const ProximityDetector* d = _detector.Get();
+        return d && d->IsTeamIdInProximity(teamId);
+    }
+    bool WasTeamIdEverDetected(int teamId) const override {
+        const ProximityDetector* d = _detector.Get();
+        return d && d->WasTeamIdEverDetected(teamId);
+    }
+    void ManuallyAddTeamIdsAsDetected(const std::vector<int>& teamIds) override {
+        if (ProximityDetector* d = _detector.Get()) d->ManuallyAddTeamIdsAsDetected(teamIds);
+    }
+    void SuspendDetection(float seconds) override {
+        if (ProximityDetector* d = _detector.Get()) d->SuspendDetection(seconds);
+    }
+    void Deactivate() override {
+        ProximityDetector* d = _detector.Get();
+        _detector = {};
+        if (!d) return;
+        d->Deactivate();
+        d->OnTeamIdAdded.Remove(_addedId);
+        d->OnTeamIdRemoved.Remove(_removedId);
+        Engine::Destroy(d);
+    }
+
+private:
+    Engine::Handle<ProximityDetector> _detector;
+    Engine::CallbackId _addedId{};
+    Engine::CallbackId _removedId{};
+};
 
 class CratesAuthorityHost final : public ICratesAuthorityHost {
 public:
@@ -106,16 +169,45 @@ public:
             return -1;
         }
     }
-    std::unique_ptr<ICrateTeamDetector> MakeTeamDetector(float, float, std::function<void(int)>,
-                                                         std::function<void(int)>) override {
-        // No team detection here: a hidden crate without a detector is seen by every team.
-        return nullptr;
+    std::unique_ptr<ICrateTeamDetector> MakeTeamDetector(AuthorityArenaCrate& crate, float radius, float cooldown,
+                                                         std::function<void(int)> added,
+                                                         std::function<void(int)> removed) override {
+        auto* detector = crate.GetGameObject().AddComponent<ProximityDetector>();
+        detector->Activate(crate, radius, cooldown, AuthorityArenaCrate::PROXIMITY_ACTIVATION_DELAY);
+        return std::make_unique<CrateProximityDetector>(*detector, std::move(added), std::move(removed));
     }
-    bool WatchGrassAround(const glm::vec3&, std::function<void()>) override { return false; }
-    std::optional<glm::vec3> RandomGrassPosition(float, float) override { return std::nullopt; }
-    bool SolidWithin(const glm::vec3& position, float radius) const override {
+    bool WatchGrassAround(const glm::vec3& position, std::function<void()> destroyed) override {
+        std::vector<Destructible*> found;
+        for (Engine::Physics::Collider* collider : Engine::Physics::PhysicsWorld::OverlapSphere(
+                 position, AuthorityArenaCrate::NEAREST_GRASS_CHECK_RADIUS, Mask(Core::RuvoLayerMaskType::Grass))) {
+            // A grass collider sits under its destructible's object; one without is skipped.
+            Destructible* destructible = collider ? collider->GetGameObject().GetComponentInParent<Destructible>() : nullptr;
+            if (destructible && std::find(found.begin(), found.end(), destructible) == found.end())
+                found.push_back(destructible);
+        }
+        if (found.empty()) return false;
+        auto callback = std::make_shared<std::function<void()>>(std::move(destroyed));
+        for (Destructible* destructible : found) {
+            const int id = destructible->AddAuthorityDestroyedListener([callback](Destructible&) { (*callback)(); });
+            _grassWatches.push_back({Engine::Handle<Destructible>(destructible), id});
+        }
+        return true;
+    }
+    std::optional<glm::vec3> RandomGrassPosition(float minDistanceFromCenter, float maxDistanceFromCenter) override {
         ::Arena* arena = CurrentArena();
-        return arena && !arena->IsPositionFreeForPickup(position, radius);
+        ArenaGrassManager* grass = arena ? arena->GrassManager() : nullptr;
+        if (!grass) return std::nullopt;
+        bool found = false;
+        const glm::vec3 position =
+            grass->AuthorityGetInitialLayoutRandomGrassPosition(minDistanceFromCenter, maxDistanceFromCenter, found);
+        return found ? std::optional<glm::vec3>(position) : std::nullopt;
+    }
+    bool SolidWithin(const glm::vec3& position, float radius) const override {
+        // A fixed buffer, as the golden crates' wall test asks for.
+        static std::array<Engine::Physics::Collider*, 50> colliders{};
+        return Engine::Physics::PhysicsWorld::OverlapSphere(position, radius, std::span<Engine::Physics::Collider*>(colliders),
+                                                            Mask(Core::RuvoLayerMaskType::ArenaSolid))
+                   .stored > 0;
     }
     void OpenAllLockedDoors(ArenaRoom& room) override { room.AuthorityOpenAllLockedDoors(); }
     void CreateMultiplePickups(const PickupBurstRequest& request) override {
@@ -152,8 +244,15 @@ public:
         return p && p->Entity() ? static_cast<PlayerEntityRef>(p->Entity()->Id()) : 0u;
     }
 
+    ~CratesAuthorityHost() override {
+        for (auto& [handle, id] : _grassWatches)
+            if (Destructible* destructible = handle.Get()) destructible->RemoveAuthorityDestroyedListener(id);
+    }
+
 private:
     SeededRandom _random;
+    // The grass listeners of the hidden crates; they leave with the host.
+    std::vector<std::pair<Engine::Handle<Destructible>, int>> _grassWatches;
 };
 
 }  // namespace

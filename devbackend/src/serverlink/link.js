@@ -29,6 +29,8 @@ class ServerLinks extends EventEmitter {
     // answered with an error instead of their rows, by query text.
     this.withholdAuth = false;
     this.failedQueries = new Map();
+    // Endpoint names whose "call" is kept but never acknowledged (test).
+    this.withheldCalls = new Set();
     endpoint.onConnect(NSP, (ctx) => {
       this.servers.set(ctx.socket.id, { socket: ctx.socket.id, linkId: null, statuses: [], available: false, ready: false, results: [], calls: [] });
       ctx.socket.on('disconnect', () => {
@@ -73,6 +75,7 @@ class ServerLinks extends EventEmitter {
       let call;
       try { call = decode(args[0]); } catch (e) { if (ack) ack(encode({ status: 400, reason: 'bad call' })); return; }
       s.calls.push({ ep: call.ep, body: call.body });
+      if (this.withheldCalls.has(call.ep)) { log.info(`${s.socket}: call '${call.ep}' withheld (test)`); return; }
       let reply = this.callReplies.get(call.ep);
       const handler = this.callHandlers.get(call.ep);
       if (!reply && handler) {
@@ -118,6 +121,11 @@ class ServerLinks extends EventEmitter {
       'POST /__test/link/call_reply': (b) => { this.callReplies.set(String(b.ep), b.reply); return { ok: true }; },
       // {withhold: true}: "auth" is never acknowledged from now on (false: again as usual).
       'POST /__test/link/auth': (b) => { this.withholdAuth = !!b.withhold; return { ok: true }; },
+      // {ep, withhold: true}: "call"s of that endpoint are never acknowledged (false: as usual).
+      'POST /__test/link/withhold_call': (b) => {
+        if (b.withhold) this.withheldCalls.add(String(b.ep)); else this.withheldCalls.delete(String(b.ep));
+        return { ok: true };
+      },
       // {query, error}: that query text is answered {items: [], count: 0, error}; no error clears it.
       'POST /__test/link/fail_query': (b) => {
         if (b.error) this.failedQueries.set(String(b.query), String(b.error)); else this.failedQueries.delete(String(b.query));

@@ -58,10 +58,7 @@ ArenaCratesManager::~ArenaCratesManager() = default;
 void ArenaCratesManager::Start() { EnsureHalves(); }
 
 void ArenaCratesManager::EnsureHalves() {
-    if (_halvesMade) return;
-    _halvesMade = true;
-    if (MatchService::EnvironmentHasClient()) CreateClientHalf();
-    if (MatchService::EnvironmentHasAuthority()) CreateAuthorityHalf();
+    _halves.Ensure([this] { CreateClientHalf(); }, [this] { CreateAuthorityHalf(); });
 }
 
 void ArenaCratesManager::CreateClientHalf() {
@@ -69,33 +66,13 @@ void ArenaCratesManager::CreateClientHalf() {
     MatchService::ClientRegisterForBasicAssetsLoaded([handle = Engine::Handle<ArenaCratesManager>(this)] {
         if (auto* manager = handle.Get(); manager && manager->_clientLogic) manager->_clientLogic->CreatePendingCrates();
     });
-    if (!MatchService::EnvironmentIsClientOnly()) return;
-    Engine::Net::NetworkLayer* layer = ArenaHosts::CurrentLayer();
-    if (!layer) {
-        Engine::Log::Error("[Crates] ArenaCratesManager: no network layer; the client receives no crate events");
-        return;
-    }
-    auto* receiver = GetGameObject().AddComponent<CratesNetReceiver>();
-    receiver->Bind(*_clientLogic);
-    GetGameObject().AddComponent<NetListenerRegistration>()->Register(*layer, *receiver);
+    _halves.Listen<CratesNetReceiver>(GetGameObject(), *_clientLogic, "crate");
 }
 
 void ArenaCratesManager::CreateAuthorityHalf() {
-    if (!(_authorityHost = ArenaHosts::Make(ArenaHosts::CratesAuthorityHost))) {
-        Engine::Log::Error("[Crates] ArenaCratesManager: no crates authority host installed; the authority half is left out");
+    if (!_halves.MakeAuthorityParts<LocalLink, CratesNetLink>(ArenaHosts::CratesAuthorityHost, "crates authority host",
+                                                              *this, _authorityHost, _link))
         return;
-    }
-    if (MatchService::EnvironmentIsAuthorityAndClient()) {
-        _link = std::make_unique<LocalLink>(*this);
-    } else {
-        Engine::Net::NetworkLayer* layer = ArenaHosts::CurrentLayer();
-        if (!layer) {
-            Engine::Log::Error("[Crates] ArenaCratesManager: no network layer; the authority half is left out");
-            _authorityHost.reset();
-            return;
-        }
-        _link = std::make_unique<CratesNetLink>(*layer);
-    }
     _authorityLogic = std::make_unique<ArenaCratesManagerAuthorityLogic>(*_authorityHost, *_link);
     MatchService::AuthorityRegisterForArenaLoaded([handle = Engine::Handle<ArenaCratesManager>(this)] {
         if (auto* manager = handle.Get(); manager && manager->_authorityLogic) manager->_authorityLogic->ArenaLoadedCallback();

@@ -9,6 +9,7 @@
 #include "contracts/arena/ArenaForBots.h"
 #include "contracts/arena/IArenaManagers.h"
 #include "engine/core/Object.h"
+#include "match/arena/ManagerHalves.h"
 #include "match/arena/crates/ArenaCratesManagerAuthorityLogic.h"
 #include "match/arena/crates/ArenaCratesManagerClientLogic.h"
 #include "match/net/schema/GlobalEventListener.h"
@@ -66,7 +67,7 @@ private:
     void CreateAuthorityHalf();
     void CreateClientHalf();
 
-    bool _halvesMade = false;
+    ManagerHalves _halves{"[Crates] ArenaCratesManager"};
     std::unique_ptr<ICratesAuthorityHost> _authorityHost;
     std::unique_ptr<ICratesClientLink> _link;
     std::unique_ptr<ArenaCratesManagerAuthorityLogic> _authorityLogic;

@@ -93,7 +93,7 @@ void ArenaCratesManagerAuthorityLogic::AddHidingIfNeeded(AuthorityArenaCrate& cr
     if (!golden) return;
     const int id = crate.Id();
     crate.SetTeamDetector(_host.MakeTeamDetector(
-        golden->DetectionDistance, golden->DetectionCheckCooldown,
+        crate, golden->DetectionDistance, golden->DetectionCheckCooldown,
         [this, id](int team) {
             if (auto* c = FindCrate(id)) SendVisibilityToTeam(*c, team, true);
         },

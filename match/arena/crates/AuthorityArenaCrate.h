@@ -23,6 +23,8 @@ public:
     static constexpr int ARMORED_CRATE_DAMAGE_TAKEN_PER_HIT = 1;
     static constexpr float VISIBILITY_DURATION_WHEN_TAKING_DAMAGE = 1.0f;
     static constexpr float PROXIMITY_ACTIVATION_DELAY = 0.5f;
+    // Grass this close to a hidden crate hides it.
+    static constexpr float NEAREST_GRASS_CHECK_RADIUS = 0.5f;
 
     // `hpMax` already chosen by the manager (golden, armoured or the match's crate HP).
     void Initialize(int id, const Data::ArenaCrateData& data, int hpMax);

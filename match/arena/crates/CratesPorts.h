@@ -20,6 +20,7 @@ namespace Ruvo::Match {
 
 class IBotPlayer;
 class ArenaRoom;
+class AuthorityArenaCrate;
 
 // Which teams have a player near a hidden crate (the proximity detector on the crate).
 class ICrateTeamDetector {
@@ -61,12 +62,14 @@ public:
     virtual const Engine::Net::Connection* HumanConnectionOfPlayer(int playerId) const = 0;
     // The viewing player's team of a connection (local play: the local user's).
     virtual int TeamOfConnection(const Engine::Net::Connection* connection) const = 0;
-    // A team detector for a hidden crate, or none without detection settings.
-    virtual std::unique_ptr<ICrateTeamDetector> MakeTeamDetector(float radius, float cooldown,
-                                                                 std::function<void(int)> added,
+    // A team detector on a hidden crate (its players within `radius`, checked every `cooldown`
+    // seconds after a short activation delay), or none when it cannot be made. Deactivating
+    // it takes it off the crate.
+    virtual std::unique_ptr<ICrateTeamDetector> MakeTeamDetector(AuthorityArenaCrate& crate, float radius,
+                                                                 float cooldown, std::function<void(int)> added,
                                                                  std::function<void(int)> removed) = 0;
-    // Grass pieces within 0.5 of a position: false when there is none; each one's destruction
-    // calls `destroyed`.
+    // Grass pieces within 0.5 of a position: false when there is none; the destruction of any
+    // one of them calls `destroyed`.
     virtual bool WatchGrassAround(const glm::vec3& position, std::function<void()> destroyed) = 0;
     // Golden crates: a random initial-layout grass position within the band, and whether solid
     // arena colliders lie within `radius` of a position.

@@ -40,10 +40,7 @@ PickupsManager::~PickupsManager() = default;
 void PickupsManager::Start() { EnsureHalves(); }
 
 void PickupsManager::EnsureHalves() {
-    if (_halvesMade) return;
-    _halvesMade = true;
-    if (MatchService::EnvironmentHasClient()) CreateClientHalf();
-    if (MatchService::EnvironmentHasAuthority()) CreateAuthorityHalf();
+    _halves.Ensure([this] { CreateClientHalf(); }, [this] { CreateAuthorityHalf(); });
 }
 
 void PickupsManager::CreateClientHalf() {
@@ -55,34 +52,13 @@ void PickupsManager::CreateClientHalf() {
     MatchService::ClientRegisterForBasicAssetsLoaded([handle = Engine::Handle<PickupsManager>(this)] {
         if (auto* manager = handle.Get(); manager && manager->_clientLogic) manager->_clientLogic->MatchBasicAssetsLoaded();
     });
-    if (MatchService::EnvironmentIsClientOnly()) {
-        Engine::Net::NetworkLayer* layer = ArenaHosts::CurrentLayer();
-        if (!layer) {
-            Engine::Log::Error("[Pickups] PickupsManager: no network layer; the client receives no pickup events");
-            return;
-        }
-        auto* receiver = GetGameObject().AddComponent<PickupsNetReceiver>();
-        receiver->Bind(*_clientLogic);
-        GetGameObject().AddComponent<NetListenerRegistration>()->Register(*layer, *receiver);
-    }
+    _halves.Listen<PickupsNetReceiver>(GetGameObject(), *_clientLogic, "pickup");
 }
 
 void PickupsManager::CreateAuthorityHalf() {
-    if (!(_authorityHost = ArenaHosts::Make(ArenaHosts::PickupsAuthorityHost))) {
-        Engine::Log::Error("[Pickups] PickupsManager: no pickups authority host installed; the authority half is left out");
+    if (!_halves.MakeAuthorityParts<LocalLink, PickupsNetLink>(ArenaHosts::PickupsAuthorityHost, "pickups authority host",
+                                                               *this, _authorityHost, _link))
         return;
-    }
-    if (MatchService::EnvironmentIsAuthorityAndClient()) {
-        _link = std::make_unique<LocalLink>(*this);
-    } else {
-        Engine::Net::NetworkLayer* layer = ArenaHosts::CurrentLayer();
-        if (!layer) {
-            Engine::Log::Error("[Pickups] PickupsManager: no network layer; the authority half is left out");
-            _authorityHost.reset();
-            return;
-        }
-        _link = std::make_unique<PickupsNetLink>(*layer);
-    }
     PickupsManagerAuthorityLogic::Settings settings;
     settings.DropRuvoCoinsPickupsData = _dropRuvoCoinsPickupsData;
     settings.DropDiamondsPickupsData = _dropDiamondsPickupsData;

@@ -9,6 +9,7 @@
 
 #include "contracts/arena/IPickupsManager.h"
 #include "engine/core/Object.h"
+#include "match/arena/ManagerHalves.h"
 #include "match/arena/pickups/PickupRecords.h"
 #include "match/arena/pickups/PickupsManagerAuthorityLogic.h"
 #include "match/arena/pickups/PickupsManagerClientLogic.h"
@@ -66,7 +67,7 @@ private:
     void CreateAuthorityHalf();
     void CreateClientHalf();
 
-    bool _halvesMade = false;
+    ManagerHalves _halves{"[Pickups] PickupsManager"};
     std::unique_ptr<IPickupsAuthorityHost> _authorityHost;
     std::unique_ptr<IPickupsClientHost> _clientHost;
     std::unique_ptr<IPickupsClientLink> _link;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <any>
+#include <cmath>
+#include <memory>
 #include <string>
 
 #include <glm/geometric.hpp>
@@ -10,10 +12,12 @@
 #include "contracts/players/IBotPlayer.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Log.h"
+#include "engine/netcode/EntityBehaviour.h"
 #include "engine/netcode/NetEntity.h"
 #include "engine/netcode/NetworkLayer.h"
 #include "match/arena/territory/TerritoryControllerSpawnPoint.h"
 #include "match/net/schema/NetworkTemplates.h"
+#include "match/net/schema/ProtocolTokens.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "match/arena/Arena.h"
@@ -23,6 +27,24 @@
 #include "match/core/MatchClock.h"
 
 namespace Ruvo::Match {
+
+namespace {
+// Leaves with the controller's entity: the state the controller reads goes with it.
+class TerritoryControllerRelay : public Engine::Net::IEntityBehaviour {
+public:
+    explicit TerritoryControllerRelay(TerritoryController& controller) : _controller(&controller) {}
+    void Detached(Engine::Net::NetEntity& entity) override {
+        if (TerritoryController* controller = _controller.Get()) controller->DetachState();
+        entity.RemoveBehaviour(this);
+        entity.UserData.reset();  // the last owner of this relay
+    }
+    Engine::Handle<TerritoryController> Controller() const { return _controller; }
+
+private:
+    Engine::Handle<TerritoryController> _controller;
+};
+using ControllerUserData = std::shared_ptr<TerritoryControllerRelay>;
+}  // namespace
 
 void TerritoryController::AttachAuthority(Engine::Net::NetState& state, int turretHp) {
     _state.emplace(state);
@@ -144,15 +166,49 @@ void TerritoryControlManager::InstallEntitySetup() {
     layer->SetEntitySetup(Net::NetworkTemplates::TerritoryController,
                           [handle = Engine::Handle<TerritoryControlManager>(this)](Engine::Net::NetEntity& entity) {
                               TerritoryControlManager* manager = handle.Get();
-                              Engine::GameObject* object = Engine::GameObject::Create("TerritoryController");
-                              auto* controller = object->AddComponent<TerritoryController>();
-                              if (entity.IsOwner())
-                                  controller->AttachAuthority(entity.State(),
-                                                              manager && manager->_host ? manager->_host->TurretHp() : 0);
-                              else
-                                  controller->AttachClient(entity.State());
-                              entity.UserData = Engine::Handle<TerritoryController>(controller);
+                              BuildController(entity, manager && manager->_host ? manager->_host->TurretHp() : 0);
                           });
+    BuildArrivedControllers(*layer);
+}
+
+int TerritoryControlManager::BuildArrivedControllers(Engine::Net::NetworkLayer& layer) {
+    int built = 0;
+    for (Engine::Net::NetEntity* entity : layer.Entities())
+        if (entity && entity->TemplateId() == Net::NetworkTemplates::TerritoryController && !entity->UserData.has_value() &&
+            !entity->IsOwner()) {
+            BuildController(*entity, 0);
+            ++built;
+        }
+    return built;
+}
+
+TerritoryController* TerritoryControlManager::BuildController(Engine::Net::NetEntity& entity, int turretHp) {
+    Engine::GameObject* object = Engine::GameObject::Create("TerritoryController");
+    auto* controller = object->AddComponent<TerritoryController>();
+    // The replicated state has no position: the controller's place travels once, in the
+    // creation's attach token (a position token), to every client, late joiners included.
+    if (const auto* at = dynamic_cast<const PickupToken*>(entity.AttachToken().get())) {
+        const glm::vec3 p = at->SpawnPosition;
+        if (std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z))
+            object->GetTransform().SetPosition(p);
+        else
+            Engine::Log::Error("[Territory] A territory controller arrived with a position that is not finite");
+    } else if (!entity.IsOwner()) {
+        Engine::Log::Error("[Territory] A territory controller arrived without its position");
+    }
+    if (entity.IsOwner())
+        controller->AttachAuthority(entity.State(), turretHp);
+    else
+        controller->AttachClient(entity.State());
+    auto relay = std::make_shared<TerritoryControllerRelay>(*controller);
+    entity.AddBehaviour(relay.get());
+    entity.UserData = ControllerUserData(relay);
+    return controller;
+}
+
+TerritoryController* TerritoryControlManager::ControllerOf(const Engine::Net::NetEntity& entity) {
+    const auto* relay = std::any_cast<ControllerUserData>(&entity.UserData);
+    return relay && *relay ? (*relay)->Controller().Get() : nullptr;
 }
 
 TerritoryController* TerritoryControlManager::AuthorityCreateController(TerritoryControllerSpawnPoint& point) {
@@ -161,18 +217,18 @@ TerritoryController* TerritoryControlManager::AuthorityCreateController(Territor
     Engine::Net::NetworkLayer* layer = ArenaHosts::CurrentLayer();
     if (!_host || !layer || !_setupInstalled) return nullptr;
     TerritoryController* made = nullptr;
+    const glm::vec3 where = point.GetTransform().Position();
+    auto at = std::make_shared<PickupToken>();
+    at->SpawnPosition = {where.x, 0.0f, where.z};
     try {
-        layer->Instantiate(Net::NetworkTemplates::TerritoryController, nullptr, [&](Engine::Net::NetEntity& entity) {
-            const auto* handle = std::any_cast<Engine::Handle<TerritoryController>>(&entity.UserData);
-            made = handle ? handle->Get() : nullptr;
+        layer->Instantiate(Net::NetworkTemplates::TerritoryController, at, [&](Engine::Net::NetEntity& entity) {
+            made = ControllerOf(entity);
         });
     } catch (const std::exception& e) {
         Engine::Log::Error(std::string("[Territory] A territory controller could not be made: ") + e.what());
         return nullptr;
     }
     if (!made) return nullptr;
-    const glm::vec3 at = point.GetTransform().Position();
-    made->GetTransform().SetPosition({at.x, 0.0f, at.z});
     if (point.InitialTeamId() != -1) made->AuthoritySetInitialTeamId(point.InitialTeamId());
     return made;
 }

@@ -17,6 +17,11 @@
 #include "match/net/schema/ReplicatedStates.h"
 #include "match/players/combat/IDamageReceiver.h"
 
+namespace Engine::Net {
+class NetEntity;
+class NetworkLayer;
+}
+
 namespace Ruvo::Match {
 
 class TerritoryControllerSpawnPoint;
@@ -29,6 +34,11 @@ public:
     void AttachAuthority(Engine::Net::NetState& state, int turretHp);
     // Client: reads the state (no writes).
     void AttachClient(Engine::Net::NetState& state) { _state.emplace(state); }
+    // The entity left (its state with it): the controller reads neutral and changes nothing.
+    void DetachState() {
+        _state.reset();
+        _authority = false;
+    }
 
     void AuthoritySetInitialTeamId(int teamId);
     void AuthoritySetVulnerable();
@@ -108,6 +118,15 @@ public:
     // each arriving controller entity gets its object and component; the authority's copy
     // starts neutral at the turret hit points.
     void InstallEntitySetup();
+    // The controller object of an arriving controller entity, on every side: placed where its
+    // creation says, the authority's copy neutral at `turretHp`, the client's reading the state.
+    static TerritoryController* BuildController(Engine::Net::NetEntity& entity, int turretHp);
+    // A client's controllers that arrived before its set-up was installed (the client's
+    // processor, and with it this manager, may be made after the arena's entities came) get
+    // their objects now; the number built.
+    static int BuildArrivedControllers(Engine::Net::NetworkLayer& layer);
+    // The controller an entity was built into (null for none or once it left).
+    static TerritoryController* ControllerOf(const Engine::Net::NetEntity& entity);
     // The authority's controller for a spawn point (the arena calls it when it indexes the
     // points): network-instantiated at the point's x and z, height 0, holding the point's
     // initial team when it has one. Null without a network layer or a host (logged).

@@ -179,7 +179,9 @@ nlohmann::json ComposedServerFixture::LinkServer() const {
 
 int ComposedServerFixture::Calls(const std::string& ep) const {
     int n = 0;
-    for (const auto& c : LinkServer()["calls"])
+    // Held here: a range over a member of the temporary would outlive it.
+    const nlohmann::json server = LinkServer();
+    for (const auto& c : server["calls"])
         if (c["ep"] == ep) ++n;
     return n;
 }

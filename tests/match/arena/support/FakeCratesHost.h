@@ -83,7 +83,7 @@ public:
         return humans.count(id) ? humans.at(id) : nullptr;
     }
     int TeamOfConnection(const Engine::Net::Connection*) const override { return 1; }
-    std::unique_ptr<ICrateTeamDetector> MakeTeamDetector(float, float, std::function<void(int)> added,
+    std::unique_ptr<ICrateTeamDetector> MakeTeamDetector(AuthorityArenaCrate&, float, float, std::function<void(int)> added,
                                                          std::function<void(int)>) override {
         auto d = std::make_unique<FakeDetector>();
         d->added = std::move(added);
