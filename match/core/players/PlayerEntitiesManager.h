@@ -98,6 +98,8 @@ private:
     bool ClientTryToAssignLocalPlayer(int playerId);
     void CheckAllPlayersAttached();
     Engine::Routine ClientUpdatePlayersCount();
+    void ClientSaveParticipantsWhenAllCame();
+    Engine::Routine SaveParticipantsAgainLater();
     void ClientSetHudPlayersCounter() const;
     void ClientLocalPlayerFound(IPlayer& player);
     // The client match settings' respawn cooldown, scaled by the match speed.
