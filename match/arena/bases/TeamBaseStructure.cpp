@@ -29,7 +29,7 @@ void TeamBaseStructure::AuthorityInitialize(int hp) {
     InitAuthority(hp, host->StructureInitialCurrency(), host->CurrencyInStructureRatioToDropFromTakingDamage());
 }
 
-// The host is asked at each call: it outlives no match on purpose.
+// The hooks look the host up at each call, so a host installed again later is the one used.
 void TeamBaseStructure::AuthorityBindHost() {
     ITeamBasesHost* host = ITeamBasesHost::Instance();
     if (!DropCurrency)
