@@ -53,6 +53,10 @@ public:
     // Creates the drop at a position (source Player); a collector collects it at once.
     virtual void AuthorityCreatePlayerDrop(PlayerDrop /*drop*/, int /*amount*/, const glm::vec3& /*position*/,
                                            Player* /*collectingPlayer*/) {}
+    // ---- the team bases
+    // A base's drop at a position (source Base); a collector collects it at once.
+    virtual void AuthorityCreateBaseDrop(PlayerDrop /*drop*/, int /*amount*/, const glm::vec3& /*position*/,
+                                         IPlayer* /*collectingPlayer*/) {}
     // Currency settings.
     virtual int MaxPerPlayer() const { return 0; }
     virtual int MaxToDropWhenKilled() const { return 0; }

@@ -7,7 +7,11 @@
 #include <functional>
 #include <vector>
 
+#include "engine/core/Object.h"  // glm vectors
+
 namespace Ruvo::Match {
+
+class IPlayer;
 
 class ITeamBaseDropAreaView {
 public:
@@ -18,6 +22,16 @@ public:
     // Turned 180 degrees about the vertical axis.
     virtual void RotateHalfTurn() = 0;
     virtual void SetColoredAsLocalBase(bool isLocalBase) = 0;
+
+    // ---- authority (coin capture)
+    // The hit-point pool starts with `hp`; the safe levels lock the team currency that fills
+    // them, so it can no longer be knocked out.
+    virtual void AuthorityInitialize(int /*hp*/, const std::vector<int>& /*safeLevels*/) {}
+    virtual glm::vec3 AreaPosition() const { return glm::vec3(0.0f); }
+    // The team's answers to hits: `hpDepleted` each time the pool runs out (with the dealer,
+    // null when the dealer is not a player), `damageTaken` after every accepted hit.
+    virtual void SetAuthorityHitListeners(std::function<void(IPlayer* dealer)> /*hpDepleted*/,
+                                          std::function<void()> /*damageTaken*/) {}
 };
 
 class ITeamBaseStructureView {

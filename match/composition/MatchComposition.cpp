@@ -13,6 +13,7 @@
 #include "match/composition/BotsMatchView.h"
 #include "match/composition/CompositionAccess.h"
 #include "match/composition/PlayersMatchView.h"
+#include "match/composition/TeamBasesHost.h"
 #include "match/core/MatchManager.h"
 #include "match/core/MatchScene.h"
 #include "match/core/MatchService.h"
@@ -20,6 +21,7 @@
 #include "match/core/players/PlayerEntitiesManager.h"
 #include "match/net/connection/MatchNetworkService.h"
 #include "match/players/Player.h"
+#include "match/players/MatchBubbleShieldsManager.h"
 #include "match/players/PlayerEntity.h"
 #include "match/players/PlayerEventsManager.h"
 #include "match/players/PlayersInstall.h"
@@ -34,6 +36,7 @@ struct BoundEventManagers {
     Engine::Net::NetworkLayer* Layer = nullptr;
     Engine::Handle<AttackEventsManager> Attacks;
     Engine::Handle<PlayerEventsManager> Events;
+    Engine::Handle<MatchBubbleShieldsManager> Bubbles;
 };
 BoundEventManagers& SceneEventManagers() {
     static BoundEventManagers bound;
@@ -84,8 +87,9 @@ void MatchComposition::Install() {
         PlayerEntity::InstallEntitySetup(layer);
     };
     // The match's attack and player event managers (without them no shot creates an attack
-    // object and no fire request is heard) and its invincibility manager live on the match
-    // scene's root, bound to the match layer that is up when the scene is made.
+    // object and no fire request is heard), its invincibility manager and its bubble shields
+    // (the shields of the start, the respawns and the reconnects) live on the match scene's
+    // root, bound to the match layer that is up when the scene is made.
     MatchScene::AddSceneComponents = [](Engine::GameObject& root) {
         auto* service = Networking::MatchNetworkService::Instance();
         Engine::Net::NetworkLayer* layer = service ? service->Layer() : nullptr;
@@ -94,7 +98,10 @@ void MatchComposition::Install() {
         attacks->BindLayer(layer);
         events->BindLayer(layer);
         root.AddComponent<PlayersInvincibilityManager>();
-        SceneEventManagers() = {layer, Engine::Handle<AttackEventsManager>(attacks), Engine::Handle<PlayerEventsManager>(events)};
+        auto* bubbles = root.AddComponent<MatchBubbleShieldsManager>();
+        bubbles->BindLayer(layer);
+        SceneEventManagers() = {layer, Engine::Handle<AttackEventsManager>(attacks), Engine::Handle<PlayerEventsManager>(events),
+                                Engine::Handle<MatchBubbleShieldsManager>(bubbles)};
     };
     // A layer that goes first takes the scene's managers off itself, so they never reach it later.
     Networking::MatchNetworkService::OnLayerGoing = [](Engine::Net::NetworkLayer& layer) {
@@ -102,9 +109,11 @@ void MatchComposition::Install() {
         if (bound.Layer != &layer) return;
         if (AttackEventsManager* attacks = bound.Attacks.Get()) attacks->BindLayer(nullptr);
         if (PlayerEventsManager* events = bound.Events.Get()) events->BindLayer(nullptr);
+        if (MatchBubbleShieldsManager* bubbles = bound.Bubbles.Get()) bubbles->BindLayer(nullptr);
         bound = {};
     };
     Composition::InstallArenaHosts();
+    Composition::InstallTeamBasesHost();
     Composition::InstallStormSettings();
     ArenaHosts::MatchSeed = [] { return Composition::MatchSeed(); };
     ArenaHosts::ArenaPlayer = [](Player* player) -> IBotPlayer* { return player; };

@@ -190,6 +190,12 @@ public:
     static Engine::Promise<void> UpdatePlayerMMRScore(const std::string& matchType, const std::string& playerId,
                                                       int rank);
 
+    // ---- the score screen (client)
+    // Replaces MatchService::LastMatchParticipantDatas by one record per player entity of the
+    // registry that is not a non-player character, in registry order: whether it is the local
+    // player, its name, character, team and the skin registered for its player id.
+    static void SaveDataOfMatchParticipantsForScoreScreenDisplay();
+
     static void ResetForTesting();
 
 private:

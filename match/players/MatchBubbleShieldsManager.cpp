@@ -32,7 +32,14 @@ Player* FindPlayer(int playerId) {
 void MatchBubbleShieldsManager::Awake() { _instance = this; }
 
 void MatchBubbleShieldsManager::OnDestroy() {
+    BindLayer(nullptr);
     if (_instance == this) _instance = nullptr;
+}
+
+void MatchBubbleShieldsManager::BindLayer(Engine::Net::NetworkLayer* layer) {
+    if (_layer) _layer->RemoveListener(this);
+    _layer = layer;
+    if (_layer) _layer->AddListener(this);
 }
 
 void MatchBubbleShieldsManager::Start() {
@@ -102,6 +109,7 @@ void MatchBubbleShieldsManager::OnEvent(Net::CreatePlayerBubbleEvent& event) {
 }
 
 void MatchBubbleShieldsManager::OnEvent(Net::CreateBubbleForAllPlayersEvent& /*event*/) {
+    if (MatchService::EnvironmentIsAuthorityOnly()) return;  // the shields are shown where the match is
     if (MatchService::AllClientBasicAssetsLoaded())
         CreateBubbleForAllPlayers();
     else

@@ -35,8 +35,11 @@ public:
     };
 
     static MatchBubbleShieldsManager* Instance() { return _instance; }
-    // The layer events go out on (null: events are not sent).
-    void SetLayer(Engine::Net::NetworkLayer* layer) { _layer = layer; }
+    // Listens to `layer` and sends its events over it (null: leaves the layer it had and sends
+    // nothing). Destroying the manager leaves the layer too; a layer that goes first must be
+    // unbound before (the match's composition does that when the network service drops it).
+    void BindLayer(Engine::Net::NetworkLayer* layer);
+    Engine::Net::NetworkLayer* Layer() const { return _layer; }
 
     // ---- authority
     void AuthorityCreateInstantBuubleShieldEvent(Player& player);

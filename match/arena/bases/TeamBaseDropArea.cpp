@@ -7,17 +7,59 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "contracts/bots/BotContracts.h"
+#include "contracts/players/IPlayer.h"
 #include "contracts/players/IBotPlayer.h"
 #include "engine/core/World.h"
 #include "match/arena/ArenaHosts.h"
 #include "match/arena/TeamBaseRules.h"
+#include "match/arena/bases/TeamBasesHost.h"
+#include "match/core/MatchService.h"
 
 namespace Ruvo::Match {
 
-void TeamBaseDropArea::AuthorityInitialize(int hp, std::vector<int> safeLevels) {
+void TeamBaseDropArea::AuthorityInitialize(int hp, const std::vector<int>& safeLevels) {
+    if (ITeamBasesHost::Instance()) {
+        const int team = _teamId;
+        if (!TeamCurrency) TeamCurrency = [team] {
+            ITeamBasesHost* h = ITeamBasesHost::Instance();
+            return h ? h->TeamCurrency(team) : 0;
+        };
+        if (!RequiredForVictory) RequiredForVictory = [] {
+            ITeamBasesHost* h = ITeamBasesHost::Instance();
+            return h ? h->RequiredForVictory() : 0;
+        };
+        if (!TeamPlayers) TeamPlayers = [team] {
+            ITeamBasesHost* h = ITeamBasesHost::Instance();
+            return h ? h->TeamPlayers(team) : std::vector<IBotPlayer*>{};
+        };
+    }
     _hp = _hpMax = hp;
-    _safeLevels = std::move(safeLevels);
+    _safeLevels = safeLevels;
+    _authorityInitialized = true;
     AuthorityCurrencyChanged(TeamCurrency ? TeamCurrency() : 0);
+}
+
+// The layout gives the area one radius, the one projectiles hit: the floor players stand on to
+// deposit is taken as the same disc.
+void TeamBaseDropArea::FixedUpdate() {
+    if (!_authorityInitialized || !TeamPlayers || !MatchService::EnvironmentHasAuthority()) return;
+    ITeamBasesHost* host = ITeamBasesHost::Instance();
+    if (!host) return;
+    const glm::vec3 center = Position();
+    for (IBotPlayer* player : TeamPlayers()) {
+        if (!player || !player->IsAlive()) continue;
+        const glm::vec3 d = player->Position() - center;
+        if (d.x * d.x + d.z * d.z <= _hitRadius * _hitRadius) host->PlayerIsOnBaseDropArea(_teamId, *player);
+    }
+}
+
+void TeamBaseDropArea::SetAuthorityHitListeners(std::function<void(IPlayer* dealer)> hpDepleted,
+                                                std::function<void()> damageTaken) {
+    AuthorityHpDepleted = hpDepleted ? std::function<void(IDamageDealer*)>([hpDepleted](IDamageDealer* dealer) {
+        hpDepleted(dynamic_cast<IPlayer*>(dealer));
+    })
+                                     : nullptr;
+    AuthorityDamageTaken = std::move(damageTaken);
 }
 
 void TeamBaseDropArea::AuthorityCurrencyChanged(int teamCurrency) {
@@ -31,6 +73,9 @@ float TeamBaseDropArea::GetUnsafeCurrencyStatusRatio(int teamCurrency, int requi
 void TeamBaseDropArea::TakeDamage(const DamageData& damage) {
     if (!damage.DamageDealer || damage.DamageDealer->TeamId() == _teamId) return;
     const int currency = TeamCurrency ? TeamCurrency() : 0;
+    // The locked amount follows the team currency alone (deposits raise it, knock-outs stop
+    // at it), so it is brought up to date here rather than on every change of the currency.
+    AuthorityCurrencyChanged(currency);
     if (currency <= _safeProtectedCurrency) return;
     const auto hit = TeamBaseRules::KnockOutCoins(_hp, _hpMax, damage.Damage, currency, _safeProtectedCurrency);
     _hp = hit.hp;

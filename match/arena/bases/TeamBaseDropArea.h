@@ -31,18 +31,29 @@ public:
     int GetTotalCurrencyInTeamPlayers(const IBotPlayer& except) const;
     glm::vec3 Position() const override { return GetTransform().Position(); }
 
-    // ---- authority: the hit-point pool and the safe levels of the team's currency
-    void AuthorityInitialize(int hp, std::vector<int> safeLevels);
+    // ---- authority: the hit-point pool and the safe levels of the team's currency. The
+    // team's currency, goal and players come from the match's team-bases host when one is
+    // installed (hooks set beforehand are kept).
+    void AuthorityInitialize(int hp, const std::vector<int>& safeLevels) override;
+    glm::vec3 AreaPosition() const override { return Position(); }
+    // The pool's events as the team hears them (the dealer as a player, or null).
+    void SetAuthorityHitListeners(std::function<void(IPlayer* dealer)> hpDepleted,
+                                  std::function<void()> damageTaken) override;
     // Every change of the team's currency.
     void AuthorityCurrencyChanged(int teamCurrency);
     int SafeProtectedCurrency() const { return _safeProtectedCurrency; }
     float GetUnsafeCurrencyStatusRatio(int teamCurrency, int requiredForVictory) const;
 
+    // Every physics step on the authority: the team's living players within the area's radius
+    // (on the XZ plane) stand on it and deposit what they carry.
+    void FixedUpdate() override;
+
     bool IsAlive() const override { return true; }
     bool IsProjectileObstacle() const override { return true; }
     // No hit from the own team or without a dealer, nor while all currency is protected;
     // otherwise every time the pool runs out one coin is knocked out (AuthorityHpDepleted),
-    // never more than the unprotected currency; then AuthorityDamageTaken.
+    // never more than the unprotected currency; then AuthorityDamageTaken. The protected
+    // amount is taken from the team currency of the moment.
     void TakeDamage(const DamageData& damage) override;
     bool CanLifeBeStolen() const override { return false; }
     int32_t HP() const override { return _hp; }
@@ -71,6 +82,7 @@ private:
     std::vector<int> _safeLevels;
     int _safeProtectedCurrency = 0;
     bool _coloredAsLocalBase = false;
+    bool _authorityInitialized = false;
 };
 
 }  // namespace Ruvo::Match

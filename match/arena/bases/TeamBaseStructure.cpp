@@ -6,6 +6,7 @@
 
 #include "contracts/bots/BotContracts.h"
 #include "contracts/players/IBotPlayer.h"
+#include "match/arena/bases/TeamBasesHost.h"
 
 namespace Ruvo::Match {
 
@@ -19,7 +20,33 @@ void TeamBaseStructure::InitAuthority(int hp, int initialCurrency, float currenc
 
 void TeamBaseStructure::AuthorityInitialize(int hp) {
     if (_authorityInitialized && hp == _hpMax) return;
-    InitAuthority(hp, _initialCurrency, _currencyRatioToDrop);
+    ITeamBasesHost* host = ITeamBasesHost::Instance();
+    if (!host) {
+        InitAuthority(hp, _initialCurrency, _currencyRatioToDrop);
+        return;
+    }
+    AuthorityBindHost();
+    InitAuthority(hp, host->StructureInitialCurrency(), host->CurrencyInStructureRatioToDropFromTakingDamage());
+}
+
+// The hooks look the host up at each call, so a host installed again later is the one used.
+void TeamBaseStructure::AuthorityBindHost() {
+    ITeamBasesHost* host = ITeamBasesHost::Instance();
+    if (!DropCurrency)
+        DropCurrency = [this](int coins, bool destroyed, IDamageDealer* dealer) {
+            if (ITeamBasesHost* h = ITeamBasesHost::Instance()) h->DropBaseCurrency(coins, destroyed, Position(), dealer);
+        };
+    if (!DamageDealtToTarget)
+        DamageDealtToTarget = [this](const DamageData& damage) {
+            if (ITeamBasesHost* h = ITeamBasesHost::Instance()) h->DamageDealtToTarget(*this, damage);
+        };
+    if (!TakeDOTDamage && host) TakeDOTDamage = host->StartDamageOverTime(*this);
+    if (!SendStatus) SendStatus = [this](const Engine::Net::Connection* connection) { AuthoritySendStatusEvent(connection); };
+}
+
+void TeamBaseStructure::AuthoritySendStatusEvent(const Engine::Net::Connection* connection) {
+    if (ITeamBasesHost* host = ITeamBasesHost::Instance())
+        host->SendStructureStatus(connection, _teamId, _teamStructureId, _hp);
 }
 
 uint64_t TeamBaseStructure::AddClientHpChangedListener(std::function<void()> listener) {

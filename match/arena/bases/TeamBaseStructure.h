@@ -51,10 +51,14 @@ public:
     // ---- the teams' view
     int CurrentHp() const override { return _hp; }
     float PositionX() const override { return Position().x; }
-    // The teams start the pool with the structure settings' hp; the currency keeps what
-    // InitAuthority was given (none when the arena install did not set it). An earlier
+    // The teams start the pool with the structure settings' hp. With the match's team-bases
+    // host installed the structure takes its currency from the host's settings and its drops,
+    // bookkeeping, damage over time and status go through the host (hooks set beforehand are
+    // kept); without one the currency keeps what InitAuthority was given. An earlier
     // InitAuthority with the same hp is kept as it is, so the pool is never set up twice.
     void AuthorityInitialize(int hp) override;
+    // The status to a connection, or to every client when none.
+    void AuthoritySendStatusEvent(const Engine::Net::Connection* connection);
     // The client has no hp max of its own: the statuses bring the hp.
     void ClientInitialize() override { ClientReady(_hpMax); }
     void ClientApplyHp(int hp) override { ClientUpdateStatus(hp); }
@@ -76,6 +80,8 @@ public:
     bool ClientUpdateStatus(int hp);
 
 private:
+    void AuthorityBindHost();
+
     HpChangedEvent _hpChanged;
     int _hp = 0;
     int _hpMax = 0;

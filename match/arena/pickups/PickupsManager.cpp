@@ -124,9 +124,24 @@ void PickupsManager::AuthorityCreatePlayerDrop(PlayerDrop drop, int amount, cons
                                                Player* collectingPlayer) {
     EnsureHalves();
     if (!AuthorityReady("AuthorityCreatePlayerDrop") || amount <= 0) return;
-    IBotPlayer* collector = collectingPlayer ? _authorityHost->AsArenaPlayer(collectingPlayer) : nullptr;
+    CreateDrop(PickupSource::Player, drop, amount, position,
+               collectingPlayer ? _authorityHost->AsArenaPlayer(collectingPlayer) : nullptr);
+}
+
+void PickupsManager::AuthorityCreateBaseDrop(PlayerDrop drop, int amount, const glm::vec3& position,
+                                             IPlayer* collectingPlayer) {
+    EnsureHalves();
+    if (!AuthorityReady("AuthorityCreateBaseDrop") || amount <= 0) return;
+    IBotPlayer* collector = collectingPlayer && ArenaHosts::ArenaPlayerOfMatchPlayer
+                                ? ArenaHosts::ArenaPlayerOfMatchPlayer(collectingPlayer)
+                                : nullptr;
+    CreateDrop(PickupSource::Base, drop, amount, position, collector);
+}
+
+void PickupsManager::CreateDrop(PickupSource source, PlayerDrop drop, int amount, const glm::vec3& position,
+                                IBotPlayer* collector) {
     auto burst = [&](Data::PickupType type, int count) {
-        _authorityLogic->CreateMultiplePickups(PickupBurstRequest{type, PickupSource::Player, count, position, -1, collector});
+        _authorityLogic->CreateMultiplePickups(PickupBurstRequest{type, source, count, position, -1, collector});
     };
     const bool tournament = _authorityHost->IsTournament();
     switch (drop) {

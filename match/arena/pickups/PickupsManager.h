@@ -46,6 +46,8 @@ public:
     void AuthorityCreateMultiplePickups(int pickupType, int source, const glm::vec3& position, int amount) override;
     void AuthorityCreatePlayerDrop(PlayerDrop drop, int amount, const glm::vec3& position,
                                    Player* collectingPlayer) override;
+    void AuthorityCreateBaseDrop(PlayerDrop drop, int amount, const glm::vec3& position,
+                                 IPlayer* collectingPlayer) override;
     int MaxPerPlayer() const override;
     int MaxToDropWhenKilled() const override;
     int FixedDropWhenKilled() const override;
@@ -62,6 +64,8 @@ public:
     void Update() override;
 
 private:
+    // A drop of one source, split into its pickup kinds, for a collector (null: none).
+    void CreateDrop(PickupSource source, PlayerDrop drop, int amount, const glm::vec3& position, IBotPlayer* collector);
     class LocalLink;
     bool AuthorityReady(const char* operation) const;
     void CreateAuthorityHalf();

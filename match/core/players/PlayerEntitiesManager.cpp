@@ -59,7 +59,10 @@ void PlayerEntitiesManager::RegisterPlayer(IPlayer& player) {
         Log::Error("Player already exists!");
     } else {
         _players.push_back(&player);
-        if (MatchService::EnvironmentHasClient()) ++_clientPlayersCountByType[player.IsNPC()];
+        if (MatchService::EnvironmentHasClient()) {
+            ++_clientPlayersCountByType[player.IsNPC()];
+            if (!player.IsNPC()) ClientSaveParticipantsWhenAllCame();
+        }
     }
     if (MatchService::EnvironmentIsClientOnly()) return;
     CheckAllPlayersAttached();
@@ -68,6 +71,21 @@ void PlayerEntitiesManager::RegisterPlayer(IPlayer& player) {
         if (manager->TeamsManager()) manager->TeamsManager()->AuthorityApplyTeamIdToPlayer(player);
     AuthorityOnPlayerEntityAddedToMatch.Invoke(player);
     StartRoutine(SpawnPlacement(&player));
+}
+
+// Once every participant of the match type has come, the score screen's list is saved, and
+// saved again a second later while the match runs (names and skins may arrive after the entity).
+void PlayerEntitiesManager::ClientSaveParticipantsWhenAllCame() {
+    MatchManager* manager = MatchManager::Current();
+    const auto* type = manager ? manager->MatchTypeData() : nullptr;
+    if (!type || _clientPlayersCountByType[false] != type->MaxParticipants()) return;
+    MatchUtils::SaveDataOfMatchParticipantsForScoreScreenDisplay();
+    StartRoutine(SaveParticipantsAgainLater());
+}
+
+Engine::Routine PlayerEntitiesManager::SaveParticipantsAgainLater() {
+    co_await Engine::WaitForSeconds{1.0f};
+    if (MatchService::IsInMatch()) MatchUtils::SaveDataOfMatchParticipantsForScoreScreenDisplay();
 }
 
 void PlayerEntitiesManager::CheckAllPlayersAttached() {

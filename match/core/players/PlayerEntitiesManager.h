@@ -99,6 +99,8 @@ private:
     bool ClientTryToAssignLocalPlayer(int playerId);
     void CheckAllPlayersAttached();
     Engine::Routine ClientUpdatePlayersCount();
+    void ClientSaveParticipantsWhenAllCame();
+    Engine::Routine SaveParticipantsAgainLater();
     void ClientSetHudPlayersCounter() const;
     void ClientLocalPlayerFound(IPlayer& player);
     // First alive regular entity, or null (quietly).

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "contracts/arena/IArena.h"
+#include "contracts/arena/IPickupsManager.h"
 #include "contracts/arena/ITeamBaseViews.h"
 #include "contracts/players/IPlayer.h"
 #include "engine/core/Log.h"
@@ -91,9 +93,15 @@ void MatchTeamData::AuthorityFollowMembers() {
     });
 }
 
-// Base busters: the team's structures start with the structure settings' hp.
+// Coin capture: the team's drop area starts its pool and safe levels from the structure
+// settings and the team answers its hits. Base busters: the team's structures start with the
+// structure settings' hp.
 void MatchTeamData::AuthorityBindBase() {
     MatchManager* manager = MatchManager::Current();
+    if (manager && manager->IsCaptureCoinMatch()) {
+        AuthorityBindDropArea();
+        return;
+    }
     if (!manager || !manager->IsBaseBustersMatch()) return;
     IArenaTeamBases* bases = MatchTeamsManager::ArenaTeamBases();
     _baseStructures = bases ? bases->StructuresOfTeam(Id()) : std::vector<ITeamBaseStructureView*>{};
@@ -106,6 +114,48 @@ void MatchTeamData::AuthorityBindBase() {
     if (auto* processor = manager->Processor())
         if (auto settings = processor->GetStructureSettings()) hp = settings->Hp;
     for (ITeamBaseStructureView* structure : _baseStructures) structure->AuthorityInitialize(hp);
+}
+
+void MatchTeamData::AuthorityBindDropArea() {
+    IArenaTeamBases* bases = MatchTeamsManager::ArenaTeamBases();
+    _baseDropArea = bases ? bases->DropAreaOfTeam(Id()) : nullptr;
+    if (!_baseDropArea) {
+        Log::Error("MatchTeamData: team " + std::to_string(Id()) + " has no base drop area in the arena");
+        return;
+    }
+    int hp = 0;
+    std::vector<int> safeLevels;
+    if (auto* processor = MatchManager::Current()->Processor())
+        if (auto settings = processor->GetStructureSettings()) {
+            hp = settings->Hp;
+            // The safe levels are the same backend values the clients' settings carry.
+            safeLevels.assign(settings->SafeLevels.begin(), settings->SafeLevels.end());
+        }
+    _baseDropArea->AuthorityInitialize(hp, safeLevels);
+    std::weak_ptr<bool> alive = _alive;
+    _baseDropArea->SetAuthorityHitListeners(
+        [this, alive](IPlayer* dealer) {
+            if (!alive.expired() && _entity) AuthorityOnBaseHpDepletedCallback(dealer);
+        },
+        [this, alive] {
+            if (!alive.expired() && _entity) AuthorityOnBaseDamageTakenCallback();
+        });
+}
+
+void MatchTeamData::AuthorityOnBaseDamageTakenCallback() { Net::IMatchTeamData(_entity->State()).BaseHit(); }
+
+void MatchTeamData::AuthorityOnBaseHpDepletedCallback(IPlayer* damageDealer) {
+    MatchManager* manager = MatchManager::Current();
+    if (!manager || !manager->IsCaptureCoinMatch() || Currency() <= 0 || !_baseDropArea) return;
+    auto* processor = manager->Processor();
+    IPickupsManager* pickups = processor ? processor->PickupsManager() : nullptr;
+    IPlayer* collector = damageDealer && !damageDealer->IsNPC() ? damageDealer : nullptr;
+    if (pickups)
+        pickups->AuthorityCreateBaseDrop(IPickupsManager::PlayerDrop::DefaultCurrencyCoins, 1,
+                                         _baseDropArea->AreaPosition(), collector);
+    else
+        Log::Warning("MatchTeamData: a coin knocked out of team " + std::to_string(Id()) + "'s base without a pickups manager");
+    AddCurrency(-1);
 }
 
 void MatchTeamData::ClientBind() {

@@ -84,6 +84,11 @@ public:
 
 private:
     void AuthorityBindBase();
+    void AuthorityBindDropArea();
+    // Coin capture: a hit fires the team's BaseHit; each emptied pool knocks one coin out of the
+    // team currency, dropped at the base for the dealer (a non-NPC player) to collect at once.
+    void AuthorityOnBaseDamageTakenCallback();
+    void AuthorityOnBaseHpDepletedCallback(IPlayer* damageDealer);
     void AuthorityFollowMembers();
     void ClientBind();
     void ClientUnwatch();

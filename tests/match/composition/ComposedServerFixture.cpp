@@ -150,6 +150,11 @@ MatchRun ComposedServerFixture::RunMatch(const std::string& config, double gameS
         if (waitOn) waitOn->PollFor(0.0);
         if (MatchManager::Current() != manager) break;
         if (!run.Ended && manager->MatchEnded()) {
+            // The deaths of the frame that ended the match (a team wiped out at once).
+            if (auto* entities = manager->PlayerEntitiesManager())
+                for (auto* player : entities->Players())
+                    if (auto it = wasAlive.find(player->Id()); it != wasAlive.end() && it->second && !player->IsAlive())
+                        ++run.Deaths;
             run.Ended = true;
             run.EndedAt = Engine::Time::GameTime();
             if (manager->AuthorityMatchPlayerManager)

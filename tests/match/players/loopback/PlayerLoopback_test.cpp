@@ -67,9 +67,12 @@ protected:
         ASSERT_TRUE(server->StartServer(0, "Match", "127.0.0.1"));
         bubblesObject = Engine::GameObject::Create("ServerBubbles");
         serverBubbles = bubblesObject->AddComponent<MatchBubbleShieldsManager>();
-        serverBubbles->SetLayer(server.get());
+        serverBubbles->BindLayer(server.get());
     }
     void TearDown() override {
+        // The managers leave their layers before the layers go.
+        serverBubbles->BindLayer(nullptr);
+        for (auto* bubbles : clientBubbles) bubbles->BindLayer(nullptr);
         for (auto& c : clients) c->ShutdownImmediate();
         server->ShutdownImmediate();
         clients.clear();
@@ -85,8 +88,7 @@ protected:
         Net::NetworkTokenRegistrer::RegisterTokens(client.Tokens());
         PlayerEntity::InstallEntitySetup(client);
         auto* bubbles = Engine::GameObject::Create("ClientBubbles")->AddComponent<MatchBubbleShieldsManager>();
-        bubbles->SetLayer(&client);
-        client.AddListener(bubbles);
+        bubbles->BindLayer(&client);
         clientBubbles.push_back(bubbles);
         client.StartClient();
         client.Connect(Engine::Net::Endpoint{"127.0.0.1", server->LocalPort()},
@@ -226,6 +228,27 @@ TEST_F(LoopbackTest, AReconnectingClientGetsFullSizeBubblesForItselfOnly) {
     ASSERT_EQ(clientBubbles[1]->PendingCount(), 1u);
     EXPECT_EQ(clientBubbles[1]->PendingShields()[0].PlayerId, shielded.Id());
     EXPECT_EQ(clientBubbles[1]->PendingShields()[0].GrowDuration, 0.0f) << "at full size at once";
+}
+
+TEST_F(LoopbackTest, AShieldsManagerHearsOnlyTheLayerItIsBoundToAndLeavesItWhenDestroyed) {
+    NetworkLayer& first = AddClient("s0");
+    NetworkLayer& second = AddClient("s1");
+    ASSERT_TRUE(StepUntil([&] { return first.IsConnected() && second.IsConnected(); }));
+    Player& shielded = CreateServerPlayer({2, 0.1f, 2});
+    clientBubbles[0]->BindLayer(nullptr);
+    serverBubbles->AuthorityCreateInstantBuubleShieldEvent(shielded);
+    ASSERT_TRUE(StepUntil([&] { return clientBubbles[1]->PendingCount() == 1; }));
+    for (int i = 0; i < 10; ++i) Step();
+    EXPECT_EQ(clientBubbles[0]->PendingCount(), 0u) << "unbound: it hears nothing";
+    EXPECT_EQ(clientBubbles[1]->PendingShields()[0].GrowDuration, MatchBubbleShieldsManager::INSTANT_BUBBLE_GROW_DURATION);
+
+    // Destroyed, the manager is off its layer: the next event reaches no freed listener.
+    Engine::DestroyImmediate(&clientBubbles[1]->GetGameObject());
+    clientBubbles.pop_back();
+    for (int i = 0; i < 2; ++i) Step();
+    serverBubbles->AuthorityCreateInstantBuubleShieldEvent(shielded);
+    for (int i = 0; i < 30; ++i) Step();
+    EXPECT_TRUE(second.IsConnected());
 }
 
 }  // namespace
