@@ -26,6 +26,8 @@ const BENCH_SECONDS = Number(process.env.RUVO_BENCH_SECONDS || 0);
 const IN_MATCH = new Set(['countdown', 'fighting']);
 const REQUEST = {
   match_type: 'battle_royale', seed: 21, max_players: 10,
+  // At most 120 s: a royale of bots can outlast the run's bound when nobody is left alone.
+  models: { match_settings_v1: [{ match_type: 'battle_royale', max_match_time: 120 }] },
   players: [{ id: 'bench-1', name: 'One', stars: 10 }, { id: 'bench-2', name: 'Two', stars: 10 }],
 };
 // Both clients keep moving and firing all match long.
