@@ -5,6 +5,8 @@
 // match's log. With RUVO_BENCH_NET_PROFILE=1 the match layer also profiles what it sends
 // and "RUVO_NET_PROFILE {…}" follows at exit (NetProfileReport.h); it costs a little tick
 // time, so the tick figures come from runs without it.
+#include <time.h>
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -30,6 +32,12 @@
 #include "shell/startup/ServerComposition.h"
 
 namespace {
+
+double ThreadCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
 
 // The match layer's profile, kept when the layer goes (a later layer's adds to it).
 struct ProfileWatch {
@@ -116,10 +124,12 @@ int main(int argc, char** argv) {
             break;
         }
         const Steady::time_point before = Steady::now();
+        const double cpuBefore = ThreadCpuSeconds();
         runtime.Frame();
+        const double cpu = ThreadCpuSeconds() - cpuBefore;
         const Steady::time_point after = Steady::now();
         const auto* manager = Ruvo::Match::MatchManager::Current();
-        stats.Add(std::chrono::duration<double>(after - before).count(), manager != nullptr && !manager->MatchEnded());
+        stats.Add(std::chrono::duration<double>(after - before).count(), manager != nullptr && !manager->MatchEnded(), cpu);
         const double now = std::chrono::duration<double>(after - start).count();
         if (now >= nextSecond) {
             const std::string line = stats.TakeSecondLine(now);

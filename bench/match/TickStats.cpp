@@ -23,10 +23,11 @@ std::string Describe(std::vector<float> ms) {
 
 }  // namespace
 
-void TickStats::Add(double seconds, bool inMatch) {
+void TickStats::Add(double seconds, bool inMatch, double cpuSeconds) {
     const float ms = static_cast<float>(seconds * 1000.0);
     _all.push_back(ms);
     if (inMatch) _match.push_back(ms);
+    if (inMatch && cpuSeconds >= 0.0) _matchCpu.push_back(static_cast<float>(cpuSeconds * 1000.0));
     _secondSum += ms;
     _secondMax = std::max(_secondMax, static_cast<double>(ms));
     ++_secondFrames;
@@ -43,7 +44,7 @@ std::string TickStats::TakeSecondLine(double now) {
 }
 
 std::string TickStats::Summary() const {
-    return "{\"all\":" + Describe(_all) + ",\"match\":" + Describe(_match) +
+    return "{\"all\":" + Describe(_all) + ",\"match\":" + Describe(_match) + ",\"match_cpu\":" + Describe(_matchCpu) +
            ",\"peak_rss_kb\":" + std::to_string(PeakRssKb()) + "}";
 }
 

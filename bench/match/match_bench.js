@@ -24,8 +24,13 @@ const LIMIT_MS = Number(process.env.RUVO_BENCH_MATCH_LIMIT_MS || 400000);
 // server is stopped and reports), instead of at the match's end.
 const BENCH_SECONDS = Number(process.env.RUVO_BENCH_SECONDS || 0);
 const IN_MATCH = new Set(['countdown', 'fighting']);
+// The server's frame-rate cap (RUVO_BENCH_FPS; default: the server's own, 60). The simulation
+// ticks at 30 Hz whatever the frame rate; frames between ticks only poll and update.
+const FPS = Number(process.env.RUVO_BENCH_FPS || 0);
 const REQUEST = {
   match_type: 'battle_royale', seed: 21, max_players: 10,
+  // At most 120 s: a royale of bots can outlast the run's bound when nobody is left alone.
+  models: { match_settings_v1: [{ match_type: 'battle_royale', max_match_time: 120 }] },
   players: [{ id: 'bench-1', name: 'One', stars: 10 }, { id: 'bench-2', name: 'Two', stars: 10 }],
 };
 // Both clients keep moving and firing all match long.
@@ -51,7 +56,7 @@ async function main() {
   });
   try {
     await session.startBackend();
-    const match = await session.startMatch(REQUEST);
+    const match = await session.startMatch(FPS > 0 ? { ...REQUEST, fps: FPS } : REQUEST);
     const clients = match.players.map((_, i) => session.joinClient(i, ['--steps', script(i)]));
     const started = Date.now();
     let inMatchSince = null;
@@ -70,7 +75,7 @@ async function main() {
     if (!statsLine) throw new Error('the server printed no tick statistics');
     const ticks = JSON.parse(statsLine.slice('RUVO_TICK_STATS '.length));
     const seen = new Set(clients.flatMap((c) => c.lines.map((l) => l.status).filter(Boolean)));
-    const report = { phases_seen: [...seen], server: { tick_in_match: ticks.match, tick_all: ticks.all, peak_rss_mb: ticks.peak_rss_kb / 1024 }, clients: [] };
+    const report = { phases_seen: [...seen], server: { tick_in_match: ticks.match, tick_in_match_cpu: ticks.match_cpu, tick_all: ticks.all, peak_rss_mb: ticks.peak_rss_kb / 1024 }, clients: [] };
     const profileLine = log.split('\n').find((l) => l.startsWith('RUVO_NET_PROFILE '));
     if (profileLine) report.net_profile = JSON.parse(profileLine.slice('RUVO_NET_PROFILE '.length));
     for (const c of clients) {
@@ -87,8 +92,16 @@ async function main() {
         up_payload_bps: summary(up), up_wire_bps: summary(upWire), largest_datagram_down: largest,
       });
     }
+    // CPU a second of match = frames a second × the mean frame; a 30 Hz tick's share of it
+    // is that over 30 (a tick frame and the frames up to the next tick).
+    const seconds = log.split('\n').filter((l) => l.startsWith('RUVO_TICK {')).map((l) => JSON.parse(l.slice(10)));
+    const busy = seconds.filter((s) => s.frames > 0);
+    const fps = busy.length ? busy.reduce((a, s) => a + s.frames, 0) / busy.length : 30;
     const mean = ticks.match.mean_ms || 0;
-    report.matches_per_core = mean > 0 ? Math.floor(1000 / (30 * mean)) : null;
+    const cpuMean = (ticks.match_cpu && ticks.match_cpu.mean_ms) || mean;
+    report.server.frames_per_second = fps;
+    report.server.ms_per_30hz_tick = { wall: (mean * fps) / 30, cpu: (cpuMean * fps) / 30 };
+    report.matches_per_core = cpuMean > 0 ? Math.floor(1000 / (fps * cpuMean)) : null;
     report.machine = { cpus: os.cpus().length, model: os.cpus()[0] && os.cpus()[0].model };
     console.log(JSON.stringify(report, null, 2));
   } finally {

@@ -127,7 +127,12 @@ uint64_t QuantiseFloat(const FloatEncoding& encoding, float value) {
 }
 
 float DequantiseFloat(const FloatEncoding& encoding, uint64_t n) {
-    return static_cast<float>(static_cast<double>(n) * encoding.read - encoding.shift);
+    // A read step that is the pack's reciprocal (pack 100, read 0.01) is applied as a
+    // division by the pack: 0.01 has no exact float, and n × 0.01f drifts by n × 2e-10, so a
+    // position of exactly 6 on a ±350 axis would arrive as 5.999993 instead of 6.
+    const bool reciprocal = encoding.pack != 0.0f && static_cast<float>(1.0 / encoding.pack) == encoding.read;
+    const double value = reciprocal ? static_cast<double>(n) / encoding.pack : static_cast<double>(n) * encoding.read;
+    return static_cast<float>(value - encoding.shift);
 }
 
 void WriteFloat(BitWriter& out, const FloatEncoding& encoding, float value) {

@@ -198,5 +198,27 @@ TEST(PropertyCodec, ChangeTestFollowsTheDeclaredThresholds) {
     EXPECT_TRUE(PropertyCodec::Differs(PropertyDef::String("S"), Str("a"), Str("b")));
 }
 
+// Values on a packed float's grid come back as the nearest float to themselves: a sender and
+// receiver that both hold 6.0 agree exactly (n × 0.01f alone drifts to 5.999993).
+TEST(PropertyCodec, PackedFloatsOnTheirGridArriveExactly) {
+    struct Case {
+        FloatEncoding encoding;
+        float value;
+        float arrives;
+    };
+    const FloatEncoding ground = FloatEncoding::Packed(17, 350.0f, -350.0f, 350.0f);
+    const FloatEncoding tenths = FloatEncoding::Packed(12, 180.0f, -180.0f, 180.0f, 10.0f, 0.1f);
+    // A read step that is not the pack's reciprocal keeps its own meaning: n × read.
+    const FloatEncoding doubled = FloatEncoding::Packed(16, 0.0f, 0.0f, 600.0f, 100.0f, 0.02f);
+    for (const Case& c : {Case{ground, 6.0f, 6.0f}, Case{ground, -6.0f, -6.0f}, Case{ground, 0.0f, 0.0f},
+                          Case{ground, 123.45f, 123.45f}, Case{ground, -349.99f, -349.99f}, Case{ground, 350.0f, 350.0f},
+                          Case{tenths, -90.5f, -90.5f}, Case{tenths, 180.0f, 180.0f}, Case{tenths, 0.0f, 0.0f},
+                          Case{doubled, 6.0f, 12.0f}}) {
+        EXPECT_FLOAT_EQ(PropertyCodec::DequantiseFloat(c.encoding, PropertyCodec::QuantiseFloat(c.encoding, c.value)), c.arrives) << c.value;
+    }
+    EXPECT_EQ(PropertyCodec::DequantiseFloat(ground, PropertyCodec::QuantiseFloat(ground, 6.0f)), 6.0f);
+    EXPECT_EQ(PropertyCodec::DequantiseFloat(ground, PropertyCodec::QuantiseFloat(ground, 0.0f)), 0.0f);
+}
+
 }  // namespace
 }  // namespace Engine::Net
