@@ -24,21 +24,13 @@ struct BotsOnlyCase {
     const char* SettingsRow = nullptr;
 };
 
-std::string ConfigOf(const BotsOnlyCase& c) {
-    std::string config = BotsOnlyConfig(c.MatchType, c.Seed, c.MaxPlayers);
-    if (!c.SettingsRow) return config;
-    nlohmann::json json = nlohmann::json::parse(config);
-    json["models"]["match_settings_v1"] = nlohmann::json::array({nlohmann::json::parse(c.SettingsRow)});
-    return json.dump();
-}
-
 class BotsOnlyMatchTest : public ComposedServerFixture, public ::testing::WithParamInterface<BotsOnlyCase> {};
 
 TEST_P(BotsOnlyMatchTest, EndsByItsRuleReportsAndQuits) {
     const BotsOnlyCase c = GetParam();
     Ruvo::Match::Bots::BotBrain::EnableBotLogTracking();
     StartServer();
-    MatchRun run = RunMatch(ConfigOf(c), 1200.0);
+    MatchRun run = RunMatch(WithSettingsRow(BotsOnlyConfig(c.MatchType, c.Seed, c.MaxPlayers), c.SettingsRow), 1200.0);
     ASSERT_TRUE(run.Ended) << c.MatchType << " did not end";
     if (std::getenv("RUVO_COMPOSE_LOG") && !run.Samples.empty()) {
         for (size_t i = 0; i < run.Samples.size(); i += run.Samples.size() / 10 + 1) {
@@ -71,9 +63,7 @@ INSTANTIATE_TEST_SUITE_P(EveryProcessor, BotsOnlyMatchTest,
                                            BotsOnlyCase{"base_busters", 4, 7, false},
                                            BotsOnlyCase{"quick_and_dirty", 4, 7, false},
                                            BotsOnlyCase{"practice", 4, 7, false},
-                                           BotsOnlyCase{"territory_control", 4, 7, true,
-                                                        R"({"match_type": "territory_control", "is_tournament": false,
-                                                            "max_match_time": 1000, "structure_hp": 3000})"}),
+                                           BotsOnlyCase{"territory_control", 4, 7, true, TerritoryControlSettingsRow}),
                          [](const auto& info) { return std::string(info.param.MatchType); });
 
 }  // namespace
