@@ -15,6 +15,8 @@
 #include "engine/netcode/EntityBehaviour.h"
 #include "engine/netcode/NetEntity.h"
 #include "engine/netcode/NetworkLayer.h"
+#include "engine/physics/Collider.h"
+#include "match/arena/layout/ArenaLayoutData.h"
 #include "match/arena/territory/TerritoryControllerSpawnPoint.h"
 #include "match/net/schema/NetworkTemplates.h"
 #include "match/net/schema/ProtocolTokens.h"
@@ -53,6 +55,16 @@ void TerritoryController::AttachAuthority(Engine::Net::NetState& state, int turr
     _state->SetHpMax(turretHp);
     AuthoritySetVulnerable();
     _invulnerabilityDuration = INVULNERABILITY_DURATION;
+    // The authority's shots find a damage receiver through its collider: without one no shot
+    // ever hits the controller, no team captures it and the match can only end by its time
+    // limit. On the non-player entities' layer: shots stop on it, walking does not (the bots
+    // capture it standing by it).
+    if (!GetGameObject().GetComponent<Engine::Physics::BoxCollider>()) {
+        auto* box = GetGameObject().AddComponent<Engine::Physics::BoxCollider>();
+        box->SetLayer(Layout::ArenaLayers::NonePlayerEntities);
+        box->SetSize({1.5f, 2.0f, 1.5f});
+        box->SetStatic(false);  // placed once its entity is made
+    }
 }
 
 void TerritoryController::AuthoritySetInitialTeamId(int teamId) {

@@ -313,6 +313,25 @@ TEST_F(Loopback, EventsBeforeAConnectionAreNotReplayedAndLocalDeliveryIsInOrder)
     for (int i = 0; i < 3; ++i) EXPECT_EQ(rig.serverEvents.events[static_cast<size_t>(i)].number, i);
 }
 
+// A server that begins its simulation after it started hosting restarts its time there; a
+// client that joins later estimates the restarted time. A client layer has no time to restart.
+TEST_F(Loopback, ServerTimeRestartsAtZeroAndLaterClientsFollowIt) {
+    rig.Steps(30);
+    const double restartedAt = rig.clock.NowSeconds();
+    rig.server->RestartServerTime();
+    EXPECT_NEAR(rig.server->ServerTime(), 0.0, 1e-9);
+    rig.Steps(10);
+    EXPECT_NEAR(rig.server->ServerTime(), rig.clock.NowSeconds() - restartedAt, 1e-9);
+    NetworkLayer& client = rig.AddClient();
+    rig.Connect(2, "secret-2");
+    ASSERT_TRUE(rig.StepUntil([&] { return client.IsConnected(); }));
+    rig.Steps(150);  // let the round-trip estimate settle
+    const double estimate = client.ServerTime();
+    client.RestartServerTime();
+    EXPECT_NEAR(client.ServerTime(), estimate, 1e-9);
+    EXPECT_NEAR(client.ServerTime(), rig.server->ServerTime(), rig.dt);
+}
+
 TEST_F(Loopback, ServerTimeStartsAtHostingAndClientsEstimateItWithinATick) {
     EXPECT_NEAR(rig.server->ServerTime(), 0.0, 1e-9);
     rig.Steps(30);

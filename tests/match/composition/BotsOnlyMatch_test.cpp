@@ -16,6 +16,12 @@ struct BotsOnlyCase {
     const char* MatchType;
     int MaxPlayers;
     int Seed;
+    // Ends by its own rule before the time limit (false: the match type's goal is not reached
+    // by bots yet).
+    bool BeforeTheTimeLimit = true;
+    // A match settings row the configuration carries (JSON), where the built-in rows leave the
+    // match type without what its rule needs (territory turrets have no hit points there).
+    const char* SettingsRow = nullptr;
 };
 
 class BotsOnlyMatchTest : public ComposedServerFixture, public ::testing::WithParamInterface<BotsOnlyCase> {};
@@ -24,7 +30,7 @@ TEST_P(BotsOnlyMatchTest, EndsByItsRuleReportsAndQuits) {
     const BotsOnlyCase c = GetParam();
     Ruvo::Match::Bots::BotBrain::EnableBotLogTracking();
     StartServer();
-    MatchRun run = RunMatch(BotsOnlyConfig(c.MatchType, c.Seed, c.MaxPlayers), 1200.0);
+    MatchRun run = RunMatch(WithSettingsRow(BotsOnlyConfig(c.MatchType, c.Seed, c.MaxPlayers), c.SettingsRow), 1200.0);
     ASSERT_TRUE(run.Ended) << c.MatchType << " did not end";
     if (std::getenv("RUVO_COMPOSE_LOG") && !run.Samples.empty()) {
         for (size_t i = 0; i < run.Samples.size(); i += run.Samples.size() / 10 + 1) {
@@ -44,14 +50,20 @@ TEST_P(BotsOnlyMatchTest, EndsByItsRuleReportsAndQuits) {
     EXPECT_NEAR(run.QuitAt - run.EndedAt, 20.0, 0.5);
     EXPECT_LE(run.LongestStillSeconds, 10.0) << "player " << run.LongestStillPlayerId;
     EXPECT_TRUE(_exitCodes.empty());
+    if (c.BeforeTheTimeLimit) {
+        EXPECT_FALSE(log.Contains("end match flow, reason: Timeout!"));
+        EXPECT_FALSE(log.Contains("because of match timeout"));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryProcessor, BotsOnlyMatchTest,
                          // One match type per processor; team types get two players a team.
                          ::testing::Values(BotsOnlyCase{"battle_royale", 4, 7}, BotsOnlyCase{"coin_rush", 4, 7},
                                            BotsOnlyCase{"dungeon_royale", 4, 7}, BotsOnlyCase{"grab_time", 4, 7},
-                                           BotsOnlyCase{"base_busters", 4, 7}, BotsOnlyCase{"quick_and_dirty", 4, 7},
-                                           BotsOnlyCase{"practice", 4, 7}, BotsOnlyCase{"territory_control", 4, 7}),
+                                           BotsOnlyCase{"base_busters", 4, 7, false},
+                                           BotsOnlyCase{"quick_and_dirty", 4, 7, false},
+                                           BotsOnlyCase{"practice", 4, 7, false},
+                                           BotsOnlyCase{"territory_control", 4, 7, true, TerritoryControlSettingsRow}),
                          [](const auto& info) { return std::string(info.param.MatchType); });
 
 }  // namespace

@@ -147,7 +147,11 @@ MatchRun ComposedServerFixture::RunMatch(const std::string& config, double gameS
     while (_quits == 0 && Engine::Time::GameTime() - began < gameSecondsLimit &&
            std::chrono::steady_clock::now() < end) {
         rt.Step(dt);
-        if (waitOn) waitOn->PollFor(0.0);
+        // Before the fight the flow awaits backend replies that have game-time deadlines: each
+        // frame gives the backend a moment (real time, ending as soon as I/O is ready), so that
+        // a reply is not beaten by frames stepped faster than a loaded machine answers (a run
+        // would then play without golden crates, and one seed two ways).
+        if (waitOn) waitOn->PollFor(manager->MatchFightingEnabled ? 0.0 : 0.01);
         if (MatchManager::Current() != manager) break;
         if (!run.Ended && manager->MatchEnded()) {
             // The deaths of the frame that ended the match (a team wiped out at once).

@@ -64,4 +64,17 @@ protected:
 // A bots-only configuration: `maxPlayers` bots of the match type.
 std::string BotsOnlyConfig(const std::string& matchType, int seed, int maxPlayers);
 
+// A match settings row for territory control: the built-in rows give its turrets no hit points,
+// so no team could ever capture one.
+inline constexpr const char* TerritoryControlSettingsRow =
+    R"({"match_type": "territory_control", "is_tournament": false, "max_match_time": 1000, "structure_hp": 3000})";
+
+// `config` with `row` (JSON; none when null) as its one match settings row.
+inline std::string WithSettingsRow(const std::string& config, const char* row) {
+    if (!row) return config;
+    nlohmann::json json = nlohmann::json::parse(config);
+    json["models"]["match_settings_v1"] = nlohmann::json::array({nlohmann::json::parse(row)});
+    return json.dump();
+}
+
 }  // namespace Ruvo::Testing

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <future>
 #include <sstream>
 #include <string>
@@ -20,8 +21,13 @@
 namespace Ruvo::Testing {
 namespace {
 
-// A team royale: the shortest match type that still ends by its own rule.
-constexpr const char* ReplayMatchType = "grab_time";
+// The match types replayed: a team royale (the shortest that ends by its own rule) and
+// territory control (respawns, turrets, captures and pickups over a few minutes of fight).
+struct ReplayCase {
+    const char* MatchType;
+    const char* SettingsRow;
+};
+constexpr ReplayCase ReplayCases[] = {{"grab_time", nullptr}, {"territory_control", TerritoryControlSettingsRow}};
 
 // The results records without the bots' account ids, which are drawn from the secure source
 // (they travel next to the bots' secrets and must not be guessable), so they differ per run.
@@ -45,37 +51,45 @@ nlohmann::json ToJson(const MatchRun& run) {
             {"results", WithoutAccountIds(run.Results)}};
 }
 
-// One leg, run by the test below in a child process: RUVO_REPLAY_SEED and RUVO_REPLAY_OUT
-// name the seed and the file the run is written to.
+// One leg, run by the test below in a child process: RUVO_REPLAY_CASE, RUVO_REPLAY_SEED and
+// RUVO_REPLAY_OUT name the case (an index into ReplayCases), the seed and the file the run is
+// written to.
 class ReplayLeg : public ComposedServerFixture {};
 
 TEST_F(ReplayLeg, DISABLED_Run) {
+    const char* which = std::getenv("RUVO_REPLAY_CASE");
     const char* seed = std::getenv("RUVO_REPLAY_SEED");
     const char* out = std::getenv("RUVO_REPLAY_OUT");
-    ASSERT_TRUE(seed && out);
+    ASSERT_TRUE(which && seed && out);
+    const size_t index = static_cast<size_t>(std::atoi(which));
+    ASSERT_LT(index, std::size(ReplayCases));
+    const ReplayCase& c = ReplayCases[index];
     StartServer("replay");
-    const MatchRun run = RunMatch(BotsOnlyConfig(ReplayMatchType, std::atoi(seed), 4), 1200.0);
+    const MatchRun run = RunMatch(WithSettingsRow(BotsOnlyConfig(c.MatchType, std::atoi(seed), 4), c.SettingsRow), 1200.0);
     ASSERT_TRUE(run.Ended);
     std::ofstream(out) << ToJson(run).dump();
 }
 
 // Runs one leg in a child process (this test program, filtered to the leg) and answers its run
 // (null when the leg failed; the failure and the leg's log are reported).
-nlohmann::json RunLeg(int seed, const std::string& dir, int leg) {
+nlohmann::json RunLeg(size_t which, int seed, const std::string& dir, int leg) {
     // /proc/self/exe in the shell names the shell: the test program's own path goes instead.
     char self[4096] = {};
     const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
     if (n <= 0) return {};
     const std::string program(self, static_cast<size_t>(n));
-    const std::string out = dir + "/leg-" + std::to_string(leg) + "-seed-" + std::to_string(seed) + ".json";
-    const std::string command = "RUVO_REPLAY_SEED=" + std::to_string(seed) + " RUVO_REPLAY_OUT=" + out + " " + program +
+    const std::string out = dir + "/leg-" + std::to_string(which) + "-" + std::to_string(leg) + "-seed-" +
+                            std::to_string(seed) + ".json";
+    const std::string command = "RUVO_REPLAY_CASE=" + std::to_string(which) + " RUVO_REPLAY_SEED=" + std::to_string(seed) +
+                                " RUVO_REPLAY_OUT=" + out + " " + program +
                                 " --gtest_also_run_disabled_tests --gtest_filter=ReplayLeg.DISABLED_Run > " + out +
                                 ".log 2>&1";
     if (std::system(command.c_str()) != 0) {
         std::ifstream log(out + ".log");
         std::stringstream text;
         text << log.rdbuf();
-        ADD_FAILURE() << "replay leg of seed " << seed << " failed:\n" << text.str().substr(0, 4000);
+        ADD_FAILURE() << ReplayCases[which].MatchType << " replay leg of seed " << seed << " failed:\n"
+                      << text.str().substr(0, 4000);
         return {};
     }
     std::ifstream in(out);
@@ -94,12 +108,15 @@ long FirstDifferingFrame(const nlohmann::json& a, const nlohmann::json& b) {
 // frame of the fight, the same end, ranks and results records. The legs start at different
 // moments of their processes (the start-up and the backend's replies follow real I/O), which is
 // what the match's timeline must not depend on. Another seed plays another match.
-TEST(ReplayMatch, SameSeedSameMatchOtherSeedOtherMatch) {
+class ReplayMatch : public ::testing::TestWithParam<size_t> {};
+
+TEST_P(ReplayMatch, SameSeedSameMatchOtherSeedOtherMatch) {
+    const size_t which = GetParam();
     Engine::Testing::TempDir dir;
     // The three legs run side by side: each has its own process and dev backend.
-    auto first = std::async(std::launch::async, RunLeg, 11, dir.Str(), 1);
-    auto second = std::async(std::launch::async, RunLeg, 11, dir.Str(), 2);
-    auto other = std::async(std::launch::async, RunLeg, 12, dir.Str(), 3);
+    auto first = std::async(std::launch::async, RunLeg, which, 11, dir.Str(), 1);
+    auto second = std::async(std::launch::async, RunLeg, which, 11, dir.Str(), 2);
+    auto other = std::async(std::launch::async, RunLeg, which, 12, dir.Str(), 3);
     const nlohmann::json a = first.get(), b = second.get(), c = other.get();
     ASSERT_TRUE(a.is_object() && b.is_object() && c.is_object());
     ASSERT_TRUE(a["ended"].get<bool>());
@@ -115,6 +132,9 @@ TEST(ReplayMatch, SameSeedSameMatchOtherSeedOtherMatch) {
     EXPECT_EQ(a["results"], b["results"]);
     EXPECT_NE(a["samples"], c["samples"]);
 }
+
+INSTANTIATE_TEST_SUITE_P(MatchTypes, ReplayMatch, ::testing::Range<size_t>(0, std::size(ReplayCases)),
+                         [](const auto& info) { return std::string(ReplayCases[info.param].MatchType); });
 
 }  // namespace
 }  // namespace Ruvo::Testing
