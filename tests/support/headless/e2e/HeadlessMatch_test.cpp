@@ -121,7 +121,7 @@ std::vector<nlohmann::json> StatusLines(const HeadlessProcess& c, const std::str
 
 // Both clients take their slots and fight a 20 s match. Both walk to the middle of the arena,
 // where the fights come together, and tap fire; Bob drops 2 s into the fight and answers the
-// reconnect offer 3 s later.
+// reconnect offer 3 s later (a script's clock stands while its client is away).
 TEST_F(HeadlessMatch, TwoClientsTakeTheirSlotsPlayToTheEndAndADroppedOneComesBack) {
     const auto started = Clock::now();
     const nlohmann::json match = backend->Post(
@@ -131,7 +131,7 @@ TEST_F(HeadlessMatch, TwoClientsTakeTheirSlotsPlayToTheEndAndADroppedOneComesBac
          {"players", {{{"id", "acc-ann"}, {"name", "Ann"}}, {{"id", "acc-bob"}, {"name", "Bob"}}}}});
     ASSERT_EQ(match["players"].size(), 2u);
     auto ann = Join(match, "acc-ann", match["players"][0]["secret"], "0:center" + Taps(0, 30));
-    auto bob = Join(match, "acc-bob", match["players"][1]["secret"], "0:center;2:drop:3" + Taps(0, 2) + Taps(9, 30));
+    auto bob = Join(match, "acc-bob", match["players"][1]["secret"], "0:center;2:drop:3" + Taps(0, 30));
     auto stranger = Join(match, "acc-eve", "NOT-A-SLOT-SECRET-AT-ALL", "0:move:1,1");
     const std::vector<HeadlessProcess*> all = {ann.get(), bob.get(), stranger.get()};
     // One budget for the whole case (a match of 20 s takes about 32 s from the request).
