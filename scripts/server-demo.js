@@ -47,7 +47,9 @@ async function main() {
       if (line.status === 'offline') c.dropped = true;
       latest.set(c.id, line);
     }
-    if (line.result) console.log(`run: ${c.id}: ${line.result === "ended" ? "saw the end" : "left before the end"}: rank ${line.rank}, winning team ${line.winning_team}`);
+    // Rank 0: the client cannot see it (survivors of a time-out are ranked by the server).
+    const rank = line.rank > 0 ? `rank ${line.rank}` : 'rank not seen by the client';
+    if (line.result) console.log(`run: ${c.id}: ${line.result === "ended" ? "saw the end" : "left before the end"}: ${rank}, winning team ${line.winning_team}`);
     if (line.error) console.log(`run: ${c.id}: ${line.error}`);
   }));
 

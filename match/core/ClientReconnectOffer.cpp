@@ -22,10 +22,11 @@ Engine::Promise<void> ClientReconnectOffer::Ask() {
 }
 
 Engine::Promise<void> ClientReconnectOffer::Offer() {
-    if (_running.IsPending()) return _running;
+    if (IsOffering()) return _running;
     Engine::Log::Info(std::string(Prefix) + "Offering to reconnect to the last match");
     Engine::Promise<void> done;
     _running = done;
+    _service = Engine::Handle<Engine::Component>(Networking::MatchNetworkService::Instance());
     Ask()
         .Then([] { return Engine::Promise<void>(Pemrik::TWeener::TweenUtils::Timer(SecondsBeforeReconnect)); })
         .Then([] {

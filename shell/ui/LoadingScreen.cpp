@@ -92,10 +92,12 @@ void LoadingScreen::UnHide() {
 }
 
 void LoadingScreen::SetLoadingProgress(float value) {
+    ProgressSet.InvokeGuarded("LoadingScreen.ProgressSet", value);
     if (auto* view = _currentView.Get()) view->UpdateLoadingProgress(value);
 }
 
 void LoadingScreen::SetLoadingText(const std::string& text) {
+    TextSet.InvokeGuarded("LoadingScreen.TextSet", text);
     if (auto* view = _currentView.Get()) view->UpdateStatusText(text);
 }
 

@@ -8,6 +8,7 @@
 #include "engine/core/Handle.h"
 #include "engine/core/Object.h"
 #include "engine/ui/Canvas.h"
+#include "foundation/game/CallbackList.h"
 #include "shell/ui/LoadingScreenDisplaySettings.h"
 #include "shell/ui/LoadingScreenView.h"
 
@@ -23,6 +24,11 @@ public:
     std::vector<Engine::Handle<Engine::GameObject>> _tournamentBackgroundContainers;
     // The engine template the loading camera is made from (once per run).
     std::string _loadingCameraTemplate;
+
+    // Raised with each progress and each text the screen is given, in the order given (a
+    // status overlay, or a test following the road into a match, reads the steps here).
+    static inline Ruvo::Infrastructure::Event<LoadingScreen, float> ProgressSet;
+    static inline Ruvo::Infrastructure::Event<LoadingScreen, std::string> TextSet;
 
     static LoadingScreen* Main() { return _main.Get(); }
     static Engine::Camera* LoadingCamera() { return _loadingCameraInstance.Get(); }

@@ -12,6 +12,7 @@
 #include "match/net/schema/ProtocolTokens.h"
 #include "match/net/schema/NetworkSchema.h"
 #include "shell/reset/AppResetManager.h"
+#include "shell/ui/LoadingScreen.h"
 
 namespace Ruvo::Match::Networking {
 
@@ -19,10 +20,20 @@ using Engine::Log;
 
 namespace {
 std::string Stamp() { return Engine::Time::LocalNowString() + " : "; }
+
+void ShowLoadingStep(float progress, const std::string& text) {
+    if (auto* loading = Ruvo::UI::LoadingScreen::Main()) {
+        loading->SetLoadingProgress(progress);
+        loading->SetLoadingText(text);
+    }
+}
 }  // namespace
 
 MatchNetworkService* MatchNetworkService::CreateNew() {
     Engine::GameObject* holder = Engine::GameObject::Create("MatchNetworkService");
+    // Kept across scene changes from the start, not from its first frame: a client's connect
+    // can complete, and the server's scene replace the one shown, before the component starts.
+    Engine::SceneManager::DontDestroyOnLoad(holder);
     auto* service = holder->AddComponent<MatchNetworkService>();
     return service;
 }
@@ -118,6 +129,7 @@ Engine::Promise<void> MatchNetworkService::ReconnectToLastMatch() {
 
 Engine::Routine MatchNetworkService::ConnectRoutine(ConnectToServerData data, Engine::Promise<void> done) {
     _packageState = NetworkStateType::None;
+    ShowLoadingStep(0.5f, "Loading...");
     // The host and port only: the secret stays out of the log.
     Log::Info(Stamp() + "Connecting to match at " + data.hostname + ":" + std::to_string(data.port));
     if (!_layer) {
@@ -161,8 +173,10 @@ void MatchNetworkService::StartDone() {
     _packageState = NetworkStateType::Started;
     if (_layer && _layer->IsServer())
         Log::Info(Stamp() + "Network server started on port " + std::to_string(_layer->LocalPort()));
-    else
+    else {
         Log::Info(Stamp() + "Network client started");
+        ShowLoadingStep(0.7f, "Connecting...");
+    }
 }
 
 void MatchNetworkService::StartFailed(const Engine::Net::DisconnectReason& reason) {

@@ -173,3 +173,22 @@ TEST_F(ClientReconnectOfferTest, TheTrackersDisconnectRunsTheOffer) {
     rt.Step();
     EXPECT_EQ(PingTracker::Instance(), nullptr);  // its disconnect destroyed it
 }
+
+TEST_F(ClientReconnectOfferTest, AnOfferEndsWithTheConnectionServiceItWouldReconnectWith) {
+    // An application reset takes the service (and the pop-up's scenes) while the offer waits
+    // for its answer: a later lost server must get an offer of its own.
+    MakePopups(true);
+    RecordLastMatch();
+    StartClientMatch("battle_royale");
+    manager->ClientLostServer();
+    ASSERT_TRUE(ClientReconnectOffer::IsOffering());
+    Engine::Destroy(&service->GetGameObject());
+    rt.Step();
+    EXPECT_FALSE(ClientReconnectOffer::IsOffering());
+
+    service = MatchNetworkService::CreateNew();
+    rt.Step();
+    ClientReconnectOffer::Offer();
+    EXPECT_TRUE(ClientReconnectOffer::IsOffering());
+    EXPECT_EQ(log.Sink().CountContaining("ClientReconnectOffer: Offering"), 2u);
+}

@@ -239,8 +239,8 @@ void HeadlessClient::AfterFrame() {
         }
     }
 
-    // Our rank as this client sees it: first if we are alive at the end, else one more than
-    // the players still alive when we fell (the server's record is the authority).
+    // Our rank as far as this client can see it (RankSeenAtTheEnd; the server's record is the
+    // authority).
     if (const Match::IPlayer* local = LocalPlayer(); local && manager && !_ended) {
         const bool alive = local->IsAlive();
         if (_wasAlive && !alive)
@@ -283,10 +283,18 @@ glm::vec2 HeadlessClient::TowardCenter() const {
 }
 
 int HeadlessClient::SeenRank() const {
-    const Match::IPlayer* local = LocalPlayer();
-    if (!local) return 0;
-    if (local->IsAlive() || (_winningTeam >= 0 && local->TeamId() == _winningTeam)) return 1;
-    return _aliveWhenWeDied;
+    SeenEnd end;
+    end.winningTeam = _winningTeam;
+    end.aliveWhenDied = _aliveWhenWeDied;
+    if (const Match::IPlayer* local = LocalPlayer()) {
+        end.localPlayerKnown = true;
+        end.alive = local->IsAlive();
+        end.teamId = local->TeamId();
+    }
+    if (auto* manager = Manager(); manager && manager->PlayerEntitiesManager())
+        end.playersAlive =
+            manager->PlayerEntitiesManager()->GetAlivePlayersCount(Match::PlayerEntitiesManager::PlayerType::Regular);
+    return RankSeenAtTheEnd(end);
 }
 
 void HeadlessClient::RunStep(const ScriptStep& step) {

@@ -6,6 +6,13 @@
 
 namespace Ruvo::Testing::Headless {
 
+int RankSeenAtTheEnd(const SeenEnd& end) {
+    if (!end.localPlayerKnown) return 0;
+    if (end.winningTeam >= 0 && end.teamId == end.winningTeam) return 1;
+    if (!end.alive) return end.aliveWhenDied;
+    return end.playersAlive == 1 ? 1 : 0;
+}
+
 std::string StatusLine(const ClientStatus& status) {
     nlohmann::json line = {{"status", status.phase},
                            {"t", std::round(status.time * 100.0) / 100.0},

@@ -27,8 +27,24 @@ struct ClientStatus {
     size_t largestDown = 0;
 };
 
+// What a client sees of its own end, and the rank it reads from that: first when its team won
+// or it is the one player left; when it fell, one more than the players alive then (the
+// server's death rank). A survivor among others (a match that ran out of time) is ranked by
+// the server by kills and HP, and kills of guards are never told to clients: 0, not known here
+// (the server's results hold it).
+struct SeenEnd {
+    bool localPlayerKnown = false;
+    bool alive = false;
+    int teamId = -1;
+    int winningTeam = -1;
+    int aliveWhenDied = 0;  // regular players alive when it fell, itself included
+    int playersAlive = 0;   // regular players alive at the end, itself included
+};
+int RankSeenAtTheEnd(const SeenEnd& end);
+
 std::string StatusLine(const ClientStatus& status);
-// The last line: the rank and the winning team (−1: none), and whether it ended cleanly.
+// The last line: the rank (0: not known to this client) and the winning team (−1: none), and
+// whether it ended cleanly.
 std::string ResultLine(int rank, int winningTeam, bool ended);
 
 }  // namespace Ruvo::Testing::Headless

@@ -169,6 +169,16 @@ TEST_F(MatchClientConnectTest, ReconnectToLastMatchConnectsToTheRecordedMatchWit
     EXPECT_FALSE(log.Contains("SLOT-SECRET"));
 }
 
+TEST_F(MatchClientConnectTest, AServiceMadeThisFrameOutlivesTheServersSceneLoad) {
+    // A loopback connect can be accepted in the frame after the service was made, before the
+    // component's first frame; the server's scene then replaces the shown one.
+    Engine::Handle<MatchNetworkService> service(MatchNetworkService::CreateNew());
+    Engine::SceneManager::LoadScene("Match", Engine::LoadSceneMode::Single);
+    ASSERT_NE(service.Get(), nullptr);
+    rt.Step();
+    EXPECT_EQ(MatchNetworkService::Instance(), service.Get());
+}
+
 TEST_F(MatchClientConnectTest, AConnectThatDoesNotCompleteInTimeTakesTheLostServerPath) {
     auto* service = MatchNetworkService::CreateNew();
     rt.Step();

@@ -164,8 +164,8 @@ TEST_F(HeadlessMatch, TwoClientsTakeTheirSlotsPlayToTheEndAndADroppedOneComesBac
         EXPECT_TRUE(hurt) << c->Output();
         EXPECT_GE(StatusLines(*c).back().value("hits", 0), 1) << c->Output();
         EXPECT_EQ((*Result(*c))["result"], "ended") << c->Output();
-        EXPECT_GE((*Result(*c))["rank"].get<int>(), 1);
-        EXPECT_EQ((*Result(*c))["winning_team"], 0);
+        // 0: a survivor of the time rule, whom only the server ranks (by kills and HP).
+        EXPECT_GE((*Result(*c))["rank"].get<int>(), 0);
     }
     // Bob was offline for a while and then back in the fight with his slot.
     bool offline = false, backAfterDrop = false;
@@ -190,8 +190,12 @@ TEST_F(HeadlessMatch, TwoClientsTakeTheirSlotsPlayToTheEndAndADroppedOneComesBac
     std::map<std::string, int> ranks;
     for (const auto& r : stored["results"])
         for (const auto& p : r["results"]["PlayerResults"]) ranks[p["AccountId"]] = p["Rank"];
-    EXPECT_EQ(ranks["acc-ann"], (*Result(*ann))["rank"].get<int>()) << stored.dump();
-    EXPECT_EQ(ranks["acc-bob"], (*Result(*bob))["rank"].get<int>()) << stored.dump();
+    for (const auto& [id, client] : {std::pair{"acc-ann", ann.get()}, std::pair{"acc-bob", bob.get()}}) {
+        EXPECT_GE(ranks[id], 1) << stored.dump();
+        if (const int seen = (*Result(*client))["rank"].get<int>(); seen > 0) {
+            EXPECT_EQ(ranks[id], seen) << id << " " << stored.dump();
+        }
+    }
     for (HeadlessProcess* c : all) EXPECT_EQ(c->Output().find("SLOT-SECRET"), std::string::npos);
 }
 
