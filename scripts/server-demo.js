@@ -20,10 +20,12 @@ const REQUEST = {
   models: { match_settings_v1: [{ match_type: 'battle_royale', max_match_time: 90 }] },
   players: [{ id: 'demo-ann', name: 'Ann', stars: 10, ruvan: 'blaze' }, { id: 'demo-bob', name: 'Bob', stars: 12, ruvan: 'blaze' }],
 };
-// Ann walks and shoots; Bob walks the other way and taps (auto-aim).
+// Ann walks and shoots; Bob walks the other way and taps (auto-aim), drops 8 s into the fight
+// and answers the game's reconnect offer 4 s later: his bot plays his slot meanwhile, and he
+// takes it back with his secret.
 const SCRIPTS = [
   '0:move:0,1;1:fire:0,1;2:fire:1,0;3:move:1,0;4:fire:0,0;6:move:-1,0;7:fire:0,0;9:super:0,1;10:move:0,-1;12:fire:0,0;14:stop',
-  '0:move:0,-1;1:fire:0,0;3:move:-1,0;4:fire:0,0;6:move:0,1;12:move:1,1;13:fire:0,0;15:fire:0,0;16:stop',
+  '0:move:0,-1;1:fire:0,0;3:move:-1,0;4:fire:0,0;6:move:0,1;8:drop:4;12:move:1,1;13:fire:0,0;15:fire:0,0;16:stop',
 ];
 
 const session = new MatchSession({ ruvo, headless, log: (l) => console.log(l) });
@@ -38,7 +40,13 @@ async function main() {
 
   const latest = new Map();
   const clients = match.players.map((_, i) => session.joinClient(i, ['--steps', SCRIPTS[i] || '', '--max-seconds', String(MATCH_LIMIT_MS / 1000 - 20)], (c, line) => {
-    if (line.status) latest.set(c.id, line);
+    if (line.status) {
+      const before = latest.get(c.id);
+      if (before && before.status !== 'offline' && line.status === 'offline') console.log(`run: ${c.id}: dropped; the server's bot plays the slot`);
+      if (before && before.status !== 'fighting' && line.status === 'fighting' && c.dropped) console.log(`run: ${c.id}: back in the fight as player ${line.player}`);
+      if (line.status === 'offline') c.dropped = true;
+      latest.set(c.id, line);
+    }
     // Rank 0: the client cannot see it (survivors of a time-out are ranked by the server).
     const rank = line.rank > 0 ? `rank ${line.rank}` : 'rank not seen by the client';
     if (line.result) console.log(`run: ${c.id}: ${line.result === "ended" ? "saw the end" : "left before the end"}: ${rank}, winning team ${line.winning_team}`);

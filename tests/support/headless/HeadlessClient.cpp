@@ -1,6 +1,10 @@
 #include "tests/support/headless/HeadlessClient.h"
 
+#include <functional>
 #include <memory>
+#include <set>
+
+#include <glm/geometric.hpp>
 
 #include "contracts/match/MatchServiceHooks.h"
 #include "contracts/matchclient/IMatchUI.h"
@@ -27,6 +31,7 @@
 #include "match/net/connection/MatchNetworkService.h"
 #include "match/net/connection/PingTracker.h"
 #include "match/net/schema/GlobalEventListener.h"
+#include "match/net/schema/CombatEvents.h"
 #include "match/net/schema/MatchFlowEvents.h"
 #include "match/players/PlayerFireController.h"
 #include "tests/support/headless/LocalTables.h"
@@ -35,16 +40,30 @@ namespace Ruvo::Testing::Headless {
 
 using Match::Networking::MatchNetworkService;
 
-// The match's end as the server announces it (the match network service loads the scene the
-// server names on accepting the connection).
+// What the client hears of the match on its layer: the end as the server announces it, and
+// which of this client's own attacks hit a target (the attack's creation names its shooter,
+// its end says whether it hit).
 class EndListener : public Match::Net::GlobalEventListener {
 public:
     int winningTeam = -1;
     bool ended = false;
+    int hits = 0;
+    std::function<const Engine::Net::NetEntity*()> localEntity;
     void OnEvent(Match::Net::MatchEndedEvent& event) override {
         winningTeam = event.GetwinningTeamId();
         ended = true;
     }
+    void OnEvent(Match::Net::AttackCreated& event) override {
+        const Engine::Net::NetEntity* own = localEntity ? localEntity() : nullptr;
+        if (own && event.GetShooter() == own) _ownAttacks.insert(event.GetId());
+    }
+    void OnEvent(Match::Net::AttackEnded& event) override {
+        if (_ownAttacks.erase(event.GetId()) && event.GetDidHit()) ++hits;
+    }
+    using Match::Net::GlobalEventListener::OnEvent;
+
+private:
+    std::set<int32_t> _ownAttacks;
 };
 
 namespace {
@@ -80,7 +99,12 @@ Engine::Net::NetworkLayer* Layer() {
 }  // namespace
 
 HeadlessClient::HeadlessClient(HeadlessOptions options, std::FILE* out)
-    : _options(std::move(options)), _out(out), _endListener(std::make_unique<EndListener>()) {}
+    : _options(std::move(options)), _out(out), _endListener(std::make_unique<EndListener>()) {
+    _endListener->localEntity = []() -> const Engine::Net::NetEntity* {
+        const Match::IPlayer* local = LocalPlayer();
+        return local ? local->Entity() : nullptr;
+    };
+}
 
 HeadlessClient::~HeadlessClient() {
     if (Match::IMatchUI::Instance() == &_ui) Match::IMatchUI::Install(nullptr);
@@ -157,7 +181,10 @@ ClientStatus HeadlessClient::Snapshot() const {
         status.hp = local->HP();
         status.playerId = local->Id();
         status.botControlled = local->IsBot();
+        const glm::vec3 at = local->SceneObject().GetTransform().Position();
+        status.position = glm::vec2(at.x, at.z);
     }
+    status.hits = _endListener->hits;
     if (layer) {
         const Engine::Net::NetStats stats = layer->Stats();
         status.largestDown = stats.largestDatagramReceived;
@@ -206,7 +233,9 @@ void HeadlessClient::AfterFrame() {
         _scriptClock = before < 0.0 ? 0.0 : before + Engine::Time::DeltaTime();
         if (_options.script) {
             for (const ScriptStep& step : _options.script->Due(before < 0.0 ? -1.0 : before, _scriptClock)) RunStep(step);
-            _ui.Move.Hold(_options.script->MoveAt(_scriptClock));
+            glm::vec2 move = _options.script->MoveAt(_scriptClock);
+            if (_options.script->TowardCenterAt(_scriptClock)) move = TowardCenter();
+            _ui.Move.Hold(move);
         }
     }
 
@@ -243,6 +272,16 @@ void HeadlessClient::AfterFrame() {
     if ((_ended && now - _endedAt >= 2.0) || now >= _options.maxSeconds) Finish();
 }
 
+glm::vec2 HeadlessClient::TowardCenter() const {
+    const Match::IPlayer* local = LocalPlayer();
+    if (!local) return glm::vec2(0.0f);
+    const glm::vec3 at = local->SceneObject().GetTransform().Position();
+    const glm::vec2 toCenter(-at.x, -at.z);
+    // Within a stride of the middle the stick is let go.
+    const float distance = glm::length(toCenter);
+    return distance < 1.0f ? glm::vec2(0.0f) : toCenter / distance;
+}
+
 int HeadlessClient::SeenRank() const {
     SeenEnd end;
     end.winningTeam = _winningTeam;
@@ -261,7 +300,8 @@ int HeadlessClient::SeenRank() const {
 void HeadlessClient::RunStep(const ScriptStep& step) {
     switch (step.kind) {
         case StepKind::Move:
-        case StepKind::Stop: break;  // the stick follows MoveAt
+        case StepKind::Stop:
+        case StepKind::Center: break;  // the stick follows MoveAt and TowardCenterAt
         case StepKind::Fire: Fire(false, step.direction); break;
         case StepKind::Super: Fire(true, step.direction); break;
         case StepKind::Drop:

@@ -59,6 +59,8 @@ private:
     void Fire(bool super, const glm::vec2& direction);
     void Finish();
     int SeenRank() const;
+    // The movement stick toward the arena's middle (the world origin) from the local player.
+    glm::vec2 TowardCenter() const;
 
     HeadlessOptions _options;
     std::FILE* _out;

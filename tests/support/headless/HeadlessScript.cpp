@@ -13,7 +13,7 @@ namespace {
 bool KindOf(const std::string& name, StepKind& kind) {
     static const std::pair<const char*, StepKind> kinds[] = {
         {"move", StepKind::Move}, {"stop", StepKind::Stop}, {"fire", StepKind::Fire},
-        {"super", StepKind::Super}, {"drop", StepKind::Drop}};
+        {"super", StepKind::Super}, {"drop", StepKind::Drop}, {"center", StepKind::Center}};
     for (const auto& [n, k] : kinds)
         if (name == n) {
             kind = k;
@@ -55,6 +55,7 @@ const char* StepKindName(StepKind kind) {
         case StepKind::Fire: return "fire";
         case StepKind::Super: return "super";
         case StepKind::Drop: return "drop";
+        case StepKind::Center: return "center";
     }
     return "?";
 }
@@ -107,7 +108,7 @@ std::optional<HeadlessScript> HeadlessScript::FromJson(const std::string& text, 
             }
         }
         if (kinds != 1) {
-            Fail(error, where + "needs exactly one of move, stop, fire, super, drop");
+            Fail(error, where + "needs exactly one of move, stop, fire, super, drop, center");
             return std::nullopt;
         }
         steps.push_back(step);
@@ -155,7 +156,7 @@ std::optional<HeadlessScript> HeadlessScript::FromText(const std::string& text, 
                 return std::nullopt;
             }
         }
-        if (step.kind == StepKind::Stop && parts.size() != 2) {
+        if ((step.kind == StepKind::Stop || step.kind == StepKind::Center) && parts.size() != 2) {
             Fail(error, where + "takes no value");
             return std::nullopt;
         }
@@ -176,9 +177,19 @@ glm::vec2 HeadlessScript::MoveAt(double time) const {
     for (const ScriptStep& step : _steps) {
         if (step.at > time) break;
         if (step.kind == StepKind::Move) move = step.direction;
-        if (step.kind == StepKind::Stop) move = glm::vec2(0.0f);
+        if (step.kind == StepKind::Stop || step.kind == StepKind::Center) move = glm::vec2(0.0f);
     }
     return move;
+}
+
+bool HeadlessScript::TowardCenterAt(double time) const {
+    bool center = false;
+    for (const ScriptStep& step : _steps) {
+        if (step.at > time) break;
+        if (step.kind == StepKind::Move || step.kind == StepKind::Stop) center = false;
+        if (step.kind == StepKind::Center) center = true;
+    }
+    return center;
 }
 
 }  // namespace Ruvo::Testing::Headless

@@ -19,10 +19,14 @@ std::string StatusLine(const ClientStatus& status) {
                            {"alive", status.alive},
                            {"hp", status.hp},
                            {"player", status.playerId},
-                           {"players_alive", status.playersAlive}};
+                           {"players_alive", status.playersAlive},
+                           {"hits", status.hits}};
     // No ping yet is a null, never a made-up zero.
     line["ping_ms"] = status.pingMs ? nlohmann::json(std::round(*status.pingMs * 10.0) / 10.0) : nlohmann::json();
     if (status.botControlled) line["bot"] = true;
+    if (status.position)
+        line["pos"] = {std::round(static_cast<double>(status.position->x) * 100.0) / 100.0,
+                       std::round(static_cast<double>(status.position->y) * 100.0) / 100.0};
     line["net"] = {{"down_bytes", status.bytesDown},         {"up_bytes", status.bytesUp},
                    {"down_datagrams", status.datagramsDown}, {"up_datagrams", status.datagramsUp},
                    {"largest_down", status.largestDown}};

@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 
+#include <glm/vec2.hpp>
+
 namespace Ruvo::Testing::Headless {
 
 struct ClientStatus {
@@ -17,6 +19,8 @@ struct ClientStatus {
     int playerId = 0;
     int playersAlive = 0;  // every player alive as this client sees them
     bool botControlled = false;  // the slot is played by the server's bot while we are away
+    int hits = 0;                // this client's own attacks that hit a target so far
+    std::optional<glm::vec2> position;  // the local player's on the ground (x, z), once known
     // This second's traffic on the match connection: UDP payload bytes and datagrams each
     // way, and the largest datagram received so far.
     uint64_t bytesDown = 0, bytesUp = 0, datagramsDown = 0, datagramsUp = 0;

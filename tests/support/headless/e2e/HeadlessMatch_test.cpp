@@ -4,11 +4,14 @@
 // end with its rank, and the server's results reach the backend. A client that drops is
 // played by a bot meanwhile and takes its slot back when it reconnects; a client with a
 // wrong secret never gets in. Real processes and time: every wait is bounded.
+#include <algorithm>
 #include <chrono>
 #include <map>
 #include <memory>
 #include <set>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -99,63 +102,100 @@ TEST_F(HeadlessMatch, TwoClientsJoinWithTheirSecretsAndSeeTheCountdownAStrangerN
     for (HeadlessProcess* c : all) EXPECT_EQ(c->Output().find("SLOT-SECRET"), std::string::npos);
 }
 
-// Both clients now take their slots and fight. Still disabled: with four slots and nobody
-// dying in the first 40 s the match does not end inside the test's bounds (a whole case must
-// stay under 60 s), and the dropped client's reconnect does not get its player back yet (its
-// process goes quiet after "Reconnecting to match..."). Run with --gtest_also_run_disabled_tests.
-TEST_F(HeadlessMatch, DISABLED_TwoClientsTakeTheirSlotsPlayToTheEndAndADroppedOneComesBack) {
+// The fire button every half second from `from` to `to` seconds of the fight (a tap aims
+// at the nearest enemy).
+std::string Taps(int from, int to) {
+    std::string steps;
+    for (int half = from * 2; half < to * 2; ++half)
+        steps += ";" + std::to_string(half / 2) + (half % 2 ? ".5" : "") + ":fire:0,0";
+    return steps;
+}
+
+// The lines of `status` (any when empty).
+std::vector<nlohmann::json> StatusLines(const HeadlessProcess& c, const std::string& status = "") {
+    std::vector<nlohmann::json> out;
+    for (const auto& line : c.Lines())
+        if (line.contains("status") && (status.empty() || line["status"] == status)) out.push_back(line);
+    return out;
+}
+
+// Both clients take their slots and fight a 20 s match. Both walk to the middle of the arena,
+// where the fights come together, and tap fire; Bob drops 2 s into the fight and answers the
+// reconnect offer 3 s later (a script's clock stands while its client is away).
+TEST_F(HeadlessMatch, TwoClientsTakeTheirSlotsPlayToTheEndAndADroppedOneComesBack) {
+    const auto started = Clock::now();
     const nlohmann::json match = backend->Post(
         "/__test/orchestrator/start_match",
         {{"match_type", "battle_royale"}, {"seed", 5}, {"max_players", 4},
+         {"models", {{"match_settings_v1", {{{"match_type", "battle_royale"}, {"max_match_time", 20}}}}}},
          {"players", {{{"id", "acc-ann"}, {"name", "Ann"}}, {{"id", "acc-bob"}, {"name", "Bob"}}}}});
     ASSERT_EQ(match["players"].size(), 2u);
-    auto ann = Join(match, "acc-ann", match["players"][0]["secret"], "0:move:1,0;1:fire:0,0;2:fire:0,0;3:move:0,1;4:fire:0,0");
-    // Bob drops 2 s into the fight for 3 s.
-    auto bob = Join(match, "acc-bob", match["players"][1]["secret"], "0:move:-1,0;1:fire:0,0;2:drop:3;6:fire:0,0");
+    auto ann = Join(match, "acc-ann", match["players"][0]["secret"], "0:center" + Taps(0, 30));
+    auto bob = Join(match, "acc-bob", match["players"][1]["secret"], "0:center;2:drop:3" + Taps(0, 30));
     auto stranger = Join(match, "acc-eve", "NOT-A-SLOT-SECRET-AT-ALL", "0:move:1,1");
     const std::vector<HeadlessProcess*> all = {ann.get(), bob.get(), stranger.get()};
+    // One budget for the whole case (a match of 20 s takes about 32 s from the request).
+    auto left = [&] { return 52.0 - std::chrono::duration<double>(Clock::now() - started).count(); };
 
-    ASSERT_TRUE(Until(all, [&] { return Saw(*ann, "countdown") && Saw(*bob, "countdown"); }, 30))
-        << ann->Output() << bob->Output();
-    ASSERT_TRUE(Until(all, [&] { return Saw(*bob, "offline"); }, 20)) << bob->Output();
-    ASSERT_TRUE(Until(all, [&] { return Result(*ann) && Result(*bob); }, 50)) << ann->Output() << bob->Output();
+    ASSERT_TRUE(Until(all, [&] { return Result(*ann) && Result(*bob); }, left())) << ann->Output() << bob->Output();
 
-    // Each held its own slot: a player id, never the bot's brain while connected.
     for (HeadlessProcess* c : {ann.get(), bob.get()}) {
+        // Its own slot throughout: one player id whenever it was in the match.
         std::set<int> ids;
-        for (const auto& line : c->Lines())
-            if (line.contains("status") && line.value("player", 0) > 0 && line.value("status", "") != "offline")
-                ids.insert(line["player"].get<int>());
+        for (const auto& line : StatusLines(*c))
+            if (line.value("player", 0) > 0) ids.insert(line["player"].get<int>());
         EXPECT_EQ(ids.size(), 1u) << c->Output();
-        EXPECT_TRUE(Saw(*c, "fighting")) << c->Output();
+        EXPECT_TRUE(Saw(*c, "countdown")) << c->Output();
+        const auto fighting = StatusLines(*c, "fighting");
+        ASSERT_FALSE(fighting.empty()) << c->Output();
+        // It moved: its player left the spot where the fight found it.
+        bool moved = false, hurt = false;
+        const nlohmann::json first = fighting.front();
+        for (const auto& line : fighting) {
+            if (!line.value("alive", false) || !line.contains("pos") || !first.contains("pos")) continue;
+            const double dx = line["pos"][0].get<double>() - first["pos"][0].get<double>();
+            const double dz = line["pos"][1].get<double>() - first["pos"][1].get<double>();
+            moved = moved || dx * dx + dz * dz > 1.0;
+        }
+        // It was hit (its HP fell below the start's, or it fell) and its own attacks hit.
+        for (const auto& line : StatusLines(*c))
+            if (line.value("player", 0) > 0 && (line.value("hp", 0) < 3200 || !line.value("alive", true))) hurt = true;
+        EXPECT_TRUE(moved) << c->Output();
+        EXPECT_TRUE(hurt) << c->Output();
+        EXPECT_GE(StatusLines(*c).back().value("hits", 0), 1) << c->Output();
         EXPECT_EQ((*Result(*c))["result"], "ended") << c->Output();
-        EXPECT_GE((*Result(*c))["rank"].get<int>(), 1);
+        // 0: a survivor of the time rule, whom only the server ranks (by kills and HP).
+        EXPECT_GE((*Result(*c))["rank"].get<int>(), 0);
     }
-    // Bob was back in the fight after his drop.
-    bool backAfterDrop = false, offline = false;
-    for (const auto& line : bob->Lines()) {
-        if (line.value("status", "") == "offline") offline = true;
-        if (offline && line.value("status", "") == "fighting") backAfterDrop = true;
+    // Bob was offline for a while and then back in the fight with his slot.
+    bool offline = false, backAfterDrop = false;
+    for (const auto& line : StatusLines(*bob)) {
+        if (line["status"] == "offline") offline = true;
+        if (offline && line["status"] == "fighting" && line.value("player", 0) > 0) backAfterDrop = true;
     }
+    EXPECT_TRUE(offline) << bob->Output();
     EXPECT_TRUE(backAfterDrop) << bob->Output();
     // The stranger never got past connecting.
-    for (const auto& line : stranger->Lines()) {
-        if (line.contains("status")) {
-            EXPECT_EQ(line["status"], "connecting");
-        }
-    }
+    for (const auto& line : StatusLines(*stranger)) EXPECT_EQ(line["status"], "connecting");
 
     // The server's results reached the backend with both humans ranked as they saw it.
     nlohmann::json stored;
     ASSERT_TRUE(Until(all, [&] {
         stored = backend->Get("/__test/orchestrator/results", {{"match_id", match["match_id"].get<std::string>()}});
-        return !stored["results"].empty() && stored["calls"].size() >= 4;
-    }, 30)) << stored.dump();
+        std::set<std::string> ranked;
+        for (const auto& r : stored["results"])
+            for (const auto& p : r["results"]["PlayerResults"]) ranked.insert(p["AccountId"].get<std::string>());
+        return ranked.count("acc-ann") && ranked.count("acc-bob") && stored["calls"].size() >= 4;
+    }, std::max(1.0, left()))) << stored.dump();
     std::map<std::string, int> ranks;
     for (const auto& r : stored["results"])
         for (const auto& p : r["results"]["PlayerResults"]) ranks[p["AccountId"]] = p["Rank"];
-    EXPECT_EQ(ranks["acc-ann"], (*Result(*ann))["rank"].get<int>()) << stored.dump();
-    EXPECT_EQ(ranks["acc-bob"], (*Result(*bob))["rank"].get<int>()) << stored.dump();
+    for (const auto& [id, client] : {std::pair{"acc-ann", ann.get()}, std::pair{"acc-bob", bob.get()}}) {
+        EXPECT_GE(ranks[id], 1) << stored.dump();
+        if (const int seen = (*Result(*client))["rank"].get<int>(); seen > 0) {
+            EXPECT_EQ(ranks[id], seen) << id << " " << stored.dump();
+        }
+    }
     for (HeadlessProcess* c : all) EXPECT_EQ(c->Output().find("SLOT-SECRET"), std::string::npos);
 }
 

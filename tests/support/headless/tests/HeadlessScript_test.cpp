@@ -17,23 +17,24 @@ TEST(HeadlessScript, BothFormsGiveTheSameStepsInTimeOrder) {
     std::string error;
     auto json = HeadlessScript::FromJson(
         R"([{"at": 4, "super": [0, -1]}, {"at": 0, "move": [0, 1]}, {"at": 2.5, "fire": [1, 0]},
-            {"at": 6, "stop": true}, {"at": 8, "drop": 3}])",
+            {"at": 6, "stop": true}, {"at": 8, "drop": 3}, {"at": 9, "center": true}])",
         &error);
     ASSERT_TRUE(json) << error;
-    auto text = HeadlessScript::FromText("4:super:0,-1;0:move:0,1;2.5:fire:1,0;6:stop;8:drop:3", &error);
+    auto text = HeadlessScript::FromText("4:super:0,-1;0:move:0,1;2.5:fire:1,0;6:stop;8:drop:3;9:center", &error);
     ASSERT_TRUE(text) << error;
     for (const HeadlessScript* script : {&*json, &*text}) {
         const auto& steps = script->Steps();
-        ASSERT_EQ(steps.size(), 5u);
-        const StepKind kinds[] = {StepKind::Move, StepKind::Fire, StepKind::Super, StepKind::Stop, StepKind::Drop};
-        const double times[] = {0, 2.5, 4, 6, 8};
-        for (size_t i = 0; i < 5; ++i) {
+        ASSERT_EQ(steps.size(), 6u);
+        const StepKind kinds[] = {StepKind::Move, StepKind::Fire, StepKind::Super,
+                                  StepKind::Stop, StepKind::Drop, StepKind::Center};
+        const double times[] = {0, 2.5, 4, 6, 8, 9};
+        for (size_t i = 0; i < 6; ++i) {
             EXPECT_EQ(steps[i].kind, kinds[i]) << i;
             EXPECT_EQ(steps[i].at, times[i]) << i;
         }
         EXPECT_EQ(steps[1].direction, glm::vec2(1, 0));
         EXPECT_EQ(steps[4].seconds, 3.0);
-        EXPECT_EQ(script->EndTime(), 8.0);
+        EXPECT_EQ(script->EndTime(), 9.0);
     }
 }
 
@@ -54,7 +55,7 @@ TEST(HeadlessScript, MalformedScriptsAreRefusedWithTheirReason) {
         EXPECT_FALSE(error.empty()) << c;
     }
     const char* textCases[] = {"move:0,1", "x:move:0,1", "1:walk:0,1", "1:move:0", "1:move:a,b",
-                               "1:move:nan,0", "1:drop", "1:drop:-1", "1:stop:3", "-2:stop", "1:fire:1,0x"};
+                               "1:move:nan,0", "1:drop", "1:drop:-1", "1:stop:3", "-2:stop", "1:fire:1,0x", "1:center:0,1"};
     for (const char* c : textCases) {
         std::string error;
         EXPECT_FALSE(HeadlessScript::FromText(c, &error)) << c;
@@ -64,19 +65,26 @@ TEST(HeadlessScript, MalformedScriptsAreRefusedWithTheirReason) {
 
 TEST(HeadlessScript, StepsAreDueOnceAsTimeAdvancesAndTheMoveHoldsUntilTheNext) {
     std::string error;
-    auto script = HeadlessScript::FromText("0:move:0,1;1:fire:1,0;1:super:0,1;2:move:1,0;3:stop", &error);
+    auto script =
+        HeadlessScript::FromText("0:move:0,1;1:fire:1,0;1:super:0,1;2:move:1,0;3:stop;4:center;5:move:0,1", &error);
     ASSERT_TRUE(script) << error;
     // Frames of 0.4 s from before the start: every step exactly once.
     size_t handed = 0;
     for (double t = -0.4; t < 4.0; t += 0.4) handed += script->Due(t, t + 0.4).size();
-    EXPECT_EQ(handed, 5u);
+    EXPECT_EQ(handed, 6u);
     EXPECT_EQ(script->Due(0.9, 1.0).size(), 2u);
+    // The stick, and whether it is held toward the middle instead (from 4 until the next move).
     struct Case {
         double time;
         glm::vec2 move;
+        bool center;
     };
-    const Case cases[] = {{0.0, {0, 1}}, {1.5, {0, 1}}, {2.0, {1, 0}}, {2.99, {1, 0}}, {3.0, {0, 0}}, {50.0, {0, 0}}};
-    for (const Case& c : cases) EXPECT_EQ(script->MoveAt(c.time), c.move) << c.time;
+    const Case cases[] = {{0.0, {0, 1}, false}, {1.5, {0, 1}, false}, {2.0, {1, 0}, false}, {2.99, {1, 0}, false},
+                          {3.0, {0, 0}, false}, {4.0, {0, 0}, true},  {4.9, {0, 0}, true},  {50.0, {0, 1}, false}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(script->MoveAt(c.time), c.move) << c.time;
+        EXPECT_EQ(script->TowardCenterAt(c.time), c.center) << c.time;
+    }
 }
 
 TEST(ScriptedJoystick, HoldsADirectionWithItsPullAtMostOne) {
@@ -111,13 +119,20 @@ TEST(StatusLine, OneJsonObjectPerLineWithNoPingUntilOneIsKnown) {
     EXPECT_DOUBLE_EQ(line["t"].get<double>(), 12.35);
     EXPECT_FALSE(line.contains("bot"));
     EXPECT_EQ(line["net"]["down_bytes"], 0);
+    EXPECT_EQ(line["hits"], 0);
+    EXPECT_FALSE(line.contains("pos"));
     status.bytesDown = 4321;
+    status.position = glm::vec2(1.234f, -5.0f);
+    status.hits = 2;
     status.pingMs = 41.26f;
     status.botControlled = true;
     line = nlohmann::json::parse(StatusLine(status));
     EXPECT_DOUBLE_EQ(line["ping_ms"].get<double>(), 41.3);
     EXPECT_EQ(line["bot"], true);
     EXPECT_EQ(line["net"]["down_bytes"], 4321);
+    EXPECT_EQ(line["hits"], 2);
+    EXPECT_NEAR(line["pos"][0].get<double>(), 1.23, 1e-6);
+    EXPECT_NEAR(line["pos"][1].get<double>(), -5.0, 1e-6);
     EXPECT_EQ(StatusLine(status).find('\n'), std::string::npos);
     auto result = nlohmann::json::parse(ResultLine(3, 1, true));
     EXPECT_EQ(result["rank"], 3);
