@@ -62,7 +62,7 @@ INSTANTIATE_TEST_SUITE_P(EveryProcessor, BotsOnlyMatchTest,
                                            BotsOnlyCase{"dungeon_royale", 4, 7}, BotsOnlyCase{"grab_time", 4, 7},
                                            BotsOnlyCase{"base_busters", 4, 7, false},
                                            BotsOnlyCase{"quick_and_dirty", 4, 7, false},
-                                           BotsOnlyCase{"practice", 4, 7, false},
+                                           BotsOnlyCase{"practice", 4, 7},
                                            BotsOnlyCase{"territory_control", 4, 7, true, TerritoryControlSettingsRow}),
                          [](const auto& info) { return std::string(info.param.MatchType); });
 
