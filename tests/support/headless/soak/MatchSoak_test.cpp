@@ -36,9 +36,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// The reconnect of a dropped client is switched on by RUVO_SOAK_RECONNECT until a dropped
-// client reliably gets its player back; then this becomes the default.
-constexpr bool ReconnectByDefault = false;
+// A dropped client reconnects and gets its player back; RUVO_SOAK_RECONNECT=0 kills it instead
+// (a bot plays on).
+constexpr bool ReconnectByDefault = true;
 constexpr int MatchesSideBySide = 2;
 constexpr int ClientsPerMatch = 2;
 constexpr int MatchSeconds = 15;  // the match's time limit: it ends by then at the latest
