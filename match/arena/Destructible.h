@@ -12,6 +12,7 @@
 #include "match/arena/IColliderController.h"
 #include "contracts/arena/ArenaForBots.h"
 #include "match/players/combat/IDamageReceiver.h"
+#include "match/players/combat/ReceiverKinds.h"
 
 namespace Engine::Physics {
 class Collider;
@@ -23,7 +24,12 @@ class HpVisualStatesDisplayer;
 
 enum class DestructibleType : int { Wall = 0, Grass = 1, Fence = 2, TrashCan = 3, BuffWall = 4 };
 
-class Destructible : public Engine::Component, public IDamageReceiver, public IColliderController, public IBuffWall {
+// The hit rules tell it apart (IDestructibleReceiver): bouncers, obstacles and what damages it.
+class Destructible : public Engine::Component,
+                     public IDamageReceiver,
+                     public IDestructibleReceiver,
+                     public IColliderController,
+                     public IBuffWall {
 public:
     static constexpr int NO_DESTRUCTIBLE_ID = -1;
 
@@ -55,8 +61,10 @@ public:
     int32_t HPMax() const override { return _maxHP; }
     int32_t HP() const override { return _hp; }
     HpChangedEvent& OnDamageReceiverHpChanged() override { return _onHpChanged; }
-    bool TakesRegularDamage() const { return _takesRegularDamage; }
-    bool IsProjectileBouncer() const { return _isProjectileBouncer; }
+    bool TakesRegularDamage() const override { return _takesRegularDamage; }
+    bool IsProjectileBouncer() const override { return _isProjectileBouncer; }
+    bool IsDestructibleProjectileObstacle() const override { return _isProjectileObstacle; }
+    int DestructibleId() const override { return _destructibleId; }
     bool IsDestructed() const { return _isDestructed; }
     int Id() const { return _destructibleId; }
     HpVisualStatesDisplayer* VisualStateDisplayer() const { return _visualStateDisplayer; }

@@ -10,6 +10,7 @@
 #include "contracts/arena/ArenaForBots.h"
 #include "contracts/arena/ITeamBaseViews.h"
 #include "match/players/combat/IDamageReceiver.h"
+#include "match/players/combat/ReceiverKinds.h"
 
 namespace Engine::Net {
 class Connection;
@@ -17,7 +18,12 @@ class Connection;
 
 namespace Ruvo::Match {
 
-class TeamBaseStructure : public Engine::Component, public IDamageReceiver, public ITeamBaseStructure, public ITeamBaseStructureView {
+// A structure the hit rules tell apart (ITeamBaseStructureReceiver): its own team's shots miss it.
+class TeamBaseStructure : public Engine::Component,
+                          public IDamageReceiver,
+                          public ITeamBaseStructureReceiver,
+                          public ITeamBaseStructure,
+                          public ITeamBaseStructureView {
 public:
     int _teamId = 0;
     // Index within the team, 0..n-1 without gaps.

@@ -16,6 +16,7 @@
 #include "match/arena/territory/TerritoryPorts.h"
 #include "match/net/schema/ReplicatedStates.h"
 #include "match/players/combat/IDamageReceiver.h"
+#include "match/players/combat/ReceiverKinds.h"
 
 namespace Engine::Net {
 class NetEntity;
@@ -26,7 +27,11 @@ namespace Ruvo::Match {
 
 class TerritoryControllerSpawnPoint;
 
-class TerritoryController : public Engine::Component, public IDamageReceiver, public ITerritoryController {
+// The hit rules tell it apart (ITerritoryControllerReceiver): its holder's shots miss it.
+class TerritoryController : public Engine::Component,
+                            public IDamageReceiver,
+                            public ITerritoryControllerReceiver,
+                            public ITerritoryController {
 public:
     static constexpr float INVULNERABILITY_DURATION = 5.0f;
 

@@ -1,0 +1,90 @@
+// The shot rules see the arena's receivers for what they are: a destructible by its bouncer and
+// obstacle flags, a team's base structure as its own team's (its team's shots miss it).
+#include <gtest/gtest.h>
+
+#include <glm/gtc/quaternion.hpp>
+
+#include "engine/physics/Collider.h"
+#include "match/arena/Destructible.h"
+#include "match/arena/bases/TeamBaseStructure.h"
+#include "match/players/combat/DamageUtils.h"
+#include "match/players/combat/IDamageDealer.h"
+#include "tests/match/arena/ArenaTestSupport.h"
+
+using namespace Ruvo::Match;
+using Ruvo::Infrastructure::Weapons::DamageUtils;
+using Ruvo::Infrastructure::Weapons::IsCollisionLegitCheckData;
+
+namespace {
+
+class Dealer : public IDamageDealer {
+public:
+    explicit Dealer(int team) : _team(team) {}
+    const WeaponData* Weapon() const override { return nullptr; }
+    Engine::Physics::Collider* Collider() override { return nullptr; }
+    glm::vec3 Position() const override { return glm::vec3(0.0f); }
+    int TeamId() const override { return _team; }
+    glm::vec3 BulletSpawnPosition(const glm::quat&) const override { return glm::vec3(0.0f); }
+    glm::vec3 ArtillerySpawnPosition(const glm::quat&) const override { return glm::vec3(0.0f); }
+
+private:
+    int _team;
+};
+
+class HitRulesTest : public Ruvo::Testing::ArenaMatchFixture {
+protected:
+    void TearDown() override {
+        for (auto* o : objects) Engine::Destroy(o);
+        rt.Step();
+        ArenaMatchFixture::TearDown();
+    }
+    Engine::Physics::BoxCollider& Destructible_(bool obstacle, bool bouncer) {
+        auto* object = Engine::GameObject::Create("Destructible");
+        objects.push_back(object);
+        auto* d = object->AddComponent<Destructible>();
+        d->_maxHP = 100;
+        d->_isProjectileObstacle = obstacle;
+        d->_isProjectileBouncer = bouncer;
+        return *object->AddComponent<Engine::Physics::BoxCollider>();
+    }
+    Engine::Physics::BoxCollider& Structure(int team) {
+        auto* object = Engine::GameObject::Create("TeamBaseStructure");
+        objects.push_back(object);
+        auto* s = object->AddComponent<TeamBaseStructure>();
+        s->_teamId = team;
+        s->AuthorityInitialize(1000);
+        return *object->AddComponent<Engine::Physics::BoxCollider>();
+    }
+    static bool Legit(Engine::Physics::Collider& collider, int dealerTeam, bool canBounce = false,
+                      bool damagesNonObstacles = false) {
+        Dealer dealer(dealerTeam);
+        IsCollisionLegitCheckData data;
+        data.CollisionCollider = &collider;
+        data.DamageDealer = &dealer;
+        data.CanBounce = canBounce;
+        data.DealsDamageToDestructibleNoneObstacles = damagesNonObstacles;
+        return DamageUtils::IsCollisionLegit(data).IsLegit;
+    }
+    std::vector<Engine::GameObject*> objects;
+};
+
+TEST_F(HitRulesTest, DestructiblesGoByTheirFlagsAndAStructureIsMissedByItsOwnTeam) {
+    StartMatch(MatchEnvironment::AuthorityOnly);
+    struct Case {
+        const char* what;
+        bool obstacle, bouncer, canBounce, damagesNonObstacles, legit;
+    };
+    for (const Case c : {Case{"a wall stops a shot", true, false, false, false, true},
+                         Case{"grass lets a shot through", false, false, false, false, false},
+                         Case{"grass is hit by what damages non-obstacles", false, false, false, true, true},
+                         Case{"a bouncing shot bounces off a bouncer", true, true, true, false, false},
+                         Case{"a bouncer stops a shot that cannot bounce", true, true, false, false, true}}) {
+        Engine::Physics::BoxCollider& collider = Destructible_(c.obstacle, c.bouncer);
+        EXPECT_EQ(Legit(collider, 1, c.canBounce, c.damagesNonObstacles), c.legit) << c.what;
+    }
+    Engine::Physics::BoxCollider& structure = Structure(0);
+    EXPECT_FALSE(Legit(structure, 0)) << "its own team";
+    EXPECT_TRUE(Legit(structure, 1)) << "the enemy";
+}
+
+}  // namespace
