@@ -544,14 +544,18 @@ std::vector<Camera*> CamerasInDrawOrder() {
 
 namespace {
 SceneStats DrawWalk(DrawList& list, const std::vector<Camera*>& cameras, const Mesh* cube, const Mesh* quad);
-}
 
-SceneStats DrawScene(DrawList& list, const std::vector<Camera*>& cameras) {
-    SceneStats stats;
+// A scene's list starts unclipped and cleared to the first camera's background (black without
+// one); false when there is no camera to draw for.
+bool BeginSceneList(DrawList& list, const std::vector<Camera*>& cameras) {
     list.SetClip(std::nullopt);
     list.Clear(cameras.empty() ? glm::vec4(0, 0, 0, 1) : cameras.front()->BackgroundColor());
-    if (cameras.empty()) return stats;
+    return !cameras.empty();
+}
+}  // namespace
 
+SceneStats DrawScene(DrawList& list, const std::vector<Camera*>& cameras) {
+    if (!BeginSceneList(list, cameras)) return {};
     const auto cube = Mesh::Primitive(PrimitiveType::Cube);
     const auto quad = Mesh::Primitive(PrimitiveType::Quad);
     if (Detail::SceneCache* cache = Detail::SceneCache::Instance())
@@ -560,15 +564,12 @@ SceneStats DrawScene(DrawList& list, const std::vector<Camera*>& cameras) {
 }
 
 SceneStats DrawSceneUncached(DrawList& list, const std::vector<Camera*>& cameras) {
-    SceneStats stats;
-    list.SetClip(std::nullopt);
-    list.Clear(cameras.empty() ? glm::vec4(0, 0, 0, 1) : cameras.front()->BackgroundColor());
-    if (cameras.empty()) return stats;
+    if (!BeginSceneList(list, cameras)) return {};
     const auto cube = Mesh::Primitive(PrimitiveType::Cube);
     const auto quad = Mesh::Primitive(PrimitiveType::Quad);
     Detail::SceneCache* cache = Detail::SceneCache::Instance();
     if (cache) cache->SetMuted(true);
-    stats = DrawWalk(list, cameras, cube.get(), quad.get());
+    const SceneStats stats = DrawWalk(list, cameras, cube.get(), quad.get());
     if (cache) cache->SetMuted(false);
     return stats;
 }

@@ -17,6 +17,7 @@
 
 #include "tests/support/DevBackend.h"
 #include "tests/support/headless/HeadlessProcess.h"
+#include "tests/support/headless/OrchestratorBackend.h"
 
 namespace Ruvo::Testing::Headless {
 namespace {
@@ -26,12 +27,7 @@ using Clock = std::chrono::steady_clock;
 class HeadlessMatch : public ::testing::Test {
 protected:
     void SetUp() override {
-        Engine::Testing::DevBackend::Options o;
-        o.sourceDir = RUVO_SOURCE_DIR;
-        o.extraArgs = {"--quiet", "--game-tables", "--ruvo", RUVO_SERVER_BINARY};
-        backend = std::make_unique<Engine::Testing::DevBackend>(o);
-        std::string error;
-        ASSERT_TRUE(backend->Start(&error)) << error;
+        ASSERT_NO_FATAL_FAILURE(StartOrchestratorBackend(backend));
     }
 
     std::unique_ptr<HeadlessProcess> Join(const nlohmann::json& match, const std::string& id, const std::string& secret,

@@ -30,6 +30,7 @@
 
 #include "tests/support/DevBackend.h"
 #include "tests/support/headless/HeadlessProcess.h"
+#include "tests/support/headless/OrchestratorBackend.h"
 
 namespace Ruvo::Testing::Headless {
 namespace {
@@ -126,12 +127,7 @@ struct SoakMatch {
 class MatchSoak : public ::testing::TestWithParam<LinkProfile> {
 protected:
     void SetUp() override {
-        Engine::Testing::DevBackend::Options o;
-        o.sourceDir = RUVO_SOURCE_DIR;
-        o.extraArgs = {"--quiet", "--game-tables", "--ruvo", RUVO_SERVER_BINARY};
-        backend = std::make_unique<Engine::Testing::DevBackend>(o);
-        std::string error;
-        ASSERT_TRUE(backend->Start(&error)) << error;
+        ASSERT_NO_FATAL_FAILURE(StartOrchestratorBackend(backend));
         reconnect = EnvNumber("RUVO_SOAK_RECONNECT", ReconnectByDefault ? 1.0 : 0.0) != 0.0;
         seed = static_cast<uint32_t>(EnvNumber("RUVO_SOAK_SEED", 1.0));
         random.seed(seed * 7919u + static_cast<uint32_t>(std::string(GetParam().name).size()));
