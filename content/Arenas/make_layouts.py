@@ -130,18 +130,25 @@ def layouts():
         team_points(layout)
         layout["teamBaseStructures"] = [
             {"position": [s * 32, 0, z], "teamId": t, "teamStructureId": i, "hitRadius": 1.5}
-            for t, s in ((0, -1), (1, 1)) for i, z in enumerate((-8, 8))]
+            for t, s in ((0, 1), (1, -1)) for i, z in enumerate((-8, 8))]
         layout["destructibles"] += [
             {"position": [x + 0.5, 0, z + 0.5], "type": 4, "maxHp": 2000, "takesRegularDamage": True}
             for x, z in ((-3, 12), (3, 12), (-3, -13), (3, -13))]
+        # Currency besides the structures' (a team needs more than the enemy's two hold):
+        # coins of 10 in the middle ring and crates (the match's crate total, 100) further
+        # out. With the four structures' 400 the arena holds 620, over twice the 300 a team
+        # needs, so once everything is collected one team has won: no stalemate by amounts.
+        layout["pickupSpawnPoints"] = [{"position": p, "type": 4, "typeInTournament": 16}
+                                       for p in ring(12, 18, phase=0.2)]
+        layout["crateSpawnPoints"] = [{"position": p, "type": i % 6} for i, p in enumerate(ring(8, 24, phase=0.4))]
 
     add("base_busters_a", base_busters)
 
     def practice(layout):
         team_points(layout)
         pickups_and_crates(layout, crates=0, pickups=8)
-        layout["teamBaseDropAreas"] = [{"position": [-30, 0, 0], "teamId": 0, "hitRadius": 2},
-                                       {"position": [30, 0, 0], "teamId": 1, "hitRadius": 2}]
+        layout["teamBaseDropAreas"] = [{"position": [30, 0, 0], "teamId": 0, "hitRadius": 2},
+                                       {"position": [-30, 0, 0], "teamId": 1, "hitRadius": 2}]
         layout["currencySpawnDoors"] = [{"position": [0, 0, 15]}, {"position": [0, 0, -15]}]
 
     add("practice_a", practice)

@@ -1,5 +1,6 @@
 #include "match/arena/layout/ArenaLayoutBuilder.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include <glm/gtc/quaternion.hpp>
@@ -224,7 +225,15 @@ Arena& ArenaLayoutBuilder::Build(const ArenaLayoutData& layout, Engine::GameObje
         arena->_currencySpawnDoors.push_back(Child(*currencyDoors, "CurrencySpawnDoor", at)->AddComponent<ArenaCurrencySpawnDoor>());
     arena->_teamBaseDropAreaContainer = Child(root, "TeamBaseDropAreas");
     for (const auto& b : layout.TeamBaseDropAreas) {
-        auto* area = Child(*arena->_teamBaseDropAreaContainer, "TeamBaseDropArea", b.At)->AddComponent<TeamBaseDropArea>();
+        Engine::GameObject* areaObject = Child(*arena->_teamBaseDropAreaContainer, "TeamBaseDropArea", b.At);
+        // What the enemy's shots hit (knocking coins out of the base): as wide as the area, on
+        // the non-player entities' layer, so shots stop on it and players still walk in.
+        auto* body = areaObject->AddComponent<Engine::Physics::CapsuleCollider>();
+        body->SetLayer(ArenaLayers::NonePlayerEntities);
+        body->SetRadius(b.HitRadius);
+        body->SetHeight(std::max(2.0f, 2.0f * b.HitRadius));
+        body->SetStatic(true);
+        auto* area = areaObject->AddComponent<TeamBaseDropArea>();
         area->_teamId = b.TeamId;
         area->_hitRadius = b.HitRadius;
     }

@@ -1,12 +1,16 @@
 // The shot rules see the arena's receivers for what they are: a destructible by its bouncer and
-// obstacle flags, a team's base structure as its own team's (its team's shots miss it).
+// obstacle flags, a team's base structure as its own team's (its team's shots miss it); and the
+// arena gives a coin-capture drop area a body the enemy's shots meet.
 #include <gtest/gtest.h>
 
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/physics/Collider.h"
 #include "match/arena/Destructible.h"
+#include "match/arena/bases/TeamBaseDropArea.h"
 #include "match/arena/bases/TeamBaseStructure.h"
+#include "match/arena/layout/ArenaLayoutBuilder.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "match/players/combat/DamageUtils.h"
 #include "match/players/combat/IDamageDealer.h"
 #include "tests/match/arena/ArenaTestSupport.h"
@@ -85,6 +89,28 @@ TEST_F(HitRulesTest, DestructiblesGoByTheirFlagsAndAStructureIsMissedByItsOwnTea
     Engine::Physics::BoxCollider& structure = Structure(0);
     EXPECT_FALSE(Legit(structure, 0)) << "its own team";
     EXPECT_TRUE(Legit(structure, 1)) << "the enemy";
+}
+
+TEST_F(HitRulesTest, ADropAreaHasABodyAsWideAsItsRadiusThatEnemyShotsHit) {
+    StartMatch(MatchEnvironment::AuthorityOnly);
+    using namespace Ruvo::Match::Layout;
+    ArenaLayoutData layout;
+    layout.Name = layout.ID = "drop_areas";
+    layout.Surfaces = {{0, -10, -10, 10, 10}};
+    layout.TeamBaseDropAreas = {{{{5, 0, 0}}, 0, 0, 2.0f}};
+    ArenaLayoutBuilder::Settings.BakeNavMesh = false;
+    auto* root = Engine::GameObject::Create("ArenaRoot");
+    objects.push_back(root);
+    ArenaLayoutBuilder::Build(layout, *root);
+    ArenaLayoutBuilder::Settings.BakeNavMesh = true;
+    const auto layer = Engine::Physics::LayerBit(ArenaLayers::NonePlayerEntities);
+    for (const glm::vec3 at : {glm::vec3(5, 1, 0), glm::vec3(6.8f, 1, 0), glm::vec3(5, 1, -1.8f)}) {
+        const auto found = Engine::Physics::PhysicsWorld::OverlapSphere(at, 0.1f, layer);
+        ASSERT_EQ(found.size(), 1u) << at.x << "," << at.z;
+        ASSERT_NE(found[0]->GetGameObject().GetComponent<TeamBaseDropArea>(), nullptr);
+        EXPECT_TRUE(Legit(*found[0], 1)) << "the enemy's shot";
+    }
+    EXPECT_TRUE(Engine::Physics::PhysicsWorld::OverlapSphere({7.5f, 1, 0}, 0.1f, layer).empty()) << "outside the radius";
 }
 
 }  // namespace

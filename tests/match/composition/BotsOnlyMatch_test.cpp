@@ -60,8 +60,8 @@ INSTANTIATE_TEST_SUITE_P(EveryProcessor, BotsOnlyMatchTest,
                          // One match type per processor; team types get two players a team.
                          ::testing::Values(BotsOnlyCase{"battle_royale", 4, 7}, BotsOnlyCase{"coin_rush", 4, 7},
                                            BotsOnlyCase{"dungeon_royale", 4, 7}, BotsOnlyCase{"grab_time", 4, 7},
-                                           BotsOnlyCase{"base_busters", 4, 7, false},
-                                           BotsOnlyCase{"quick_and_dirty", 4, 7, false},
+                                           BotsOnlyCase{"base_busters", 4, 7},
+                                           BotsOnlyCase{"quick_and_dirty", 4, 7},
                                            BotsOnlyCase{"practice", 4, 7},
                                            BotsOnlyCase{"territory_control", 4, 7, true, TerritoryControlSettingsRow}),
                          [](const auto& info) { return std::string(info.param.MatchType); });

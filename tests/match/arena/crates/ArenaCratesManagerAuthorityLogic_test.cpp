@@ -9,6 +9,9 @@
 
 #include "contracts/bots/BotContracts.h"
 #include "engine/core/Log.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "match/arena/layout/ArenaLayoutData.h"
 #include "match/arena/crates/ArenaCratesManagerAuthorityLogic.h"
 #include "match/arena/crates/AuthorityGoldenArenaCratesManager.h"
 #include "match/core/AuthorityMatchPlayerManager.h"
@@ -155,6 +158,25 @@ TEST_F(Crates, DestructionOpensDoorsThenReportsThenDropsTheSplit) {
     EXPECT_EQ(host.drops[1].Source, PickupSource::Crate);
     logic.RemoveCrateFromList(0, false);
     EXPECT_TRUE(log.Contains(Engine::LogLevel::Error, "Crate was not found in list"));
+}
+
+TEST_F(Crates, ShotsFindACrateByItsBodyOnTheCratesLayer) {
+    // The attack's hit tests look for crates on the crates layer and take the damage receiver
+    // of what they meet: without a body a crate was never hit.
+    Points(2);
+    logic.ArenaLoadedCallback();
+    for (AuthorityArenaCrate* crate : logic.Crates()) {
+        const auto found = Engine::Physics::PhysicsWorld::OverlapSphere(crate->Position() + glm::vec3(0, 0.5f, 0), 0.1f,
+                                                                        Engine::Physics::LayerBit(Layout::ArenaLayers::Crates));
+        ASSERT_EQ(found.size(), 1u);
+        EXPECT_EQ(found[0]->GetGameObject().GetComponent<AuthorityArenaCrate>(), crate);
+        EXPECT_FALSE(found[0]->IsTrigger());
+    }
+    // The body goes with the destroyed crate.
+    const glm::vec3 at = logic.Crates()[0]->Position();
+    logic.Crates()[0]->TakeDamage(Hit(1, 5000));
+    runtime.Step();
+    EXPECT_TRUE(Engine::Physics::PhysicsWorld::OverlapSphere(at, 0.1f, Engine::Physics::LayerBit(Layout::ArenaLayers::Crates)).empty());
 }
 
 TEST_F(Crates, HiddenKindsWithoutGoldenSettingsAreVisibleToAll) {

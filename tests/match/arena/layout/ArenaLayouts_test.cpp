@@ -8,6 +8,7 @@
 #include <map>
 #include <set>
 
+#include <glm/geometric.hpp>
 #include <nlohmann/json.hpp>
 
 #include "engine/content/Resources.h"
@@ -103,8 +104,26 @@ void CheckLayout(const MatchTypeScenes& type, const ArenaLayoutData& layout) {
         EXPECT_TRUE(locked);
         EXPECT_TRUE(keys);
     }
+    // A team's base stands on its own side: nearer its own spawn points than the enemy's.
+    auto spawnCentre = [&](int team) {
+        glm::vec3 sum(0.0f);
+        int n = 0;
+        for (const auto& p : layout.TeamPlayerSpawnPoints)
+            if (p.TeamId == team) sum += p.At.Position, ++n;
+        return n ? sum / static_cast<float>(n) : sum;
+    };
+    auto onOwnSide = [&](const BaseData& base, const char* what) {
+        const float own = glm::length(base.At.Position - spawnCentre(base.TeamId));
+        const float enemy = glm::length(base.At.Position - spawnCentre(1 - base.TeamId));
+        EXPECT_LT(own, enemy) << what << " of team " << base.TeamId;
+    };
+    for (const auto& b : layout.TeamBaseStructures) onOwnSide(b, "a base structure");
+    for (const auto& b : layout.TeamBaseDropAreas) onOwnSide(b, "a drop area");
     if (type.id == "base_busters") {
         EXPECT_GE(layout.TeamBaseStructures.size(), 2u);
+        // The enemy's structures alone hold less than a team needs: the arena has more.
+        EXPECT_FALSE(layout.PickupSpawnPoints.empty());
+        EXPECT_GT(layout.CrateSpawnPointCount(), 0u);
         bool buffWall = false;
         for (const auto& d : layout.Destructibles) buffWall |= d.Type == 4 && d.MaxHp > 1;
         EXPECT_TRUE(buffWall);
@@ -175,6 +194,14 @@ TEST_F(ArenaLayouts, SolidMaskIsPartOfTheProjectileMask) {
     EXPECT_NE(masks._grassMask & (1u << ArenaLayers::Grass), 0u);
     EXPECT_NE(masks._arenaWalkObstaclesMask & (1u << ArenaLayers::Default), 0u);
     EXPECT_NE(masks._playerLayerMask & (1u << ArenaLayers::Players), 0u);
+    // Crates stop shots and walking; the bodies on the non-player entities' layer (drop areas,
+    // territory controllers) stop shots only.
+    const auto crateMask = json->at("_arenaCrateMask").get<uint32_t>();
+    EXPECT_NE(crateMask & (1u << ArenaLayers::Crates), 0u);
+    EXPECT_NE(masks._arenaProjectileObstacleMask & (1u << ArenaLayers::Crates), 0u);
+    EXPECT_NE(masks._arenaWalkObstaclesMask & (1u << ArenaLayers::Crates), 0u);
+    EXPECT_NE(masks._arenaProjectileObstacleMask & (1u << ArenaLayers::NonePlayerEntities), 0u);
+    EXPECT_EQ(masks._arenaWalkObstaclesMask & (1u << ArenaLayers::NonePlayerEntities), 0u);
 }
 
 TEST_F(ArenaLayouts, ALayoutThatDoesNotParseNamesItsFile) {
