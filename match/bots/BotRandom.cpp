@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/core/Log.h"
+#include "foundation/game/UniformDraws.h"
 
 namespace Ruvo::Match::Bots {
 
@@ -44,8 +45,8 @@ SeededRandom& BotRandom::MatchStream() {
     return *_match;
 }
 
-float BotRandom::Unit(SeededRandom& random) { return static_cast<float>(random.Range(0, 1000001)) / 1000000.0f; }
-float BotRandom::Range(SeededRandom& random, float min, float max) { return min + (max - min) * Unit(random); }
+float BotRandom::Unit(SeededRandom& random) { return UniformDraws::Unit(random); }
+float BotRandom::Range(SeededRandom& random, float min, float max) { return UniformDraws::Range(random, min, max); }
 float BotRandom::WholeDegrees(SeededRandom& random) { return static_cast<float>(random.Range(0, 360)); }
 
 }  // namespace Ruvo::Match::Bots

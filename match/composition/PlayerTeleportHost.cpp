@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine/netcode/NetworkLayer.h"
+#include "foundation/game/UniformDraws.h"
 #include "match/arena/Arena.h"
 #include "match/arena/ArenaHosts.h"
 #include "match/arena/ArenaNetLinks.h"
@@ -51,11 +52,11 @@ public:
         return out;
     }
     glm::vec3 RandomOffset(float deviation) override {
-        const float angle = _random.Range(0.0f, 2.0f * Pi);
-        const float length = _random.Range(0.0f, std::max(0.0f, deviation));
+        const float angle = UniformDraws::Range(_random, 0.0f, 2.0f * Pi);
+        const float length = UniformDraws::Range(_random, 0.0f, std::max(0.0f, deviation));
         return glm::vec3(std::cos(angle) * length, 0.0f, std::sin(angle) * length);
     }
-    float RandomYawDegrees() override { return _random.Range(0.0f, 360.0f); }
+    float RandomYawDegrees() override { return UniformDraws::Range(_random, 0.0f, 360.0f); }
     bool IsLandingFree(const glm::vec3& position, float radius) const override {
         ::Arena* arena = CurrentArena();
         return arena && arena->IsPositionFreeForPickup(position, radius);

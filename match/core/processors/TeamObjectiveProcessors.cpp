@@ -4,6 +4,7 @@
 
 #include "engine/core/Log.h"
 #include "foundation/game/SeededRandom.h"
+#include "foundation/game/UniformDraws.h"
 #include "foundation/pemrik/TweenUtils.h"
 #include "match/core/EndMatchFlows.h"
 #include "match/core/MatchManager.h"
@@ -66,7 +67,7 @@ void BaseBustersMatchTypeProcessor::CreateSupershotChargerPickup(const glm::vec3
     SeededRandom random((config ? config->seed : 0) + _chargerDraws++);
     for (int i = 0; i < SUPERSHOT_CHARGE_PICKUPS_TO_CREATE; ++i) {
         const float yaw = glm::radians(static_cast<float>(random.Range(0, 360)));
-        const float distance = random.Range(0.1f, 0.5f);
+        const float distance = UniformDraws::Range(random, 0.1f, 0.5f);
         const glm::vec3 spawn = position + glm::vec3(std::sin(yaw), 0.0f, std::cos(yaw)) * distance;
         pickups->AuthorityCreateMultiplePickups(SupershotCharger1PickupType, BasePickupSource, spawn, 1);
     }

@@ -4,6 +4,8 @@
 // layer calls freed listeners with the next event. Real loopback, manual clock.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 
 #include "engine/core/Log.h"
@@ -12,6 +14,7 @@
 #include "engine/netcode/NetworkLayer.h"
 #include "match/arena/ArenaHosts.h"
 #include "match/arena/NetListenerRegistration.h"
+#include "match/arena/teleporters/PlayerTeleportManager.h"
 #include "match/composition/ArenaHostsInstall.h"
 #include "match/core/MatchService.h"
 #include "match/net/connection/MatchNetworkService.h"
@@ -102,6 +105,36 @@ TEST_F(ArenaHostsInstallTest, AnArenaListenerLeavesTheLayerWithItsObjectAfterThe
     rt.Step();
     SendEvent();
     EXPECT_EQ(arenaListener.events, 1) << "the listener stayed on the layer after its object went";
+}
+
+}  // namespace
+}  // namespace Ruvo::Testing
+
+namespace Ruvo::Testing {
+namespace {
+
+// A teleporter's landing spreads within its deviation and a surface link's yaw within a turn
+// (the source's own float range spans the whole float range and once sent bots billions of
+// metres away).
+TEST(PlayerTeleportHost, LandingOffsetsStayWithinTheDeviationAndYawsWithinATurn) {
+    auto host = Match::Composition::MakePlayerTeleportHost();
+    for (const float deviation : {0.0f, 2.0f, 4.5f}) {
+        float longest = 0.0f;
+        for (int i = 0; i < 500; ++i) {
+            const glm::vec3 offset = host->RandomOffset(deviation);
+            ASSERT_EQ(offset.y, 0.0f);
+            longest = std::max(longest, std::hypot(offset.x, offset.z));
+        }
+        EXPECT_LE(longest, deviation + 1e-4f);
+        if (deviation > 0.0f) {
+            EXPECT_GT(longest, deviation * 0.5f);
+        }
+    }
+    for (int i = 0; i < 500; ++i) {
+        const float yaw = host->RandomYawDegrees();
+        ASSERT_GE(yaw, 0.0f);
+        ASSERT_LE(yaw, 360.0f);
+    }
 }
 
 }  // namespace

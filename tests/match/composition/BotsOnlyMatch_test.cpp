@@ -1,4 +1,4 @@
-// Bots-only matches of every processor's match type on a composed dedicated server: each ends
+// Bots-only matches of every match type on a composed dedicated server: each ends
 // by its own rule, its results reach the backend, the process quits 20 s of game time after
 // the end, and no bot stands stuck for more than 10 s.
 #include <gtest/gtest.h>
@@ -57,13 +57,16 @@ TEST_P(BotsOnlyMatchTest, EndsByItsRuleReportsAndQuits) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryProcessor, BotsOnlyMatchTest,
-                         // One match type per processor; team types get two players a team.
+                         // Every match type but training (which ends only when its player quits);
+                         // team types get two players a team.
                          ::testing::Values(BotsOnlyCase{"battle_royale", 4, 7}, BotsOnlyCase{"coin_rush", 4, 7},
                                            BotsOnlyCase{"dungeon_royale", 4, 7}, BotsOnlyCase{"grab_time", 4, 7},
                                            BotsOnlyCase{"base_busters", 4, 7},
                                            BotsOnlyCase{"quick_and_dirty", 4, 7},
                                            BotsOnlyCase{"practice", 4, 7},
-                                           BotsOnlyCase{"territory_control", 4, 7, true, TerritoryControlSettingsRow}),
+                                           BotsOnlyCase{"territory_control", 4, 7, true, TerritoryControlSettingsRow},
+                                           BotsOnlyCase{"rooftop_madness", 4, 7}, BotsOnlyCase{"teleport_royale", 4, 7},
+                                           BotsOnlyCase{"generated_royale", 4, 7}),
                          [](const auto& info) { return std::string(info.param.MatchType); });
 
 }  // namespace

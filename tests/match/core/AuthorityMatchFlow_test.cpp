@@ -4,8 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <vector>
+
 #include "match/core/PlayerFlows.h"
 #include "match/core/processors/RoyaleProcessors.h"
+#include "match/core/processors/TeamObjectiveProcessors.h"
 #include "match/core/teams/MatchTeamsManager.h"
 #include "tests/match/core/AuthorityMatchFixture.h"
 
@@ -23,7 +27,8 @@ public:
     void AuthoritySendLayoutToPlayer(Engine::Net::Connection& c) override { ++layoutsSent[c.Id()]; }
     void AuthorityGeneratePickups() override { ++generated; }
     void CollectAllCurrencyPickupsByPlayer(IPlayer*) override {}
-    void AuthorityCreateMultiplePickups(int, int, const glm::vec3&, int) override {}
+    static inline std::vector<glm::vec3> created;
+    void AuthorityCreateMultiplePickups(int, int, const glm::vec3& at, int) override { created.push_back(at); }
 };
 
 class AuthorityMatchFlowTest : public AuthorityMatchFixture {
@@ -32,6 +37,7 @@ protected:
         AuthorityMatchFixture::SetUp();
         CountingPickups::layoutsSent.clear();
         CountingPickups::generated = 0;
+        CountingPickups::created.clear();
         if (!Engine::SceneManager::HasTemplate("PickupsManager"))
             Engine::SceneManager::RegisterTemplate(
                 "PickupsManager", [](Engine::GameObject& o) { o.AddComponent<CountingPickups>(); });
@@ -331,6 +337,23 @@ TEST_F(AuthorityMatchFlowTest, TimeRunningOutWithOnePlayerLeftEndsByEachProcesso
         rt.StepFrames(25, 0.1);
         EXPECT_TRUE(Manager()->MatchEnded());
         EXPECT_TRUE(log.Contains(std::string("Running end match flow, reason: ") + reason));
+    }
+}
+
+// A destroyed buff wall's super-shot chargers land next to it (their distance was once drawn
+// over the whole float range and put them anywhere).
+TEST_F(AuthorityMatchFlowTest, BuffWallChargersLandNextToTheWall) {
+    StartMatch(Config("base_busters", 0, 4));
+    auto* processor = dynamic_cast<BaseBustersMatchTypeProcessor*>(Manager()->Processor());
+    ASSERT_NE(processor, nullptr);
+    const glm::vec3 wall(10.0f, 0.0f, -5.0f);
+    for (int wallsDestroyed = 0; wallsDestroyed < 20; ++wallsDestroyed) processor->CreateSupershotChargerPickup(wall);
+    ASSERT_FALSE(CountingPickups::created.empty());
+    for (const glm::vec3& at : CountingPickups::created) {
+        const float distance = std::hypot(at.x - wall.x, at.z - wall.z);
+        EXPECT_GE(distance, 0.1f - 1e-4f);
+        EXPECT_LE(distance, 0.5f + 1e-4f);
+        EXPECT_EQ(at.y, wall.y);
     }
 }
 
