@@ -24,7 +24,7 @@ SDL_Color ToSdl(const glm::vec4& c) { return {Channel(c.r), Channel(c.g), Channe
 // Whether a run of clears and triangles is worth splitting over the draw workers. A small
 // run (a few bars between two texts) costs less on the calling thread than waking the
 // workers, which on a busy machine can take longer than the filling.
-bool RunIsLarge(const std::vector<Command>& commands, const std::vector<Vertex>& verts, size_t begin, size_t end,
+bool RunIsLarge(const std::vector<Command>& commands, const VertexVector& verts, size_t begin, size_t end,
                 const PixelTarget& target) {
     constexpr double kLargeArea = 128.0 * 1024.0;  // pixels
     constexpr uint32_t kManyVertices = 3 * 1024;
