@@ -18,6 +18,10 @@ struct SDL_Texture;
 struct SDL_Surface;
 
 namespace Engine::Draw {
+struct PixelTarget;
+}
+
+namespace Engine::Draw {
 
 class FontLibrary;
 
@@ -42,6 +46,8 @@ private:
     };
     void DrawText(const Command& c, int height);
     void ApplyClip(const std::optional<Rect>& clip, int height);
+    // Fills the clears and triangles of commands [begin, end) in bands of rows on the workers.
+    void FillInBands(const PixelTarget& target, const DrawList& list, size_t begin, size_t end);
     // The window surface to fill directly, when the renderer draws into it.
     SDL_Surface* DirectSurface() const;
 
@@ -52,6 +58,8 @@ private:
     std::map<std::pair<std::string, int>, CachedText> _texts;
     uint64_t _frame = 0;
     std::vector<uint8_t> _scratch;  // SDL_Vertex array of a batch
+    // Per piece of a large triangle command, per band of rows: the triangles reaching the band.
+    std::vector<std::vector<std::vector<uint32_t>>> _bins;
 };
 
 }  // namespace Engine::Draw
