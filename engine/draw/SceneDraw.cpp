@@ -373,6 +373,40 @@ uint64_t BackToFrontKey(float depth, uint32_t index) {
     return (uint64_t(~bits) << 32) | index;
 }
 
+// An item's place back to front, and the item.
+using Keyed = std::pair<uint64_t, const Item*>;
+
+// Merges the sorted `runs[0, count)` pairwise, the pairs of a round on the workers; returns
+// the vector (of `runs` or `other`) that holds the whole. Equal keys keep the runs' order.
+std::vector<Keyed>& MergeRuns(std::vector<std::vector<Keyed>>& runs, size_t count, std::vector<std::vector<Keyed>>& other) {
+    if (count == 0) {
+        if (runs.empty()) runs.resize(1);
+        runs[0].clear();
+        return runs[0];
+    }
+    std::vector<std::vector<Keyed>>* from = &runs;
+    std::vector<std::vector<Keyed>>* to = &other;
+    while (count > 1) {
+        const size_t next = (count + 1) / 2;
+        if (to->size() < next) to->resize(next);
+        Workers::Run(next, [&](size_t i) {
+            std::vector<Keyed>& out = (*to)[i];
+            const std::vector<Keyed>& a = (*from)[2 * i];
+            if (2 * i + 1 == count) {
+                out.assign(a.begin(), a.end());
+                return;
+            }
+            const std::vector<Keyed>& b = (*from)[2 * i + 1];
+            out.resize(a.size() + b.size());
+            std::merge(a.begin(), a.end(), b.begin(), b.end(), out.begin(),
+                       [](const Keyed& x, const Keyed& y) { return x.first < y.first; });
+        });
+        std::swap(from, to);
+        count = next;
+    }
+    return (*from)[0];
+}
+
 // Draws the camera's items in `order` (back to front) into the list, on the workers for many.
 // Each part writes its own buffer; the list then takes the parts in order.
 template <class Order>
@@ -484,8 +518,9 @@ SceneStats DrawCached(DrawList& list, const std::vector<Camera*>& cameras, Detai
     std::vector<uint32_t>& visible = visibleOfThread;  // chunks a camera sees
     std::vector<std::vector<uint32_t>>& drawnOf = drawnOfThread;
     std::vector<uint32_t>& drawn = drawnOfFrame;  // every camera's, for the flags
-    thread_local std::vector<std::pair<uint64_t, const Item*>> keyedOfThread;
-    auto& keyed = keyedOfThread;
+    thread_local std::vector<std::vector<Keyed>> keyedOfThread, mergeOfThread;
+    std::vector<std::vector<Keyed>>& keyedOf = keyedOfThread;  // per part, sorted
+    std::vector<std::vector<Keyed>>& mergeOf = mergeOfThread;  // the merge's other side
     drawn.clear();
     const auto& chunks = cache.Chunks();
     for (size_t ci = 0; ci < cameras.size(); ++ci) {
@@ -516,6 +551,7 @@ SceneStats DrawCached(DrawList& list, const std::vector<Camera*>& cameras, Detai
         auto& itemsOf = scratch.itemsOf;
         Scratch::Parts(itemsOf, parts);
         Scratch::Parts(drawnOf, parts);
+        if (keyedOf.size() < parts) keyedOf.resize(parts);
         Workers::Run(parts, [&](size_t part) {
             size_t begin, end;
             PartRange(visible.size(), parts, part, begin, end);
@@ -530,15 +566,21 @@ SceneStats DrawCached(DrawList& list, const std::vector<Camera*>& cameras, Detai
                     if (it.color.a <= 0.0f) continue;
                     out.push_back(it);
                 }
+            // Back to front; equal depths in the renderers' order (as the stable sort of the
+            // walk). Each part sorts its own; the sorted parts are merged below.
+            std::vector<Keyed>& run = keyedOf[part];
+            run.clear();
+            run.reserve(out.size());
+            for (const Item& x : out) run.emplace_back(BackToFrontKey(x.depth, x.index), &x);
+            std::sort(run.begin(), run.end(), [](const Keyed& a, const Keyed& b) { return a.first < b.first; });
         });
-        keyed.clear();
         for (size_t part = 0; part < parts; ++part) {
             cam.drawn += int(drawnOf[part].size());
             drawn.insert(drawn.end(), drawnOf[part].begin(), drawnOf[part].end());
-            for (const Item& it : itemsOf[part]) keyed.emplace_back(BackToFrontKey(it.depth, it.index), &it);
         }
-        // Back to front; equal depths in the renderers' order (as the stable sort of the walk).
-        std::sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        // The keys are unique (a renderer's index is in each), so the merge gives the one order
+        // a sort of all of them gives.
+        std::vector<Keyed>& keyed = MergeRuns(keyedOf, parts, mergeOf);
         const size_t before = list.Vertices().size();
         DrawItems(list, v, keyed, scratch, cam);
         if (keep) {
