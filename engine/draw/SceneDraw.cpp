@@ -422,7 +422,11 @@ void DrawItems(DrawList& list, const View& v, const Order& order, Scratch& scrat
         for (size_t i = begin; i < end; ++i) {
             const Item& it = *order[i].second;
             const size_t need = used + MaxVertices(*it.mesh);
-            if (need > out.vertices.size()) out.vertices.resize(std::max(need, 2 * out.vertices.size()));
+            if (need > out.vertices.size()) {
+                const size_t grown = std::max(need, 2 * out.vertices.size());
+                out.vertices.resize(used);  // only written vertices are moved
+                out.vertices.resize(grown);
+            }
             const size_t n = DrawItem(out.vertices.data() + used, v, it);
             if (n) out.opaque = out.opaque && it.color.a >= 1.0f;
             used += n;
