@@ -18,12 +18,9 @@ struct SDL_Texture;
 struct SDL_Surface;
 
 namespace Engine::Draw {
-struct PixelTarget;
-}
-
-namespace Engine::Draw {
 
 class FontLibrary;
+struct PixelTarget;
 
 class SdlBackend {
 public:
