@@ -420,6 +420,13 @@ void DrawItems(DrawList& list, const View& v, const Order& order, Scratch& scrat
         TriangleBuffer& out = trianglesOf[part];
         size_t used = 0;
         for (size_t i = begin; i < end; ++i) {
+            // Items are read in depth order, scattered over the parts' storage.
+            if (i + 4 < end) {
+                const char* ahead = reinterpret_cast<const char*>(order[i + 4].second);
+                __builtin_prefetch(ahead);
+                __builtin_prefetch(ahead + 64);
+                __builtin_prefetch(ahead + sizeof(Item) - 1);
+            }
             const Item& it = *order[i].second;
             const size_t need = used + MaxVertices(*it.mesh);
             if (need > out.vertices.size()) {
