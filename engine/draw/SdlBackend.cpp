@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
 #include <cstring>
 
 #include "engine/draw/Fonts.h"
@@ -111,62 +110,6 @@ void SdlBackend::DrawText(const Command& c, int height) {
     SDL_RenderCopy(_renderer, it->second.texture, nullptr, &dst);
 }
 
-void SdlBackend::FillInBands(const PixelTarget& target, const DrawList& list, size_t begin, size_t end) {
-    // Several bands a thread, taken in turn by whichever thread is free: the rows of the far
-    // ground hold many more triangles than the same number of rows near the camera.
-    const size_t threads = Workers::Count();
-    const int bandRows = std::max(8, (target.height + int(threads * 4) - 1) / int(threads * 4));
-    const size_t bands = size_t((target.height + bandRows - 1) / bandRows);
-    const auto& commands = list.Commands();
-    const Vertex* verts = list.Vertices().data();
-    // Large triangle commands are first sorted into the bands (in pieces on the workers), so
-    // that a band reads only the triangles that reach its rows.
-    constexpr uint32_t kBinnedVertices = 3 * 1024;
-    struct Piece {
-        size_t command;
-        uint32_t first, count;  // vertices, from the command's first
-    };
-    std::vector<Piece> pieces;
-    std::vector<size_t> firstPiece(end - begin, SIZE_MAX);
-    for (size_t k = begin; k < end; ++k) {
-        const Command& c = commands[k];
-        if (c.kind != CommandKind::Triangles || c.count < kBinnedVertices) continue;
-        firstPiece[k - begin] = pieces.size();
-        const size_t triangles = c.count / 3;
-        for (size_t p = 0; p < threads; ++p) {
-            size_t from, to;
-            PartRange(triangles, threads, p, from, to);
-            pieces.push_back({k, uint32_t(from * 3), uint32_t((to - from) * 3)});
-        }
-    }
-    if (_bins.size() < pieces.size()) _bins.resize(pieces.size());
-    for (size_t p = 0; p < pieces.size(); ++p) {
-        _bins[p].resize(bands);
-        for (auto& bin : _bins[p]) bin.clear();
-    }
-    Workers::Run(pieces.size(), [&](size_t p) {
-        const Piece& piece = pieces[p];
-        Rasterizer::BinTriangles(target.height, bandRows, verts + commands[piece.command].first + piece.first, piece.count,
-                                 piece.first, _bins[p].data(), bands);
-    });
-    Workers::Run(bands, [&](size_t band) {
-        const RowBand rows{int(band) * bandRows, std::min(target.height, int(band + 1) * bandRows)};
-        for (size_t k = begin; k < end; ++k) {
-            const Command& cmd = commands[k];
-            if (cmd.kind == CommandKind::Clear) {
-                Rasterizer::FillRect(target, cmd.clip, cmd.color, rows);
-            } else if (firstPiece[k - begin] == SIZE_MAX) {
-                Rasterizer::FillTriangles(target, verts + cmd.first, cmd.count, cmd.clip, cmd.opaque, rows);
-            } else {
-                for (size_t p = firstPiece[k - begin]; p < firstPiece[k - begin] + threads; ++p) {
-                    const std::vector<uint32_t>& bin = _bins[p][band];
-                    Rasterizer::FillTriangleSubset(target, verts + cmd.first, bin.data(), bin.size(), cmd.clip, cmd.opaque, rows);
-                }
-            }
-        }
-    });
-}
-
 void SdlBackend::Render(const DrawList& list) {
     ++_frame;
     const int height = list.Height();
@@ -196,7 +139,7 @@ void SdlBackend::Render(const DrawList& list) {
             size_t runEnd = ci;
             while (runEnd < commands.size() && commands[runEnd].kind != CommandKind::Text) ++runEnd;
             if (target.height >= 64 && Workers::Count() > 1 && RunIsLarge(commands, verts, ci, runEnd, target))
-                FillInBands(target, list, ci, runEnd);
+                _bands.Fill(target, list, ci, runEnd);
             else
                 for (size_t k = ci; k < runEnd; ++k) {
                     const Command& cmd = commands[k];
