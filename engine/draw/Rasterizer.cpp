@@ -104,15 +104,24 @@ inline void FillOne(const PixelTarget& target, const Bounds2& b, float h, float 
     const float midY = p[1].y;
     const float upperSlope = p[1].y > p[0].y ? (p[1].x - p[0].x) / (p[1].y - p[0].y) : 0.0f;
     const float lowerSlope = p[2].y > p[1].y ? (p[2].x - p[1].x) / (p[2].y - p[1].y) : 0.0f;
-    for (int y = yStart; y < yEnd; ++y) {
-        const float yc = float(y) + 0.5f;
+    // Rows above the middle vertex, then the rest (the row loops need no test between edges).
+    auto row = [&](int y, float yc, float xb) {
         const float xa = p[0].x + (yc - p[0].y) * longSlope;
-        const float xb = yc < midY ? p[0].x + (yc - p[0].y) * upperSlope : p[1].x + (yc - p[1].y) * lowerSlope;
         const float left = std::min(xa, xb), right = std::max(xa, xb);
         // Columns whose centre lies in [left, right).
         const int x0 = std::max(b.x0, Ceil(left - 0.5f));
         const int x1 = std::min(b.x1, Ceil(right - 0.5f));
         paint.Row(target.pixels + size_t(y) * size_t(target.pitch), x0, x1);
+    };
+    int y = yStart;
+    for (; y < yEnd; ++y) {
+        const float yc = float(y) + 0.5f;
+        if (!(yc < midY)) break;
+        row(y, yc, p[0].x + (yc - p[0].y) * upperSlope);
+    }
+    for (; y < yEnd; ++y) {
+        const float yc = float(y) + 0.5f;
+        row(y, yc, p[1].x + (yc - p[1].y) * lowerSlope);
     }
 }
 
