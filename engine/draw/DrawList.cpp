@@ -1,6 +1,7 @@
 #include "engine/draw/DrawList.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace Engine::Draw {
 
@@ -28,6 +29,12 @@ void DrawList::AddTriangle(const Vertex& a, const Vertex& b, const Vertex& c) {
 void DrawList::AddTriangles(const Vertex* vertices, size_t count, bool opaque) {
     count -= count % 3;
     if (count == 0) return;
+    std::memcpy(static_cast<void*>(AppendTriangles(count, opaque)), vertices, count * sizeof(Vertex));
+}
+
+Vertex* DrawList::AppendTriangles(size_t count, bool opaque) {
+    count -= count % 3;
+    if (count == 0) return _vertices.data() + _vertices.size();
     // Triangles under the same clip join the run that is open.
     if (_commands.empty() || _commands.back().kind != CommandKind::Triangles || _commands.back().clip != _clip) {
         Command cmd;
@@ -39,7 +46,9 @@ void DrawList::AddTriangles(const Vertex* vertices, size_t count, bool opaque) {
     Command& cmd = _commands.back();
     cmd.opaque = cmd.opaque && opaque;
     cmd.count += uint32_t(count);
-    _vertices.insert(_vertices.end(), vertices, vertices + count);
+    const size_t at = _vertices.size();
+    _vertices.resize(at + count);
+    return _vertices.data() + at;
 }
 
 void DrawList::AddPolygon(const glm::vec2* points, int count, const glm::vec4& color) {

@@ -7,8 +7,11 @@
 // what is below by its alpha. Consecutive triangles under the same clip share one command.
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <new>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -21,6 +24,29 @@ struct Vertex {
     glm::vec2 position{0.0f};  // pixels from the lower-left corner
     glm::vec4 color{1.0f};
 };
+
+// An allocator whose growing leaves new elements as they are: a frame's vertex buffers are
+// resized by their full size and then written, and a first pass of default values over
+// megabytes of them would cost as much as the writing. Used only for plain data such as
+// Vertex (trivially copyable aggregates); other construction is the standard allocator's.
+template <class T>
+struct UninitializedAllocator : std::allocator<T> {
+    template <class U>
+    struct rebind {
+        using other = UninitializedAllocator<U>;
+    };
+    UninitializedAllocator() = default;
+    template <class U>
+    UninitializedAllocator(const UninitializedAllocator<U>&) noexcept {}
+    template <class U>
+    void construct(U*) noexcept {}
+    template <class U, class... Args>
+    void construct(U* p, Args&&... args) {
+        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
+};
+
+using VertexVector = std::vector<Vertex, UninitializedAllocator<Vertex>>;
 
 enum class CommandKind { Clear, Triangles, Text };
 
@@ -59,12 +85,15 @@ public:
     // The same as AddTriangle for each three of `count` vertices in turn; `opaque` says
     // every one of them has alpha 1.
     void AddTriangles(const Vertex* vertices, size_t count, bool opaque);
+    // Room for `count` vertices (a multiple of 3) at the end, as AddTriangles would take them,
+    // for the caller to write before the list is read; their values are undefined until then.
+    Vertex* AppendTriangles(size_t count, bool opaque);
     // A convex polygon as a fan from its first point, in one colour.
     void AddPolygon(const glm::vec2* points, int count, const glm::vec4& color);
     void AddText(std::string text, int fontSize, const glm::vec2& origin, const glm::vec2& size,
                  const glm::vec4& color);
 
-    const std::vector<Vertex>& Vertices() const { return _vertices; }
+    const VertexVector& Vertices() const { return _vertices; }
     const std::vector<Command>& Commands() const { return _commands; }
     int TriangleCount() const { return int(_vertices.size() / 3); }
 
@@ -77,7 +106,7 @@ private:
     int _width = 0;
     int _height = 0;
     std::optional<Rect> _clip;
-    std::vector<Vertex> _vertices;
+    VertexVector _vertices;
     std::vector<Command> _commands;
 };
 

@@ -78,6 +78,55 @@ void Rasterizer::FillRect(const PixelTarget& target, const std::optional<Rect>& 
     for (int y = std::max(b.y0, 0); y < b.y1; ++y) paint.Row(target.pixels + size_t(y) * size_t(target.pitch), b.x0, b.x1);
 }
 
+namespace {
+
+// One triangle (its three vertices at `v`) into the rows and columns of `b`; `bandTop` and
+// `bandBottom` are b's rows as heights from the bottom, with a row to spare.
+inline void FillOne(const PixelTarget& target, const Bounds2& b, float h, float bandTop, float bandBottom,
+                    const Vertex* v, bool opaque) {
+    const float y0 = v[0].position.y, y1 = v[1].position.y, y2 = v[2].position.y;
+    if ((y0 > bandTop && y1 > bandTop && y2 > bandTop) || (y0 < bandBottom && y1 < bandBottom && y2 < bandBottom))
+        return;
+    // Rows from the top.
+    glm::vec2 p[3] = {{v[0].position.x, h - y0}, {v[1].position.x, h - y1}, {v[2].position.x, h - y2}};
+    if (p[1].y < p[0].y) std::swap(p[0], p[1]);
+    if (p[2].y < p[1].y) std::swap(p[1], p[2]);
+    if (p[1].y < p[0].y) std::swap(p[0], p[1]);
+    // Rows whose centre lies in [top, bottom).
+    const int yStart = std::max(b.y0, Ceil(p[0].y - 0.5f));
+    const int yEnd = std::min(b.y1, Ceil(p[2].y - 0.5f));
+    if (yStart >= yEnd) return;
+    const float minX = std::min({p[0].x, p[1].x, p[2].x}), maxX = std::max({p[0].x, p[1].x, p[2].x});
+    if (maxX < float(b.x0) || minX > float(b.x1)) return;
+    const Paint paint(target, v[0].color, opaque);
+    const float longDy = p[2].y - p[0].y;
+    const float longSlope = (p[2].x - p[0].x) / longDy;
+    const float midY = p[1].y;
+    const float upperSlope = p[1].y > p[0].y ? (p[1].x - p[0].x) / (p[1].y - p[0].y) : 0.0f;
+    const float lowerSlope = p[2].y > p[1].y ? (p[2].x - p[1].x) / (p[2].y - p[1].y) : 0.0f;
+    // Rows above the middle vertex, then the rest (the row loops need no test between edges).
+    auto row = [&](int y, float yc, float xb) {
+        const float xa = p[0].x + (yc - p[0].y) * longSlope;
+        const float left = std::min(xa, xb), right = std::max(xa, xb);
+        // Columns whose centre lies in [left, right).
+        const int x0 = std::max(b.x0, Ceil(left - 0.5f));
+        const int x1 = std::min(b.x1, Ceil(right - 0.5f));
+        paint.Row(target.pixels + size_t(y) * size_t(target.pitch), x0, x1);
+    };
+    int y = yStart;
+    for (; y < yEnd; ++y) {
+        const float yc = float(y) + 0.5f;
+        if (!(yc < midY)) break;
+        row(y, yc, p[0].x + (yc - p[0].y) * upperSlope);
+    }
+    for (; y < yEnd; ++y) {
+        const float yc = float(y) + 0.5f;
+        row(y, yc, p[1].x + (yc - p[1].y) * lowerSlope);
+    }
+}
+
+}  // namespace
+
 void Rasterizer::FillTriangles(const PixelTarget& target, const Vertex* vertices, uint32_t count,
                                const std::optional<Rect>& clip, bool opaque, RowBand rows) {
     const Bounds2 b = ClipBounds(target, clip, rows);
@@ -86,39 +135,41 @@ void Rasterizer::FillTriangles(const PixelTarget& target, const Vertex* vertices
     // Rows from the top are h - y: a triangle wholly above or below the band (with a row
     // to spare for rounding) is passed over before any set-up.
     const float bandTop = h - float(b.y0) + 1.0f, bandBottom = h - float(b.y1) - 1.0f;
+    for (uint32_t i = 0; i + 2 < count; i += 3) FillOne(target, b, h, bandTop, bandBottom, vertices + i, opaque);
+}
+
+void Rasterizer::FillTriangleSubset(const PixelTarget& target, const Vertex* vertices, const uint32_t* starts,
+                                    size_t count, const std::optional<Rect>& clip, bool opaque, RowBand rows) {
+    const Bounds2 b = ClipBounds(target, clip, rows);
+    if (b.x0 >= b.x1 || b.y0 >= b.y1) return;
+    const float h = float(target.height);
+    const float bandTop = h - float(b.y0) + 1.0f, bandBottom = h - float(b.y1) - 1.0f;
+    for (size_t k = 0; k < count; ++k) {
+        if (k + 8 < count) __builtin_prefetch(vertices + starts[k + 8]);
+        FillOne(target, b, h, bandTop, bandBottom, vertices + starts[k], opaque);
+    }
+}
+
+void Rasterizer::BinTriangles(int height, int bandRows, const Vertex* vertices, uint32_t count, uint32_t base,
+                              std::vector<uint32_t>* bins, size_t bandCount) {
+    if (bandCount == 0) return;
+    const float h = float(height);
+    const int last = int(bandCount) - 1;
+    const int rowsPer = std::max(bandRows, 1);
     for (uint32_t i = 0; i + 2 < count; i += 3) {
         const float y0 = vertices[i].position.y, y1 = vertices[i + 1].position.y, y2 = vertices[i + 2].position.y;
-        if ((y0 > bandTop && y1 > bandTop && y2 > bandTop) || (y0 < bandBottom && y1 < bandBottom && y2 < bandBottom))
-            continue;
-        // Rows from the top.
-        glm::vec2 p[3] = {{vertices[i].position.x, h - vertices[i].position.y},
-                          {vertices[i + 1].position.x, h - vertices[i + 1].position.y},
-                          {vertices[i + 2].position.x, h - vertices[i + 2].position.y}};
-        if (p[1].y < p[0].y) std::swap(p[0], p[1]);
-        if (p[2].y < p[1].y) std::swap(p[1], p[2]);
-        if (p[1].y < p[0].y) std::swap(p[0], p[1]);
-        // Rows whose centre lies in [top, bottom).
-        const int yStart = std::max(b.y0, Ceil(p[0].y - 0.5f));
-        const int yEnd = std::min(b.y1, Ceil(p[2].y - 0.5f));
-        if (yStart >= yEnd) continue;
-        const float minX = std::min({p[0].x, p[1].x, p[2].x}), maxX = std::max({p[0].x, p[1].x, p[2].x});
-        if (maxX < float(b.x0) || minX > float(b.x1)) continue;
-        const Paint paint(target, vertices[i].color, opaque);
-        const float longDy = p[2].y - p[0].y;
-        const float longSlope = (p[2].x - p[0].x) / longDy;
-        const float midY = p[1].y;
-        const float upperSlope = p[1].y > p[0].y ? (p[1].x - p[0].x) / (p[1].y - p[0].y) : 0.0f;
-        const float lowerSlope = p[2].y > p[1].y ? (p[2].x - p[1].x) / (p[2].y - p[1].y) : 0.0f;
-        for (int y = yStart; y < yEnd; ++y) {
-            const float yc = float(y) + 0.5f;
-            const float xa = p[0].x + (yc - p[0].y) * longSlope;
-            const float xb = yc < midY ? p[0].x + (yc - p[0].y) * upperSlope : p[1].x + (yc - p[1].y) * lowerSlope;
-            const float left = std::min(xa, xb), right = std::max(xa, xb);
-            // Columns whose centre lies in [left, right).
-            const int x0 = std::max(b.x0, Ceil(left - 0.5f));
-            const int x1 = std::min(b.x1, Ceil(right - 0.5f));
-            paint.Row(target.pixels + size_t(y) * size_t(target.pitch), x0, x1);
+        const float lo = std::min({y0, y1, y2}), hi = std::max({y0, y1, y2});
+        int first = 0, end = last;
+        // Rows from the top, a row to spare either side; anything not a plain number (NaN)
+        // goes to every band, where the fill treats it as a single pass would.
+        if (lo == lo && hi == hi) {
+            const float top = std::clamp(h - hi - 1.0f, -1.0f, h + 1.0f);
+            const float bottom = std::clamp(h - lo + 1.0f, -1.0f, h + 1.0f);
+            if (bottom < 0.0f || top >= h) continue;
+            first = std::clamp(int(top) / rowsPer, 0, last);
+            end = std::clamp(int(bottom) / rowsPer, 0, last);
         }
+        for (int band = first; band <= end; ++band) bins[band].push_back(base + i);
     }
 }
 

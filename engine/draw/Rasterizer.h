@@ -6,6 +6,7 @@
 #include <climits>
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "engine/camera/Rect.h"
 #include "engine/draw/DrawList.h"
@@ -35,6 +36,17 @@ public:
     // triangle in its first vertex's colour) under `clip` (pixels from the lower-left).
     static void FillTriangles(const PixelTarget& target, const Vertex* vertices, uint32_t count,
                               const std::optional<Rect>& clip, bool opaque, RowBand rows = {});
+    // The same for only the triangles whose first vertex is at the offsets `starts` (in
+    // that order): with the offsets BinTriangles gave a band, the band's rows get what
+    // FillTriangles over every triangle gives them.
+    static void FillTriangleSubset(const PixelTarget& target, const Vertex* vertices, const uint32_t* starts,
+                                   size_t count, const std::optional<Rect>& clip, bool opaque, RowBand rows);
+    // Sorts `count` vertices' triangles into bands of `bandRows` rows from the top of a
+    // target `height` rows high: `bins[b]` gets (appended, in order) the offset of every
+    // triangle that may cover a pixel centre in rows [b × bandRows, (b + 1) × bandRows),
+    // `bins` having a vector for each band. `base` is added to each offset.
+    static void BinTriangles(int height, int bandRows, const Vertex* vertices, uint32_t count, uint32_t base,
+                             std::vector<uint32_t>* bins, size_t bandCount);
     static void FillRect(const PixelTarget& target, const std::optional<Rect>& clip, const glm::vec4& color,
                          RowBand rows = {});
 };

@@ -170,17 +170,11 @@ inline void Prefetch(const std::vector<Renderer*>& all, size_t i, size_t end) {
 
 // Triangles of one part of the items, appended to the list in part order afterwards.
 struct TriangleBuffer {
-    std::vector<Vertex> vertices;
+    VertexVector vertices;
     bool opaque = true;
     void clear() {
         vertices.clear();
         opaque = true;
-    }
-    void AddTriangle(const Vertex& a, const Vertex& b, const Vertex& c) {
-        opaque = opaque && a.color.a >= 1.0f && b.color.a >= 1.0f && c.color.a >= 1.0f;
-        vertices.push_back(a);
-        vertices.push_back(b);
-        vertices.push_back(c);
     }
 };
 
@@ -192,18 +186,32 @@ size_t PartsFor(size_t n) {
     return std::min(n / kMinPerPart, Workers::Count() * 4);
 }
 
-template <class Sink>
-void DrawItem(Sink& list, const View& v, const Item& it) {
+// The most vertices DrawItem writes for a mesh: a face the near plane cuts gives two triangles.
+inline size_t MaxVertices(const Mesh& mesh) { return 2 * mesh.PositionIndices().size(); }
+
+// Writes the item's triangles at `out`, which has room for MaxVertices of its mesh, and
+// returns the number of vertices written.
+size_t DrawItem(Vertex* out, const View& v, const Item& it) {
     const auto& positions = it.mesh->Positions();
     const auto& corners = it.mesh->PositionIndices();
     // Mirroring transforms turn the winding inside out.
     const glm::mat3 linear(it.modelView);
     const glm::vec3 offset(it.modelView[3]);
     const bool mirrored = glm::determinant(linear) < 0.0f;
-    thread_local std::vector<glm::vec3> cam;
-    thread_local std::vector<glm::vec2> screen;
-    cam.resize(positions.size());
-    screen.resize(positions.size());
+    // Small meshes (boxes, quads, the usual case) keep their corners on the stack.
+    constexpr size_t kSmall = 32;
+    glm::vec3 camSmall[kSmall];
+    glm::vec2 screenSmall[kSmall];
+    glm::vec3* cam = camSmall;
+    glm::vec2* screen = screenSmall;
+    if (positions.size() > kSmall) {
+        thread_local std::vector<glm::vec3> camLarge;
+        thread_local std::vector<glm::vec2> screenLarge;
+        camLarge.resize(positions.size());
+        screenLarge.resize(positions.size());
+        cam = camLarge.data();
+        screen = screenLarge.data();
+    }
     bool allInFront = true;
     for (size_t i = 0; i < positions.size(); ++i) {
         cam[i] = linear * positions[i] + offset;
@@ -212,6 +220,7 @@ void DrawItem(Sink& list, const View& v, const Item& it) {
     if (allInFront)
         for (size_t i = 0; i < positions.size(); ++i) screen[i] = v.Project(cam[i]);
     const glm::vec3 base(it.color);
+    Vertex* const start = out;
     for (size_t t = 0; t + 2 < corners.size(); t += 3) {
         const uint32_t i0 = corners[t], i1 = corners[t + 1], i2 = corners[t + 2];
         glm::vec3 p[3] = {cam[i0], cam[i1], cam[i2]};
@@ -230,7 +239,10 @@ void DrawItem(Sink& list, const View& v, const Item& it) {
         if (it.tint.a > 0.0f) rgb = glm::mix(rgb, glm::vec3(it.tint), it.tint.a);
         const glm::vec4 color(glm::clamp(rgb, glm::vec3(0.0f), glm::vec3(1.0f)), it.color.a);
         if (allInFront) {
-            list.AddTriangle({screen[i0], color}, {screen[i1], color}, {screen[i2], color});
+            out[0] = Vertex{screen[i0], color};
+            out[1] = Vertex{screen[i1], color};
+            out[2] = Vertex{screen[i2], color};
+            out += 3;
             continue;
         }
         glm::vec3 clipped[4];
@@ -245,10 +257,14 @@ void DrawItem(Sink& list, const View& v, const Item& it) {
         glm::vec2 prev = v.Project(poly[1]);
         for (int i = 2; i < count; ++i) {
             const glm::vec2 s = v.Project(poly[i]);
-            list.AddTriangle({s0, color}, {prev, color}, {s, color});
+            out[0] = Vertex{s0, color};
+            out[1] = Vertex{prev, color};
+            out[2] = Vertex{s, color};
+            out += 3;
             prev = s;
         }
     }
+    return size_t(out - start);
 }
 
 // Per-part outputs of the frame. Kept from frame to frame (cleared, not freed): a large
@@ -357,30 +373,89 @@ uint64_t BackToFrontKey(float depth, uint32_t index) {
     return (uint64_t(~bits) << 32) | index;
 }
 
+// An item's place back to front, and the item.
+using Keyed = std::pair<uint64_t, const Item*>;
+
+// Merges the sorted `runs[0, count)` pairwise, the pairs of a round on the workers; returns
+// the vector (of `runs` or `other`) that holds the whole. Equal keys keep the runs' order.
+std::vector<Keyed>& MergeRuns(std::vector<std::vector<Keyed>>& runs, size_t count, std::vector<std::vector<Keyed>>& other) {
+    if (count == 0) {
+        if (runs.empty()) runs.resize(1);
+        runs[0].clear();
+        return runs[0];
+    }
+    std::vector<std::vector<Keyed>>* from = &runs;
+    std::vector<std::vector<Keyed>>* to = &other;
+    while (count > 1) {
+        const size_t next = (count + 1) / 2;
+        if (to->size() < next) to->resize(next);
+        Workers::Run(next, [&](size_t i) {
+            std::vector<Keyed>& out = (*to)[i];
+            const std::vector<Keyed>& a = (*from)[2 * i];
+            if (2 * i + 1 == count) {
+                out.assign(a.begin(), a.end());
+                return;
+            }
+            const std::vector<Keyed>& b = (*from)[2 * i + 1];
+            out.resize(a.size() + b.size());
+            std::merge(a.begin(), a.end(), b.begin(), b.end(), out.begin(),
+                       [](const Keyed& x, const Keyed& y) { return x.first < y.first; });
+        });
+        std::swap(from, to);
+        count = next;
+    }
+    return (*from)[0];
+}
+
 // Draws the camera's items in `order` (back to front) into the list, on the workers for many.
+// Each part writes its own buffer; the list then takes the parts in order.
 template <class Order>
 void DrawItems(DrawList& list, const View& v, const Order& order, Scratch& scratch, SceneStats& stats) {
     const size_t drawParts = PartsFor(order.size());
-    if (drawParts == 1) {
-        const size_t before = list.Vertices().size();
-        for (const auto& entry : order) DrawItem(list, v, *entry.second);
-        stats.triangles += int((list.Vertices().size() - before) / 3);
-        return;
-    }
     auto& trianglesOf = scratch.trianglesOf;
     Scratch::Parts(trianglesOf, drawParts);
     Workers::Run(drawParts, [&](size_t part) {
         size_t begin, end;
         PartRange(order.size(), drawParts, part, begin, end);
         TriangleBuffer& out = trianglesOf[part];
-        out.vertices.reserve((end - begin) * 18);
-        for (size_t i = begin; i < end; ++i) DrawItem(out, v, *order[i].second);
+        size_t used = 0;
+        for (size_t i = begin; i < end; ++i) {
+            // Items are read in depth order, scattered over the parts' storage.
+            if (i + 4 < end) {
+                const char* ahead = reinterpret_cast<const char*>(order[i + 4].second);
+                __builtin_prefetch(ahead);
+                __builtin_prefetch(ahead + 64);
+                __builtin_prefetch(ahead + sizeof(Item) - 1);
+            }
+            const Item& it = *order[i].second;
+            const size_t need = used + MaxVertices(*it.mesh);
+            if (need > out.vertices.size()) {
+                const size_t grown = std::max(need, 2 * out.vertices.size());
+                out.vertices.resize(used);  // only written vertices are moved
+                out.vertices.resize(grown);
+            }
+            const size_t n = DrawItem(out.vertices.data() + used, v, it);
+            if (n) out.opaque = out.opaque && it.color.a >= 1.0f;
+            used += n;
+        }
+        out.vertices.resize(used);
     });
+    size_t total = 0;
+    bool opaque = true;
     for (size_t part = 0; part < drawParts; ++part) {
-        const TriangleBuffer& b = trianglesOf[part];
-        list.AddTriangles(b.vertices.data(), b.vertices.size(), b.opaque);
-        stats.triangles += int(b.vertices.size() / 3);
+        total += trianglesOf[part].vertices.size();
+        opaque = opaque && trianglesOf[part].opaque;
     }
+    if (total == 0) return;
+    Vertex* const dst = list.AppendTriangles(total, opaque);
+    stats.triangles += int(total / 3);
+    // Megabytes for a large scene: copied in the same parts.
+    Workers::Run(drawParts, [&](size_t part) {
+        size_t at = 0;
+        for (size_t k = 0; k < part; ++k) at += trianglesOf[k].vertices.size();
+        const VertexVector& b = trianglesOf[part].vertices;
+        if (!b.empty()) std::memcpy(static_cast<void*>(dst + at), b.data(), b.size() * sizeof(Vertex));
+    });
 }
 
 // The last frames drawn through the cache: when a frame's views and the cache's epoch are
@@ -454,8 +529,9 @@ SceneStats DrawCached(DrawList& list, const std::vector<Camera*>& cameras, Detai
     std::vector<uint32_t>& visible = visibleOfThread;  // chunks a camera sees
     std::vector<std::vector<uint32_t>>& drawnOf = drawnOfThread;
     std::vector<uint32_t>& drawn = drawnOfFrame;  // every camera's, for the flags
-    thread_local std::vector<std::pair<uint64_t, const Item*>> keyedOfThread;
-    auto& keyed = keyedOfThread;
+    thread_local std::vector<std::vector<Keyed>> keyedOfThread, mergeOfThread;
+    std::vector<std::vector<Keyed>>& keyedOf = keyedOfThread;  // per part, sorted
+    std::vector<std::vector<Keyed>>& mergeOf = mergeOfThread;  // the merge's other side
     drawn.clear();
     const auto& chunks = cache.Chunks();
     for (size_t ci = 0; ci < cameras.size(); ++ci) {
@@ -486,6 +562,7 @@ SceneStats DrawCached(DrawList& list, const std::vector<Camera*>& cameras, Detai
         auto& itemsOf = scratch.itemsOf;
         Scratch::Parts(itemsOf, parts);
         Scratch::Parts(drawnOf, parts);
+        if (keyedOf.size() < parts) keyedOf.resize(parts);
         Workers::Run(parts, [&](size_t part) {
             size_t begin, end;
             PartRange(visible.size(), parts, part, begin, end);
@@ -500,15 +577,21 @@ SceneStats DrawCached(DrawList& list, const std::vector<Camera*>& cameras, Detai
                     if (it.color.a <= 0.0f) continue;
                     out.push_back(it);
                 }
+            // Back to front; equal depths in the renderers' order (as the stable sort of the
+            // walk). Each part sorts its own; the sorted parts are merged below.
+            std::vector<Keyed>& run = keyedOf[part];
+            run.clear();
+            run.reserve(out.size());
+            for (const Item& x : out) run.emplace_back(BackToFrontKey(x.depth, x.index), &x);
+            std::sort(run.begin(), run.end(), [](const Keyed& a, const Keyed& b) { return a.first < b.first; });
         });
-        keyed.clear();
         for (size_t part = 0; part < parts; ++part) {
             cam.drawn += int(drawnOf[part].size());
             drawn.insert(drawn.end(), drawnOf[part].begin(), drawnOf[part].end());
-            for (const Item& it : itemsOf[part]) keyed.emplace_back(BackToFrontKey(it.depth, it.index), &it);
         }
-        // Back to front; equal depths in the renderers' order (as the stable sort of the walk).
-        std::sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        // The keys are unique (a renderer's index is in each), so the merge gives the one order
+        // a sort of all of them gives.
+        std::vector<Keyed>& keyed = MergeRuns(keyedOf, parts, mergeOf);
         const size_t before = list.Vertices().size();
         DrawItems(list, v, keyed, scratch, cam);
         if (keep) {

@@ -24,7 +24,7 @@ SDL_Color ToSdl(const glm::vec4& c) { return {Channel(c.r), Channel(c.g), Channe
 // Whether a run of clears and triangles is worth splitting over the draw workers. A small
 // run (a few bars between two texts) costs less on the calling thread than waking the
 // workers, which on a busy machine can take longer than the filling.
-bool RunIsLarge(const std::vector<Command>& commands, const std::vector<Vertex>& verts, size_t begin, size_t end,
+bool RunIsLarge(const std::vector<Command>& commands, const VertexVector& verts, size_t begin, size_t end,
                 const PixelTarget& target) {
     constexpr double kLargeArea = 128.0 * 1024.0;  // pixels
     constexpr uint32_t kManyVertices = 3 * 1024;
@@ -138,17 +138,14 @@ void SdlBackend::Render(const DrawList& list) {
             // what one pass would give it.
             size_t runEnd = ci;
             while (runEnd < commands.size() && commands[runEnd].kind != CommandKind::Text) ++runEnd;
-            const size_t bands = target.height >= 64 && RunIsLarge(commands, verts, ci, runEnd, target) ? Workers::Count() : 1;
-            Workers::Run(bands, [&](size_t band) {
-                size_t begin, end;
-                PartRange(size_t(target.height), bands, band, begin, end);
-                const RowBand rows{int(begin), int(end)};
+            if (target.height >= 64 && Workers::Count() > 1 && RunIsLarge(commands, verts, ci, runEnd, target))
+                _bands.Fill(target, list, ci, runEnd);
+            else
                 for (size_t k = ci; k < runEnd; ++k) {
                     const Command& cmd = commands[k];
-                    if (cmd.kind == CommandKind::Clear) Rasterizer::FillRect(target, cmd.clip, cmd.color, rows);
-                    else Rasterizer::FillTriangles(target, verts.data() + cmd.first, cmd.count, cmd.clip, cmd.opaque, rows);
+                    if (cmd.kind == CommandKind::Clear) Rasterizer::FillRect(target, cmd.clip, cmd.color);
+                    else Rasterizer::FillTriangles(target, verts.data() + cmd.first, cmd.count, cmd.clip, cmd.opaque);
                 }
-            });
             ci = runEnd - 1;
             continue;
         }

@@ -1,7 +1,8 @@
 #pragma once
 // Rasterises draw lists on an SDL renderer. On the software renderer of a window, clears
 // and triangles are filled straight into the window's surface (Rasterizer: many small
-// triangles cost far less than through the renderer); on other renderers they go through
+// triangles cost far less than through the renderer; large runs in bands of rows on the
+// draw workers, BandedFill); on other renderers they go through
 // SDL_RenderGeometry (opaque batches without blending). Clips are SDL clip rectangles; text
 // runs are textures rendered once per (text, size) and tinted per draw, dropped when unused
 // for a while.
@@ -11,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/draw/BandedFill.h"
 #include "engine/draw/DrawList.h"
 
 struct SDL_Renderer;
@@ -52,6 +54,7 @@ private:
     std::map<std::pair<std::string, int>, CachedText> _texts;
     uint64_t _frame = 0;
     std::vector<uint8_t> _scratch;  // SDL_Vertex array of a batch
+    BandedFill _bands;  // large runs of clears and triangles
 };
 
 }  // namespace Engine::Draw
