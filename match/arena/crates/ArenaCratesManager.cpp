@@ -1,10 +1,14 @@
 #include "match/arena/crates/ArenaCratesManager.h"
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 
+#include <glm/geometric.hpp>
+
 #include "engine/core/Handle.h"
 #include "engine/core/Log.h"
+#include "engine/core/Object.h"
 #include "engine/netcode/NetworkLayer.h"
 #include "match/arena/ArenaHosts.h"
 #include "match/arena/ArenaNetLinks.h"
@@ -63,6 +67,12 @@ void ArenaCratesManager::EnsureHalves() {
 
 void ArenaCratesManager::CreateClientHalf() {
     _clientLogic = std::make_unique<ArenaCratesManagerClientLogic>();
+    if (MatchService::EnvironmentIsClientOnly()) {
+        _clientLogic->CrateShown = [this](const ClientArenaCrate& crate) {
+            AddAuthorityCrateForClientAutoaimCalculations(crate.Id, crate.Position);
+        };
+        _clientLogic->CrateGone = [this](int id) { RemoveAimingCopy(id); };
+    }
     MatchService::ClientRegisterForBasicAssetsLoaded([handle = Engine::Handle<ArenaCratesManager>(this)] {
         if (auto* manager = handle.Get(); manager && manager->_clientLogic) manager->_clientLogic->CreatePendingCrates();
     });
@@ -103,7 +113,49 @@ void ArenaCratesManager::AuthoritySetPlayersSurfaceLayerMask() {
 void ArenaCratesManager::GetArenaCratesInRange(glm::vec3 position, float maxDistance, bool forceFiringLOS,
                                                std::vector<IAuthorityArenaCrate*>& out) const {
     out.clear();
-    if (_authorityLogic) _authorityLogic->GetArenaCratesInRange(position, maxDistance, forceFiringLOS, out);
+    if (_authorityLogic) {
+        _authorityLogic->GetArenaCratesInRange(position, maxDistance, forceFiringLOS, out);
+        return;
+    }
+    // The aiming copies hold only their ids: what the client half shows decides (nearest first,
+    // as on the authority; line of sight is the target searches' own test).
+    for (const auto& handle : _aimingCopies) {
+        AuthorityArenaCrate* copy = handle.Get();
+        if (!copy || !_clientLogic) continue;
+        const ClientArenaCrate* shown = _clientLogic->GetCrateById(copy->Id());
+        if (shown && shown->IsVisible && glm::distance(copy->Position(), position) <= maxDistance) out.push_back(copy);
+    }
+    std::stable_sort(out.begin(), out.end(), [&](IAuthorityArenaCrate* a, IAuthorityArenaCrate* b) {
+        return glm::distance(a->WeightPosition(), position) < glm::distance(b->WeightPosition(), position);
+    });
+}
+
+void ArenaCratesManager::AddAuthorityCrateForClientAutoaimCalculations(int id, const glm::vec3& position) {
+    Engine::GameObject* object = Engine::GameObject::Create("AuthorityArenaCrate");
+    object->GetTransform().SetPosition(position);
+    AuthorityArenaCrate::AddBody(*object);
+    auto* copy = object->AddComponent<AuthorityArenaCrate>();
+    copy->InitializeAimingCopy(id);
+    _aimingCopies.emplace_back(copy);
+}
+
+void ArenaCratesManager::RemoveAimingCopy(int id) {
+    const auto it = std::find_if(_aimingCopies.begin(), _aimingCopies.end(), [id](const auto& handle) {
+        const AuthorityArenaCrate* copy = handle.Get();
+        return copy && copy->Id() == id;
+    });
+    if (it == _aimingCopies.end()) {
+        Engine::Log::Error("[Crates] Crate was not found in list");
+        return;
+    }
+    if (AuthorityArenaCrate* copy = it->Get()) Engine::Destroy(&copy->GetGameObject());
+    _aimingCopies.erase(it);
+}
+
+void ArenaCratesManager::OnDestroy() {
+    for (const auto& handle : _aimingCopies)
+        if (AuthorityArenaCrate* copy = handle.Get()) Engine::Destroy(&copy->GetGameObject());
+    _aimingCopies.clear();
 }
 
 void ArenaCratesManager::GetCratesBehindLockedDoors(std::vector<IAuthorityArenaCrate*>& out) const {

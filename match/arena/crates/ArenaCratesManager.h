@@ -8,6 +8,7 @@
 
 #include "contracts/arena/ArenaForBots.h"
 #include "contracts/arena/IArenaManagers.h"
+#include "engine/core/Handle.h"
 #include "engine/core/Object.h"
 #include "match/arena/ManagerHalves.h"
 #include "match/arena/crates/ArenaCratesManagerAuthorityLogic.h"
@@ -53,6 +54,14 @@ public:
     void GetCratesBehindLockedDoors(std::vector<IAuthorityArenaCrate*>& out) const override;
     float CratesGreatestDistanceFromCenter() const override;
 
+    // ---- a client connected to a remote server: a bare aiming copy of each crate shown (its
+    // id and its body on the crates layer), so that the client's own crate searches (auto-aim)
+    // find the crates; the searches take visibility from the client half.
+    void AddAuthorityCrateForClientAutoaimCalculations(int id, const glm::vec3& position);
+    // Destroys the copy; an id without one logs "Crate was not found in list".
+    void RemoveAimingCopy(int id);
+    size_t AimingCopyCount() const { return _aimingCopies.size(); }
+
     // ---- local play entry points; each throws outside local play
     void LocalPlayCreateSingleCrate(const ArenaCratesManagerClientLogic::ClientCreationData& data);
     void LocalPlayCrateHpUpdate(int id, int hp);
@@ -60,6 +69,7 @@ public:
     void LocalPlayCrateVisibilityUpdate(int id, bool isVisible);
 
     void Start() override;
+    void OnDestroy() override;
 
 private:
     class LocalLink;
@@ -72,6 +82,7 @@ private:
     std::unique_ptr<ICratesClientLink> _link;
     std::unique_ptr<ArenaCratesManagerAuthorityLogic> _authorityLogic;
     std::unique_ptr<ArenaCratesManagerClientLogic> _clientLogic;
+    std::vector<Engine::Handle<AuthorityArenaCrate>> _aimingCopies;  // in creation order
 };
 
 }  // namespace Ruvo::Match

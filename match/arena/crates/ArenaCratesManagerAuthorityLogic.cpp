@@ -9,8 +9,6 @@
 #include "contracts/bots/BotContracts.h"
 #include "contracts/players/IBotPlayer.h"
 #include "engine/core/Log.h"
-#include "engine/physics/Collider.h"
-#include "match/arena/layout/ArenaLayoutData.h"
 #include "match/arena/crates/AuthorityGoldenArenaCratesManager.h"
 #include "match/arena/crates/CrateLimits.h"
 #include "match/core/AuthorityMatchPlayerManager.h"
@@ -74,12 +72,7 @@ AuthorityArenaCrate* ArenaCratesManagerAuthorityLogic::CreateSingleCrate(const g
     }
     Engine::GameObject* object = Engine::GameObject::Create("AuthorityArenaCrate");
     object->GetTransform().SetPosition(position);
-    // The crate's body on the crates layer: shots find the crate through it (without one no
-    // shot ever hits a crate), and it blocks walking like the crate's model does.
-    auto* body = object->AddComponent<Engine::Physics::BoxCollider>();
-    body->SetLayer(Layout::ArenaLayers::Crates);
-    body->SetSize(CrateBodySize);
-    body->SetStatic(true);
+    AuthorityArenaCrate::AddBody(*object);
     auto* crate = object->AddComponent<AuthorityArenaCrate>();
     crate->SetContainingRoom(room);
     crate->Initialize(_nextCrateId++, *data, HpFor(type));

@@ -7,8 +7,6 @@
 #include <memory>
 #include <vector>
 
-#include <glm/vec3.hpp>
-
 #include "contracts/arena/ArenaForBots.h"
 #include "match/arena/crates/AuthorityArenaCrate.h"
 #include "match/arena/crates/CratesPorts.h"
@@ -19,9 +17,6 @@ class ArenaCratesManagerAuthorityLogic : public IArenaCratesManagerAuthorityLogi
 public:
     static constexpr int GOLDEN_CRATES_CREATION_TRIES_MULTIPLIER = 10;
     static constexpr float GOLDEN_CRATES_MIN_DISTANCE_FROM_WALLS = 2.0f;
-    // The authority crate's collider: a unit crate, as tall as the other arena bodies shots
-    // meet (centred on the object's position, like theirs).
-    static constexpr glm::vec3 CrateBodySize{1.0f, 2.0f, 1.0f};
 
     ArenaCratesManagerAuthorityLogic(ICratesAuthorityHost& host, ICratesClientLink& link) : _host(host), _link(link) {}
 

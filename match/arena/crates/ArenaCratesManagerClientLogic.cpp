@@ -42,6 +42,7 @@ void ArenaCratesManagerClientLogic::CrateDestroyed(int id, bool assetsLoaded) {
     }
     if (!Find(id)) return;
     std::erase_if(_crates, [id](const ClientArenaCrate& c) { return c.Id == id; });
+    if (CrateGone) CrateGone(id);
 }
 
 void ArenaCratesManagerClientLogic::UpdateCrateVisibility(int id, bool isVisible, bool assetsLoaded) {
@@ -67,6 +68,7 @@ void ArenaCratesManagerClientLogic::CreatePendingCrates() {
 void ArenaCratesManagerClientLogic::CreateSingleCrate(const ClientCreationData& data) {
     if (data.Hp <= 0) return;
     _crates.push_back({data.Id, data.Position, data.Hp, data.HpMax, data.Type, data.IsVisible});
+    if (CrateShown) CrateShown(_crates.back());
 }
 
 bool ArenaCratesManagerClientLogic::IsCrateVisibleToLocalPlayer(int id) const {

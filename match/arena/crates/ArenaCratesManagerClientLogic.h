@@ -3,6 +3,7 @@
 // draws them). Announcements that arrive before the client's basic assets are loaded are
 // queued (creations in order, the latest HP and visibility per crate, destroyed ids) and
 // applied once; later ones at once. Unknown ids are skipped.
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -45,6 +46,11 @@ public:
     const ClientArenaCrate* GetCrateById(int id) const;
     bool IsCrateVisibleToLocalPlayer(int id) const;
     const std::vector<ClientArenaCrate>& Crates() const { return _crates; }
+
+    // On a client connected to a remote server: told of each crate shown and of each crate
+    // gone, for the crates' aiming copies (none set: nothing is told).
+    std::function<void(const ClientArenaCrate&)> CrateShown;
+    std::function<void(int id)> CrateGone;
     size_t PendingCreations() const { return _pendingCratesForCreation.size(); }
 
 private:

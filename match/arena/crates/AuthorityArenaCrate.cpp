@@ -4,8 +4,17 @@
 
 #include "contracts/bots/BotContracts.h"
 #include "contracts/players/IBotPlayer.h"
+#include "engine/physics/Collider.h"
+#include "match/arena/layout/ArenaLayoutData.h"
 
 namespace Ruvo::Match {
+
+void AuthorityArenaCrate::AddBody(Engine::GameObject& object) {
+    auto* body = object.AddComponent<Engine::Physics::BoxCollider>();
+    body->SetLayer(Layout::ArenaLayers::Crates);
+    body->SetSize(BodySize);
+    body->SetStatic(true);
+}
 
 void AuthorityArenaCrate::Initialize(int id, const Data::ArenaCrateData& data, int hpMax) {
     _id = id;

@@ -26,6 +26,12 @@ public:
     // Grass this close to a hidden crate hides it.
     static constexpr float NEAREST_GRASS_CHECK_RADIUS = 0.5f;
 
+    // The crate's body on the crates layer, on the crate's object: the shots' hit tests and the
+    // crate searches find crates through it, and it blocks walking like the crate's model. A
+    // unit crate, as tall as the other arena bodies shots meet (centred on the position).
+    static constexpr glm::vec3 BodySize{1.0f, 2.0f, 1.0f};
+    static void AddBody(Engine::GameObject& object);
+
     // `hpMax` already chosen by the manager (golden, armoured or the match's crate HP).
     void Initialize(int id, const Data::ArenaCrateData& data, int hpMax);
     // A bare aiming copy on a client connected to a remote server: only the id.

@@ -4,10 +4,15 @@
 
 #include <memory>
 #include <stdexcept>
+#include <vector>
 
 #include <gtest/gtest.h>
 
+#include "engine/core/Log.h"
 #include "engine/core/Scene.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "match/arena/layout/ArenaLayoutData.h"
 #include "match/arena/ArenaHosts.h"
 #include "match/arena/ArenaInstall.h"
 #include "match/arena/crates/AuthorityGoldenArenaCratesManager.h"
@@ -83,6 +88,54 @@ TEST_F(CratesManagerComponent, LocalPlayEntryPointsRefuseOutsideLocalPlay) {
     EXPECT_THROW(manager->LocalPlayCrateHpUpdate(0, 10), std::logic_error);
     EXPECT_THROW(manager->LocalPlayCrateDestoryed(0), std::logic_error);
     EXPECT_THROW(manager->LocalPlayCreateSingleCrate({}), std::logic_error);
+}
+
+// A client connected to a remote server keeps a bare aiming copy of each crate it shows, with
+// a body on the crates layer, so that its own crate searches (auto-aim) find crates; what the
+// client half shows decides which the searches give, and a destroyed crate's copy goes.
+TEST_F(CratesManagerComponent, ARemoteClientAimsAtCopiesOfTheCratesItShows) {
+    ArenaCratesManager* manager = Make(MatchEnvironment::ClientOnly);
+    ASSERT_NE(manager, nullptr);
+    ASSERT_EQ(manager->AuthorityLogic(), nullptr);
+    ArenaCratesManagerClientLogic& client = *manager->ClientLogic();
+    using Data = ArenaCratesManagerClientLogic::ClientCreationData;
+    client.OnCrateCreated(Data{4, {2, 0, 0}, 500, 500, ArenaCrateType::Currency1, true}, true);
+    client.OnCrateCreated(Data{7, {6, 0, 0}, 500, 500, ArenaCrateType::Currency1, true}, true);
+    client.OnCrateCreated(Data{9, {30, 0, 0}, 500, 500, ArenaCrateType::Currency1, false}, true);  // hidden from us
+    client.OnCrateCreated(Data{8, {4, 0, 0}, 0, 500, ArenaCrateType::Currency1, true}, true);     // HP 0: never shown
+    EXPECT_EQ(manager->AimingCopyCount(), 3u);
+
+    const auto crates = Engine::Physics::LayerBit(Layout::ArenaLayers::Crates);
+    const auto atCopy = Engine::Physics::PhysicsWorld::OverlapSphere({6, 0.5f, 0}, 0.1f, crates);
+    ASSERT_EQ(atCopy.size(), 1u);
+    ASSERT_NE(atCopy[0]->GetGameObject().GetComponent<AuthorityArenaCrate>(), nullptr);
+    EXPECT_EQ(atCopy[0]->GetGameObject().GetComponent<AuthorityArenaCrate>()->Id(), 7);
+
+    const IArenaCratesManagerAuthorityLogic& searches = *manager;
+    std::vector<IAuthorityArenaCrate*> found;
+    auto ids = [&] {
+        std::vector<int> out;
+        for (auto* c : found) out.push_back(dynamic_cast<AuthorityArenaCrate*>(c)->Id());
+        return out;
+    };
+    searches.GetArenaCratesInRange({7, 0, 0}, 100.0f, false, found);
+    EXPECT_EQ(ids(), (std::vector<int>{7, 4})) << "visible ones, nearest first";
+    searches.GetArenaCratesInRange({7, 0, 0}, 3.0f, false, found);
+    EXPECT_EQ(ids(), (std::vector<int>{7}));
+    client.UpdateCrateVisibility(9, true, true);
+    searches.GetArenaCratesInRange({29, 0, 0}, 5.0f, false, found);
+    EXPECT_EQ(ids(), (std::vector<int>{9})) << "shown once the client half shows it";
+
+    client.CrateDestroyed(7, true);
+    rt.Step();
+    EXPECT_EQ(manager->AimingCopyCount(), 2u);
+    EXPECT_TRUE(Engine::Physics::PhysicsWorld::OverlapSphere({6, 0.5f, 0}, 0.1f, crates).empty());
+    searches.GetArenaCratesInRange({7, 0, 0}, 100.0f, false, found);
+    EXPECT_EQ(ids(), (std::vector<int>{4, 9}));
+
+    Engine::ScopedLogCapture log;
+    manager->RemoveAimingCopy(7);
+    EXPECT_TRUE(log.Contains(Engine::LogLevel::Error, "Crate was not found in list"));
 }
 
 TEST(CratesClientHalf, AnnouncementsBeforeTheAssetsAreQueuedAndAppliedOnce) {
