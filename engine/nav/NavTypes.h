@@ -61,8 +61,10 @@ struct NavBuildSettings {
 };
 
 struct NavQuerySettings {
-    // How far (across) a path's start may lie from the mesh and still be snapped onto it.
-    float startSnap = 1.0f;
+    // How far (across) a path's start may lie from the mesh and still be snapped onto it. A
+    // walker pressed against walls and bodies the mesh does not carve (crates, other walkers)
+    // can stand over a metre outside the mesh's eroded edge; from there it still finds a path.
+    float startSnap = 2.0f;
     // The same for its end: small, so a destination inside a wall has no path.
     float endSnap = 0.3f;
     // How far up or down both may lie from the mesh.

@@ -1,14 +1,17 @@
 #include "match/arena/generated/RerezOreviviroRadez.h"
 
 #include <algorithm>
+#include <set>
 
 #include "engine/core/Log.h"
 #include "engine/nav/NavBuildInput.h"
 #include "engine/nav/NavMesh.h"
+#include "engine/physics/Collider.h"
 #include "foundation/game/SeededRandom.h"
 #include "match/arena/PlayerSpawnPoint.h"
 #include "match/arena/crates/ArenaCrateSpawnPoint.h"
 #include "match/arena/layout/ArenaLayoutBuilder.h"
+#include "match/arena/layout/ArenaLayoutData.h"
 
 namespace Ruvo::InMatch::Arenas {
 
@@ -37,6 +40,7 @@ void RerezOreviviroRadez::Update() {
     Arena::Update();
     if (_framesUntilFinish < 0) return;
     if (_framesUntilFinish-- > 0) return;
+    BuildWalls();
     BuildNavMesh();
     CreateGrass(10);
     _grown = true;
@@ -90,6 +94,24 @@ void RerezOreviviroRadez::CreatePlayerSpawnPoints(int amount) {
 void RerezOreviviroRadez::CreateCapsuleSpawnPoints(int amount) {
     if (!_crateSpawnPointsContainer) _crateSpawnPointsContainer = Engine::GameObject::Create("CrateSpawnPoints", &GetGameObject());
     PlaceInEveryRoom<Match::ArenaCrateSpawnPoint>(_openPlacementPositionsByRoom, _crateSpawnPointsContainer, "CrateSpawnPoint", amount);
+}
+
+size_t RerezOreviviroRadez::BuildWalls() {
+    Engine::GameObject* walls = Engine::GameObject::Create("Walls", &GetGameObject());
+    const auto floor = _dezudBox->GetAllPositions();
+    std::set<IntVector2, Match::Generated::IntVector2Less> ring;  // ordered: the same walls in the same order everywhere
+    for (const auto& p : floor)
+        for (const auto& n : DezudBox::GetAdjacentPositions(p, true))
+            if (!floor.count(n)) ring.insert(n);
+    for (const auto& cell : ring) {
+        Engine::GameObject* wall = Engine::GameObject::Create("Wall", walls);
+        wall->GetTransform().SetPosition(DezudBox::TransformGridToWorld(cell) + glm::vec3(0.0f, 1.0f, 0.0f));
+        auto* box = wall->AddComponent<Engine::Physics::BoxCollider>();
+        box->SetLayer(Match::Layout::ArenaLayers::Solid);
+        box->SetSize({1.0f, 2.0f, 1.0f});
+        box->SetStatic(true);
+    }
+    return ring.size();
 }
 
 void RerezOreviviroRadez::BuildNavMesh() {

@@ -76,8 +76,12 @@ TEST_P(RoomWithPillarTest, PathGoesAroundThePillar) {
     // Nor a destination off the floor, nor a start far from it.
     EXPECT_EQ(mesh.FindPath({-6, 0, 0}, {30, 0, 0}, AllAreas, corners), NavStatus::EndNotOnMesh);
     EXPECT_EQ(mesh.FindPath({-6, 5, 0}, {6, 0, 0}, AllAreas, corners), NavStatus::StartNotOnMesh);
-    // A start slightly off the mesh by a wall (a player pressed against it) is snapped on.
+    // A start slightly off the mesh by a wall (a player pressed against it) is snapped on, and
+    // so is one pushed over a metre in (against bodies the mesh does not carve); two metres
+    // beyond the floor's edge is off the mesh.
     EXPECT_EQ(mesh.FindPath({-1.2f, 0.1f, 0}, {-6, 0, 0}, AllAreas, corners), NavStatus::Ok);
+    EXPECT_EQ(mesh.FindPath({-0.3f, 0.1f, 0}, {-6, 0, 0}, AllAreas, corners), NavStatus::Ok);
+    EXPECT_EQ(mesh.FindPath({12.5f, 0.1f, 0}, {-6, 0, 0}, AllAreas, corners), NavStatus::StartNotOnMesh);
 }
 
 INSTANTIATE_TEST_SUITE_P(Tiles, RoomWithPillarTest,

@@ -11,6 +11,8 @@
 #include <sstream>
 
 #include "engine/content/Resources.h"
+#include "engine/physics/LayerMask.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "match/arena/Arena.h"
 #include "match/arena/Destructible.h"
 #include "match/arena/PlayerSpawnPoint.h"
@@ -124,6 +126,24 @@ TEST_P(GeneratedArenaTest, WholeGeneratedArenaMatchesItsGoldenFileAndFitsTheGrid
     for (const auto& p : arena._dezudBox->GetAllPositions())
         EXPECT_TRUE(Arena::GetRowColumn(DezudBox::TransformGridToWorld(p)).IsInsideGrid()) << p.ToString();
     EXPECT_GE(root->GetComponentsInChildren<PlayerSpawnPoint>().size(), 10u);
+
+    // Walls close the floor in (on both sides, so prediction meets them too): every cell next to
+    // the floor, corners included, holds a solid block, and no floor cell does. Without them
+    // walkers left the floor for cells no path starts from.
+    const auto floor = arena._dezudBox->GetAllPositions();
+    const auto solid = Engine::Physics::LayerBit(Layout::ArenaLayers::Solid);
+    size_t edges = 0;
+    for (const auto& p : floor) {
+        ASSERT_FALSE(Engine::Physics::PhysicsWorld::CheckSphere(DezudBox::TransformGridToWorld(p) + glm::vec3(0, 1, 0), 0.2f, solid))
+            << p.ToString();
+        for (const auto& n : DezudBox::GetAdjacentPositions(p, true)) {
+            if (floor.count(n)) continue;
+            ++edges;
+            ASSERT_TRUE(Engine::Physics::PhysicsWorld::CheckSphere(DezudBox::TransformGridToWorld(n) + glm::vec3(0, 1, 0), 0.2f, solid))
+                << n.ToString() << " next to " << p.ToString();
+        }
+    }
+    EXPECT_GT(edges, 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothRoles, GeneratedArenaTest,
