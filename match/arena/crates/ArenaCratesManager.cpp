@@ -125,9 +125,7 @@ void ArenaCratesManager::GetArenaCratesInRange(glm::vec3 position, float maxDist
         const ClientArenaCrate* shown = _clientLogic->GetCrateById(copy->Id());
         if (shown && shown->IsVisible && glm::distance(copy->Position(), position) <= maxDistance) out.push_back(copy);
     }
-    std::stable_sort(out.begin(), out.end(), [&](IAuthorityArenaCrate* a, IAuthorityArenaCrate* b) {
-        return glm::distance(a->WeightPosition(), position) < glm::distance(b->WeightPosition(), position);
-    });
+    ArenaCratesManagerAuthorityLogic::SortNearestFirst(out, position);
 }
 
 void ArenaCratesManager::AddAuthorityCrateForClientAutoaimCalculations(int id, const glm::vec3& position) {

@@ -238,7 +238,12 @@ void ArenaCratesManagerAuthorityLogic::GetArenaCratesInRange(glm::vec3 position,
     out.clear();
     for (AuthorityArenaCrate* crate : _crates)
         if (crate->IsAlive() && glm::distance(crate->Position(), position) <= maxDistance) out.push_back(crate);
-    std::stable_sort(out.begin(), out.end(), [&](IAuthorityArenaCrate* a, IAuthorityArenaCrate* b) {
+    SortNearestFirst(out, position);
+}
+
+void ArenaCratesManagerAuthorityLogic::SortNearestFirst(std::vector<IAuthorityArenaCrate*>& crates,
+                                                        const glm::vec3& position) {
+    std::stable_sort(crates.begin(), crates.end(), [&](IAuthorityArenaCrate* a, IAuthorityArenaCrate* b) {
         return glm::distance(a->WeightPosition(), position) < glm::distance(b->WeightPosition(), position);
     });
 }

@@ -29,6 +29,8 @@ public:
     void SendInitialCratesLayoutToPlayer(const Engine::Net::Connection* connection);
     void SetPlayersSurfaceLayerMask();
     void RemoveCrateFromList(int crateId, bool destroy);
+    // The crate searches' order: nearest to `position` first, equals in their list order.
+    static void SortNearestFirst(std::vector<IAuthorityArenaCrate*>& crates, const glm::vec3& position);
 
     const std::vector<AuthorityArenaCrate*>& Crates() const { return _crates; }
     AuthorityArenaCrate* FindCrate(int id) const;

@@ -96,7 +96,7 @@ void RerezOreviviroRadez::CreateCapsuleSpawnPoints(int amount) {
     PlaceInEveryRoom<Match::ArenaCrateSpawnPoint>(_openPlacementPositionsByRoom, _crateSpawnPointsContainer, "CrateSpawnPoint", amount);
 }
 
-size_t RerezOreviviroRadez::BuildWalls() {
+void RerezOreviviroRadez::BuildWalls() {
     Engine::GameObject* walls = Engine::GameObject::Create("Walls", &GetGameObject());
     const auto floor = _dezudBox->GetAllPositions();
     std::set<IntVector2, Match::Generated::IntVector2Less> ring;  // ordered: the same walls in the same order everywhere
@@ -111,7 +111,6 @@ size_t RerezOreviviroRadez::BuildWalls() {
         box->SetSize({1.0f, 2.0f, 1.0f});
         box->SetStatic(true);
     }
-    return ring.size();
 }
 
 void RerezOreviviroRadez::BuildNavMesh() {

@@ -42,9 +42,8 @@ public:
     // One frame after creation.
     void BuildNavMesh();
     // A solid unit block on every cell next to the floor (the eight neighbours) that is not
-    // floor itself: the arena's walls stop walkers and shots at the floor's edge. Returns how
-    // many were made.
-    size_t BuildWalls();
+    // floor itself: the arena's walls stop walkers and shots at the floor's edge.
+    void BuildWalls();
     void CreateGrass(int patchesPerRoom);
 
 private:

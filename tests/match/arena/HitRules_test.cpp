@@ -13,6 +13,7 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "match/players/combat/DamageUtils.h"
 #include "match/players/combat/IDamageDealer.h"
+#include "tests/match/arena/support/FakeDamageDealer.h"
 #include "tests/match/arena/ArenaTestSupport.h"
 
 using namespace Ruvo::Match;
@@ -20,20 +21,6 @@ using Ruvo::Infrastructure::Weapons::DamageUtils;
 using Ruvo::Infrastructure::Weapons::IsCollisionLegitCheckData;
 
 namespace {
-
-class Dealer : public IDamageDealer {
-public:
-    explicit Dealer(int team) : _team(team) {}
-    const WeaponData* Weapon() const override { return nullptr; }
-    Engine::Physics::Collider* Collider() override { return nullptr; }
-    glm::vec3 Position() const override { return glm::vec3(0.0f); }
-    int TeamId() const override { return _team; }
-    glm::vec3 BulletSpawnPosition(const glm::quat&) const override { return glm::vec3(0.0f); }
-    glm::vec3 ArtillerySpawnPosition(const glm::quat&) const override { return glm::vec3(0.0f); }
-
-private:
-    int _team;
-};
 
 class HitRulesTest : public Ruvo::Testing::ArenaMatchFixture {
 protected:
@@ -61,7 +48,7 @@ protected:
     }
     static bool Legit(Engine::Physics::Collider& collider, int dealerTeam, bool canBounce = false,
                       bool damagesNonObstacles = false) {
-        Dealer dealer(dealerTeam);
+        Ruvo::Match::Testing::FakeDamageDealer dealer(dealerTeam);
         IsCollisionLegitCheckData data;
         data.CollisionCollider = &collider;
         data.DamageDealer = &dealer;

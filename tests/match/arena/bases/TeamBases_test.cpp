@@ -7,20 +7,13 @@
 #include "match/arena/bases/TeamBaseDropArea.h"
 #include "match/arena/bases/TeamBaseStructure.h"
 #include "tests/match/arena/support/FakeArenaPlayer.h"
+#include "tests/match/arena/support/FakeDamageDealer.h"
 #include "tests/support/TestRuntime.h"
 
 namespace Ruvo::Match {
 namespace {
 
-struct Dealer : IDamageDealer {
-    int team = 1;
-    const WeaponData* Weapon() const override { return nullptr; }
-    Engine::Physics::Collider* Collider() override { return nullptr; }
-    glm::vec3 Position() const override { return glm::vec3(0.0f); }
-    int TeamId() const override { return team; }
-    glm::vec3 BulletSpawnPosition(const glm::quat&) const override { return glm::vec3(0.0f); }
-    glm::vec3 ArtillerySpawnPosition(const glm::quat&) const override { return glm::vec3(0.0f); }
-};
+using Dealer = Testing::FakeDamageDealer;
 
 DamageData Hit(IDamageDealer* dealer, int damage, int duration = 0) {
     DamageData d;
@@ -33,12 +26,7 @@ DamageData Hit(IDamageDealer* dealer, int damage, int duration = 0) {
 class TeamBases : public ::testing::Test {
 protected:
     Engine::Testing::TestRuntime runtime;
-    Dealer enemy, friendly = MakeFriendly();
-    static Dealer MakeFriendly() {
-        Dealer d;
-        d.team = 0;
-        return d;
-    }
+    Dealer enemy{1}, friendly{0};
 };
 
 TEST_F(TeamBases, DropAreaKnocksOutOnlyUnprotectedCoins) {

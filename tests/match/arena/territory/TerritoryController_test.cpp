@@ -4,20 +4,12 @@
 #include "match/arena/territory/TerritoryController.h"
 #include "match/net/schema/NetworkSchema.h"
 #include "match/players/combat/IDamageDealer.h"
+#include "tests/match/arena/support/FakeDamageDealer.h"
 #include "tests/support/TestRuntime.h"
 
 namespace Ruvo::Match {
 namespace {
 
-struct Dealer : IDamageDealer {
-    int team = 2;
-    const WeaponData* Weapon() const override { return nullptr; }
-    Engine::Physics::Collider* Collider() override { return nullptr; }
-    glm::vec3 Position() const override { return glm::vec3(0.0f); }
-    int TeamId() const override { return team; }
-    glm::vec3 BulletSpawnPosition(const glm::quat&) const override { return glm::vec3(0.0f); }
-    glm::vec3 ArtillerySpawnPosition(const glm::quat&) const override { return glm::vec3(0.0f); }
-};
 
 class Territory : public ::testing::Test {
 protected:
@@ -43,7 +35,7 @@ protected:
     Engine::Testing::TestRuntime runtime;
     std::vector<std::unique_ptr<Engine::Net::NetState>> states;
     std::vector<PickupBurstRequest> drops;
-    Dealer dealer;
+    Testing::FakeDamageDealer dealer{2};
 };
 
 TEST_F(Territory, OverkillCapturesAtOnceAndStaysInvulnerableForFiveSeconds) {
