@@ -17,20 +17,46 @@ std::string Lower(std::string_view s) {
 
 bool IsNameChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-' || c == '.'; }
 
+// True when `lower` (the lower-case form of `name`) ends in `word` as a word of its own: the
+// whole name, after a separator, or starting with a capital (apiKey, ConnectToken).
+bool EndsInWord(std::string_view name, const std::string& lower, std::string_view word) {
+    const size_t n = lower.size(), w = word.size();
+    if (n < w || lower.compare(n - w, w, word) != 0) return false;
+    if (n == w) return true;
+    const char before = lower[n - w - 1];
+    return before == '_' || before == '-' || before == '.' || std::isupper(static_cast<unsigned char>(name[n - w]));
+}
+
+// The name's letters and digits alone, in lower case: "server_link_id" and "serverlinkId" both
+// read "serverlinkid".
+std::string Compact(std::string_view lower) {
+    std::string out;
+    for (char c : lower)
+        if (std::isalnum(static_cast<unsigned char>(c))) out += c;
+    return out;
+}
+
 }  // namespace
 
 bool IsSensitiveName(std::string_view name) {
     if (name.empty()) return false;
     std::string n = Lower(name);
-    static constexpr std::array<std::string_view, 8> parts{"auth",   "secret",  "password", "passwd",
-                                                            "token", "cookie", "session",  "prize_code"};
+    static constexpr std::array<std::string_view, 7> parts{"auth",   "secret",  "password",  "passwd",
+                                                            "cookie", "session", "prize_code"};
     for (auto p : parts)
         if (n.find(p) != std::string::npos) return true;
-    // "key" as a word of its own: key, api_key, x-api-key, authKey; not monkey.
-    if (n.size() < 3 || n.compare(n.size() - 3, 3, "key") != 0) return false;
-    if (n.size() == 3) return true;
-    char before = n[n.size() - 4];
-    return before == '_' || before == '-' || before == '.' || name[name.size() - 3] == 'K';
+    // "key" and "token" as words of their own: key, api_key, X-Api-Key, authKey, access_token,
+    // ConnectToken; not monkey, nor the game's counters (BoxTokens, box_tokens, tokens_after,
+    // box_token_cost), whose names are plural or go on past the word.
+    if (EndsInWord(name, n, "key") || EndsInWord(name, n, "token")) return true;
+    // Written without the underscore too (prizeCode, PrizeCodes); and a server link's identifier,
+    // its credential: serverlinkId, link_id, RUVO_SERVERLINK_ID.
+    const std::string compact = Compact(n);
+    if (compact.find("prizecode") != std::string::npos) return true;
+    for (std::string_view end : {std::string_view("linkid"), std::string_view("linkids")})
+        if (compact.size() >= end.size() && compact.compare(compact.size() - end.size(), end.size(), end) == 0)
+            return true;
+    return false;
 }
 
 std::string MaskIfSensitive(std::string_view name, std::string_view value) {
@@ -96,7 +122,7 @@ std::string RedactPlain(std::string_view text) {
     // Fast path: nothing that looks like a sensitive name at all.
     std::string lower = Lower(text);
     bool any = false;
-    for (auto p : {"auth", "secret", "passw", "token", "cookie", "session", "prize_code", "key"})
+    for (auto p : {"auth", "secret", "passw", "token", "cookie", "session", "prize", "key", "link"})
         if (lower.find(p) != std::string::npos) any = true;
     if (!any) return std::string(text);
 

@@ -1,7 +1,7 @@
 #pragma once
-// The one place that keeps secrets (auth keys, match secrets, tokens, prize codes, passwords)
-// out of logs. The log runs every line through Redact; code that formats name/value pairs
-// itself (headers) masks the value with MaskIfSensitive.
+// The one place that keeps secrets (auth keys, match secrets, connect tokens, prize codes, link
+// ids, passwords) out of logs. The log runs every line through Redact; code that formats
+// name/value pairs itself (headers) masks the value with MaskIfSensitive.
 #include <string>
 #include <string_view>
 
@@ -9,9 +9,11 @@ namespace Engine::Secrets {
 
 inline constexpr const char* Mask = "***";
 
-// True for names that carry secrets: they contain auth, secret, password, passwd, token,
-// cookie, session or prize_code (in any case), or end in the word "key" (key, api_key,
-// X-Api-Key, apiKey; not monkey).
+// True for names that carry secrets: they contain auth, secret, password, passwd, cookie,
+// session or prize code (prize_code, prizeCode), in any case; they end in the word "key" or
+// "token" (key, api_key, X-Api-Key, apiKey, access_token, ConnectToken; not monkey, nor the
+// game's counters BoxTokens, box_tokens, tokens_after or box_token_cost); or they name a link
+// id (serverlinkId, link_id).
 bool IsSensitiveName(std::string_view name);
 
 // `value`, or "***" when `name` is sensitive.

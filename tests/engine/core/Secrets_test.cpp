@@ -8,10 +8,17 @@
 using namespace Engine;
 
 TEST(Secrets, SensitiveNames) {
-    for (const char* name : {"auth_key", "Authorization", "match_secret", "password", "X-Api-Key", "session_id",
-                             "prize_code", "access_token", "Cookie"})
+    // Secrets: auth keys, match secrets, prize codes, connect tokens, link ids, credentials.
+    for (const char* name : {"auth_key", "auth", "Authorization", "match_secret", "MatchSecret", "secret_prize_code",
+                             "prizeCode", "password", "X-Api-Key", "apiKey", "session_id", "prize_code",
+                             "access_token", "token", "connect_token", "ConnectToken", "PlayerConnectionToken",
+                             "X-Auth-Token", "serverlinkId", "server_link_id", "RUVO_SERVERLINK_ID", "Cookie"})
         EXPECT_TRUE(Secrets::IsSensitiveName(name)) << name;
-    for (const char* name : {"name", "status", "keys_count", "monkeys", "character_index", ""})
+    // Game counters and plain names, however close to a secret's name they come.
+    for (const char* name : {"name", "status", "keys_count", "monkeys", "character_index", "BoxTokens", "box_tokens",
+                             "tokens", "Tokens", "tokens_after", "golden_tokens_after", "box_token_cost",
+                             "TokensPerBox", "new_tokens_amount", "team_winner_box_tokens", "serverlinkUrl",
+                             "link", ""})
         EXPECT_FALSE(Secrets::IsSensitiveName(name)) << name;
 }
 
@@ -29,6 +36,9 @@ TEST(Secrets, RedactMasksValuesOfSensitiveNamesOnly) {
              Case{"Quindle: Lobby: Client: Reconnecting...", "Quindle: Lobby: Client: Reconnecting..."},
              Case{"no secrets here", "no secrets here"},
              Case{R"({"keys": 3, "monkey": "x"})", R"({"keys": 3, "monkey": "x"})"},
+             Case{R"({"BoxTokens":3,"box_tokens":2,"tokens_after":9})", R"({"BoxTokens":3,"box_tokens":2,"tokens_after":9})"},
+             Case{R"({"token":"c-1","BoxTokens":3})", R"({"token":"***","BoxTokens":3})"},
+             Case{"connect?serverlinkId=srv-7&box_tokens=4", "connect?serverlinkId=***&box_tokens=4"},
          })
         EXPECT_EQ(Secrets::Redact(c.in), c.out) << c.in;
     EXPECT_EQ(Secrets::MaskIfSensitive("Authorization", "Bearer x"), "***");
