@@ -13,8 +13,6 @@
 namespace Ruvo::Match {
 
 namespace {
-constexpr const char* LogPrefix = "MatchBubbleShieldsManager: ";
-
 Engine::Routine AfterSeconds(float seconds, std::function<void()> then) {
     co_await Engine::WaitForSeconds{seconds};
     then();
@@ -129,7 +127,7 @@ void MatchBubbleShieldsManager::CreatePlayerBubbleShield(const BubbleShieldCreat
 }
 
 void MatchBubbleShieldsManager::CreateBubbleForAllPlayers() {
-    if (!MatchService::IsInMatch()) Engine::Log::Error(std::string(LogPrefix) + "CreateBubbleForAllPlayers: NOT IN MATCH!!! ");
+    if (!MatchService::IsInMatch()) Engine::Log::Error("CreateBubbleForAllPlayers: NOT IN MATCH!!! ");
     IMatchManagerPlayers* manager = MatchRules::Manager();
     if (!manager) return;
     const double serverTime = _layer ? _layer->ServerTime() : 0.0;

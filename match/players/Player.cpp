@@ -377,11 +377,11 @@ void Player::SetHumanPlayerTournamentEntryLevel(int level) {
 
 void Player::SetTeamId(int teamId) {
     if (IsClientOnly()) {
-        Engine::Log::Error(std::string(LogPrefix) + "Set team was called by the client, but why?");
+        Engine::Log::Error("Set team was called by the client, but why?");
         return;
     }
     if (!IsAttached()) {
-        Engine::Log::Error(std::string(LogPrefix) + "Cannot set team Id before entity was attached");
+        Engine::Log::Error("Cannot set team Id before entity was attached");
         return;
     }
     State().SetTeamId(teamId);
@@ -455,7 +455,7 @@ void Player::AuthorityRepositionAfterDeath() {
 
 void Player::AuthoritySetFutureRespawn(float delay) {
     if (IsClientOnly()) {
-        Engine::Log::Error(std::string(LogPrefix) + "Respawn called by client, but why?");
+        Engine::Log::Error("Respawn called by client, but why?");
         return;
     }
     _authorityRespawnServerTime = static_cast<float>((_layer ? _layer->ServerTime() : MatchClock::Now()) + delay);

@@ -68,7 +68,7 @@ bool PlayerLifeManager::AuthorityCanTakeDamage(bool ignoreInvincibility) const {
 
 void PlayerLifeManager::TakeDamage(const DamageData& damage) {
     if (MatchService::EnvironmentIsClientOnly()) {
-        Engine::Log::Error(std::string(LogPrefix) + "TakeDamage called by client, but why?");
+        Engine::Log::Error("TakeDamage called by client, but why?");
         return;
     }
     if (!AuthorityCanTakeDamage(damage.IgnoreInvincibility)) return;
@@ -122,7 +122,7 @@ void PlayerLifeManager::AuthorityRefillHp() {
 
 void PlayerLifeManager::ActivateInvincibility() {
     if (MatchService::EnvironmentIsClientOnly()) {
-        Engine::Log::Error(std::string(LogPrefix) + "ActivateInvinsibility called by client, but why?");
+        Engine::Log::Error("ActivateInvinsibility called by client, but why?");
         return;
     }
     _player->State().SetIsInvincible(true);
@@ -130,7 +130,7 @@ void PlayerLifeManager::ActivateInvincibility() {
 
 void PlayerLifeManager::DeactivateInvincibility() {
     if (MatchService::EnvironmentIsClientOnly()) {
-        Engine::Log::Error(std::string(LogPrefix) + "DeactivateInvinsibility called by client, but why?");
+        Engine::Log::Error("DeactivateInvinsibility called by client, but why?");
         return;
     }
     if (!_player || !_player->Entity()) return;
@@ -190,7 +190,7 @@ void PlayerLifeManager::Update() {
 void PlayerLifeManager::ClientOnHpChanged() {
     if (!MatchService::IsInMatch()) return;
     if (!_player) {
-        Engine::Log::Info(std::string(LogPrefix) + "Ignoring HP Change on destroyed player object...");
+        Engine::Log::Info("Ignoring HP Change on destroyed player object...");
         return;
     }
     Net::IPlayer state = _player->State();
@@ -215,11 +215,11 @@ void PlayerLifeManager::ClientBasicAssetsLoadedCallback() {
 
 void PlayerLifeManager::ActivateLocalHPTracker() {
     if (MatchService::EnvironmentIsAuthorityOnly()) {
-        Engine::Log::Error(std::string(LogPrefix) + "ActivateLocalHPTracker called on server, but why?");
+        Engine::Log::Error("ActivateLocalHPTracker called on server, but why?");
         return;
     }
     if (_activateLocalHPTracker.IsRunning()) {
-        Engine::Log::Error(std::string(LogPrefix) + "ActivateLocalHPTracker already running");
+        Engine::Log::Error("ActivateLocalHPTracker already running");
         return;
     }
     _activateLocalHPTracker = StartRoutine(LocalHPTrackerRoutine());

@@ -14,8 +14,6 @@
 namespace Ruvo::Match {
 
 namespace {
-constexpr const char* LogPrefix = "PlayerPickupsManager: ";
-
 void Drop(IPickupsManager::PlayerDrop kind, int amount, const glm::vec3& at, Player* collector) {
     if (amount <= 0) return;
     if (IPickupsManager* pickups = MatchRules::PickupsManager()) pickups->AuthorityCreatePlayerDrop(kind, amount, at, collector);
@@ -71,7 +69,7 @@ void PlayerPickupsManager::AddCurrency(int amount) {
 
 void PlayerPickupsManager::AddToBuffPickupsCount(int addon) {
     if (MatchService::EnvironmentIsClientOnly()) {
-        Engine::Log::Error(std::string(LogPrefix) + "AddToBuffPickupsCount called by client, but why?");
+        Engine::Log::Error("AddToBuffPickupsCount called by client, but why?");
         return;
     }
     Net::IPlayer state = _player->State();

@@ -22,7 +22,7 @@ float Now() { return MatchClock::NowSingle(); }
 glm::vec3 PlayerPositionManager::RealPosition() const { return GetTransform().Position(); }
 
 void PlayerPositionManager::AuthorityAndClientInit() {
-    if (!_player->IsAttached()) Engine::Log::Error("PlayerPositionManager: Must run after player was attached");
+    if (!_player->IsAttached()) Engine::Log::Error("Must run after player was attached");
     if (_callbacksRegistered) return;
     _callbacksRegistered = true;
     _player->State().AddCallback("IsInsideGrass", [this] { IsInsideGrassCallback(); });

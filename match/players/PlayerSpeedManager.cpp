@@ -14,7 +14,7 @@
 namespace Ruvo::Match {
 
 namespace {
-constexpr const char* ClientCallError = "PlayerSpeedManager: Called by client, but why?";
+constexpr const char* ClientCallError = "Called by client, but why?";
 }
 
 void PlayerSpeedManager::Bind(Player& player) {

@@ -47,7 +47,7 @@ bool PlayerSuperShotChargeManager::IsSuperChargebarFull() const {
 
 void PlayerSuperShotChargeManager::AuthorityFillSuperShotChargeBar(int chargeBonus) {
     if (MatchService::EnvironmentIsClientOnly()) {
-        Engine::Log::Error("PlayerSuperShotChargeManager: FillSuperShotChargeBar called by client, but why?");
+        Engine::Log::Error("FillSuperShotChargeBar called by client, but why?");
         return;
     }
     _player->AuthoritySetSupershotChargeBar(

@@ -23,7 +23,7 @@ ProximityDetector::TeamBuffer ProximityDetector::_addedTeamIdsNonAlloc{};
 void ProximityDetector::Activate(IDamageReceiver& damageReceiver, float proximityRadius, float detectionCooldown,
                                  float activationDelay) {
     if (_detectionRoutine.Valid()) {
-        Engine::Log::Error("ProximityDetector: Cannot activate - already running.");
+        Engine::Log::Error("Cannot activate - already running.");
         return;
     }
     _damageReceiver = &damageReceiver;

@@ -143,7 +143,7 @@ void ArenaCratesManager::RemoveAimingCopy(int id) {
         return copy && copy->Id() == id;
     });
     if (it == _aimingCopies.end()) {
-        Engine::Log::Error("[Crates] Crate was not found in list");
+        Engine::Log::Error("Crate was not found in list");
         return;
     }
     if (AuthorityArenaCrate* copy = it->Get()) Engine::Destroy(&copy->GetGameObject());

@@ -159,12 +159,12 @@ void ArenaCratesManagerAuthorityLogic::SetRegularCrateDrops() {
         }
     }
     if (currencyCrates.empty()) {
-        Engine::Log::Info("[Crates] No crates with currency drops found / rolled");
+        Engine::Log::Info("No crates with currency drops found / rolled");
         return;
     }
     const int total = _host.TotalCurrencyInCrates();
     const int share = CrateLimits::CurrencyShare(total, static_cast<int>(currencyCrates.size()));
-    Engine::Log::Info("[Crates] Overriding crates ruvo coins loot. setting a total of " + std::to_string(total) +
+    Engine::Log::Info("Overriding crates ruvo coins loot. setting a total of " + std::to_string(total) +
                       " ruvo coins in " + std::to_string(currencyCrates.size()) + " crates");
     const Data::PickupType type = _host.IsTournament() ? Data::PickupType::Diamond1 : Data::PickupType::RuvoCoin1;
     for (AuthorityArenaCrate* crate : currencyCrates) crate->SetDropResult(Data::DropResult{type, share});
@@ -180,7 +180,7 @@ void ArenaCratesManagerAuthorityLogic::CreateGoldenCrates() {
             _host.RandomGrassPosition(golden->MinDistanceFromCenter, golden->MaxDistanceFromCenter);
         if (!position || _host.SolidWithin(*position, GOLDEN_CRATES_MIN_DISTANCE_FROM_WALLS)) continue;
         if (!CreateSingleCrate(*position, Data::ArenaCrateType::Golden, nullptr)) return;
-        Engine::Log::Info("[Crates] Creating golden crate at position " + Vec(*position));
+        Engine::Log::Info("Creating golden crate at position " + Vec(*position));
         ++made;
     }
 }
@@ -214,7 +214,7 @@ void ArenaCratesManagerAuthorityLogic::CrateDestroyed(AuthorityArenaCrate& crate
 void ArenaCratesManagerAuthorityLogic::RemoveCrateFromList(int crateId, bool destroy) {
     const auto it = std::find_if(_crates.begin(), _crates.end(), [&](AuthorityArenaCrate* c) { return c->Id() == crateId; });
     if (it == _crates.end()) {
-        Engine::Log::Error("[Crates] Crate was not found in list");
+        Engine::Log::Error("Crate was not found in list");
         return;
     }
     if (destroy) Engine::Destroy(&(*it)->GetGameObject());

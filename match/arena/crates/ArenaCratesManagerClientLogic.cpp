@@ -10,7 +10,7 @@ namespace Ruvo::Match {
 ClientArenaCrate* ArenaCratesManagerClientLogic::Find(int id) {
     auto it = std::find_if(_crates.begin(), _crates.end(), [id](const ClientArenaCrate& c) { return c.Id == id; });
     if (it == _crates.end()) {
-        Engine::Log::Info("[Crates] Crate id " + std::to_string(id) + " not found");
+        Engine::Log::Info("Crate id " + std::to_string(id) + " not found");
         return nullptr;
     }
     return &*it;

@@ -46,7 +46,7 @@ std::vector<IBotPlayer*> NPCsManager::AuthorityAssetsLoadedCallback(const std::v
     std::vector<IBotPlayer*> guards;
     if (!EnsureHost()) return guards;
     if (points.empty()) {
-        Engine::Log::Info("[NPCs] There are no NPC spawn points in this arena. is NPCs manager needed in processor?");
+        Engine::Log::Info("There are no NPC spawn points in this arena. is NPCs manager needed in processor?");
         return guards;
     }
     const std::vector<int> shares = NPCsManagerRules::CurrencyShares(_totalCurrencyForAllCops, static_cast<int>(points.size()));

@@ -31,7 +31,7 @@ XZPosition PickupsManagerAuthorityLogic::GetXZPosition(const glm::vec3& position
 const Data::PickupBehaviourData* PickupsManagerAuthorityLogic::GetPickupBehaviour(PickupSource source) const {
     for (const BehaviourCell& b : _settings.BehavioursData)
         if (b.Sorce == source) return &b.Data;
-    Engine::Log::Error(std::string("[Pickups] No behaviour found for source ") + PickupSourceName(source));
+    Engine::Log::Error(std::string("No behaviour found for source ") + PickupSourceName(source));
     return nullptr;
 }
 
@@ -188,7 +188,7 @@ void PickupsManagerAuthorityLogic::SendLayoutToPlayer(const Engine::Net::Connect
             if (!_layoutPositionsVerified) {
                 bool& seen = _layoutPositionsVerification[x2][z2];
                 if (seen)
-                    Engine::Log::Info("[Pickups] Duplicate position for " + std::to_string(static_cast<int>(type)) +
+                    Engine::Log::Info("Duplicate position for " + std::to_string(static_cast<int>(type)) +
                                       " pickup in x:" + std::to_string(x2) + ", z:" + std::to_string(z2) + ".");
                 seen = true;
             }
@@ -220,7 +220,7 @@ int PickupsManagerAuthorityLogic::GetPickupsInRange(std::span<IAuthorityPickup*>
             for (int id : cell->second) {
                 results[static_cast<size_t>(count)] = _pickups.at(id);
                 if (static_cast<size_t>(count) == results.size() - 1) {
-                    Engine::Log::Warning("[Pickups] Warning: amount of pickups in range is larger than nonAllocResultsArray size");
+                    Engine::Log::Warning("Warning: amount of pickups in range is larger than nonAllocResultsArray size");
                     return count;
                 }
                 ++count;
@@ -382,7 +382,7 @@ void PickupsManagerAuthorityLogic::RecreatePickups() {
 
 void PickupsManagerAuthorityLogic::CollectAllCurrencyPickupsByPlayer(IBotPlayer* player) {
     if (!player) {
-        Engine::Log::Error("[Pickups] Player to collect all pickups is null");
+        Engine::Log::Error("Player to collect all pickups is null");
         return;
     }
     const int before = player->Currency(true);

@@ -12,7 +12,7 @@ namespace Ruvo::Match {
 const Data::PickupBehaviourData* PickupsManagerClientLogic::Behaviour(PickupSource source) const {
     for (const BehaviourCell& b : _behaviours)
         if (b.Sorce == source) return &b.Data;
-    Engine::Log::Error(std::string("[Pickups] No behaviour found for source ") + PickupSourceName(source));
+    Engine::Log::Error(std::string("No behaviour found for source ") + PickupSourceName(source));
     return nullptr;
 }
 
@@ -35,7 +35,7 @@ void PickupsManagerClientLogic::CreatePickupLayout(const std::vector<int16_t>& x
         const bool ignored = std::any_of(_pickupsToIgnoreOnLayoutCreation.begin(), _pickupsToIgnoreOnLayoutCreation.end(),
                                          [&](const XZPosition& c) { return c.X == x && c.Z == z; });
         if (ignored) {
-            Engine::Log::Info("[Pickups] Ignoring layout creation of X:" + std::to_string(x) + " Z:" + std::to_string(z) +
+            Engine::Log::Info("Ignoring layout creation of X:" + std::to_string(x) + " Z:" + std::to_string(z) +
                               " since it was already collected.");
             continue;
         }
@@ -46,7 +46,7 @@ void PickupsManagerClientLogic::CreatePickupLayout(const std::vector<int16_t>& x
 
 void PickupsManagerClientLogic::OnPickupsCreated(const CreatePickupsData& data) {
     if (!_layoutCreated) {
-        Engine::Log::Info("[Pickups] Pickups layout was not yet creation. Ignoring specific pickups creation.");
+        Engine::Log::Info("Pickups layout was not yet creation. Ignoring specific pickups creation.");
         return;
     }
     CreatePickupsNow(data);
@@ -56,7 +56,7 @@ void PickupsManagerClientLogic::CreatePickupsNow(const CreatePickupsData& data) 
     PlayerEntityRef collector = 0;
     if (data.AreAutoCollected) {
         if (!_host.HasPlayerEntity(data.AutoCollector)) {
-            Engine::Log::Info("[Pickups] Collector not yet attached");
+            Engine::Log::Info("Collector not yet attached");
             return;
         }
         collector = data.AutoCollector;
@@ -87,18 +87,18 @@ int PickupsManagerClientLogic::PickupsCollected(int16_t xPos, int16_t zPos, int 
                                                 float pickupTime) {
     if (!_layoutCreated) {
         _pickupsToIgnoreOnLayoutCreation.push_back({xPos, zPos});
-        Engine::Log::Info("[Pickups] Pickups layout was not yet creation. Posponing pickups collection for layout creation.");
+        Engine::Log::Info("Pickups layout was not yet creation. Posponing pickups collection for layout creation.");
         return 0;
     }
     const auto column = _pickups.find(xPos);
     const auto cell = column == _pickups.end() ? decltype(column->second.end()){} : column->second.find(zPos);
     if (column == _pickups.end() || cell == column->second.end()) {
-        Engine::Log::Warning("[Pickups] no pickups in position x" + std::to_string(xPos) + " z" + std::to_string(zPos) + ".");
+        Engine::Log::Warning("no pickups in position x" + std::to_string(xPos) + " z" + std::to_string(zPos) + ".");
         return 0;
     }
     auto& list = cell->second;
     if (list.empty()) {
-        Engine::Log::Warning("[Pickups] No pickups left in X:" + std::to_string(xPos) + " Z:" + std::to_string(zPos));
+        Engine::Log::Warning("No pickups left in X:" + std::to_string(xPos) + " Z:" + std::to_string(zPos));
         return 0;
     }
     const bool hasCollector = collector != 0 && _host.HasPlayerEntity(collector);
@@ -113,7 +113,7 @@ int PickupsManagerClientLogic::PickupsCollected(int16_t xPos, int16_t zPos, int 
         if (OnPickupRemoved) OnPickupRemoved(taken, fly);
     }
     if (count != amount)
-        Engine::Log::Info("[Pickups] Authority reported " + std::to_string(amount) + " pickups collected while client collected " +
+        Engine::Log::Info("Authority reported " + std::to_string(amount) + " pickups collected while client collected " +
                           std::to_string(count) + " at position x:" + std::to_string(xPos) + ", z:" + std::to_string(zPos) + ".");
     return count;
 }

@@ -75,7 +75,7 @@ void PlayerTeleportManager::AuthorityTeleportPlayer(IBotPlayer& player, const gl
     _host.TeleportPlayer(player, to, timeToDestination - timeToOrigin);
     const float t = static_cast<float>(_host.ServerTime());
     _host.SendTeleport(player, from, to, t + timeToOrigin, t + timeToDestination);
-    if (!_host.IsLocalPlay()) Engine::Log::Info("[Teleporters] Teleporting player " + player.PlayerName());
+    if (!_host.IsLocalPlay()) Engine::Log::Info("Teleporting player " + player.PlayerName());
 }
 
 bool PlayerTeleportManager::HasTeleportConnectionToAnotherSurface(uint32_t fromSurfaceArea) const {
@@ -92,7 +92,7 @@ void PlayerTeleportManager::ActivateSurfacesTeleportConnection(IBotPlayer& playe
             break;
         }
     if (!connection) {
-        Engine::Log::Info("[Teleporters] No teleport connection found for player");
+        Engine::Log::Info("No teleport connection found for player");
         return;
     }
     const glm::vec3 target = connection->TeleportationTargetPosition();
@@ -107,7 +107,7 @@ void PlayerTeleportManager::ActivateSurfacesTeleportConnection(IBotPlayer& playe
             found = true;
         }
     }
-    if (!found) Engine::Log::Info("[Teleporters] Could not find teleport destination for player");
+    if (!found) Engine::Log::Info("Could not find teleport destination for player");
     AuthorityTeleportPlayer(player, player.Position(), chosen, 0.0f, TELEPORT_TIME_BEFORE_REPOSITION);
 }
 

@@ -20,7 +20,7 @@ void DamageOverTimeResolver::Activate(IDamageReceiver& owner) {
 
 void DamageOverTimeResolver::TakeDOTDamage(const DamageData& data) {
     if (!_activated) {
-        Engine::Log::Error("DamageOverTimeResolver: Must activate first");
+        Engine::Log::Error("Must activate first");
         return;
     }
     if (data.Duration < 1) return;
