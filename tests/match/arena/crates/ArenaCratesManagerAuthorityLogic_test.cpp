@@ -18,6 +18,7 @@
 #include "tests/match/arena/support/FakeArenaPlayer.h"
 #include "tests/match/arena/support/FakeCratesHost.h"
 #include "tests/support/TestRuntime.h"
+#include "tests/support/LogLines.h"
 
 namespace Ruvo::Match {
 namespace {
@@ -157,7 +158,7 @@ TEST_F(Crates, DestructionOpensDoorsThenReportsThenDropsTheSplit) {
     EXPECT_EQ(host.drops[1].Amount, 7);
     EXPECT_EQ(host.drops[1].Source, PickupSource::Crate);
     logic.RemoveCrateFromList(0, false);
-    EXPECT_TRUE(log.Contains(Engine::LogLevel::Error, "Crate was not found in list"));
+    EXPECT_TRUE(Engine::Testing::HasLine(log.Sink(), Engine::LogLevel::Error, "Crate was not found in list"));
 }
 
 TEST_F(Crates, ShotsFindACrateByItsBodyOnTheCratesLayer) {

@@ -18,6 +18,7 @@
 #include "match/arena/crates/AuthorityGoldenArenaCratesManager.h"
 #include "tests/match/arena/ArenaTestSupport.h"
 #include "tests/match/arena/support/FakeCratesHost.h"
+#include "tests/support/LogLines.h"
 
 namespace Ruvo::Match {
 namespace {
@@ -135,7 +136,7 @@ TEST_F(CratesManagerComponent, ARemoteClientAimsAtCopiesOfTheCratesItShows) {
 
     Engine::ScopedLogCapture log;
     manager->RemoveAimingCopy(7);
-    EXPECT_TRUE(log.Contains(Engine::LogLevel::Error, "Crate was not found in list"));
+    EXPECT_TRUE(Engine::Testing::HasLine(log.Sink(), Engine::LogLevel::Error, "Crate was not found in list"));
 }
 
 TEST(CratesClientHalf, AnnouncementsBeforeTheAssetsAreQueuedAndAppliedOnce) {

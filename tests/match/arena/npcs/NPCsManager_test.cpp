@@ -10,6 +10,7 @@
 
 #include "match/arena/npcs/NPCsManager.h"
 #include "tests/match/arena/support/FakeArenaPlayer.h"
+#include "tests/support/LogLines.h"
 
 namespace Ruvo::Match {
 namespace {
@@ -50,7 +51,9 @@ TEST(Guards, ThreeGuardsShareTheCurrencyAndTheOfficerNeedsItsCharacter) {
     EXPECT_EQ(manager.GetGuardRuvanIdByType(NPCSpawnPoint::SpawnPointNPCType::GuardOfficer1), "cop2");
     Engine::ScopedLogCapture log;
     EXPECT_TRUE(manager.AuthorityAssetsLoadedCallback({}).empty());
-    EXPECT_TRUE(log.Contains("There are no NPC spawn points in this arena"));
+    EXPECT_TRUE(Engine::Testing::HasLine(
+        log.Sink(), Engine::LogLevel::Info,
+        "There are no NPC spawn points in this arena. is NPCs manager needed in processor?"));
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "match/arena/pickups/PickupsManagerAuthorityLogic.h"
 #include "tests/match/arena/support/FakePickupsHost.h"
 #include "tests/support/TestRuntime.h"
+#include "tests/support/LogLines.h"
 
 namespace Ruvo::Match {
 namespace {
@@ -241,12 +242,12 @@ TEST_F(PickupsAuthority, EndOfMatchCollectionCountsOnceAndStopsEverything) {
     EXPECT_EQ(p->currency, 23);
     EXPECT_EQ(link.collected.size(), 1u);
     logic->CollectAllCurrencyPickupsByPlayer(nullptr);
-    EXPECT_TRUE(log.Contains(Engine::LogLevel::Error, "Player to collect all pickups is null"));
+    EXPECT_TRUE(Engine::Testing::HasLine(log.Sink(), Engine::LogLevel::Error, "Player to collect all pickups is null"));
 }
 
 TEST_F(PickupsAuthority, UnknownSourceAndCurrencyValueAreReported) {
     logic->CreateMultiplePickups(PickupBurstRequest{PickupType::RuvoCoin1, PickupSource::Base, 2, {0, 0, 0}, -1, nullptr});
-    EXPECT_TRUE(log.Contains(Engine::LogLevel::Error, "No behaviour found for source Base"));
+    EXPECT_TRUE(Engine::Testing::HasLine(log.Sink(), Engine::LogLevel::Error, "No behaviour found for source Base"));
     EXPECT_EQ(logic->LivePickups(), 0u);
     EXPECT_EQ(Data::PickupTypes::GetCurrencyPickupTypeByValue(4, true), PickupType::Diamond1);
     EXPECT_TRUE(log.Contains(Engine::LogLevel::Error, "No pickup type for ruvo coin of value 4"));
