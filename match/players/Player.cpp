@@ -327,7 +327,7 @@ void Player::Attached(Engine::Net::NetEntity& entity) {
 
 void Player::Init() {
     if (_initialized) {
-        Engine::Log::Error(std::string(LogPrefix) + "Already initialized");
+        Engine::Log::Error("Already initialized");
         return;
     }
     _initialized = true;
