@@ -383,6 +383,19 @@ TEST_F(PlayNowRealServerTest, PlayNowJoinsTheServerWithThisPlayersSlotAndPlaysTh
     EXPECT_EQ(got, ExpectedClientResults("battle_royale", row)) << row.dump();
     EXPECT_EQ(got.size(), 23u);
 
+    // The server's results line shows the player's box tokens as stored: counters are not masked.
+    const std::string serverLog = ReadText(serverLogPath);
+    const std::string resultsHead = "Going to submit match results: ";
+    bool shown = false;
+    for (size_t at = serverLog.find(resultsHead); at != std::string::npos; at = serverLog.find(resultsHead, at + 1)) {
+        const std::string line = serverLog.substr(at, serverLog.find('\n', at) - at);
+        EXPECT_EQ(line.find("***"), std::string::npos) << line;
+        if (line.find(AccountId()) != std::string::npos &&
+            line.find("\"BoxTokens\":" + std::to_string(row.value("BoxTokens", -1))) != std::string::npos)
+            shown = true;
+    }
+    EXPECT_TRUE(shown) << row.dump() << "\n" << serverLog;
+
     // No secret in either log.
     EXPECT_EQ(ReadText(serverLogPath).find(started.secret), std::string::npos);
     EXPECT_EQ(log.Sink().CountContaining(started.secret), 0u);
