@@ -8,8 +8,10 @@
 #include <glm/geometric.hpp>
 
 #include "contracts/players/IBotPlayer.h"
+#include "engine/core/World.h"
 #include "engine/netcode/FrameLoopDriver.h"
 #include "engine/netcode/NetworkLayer.h"
+#include "match/arena/ClientCollidersManager.h"
 #include "match/core/MatchManager.h"
 #include "match/net/connection/MatchNetworkService.h"
 #include "match/net/schema/NetworkSchema.h"
@@ -176,6 +178,8 @@ TEST_F(HumanSlotTest, EachPlayerIsSentToAClientByItsDistanceToThatClientsPlayer)
         EXPECT_FLOAT_EQ(player->Entity()->StatePriority(connection, 2), 2.0f - distance + 1000.0f) << slot.AccountId;
     }
     EXPECT_GT(farOnes, 0);
+    // The host keeps every destructible's colliders: no client colliders manager on its arena.
+    EXPECT_EQ(Engine::World::FindObjectOfType<Ruvo::Match::ClientCollidersManager>(), nullptr);
 }
 
 }  // namespace
