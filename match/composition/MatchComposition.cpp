@@ -10,6 +10,7 @@
 #include "match/bots/BotHooksInstall.h"
 #include "match/composition/ArenaHostsInstall.h"
 #include "match/composition/ArenaResourceScenes.h"
+#include "match/composition/ClientColliders.h"
 #include "match/composition/BotsMatchView.h"
 #include "match/composition/CompositionAccess.h"
 #include "match/composition/PlayersMatchView.h"
@@ -76,6 +77,7 @@ void MatchComposition::Install() {
     // (ArenaInstall is idempotent itself); every hook once per process.
     ArenaInstall::Install();
     WrapAddArena();
+    Composition::InstallClientColliders();
     if (InstalledFlag()) return;
     InstalledFlag() = true;
     Bots::InstallBotHooks();

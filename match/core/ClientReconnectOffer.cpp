@@ -40,7 +40,9 @@ Engine::Promise<void> ClientReconnectOffer::Offer() {
                   // The lobby's scenes are gone: the restart is the way back.
                   const std::string reason = Engine::ErrorMessage(error);
                   Engine::Log::Error(std::string(Prefix) + "Reconnecting failed: " + reason);
-                  Helpers::AppResetManager::NotifyAndReset(reason, std::string(ResetTitle));
+                  // A connect time-out has reset with its own pop-up already.
+                  if (!Helpers::AppResetManager::ResetRequested())
+                      Helpers::AppResetManager::NotifyAndReset(reason, std::string(ResetTitle));
                   // The process-wide slot lets go of the failed offer: a rejected promise kept in
                   // it would be reported as unhandled at exit, after the log is gone.
                   _running = Engine::Promise<void>::Resolved();

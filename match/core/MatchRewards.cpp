@@ -1,12 +1,15 @@
 // MatchUtils: the speed multiplier, the rewards configuration and the rewards rules.
 #include <algorithm>
+#include <map>
 #include <memory>
+#include <set>
 #include <stdexcept>
 
 #include "backend/Quindle.h"
 #include "backend/lobby/QuindleLobbyClient.h"
 #include "backend/serverlink/QuindleServerLink.h"
 #include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
 #include "foundation/game/ProcessRole.h"
 #include "foundation/pemrik/TweenUtils.h"
 #include "match/core/MatchManager.h"
@@ -51,52 +54,155 @@ void MatchUtils::CacheMatchRewardsConfiguration(const std::string& matchType, bo
         throw std::runtime_error("A rewards configuration of match type " + matchType + " is already cached");
 }
 
+namespace {
+
+// One rewards configuration being asked for: requests go out until a reply is cached, the
+// match it was asked for is over or the results are computed.
+struct RewardsAsk {
+    std::string matchType;
+    bool isTournament = false;
+    int matchId = 0;
+    int attempts = 0;
+    bool failureLogged = false;
+    // The load's promise: settled once the configuration is in or the match goes on without it.
+    Engine::Promise<void> window;
+};
+
+using AskKey = std::pair<std::string, bool>;
+
+std::map<AskKey, std::shared_ptr<RewardsAsk>>& Asks() {
+    static std::map<AskKey, std::shared_ptr<RewardsAsk>> asks;
+    return asks;
+}
+
+// The types and flags whose results were computed without a configuration (logged once each).
+std::set<AskKey>& ReportedMissing() {
+    static std::set<AskKey> reported;
+    return reported;
+}
+
+[[maybe_unused]] const bool g_rewardsAsksReset = [] {
+    Engine::Runtime::AddResetHandler("MatchUtils rewards configuration requests", [] {
+        Asks().clear();
+        ReportedMissing().clear();
+    });
+    return true;
+}();
+
+std::string Describe(const RewardsAsk& ask) {
+    return ask.matchType + (ask.isTournament ? " (tournament)" : "");
+}
+
+bool IsCurrent(const std::shared_ptr<RewardsAsk>& ask) {
+    auto it = Asks().find({ask->matchType, ask->isTournament});
+    return it != Asks().end() && it->second == ask;
+}
+
+void StopAsking(const std::shared_ptr<RewardsAsk>& ask) {
+    if (IsCurrent(ask)) Asks().erase({ask->matchType, ask->isTournament});
+    if (ask->window.IsPending()) ask->window.Resolve();
+}
+
+Engine::Promise<MatchRewardsConfigurationResponse> SendRequest(const MatchRewardsConfigurationRequest& request) {
+    using Reply = Engine::Promise<MatchRewardsConfigurationResponse>;
+    if (MatchUtils::RewardsRequestRouteForTesting) {
+        const char* endpoint =
+            ProcessRole::IsDedicatedServer() ? MatchUtils::ServerRewardsEndpoint : MatchUtils::ClientRewardsEndpoint;
+        return MatchUtils::RewardsRequestRouteForTesting(endpoint, request);
+    }
+    if (ProcessRole::IsDedicatedServer()) {
+        auto* link = Harlo::Quindle::Quindle::ServerLink();
+        return link ? link->Call<MatchRewardsConfigurationResponse>(MatchUtils::ServerRewardsEndpoint, request)
+                    : Reply::Rejected("no server link");
+    }
+    auto* lobby = dynamic_cast<Harlo::Quindle::Lobby::QuindleLobbyClient*>(Harlo::Quindle::Quindle::Lobby());
+    return lobby ? lobby->Call<MatchRewardsConfigurationResponse>(MatchUtils::ClientRewardsEndpoint, request)
+                 : Reply::Rejected("no lobby connection");
+}
+
+void Ask(const std::shared_ptr<RewardsAsk>& ask);
+
+// A request failed or was refused: the match goes on, and the next request follows a pause
+// unless a newer one is out already.
+void Failed(const std::shared_ptr<RewardsAsk>& ask, int attempt, const std::string& why) {
+    if (!IsCurrent(ask)) return;
+    const std::string line = "MatchUtils: the rewards configuration of " + Describe(*ask) + " " + why +
+                             " (request " + std::to_string(attempt) + "); asking again";
+    if (ask->failureLogged) Log::Warning(line);
+    else Log::Error(line);
+    ask->failureLogged = true;
+    if (ask->window.IsPending()) ask->window.Resolve();
+    if (attempt != ask->attempts) return;
+    Pemrik::TWeener::TweenUtils::Timer(MatchUtils::RewardsConfigurationRetrySeconds).Done([ask, attempt] {
+        if (IsCurrent(ask) && attempt == ask->attempts) Ask(ask);
+    });
+}
+
+void Ask(const std::shared_ptr<RewardsAsk>& ask) {
+    if (!IsCurrent(ask)) return;
+    if (MatchService::CurrentMatchId() != ask->matchId) {
+        Log::Warning("MatchUtils: the match the rewards configuration of " + Describe(*ask) +
+                     " was asked for is over; no longer asking");
+        StopAsking(ask);
+        return;
+    }
+    const int attempt = ++ask->attempts;
+    Engine::Promise<MatchRewardsConfigurationResponse> reply;
+    try {
+        reply = SendRequest(MatchRewardsConfigurationRequest{ask->matchType, ask->isTournament});
+    } catch (const std::exception& e) {
+        reply = Engine::Promise<MatchRewardsConfigurationResponse>::Rejected(e.what());
+    }
+    reply.Done(
+        [ask, attempt](const MatchRewardsConfigurationResponse& configuration) {
+            // Any request's reply is taken, the newest or an older one that came late.
+            if (!IsCurrent(ask) || MatchUtils::IsMatchConfigurationLoaded(ask->matchType, ask->isTournament))
+                return;
+            if (!configuration.IsSuccess()) {
+                Failed(ask, attempt,
+                       "was refused (status " + std::to_string(static_cast<int>(configuration.status)) + ")");
+                return;
+            }
+            MatchUtils::CacheMatchRewardsConfiguration(ask->matchType, ask->isTournament, configuration);
+            if (!ask->window.IsPending() || ask->attempts > 1)
+                Log::Info("MatchUtils: the rewards configuration of " + Describe(*ask) + " arrived after " +
+                          std::to_string(ask->attempts) + " request(s)");
+            StopAsking(ask);
+        },
+        [ask, attempt](const Engine::Error& error) {
+            Failed(ask, attempt, "failed: " + Engine::ErrorMessage(error));
+        });
+    // A request that stays unanswered is followed by the next one; the match start waits no
+    // longer than the first deadline.
+    Pemrik::TWeener::TweenUtils::Timer(MatchUtils::RewardsConfigurationDeadlineSeconds).Done([ask, attempt] {
+        if (!IsCurrent(ask) || attempt != ask->attempts) return;
+        if (ask->window.IsPending()) {
+            Log::Error("MatchUtils: the rewards configuration of " + Describe(*ask) + " did not arrive within " +
+                       std::to_string(static_cast<int>(MatchUtils::RewardsConfigurationDeadlineSeconds)) +
+                       " s; the match goes on and it is asked for again");
+            ask->failureLogged = true;
+            ask->window.Resolve();
+        }
+        Ask(ask);
+    });
+}
+
+}  // namespace
+
 Engine::Promise<void> MatchUtils::LoadMatchRewardsConfiguration(const std::string& matchType, bool isTournament) {
     if (IsMatchConfigurationLoaded(matchType, isTournament) || matchType == ::Ruvo::Data::MatchTypeIds::TRAINING)
         return Engine::Promise<void>::Resolved();
-    MatchRewardsConfigurationRequest request{matchType, isTournament};
-    Engine::Promise<MatchRewardsConfigurationResponse> reply;
-    if (ProcessRole::IsDedicatedServer()) {
-        auto* link = Harlo::Quindle::Quindle::ServerLink();
-        reply = link ? link->Call<MatchRewardsConfigurationResponse>(ServerRewardsEndpoint, request)
-                     : Engine::Promise<MatchRewardsConfigurationResponse>::Rejected("no server link");
-    } else {
-        auto* lobby = dynamic_cast<Harlo::Quindle::Lobby::QuindleLobbyClient*>(Harlo::Quindle::Quindle::Lobby());
-        reply = lobby ? lobby->Call<MatchRewardsConfigurationResponse>(ClientRewardsEndpoint, request)
-                      : Engine::Promise<MatchRewardsConfigurationResponse>::Rejected("no lobby connection");
-    }
-    Engine::Promise<void> done;
-    // The first of the reply and the deadline settles the load; the fallback is an empty
-    // configuration, so the end of the match still ranks and submits (with rewards of 0).
-    auto fallback = [done, matchType, isTournament](const std::string& why) mutable {
-        if (!done.IsPending()) return;
-        Log::Error("MatchUtils: the rewards configuration of " + matchType + " " + why +
-                   "; the match goes on with rewards of 0");
-        if (!IsMatchConfigurationLoaded(matchType, isTournament))
-            CacheMatchRewardsConfiguration(matchType, isTournament, MatchRewardsConfigurationResponse{});
-        done.Resolve();
-    };
-    reply.Done(
-        [done, matchType, isTournament, fallback](const MatchRewardsConfigurationResponse& configuration) mutable {
-            if (!done.IsPending()) return;
-            if (!configuration.IsSuccess()) {
-                fallback("was refused (status " + std::to_string(static_cast<int>(configuration.status)) + ")");
-                return;
-            }
-            try {
-                CacheMatchRewardsConfiguration(matchType, isTournament, configuration);
-            } catch (const std::exception& e) {
-                done.Reject(e.what());
-                return;
-            }
-            done.Resolve();
-        },
-        [fallback](const Engine::Error& error) mutable { fallback("failed: " + Engine::ErrorMessage(error)); });
-    Pemrik::TWeener::TweenUtils::Timer(RewardsConfigurationDeadlineSeconds).Done([fallback]() mutable {
-        fallback("did not arrive within " + std::to_string(static_cast<int>(RewardsConfigurationDeadlineSeconds)) +
-                 " s");
-    });
-    return done;
+    const AskKey key{matchType, isTournament};
+    ReportedMissing().erase(key);
+    auto it = Asks().find(key);
+    if (it != Asks().end() && it->second->matchId == MatchService::CurrentMatchId()) return it->second->window;
+    auto ask = std::make_shared<RewardsAsk>();
+    ask->matchType = matchType;
+    ask->isTournament = isTournament;
+    ask->matchId = MatchService::CurrentMatchId();
+    Asks()[key] = ask;
+    Ask(ask);
+    return ask->window;
 }
 
 int MatchUtils::AuthorityGetSoloMatchCurrencyRewardByKills(const MatchRewardsConfigurationResponse& c, int kills) {
@@ -146,7 +252,20 @@ const MatchRewardsConfigurationResponse& CurrentConfiguration() {
     MatchManager& manager = CurrentManager();
     auto* processor = manager.Processor();
     const std::string matchType = processor ? processor->MatchId() : std::string();
-    return MatchUtils::GetMatchRewardsConfiguration(matchType, manager.IsTournament());
+    const bool tournament = manager.IsTournament();
+    if (MatchUtils::IsMatchConfigurationLoaded(matchType, tournament))
+        return MatchUtils::GetMatchRewardsConfiguration(matchType, tournament);
+    // The results are computed now: asking longer is of no use. They still go, with the coins
+    // collected and without the configured rewards.
+    const AskKey key{matchType, tournament};
+    auto it = Asks().find(key);
+    if (it != Asks().end()) StopAsking(it->second);
+    if (ReportedMissing().insert(key).second)
+        Log::Error("MatchUtils: No configuration found for match type " + matchType + " ( is tournament : " +
+                   (tournament ? "True" : "False") +
+                   " ) when the results were computed; they carry no rewards beyond the coins collected");
+    static const MatchRewardsConfigurationResponse none;
+    return none;
 }
 
 int CurrencySetting(int ProcessorCurrencySettings::*field) {
@@ -186,6 +305,9 @@ void MatchUtils::ResetForTesting() {
     _authorityMatchSpeedMultiplier = DEFAULT_MATCH_SPEED_MULTIPLIER;
     _regularMatchRewardsConfiguration.clear();
     _tournamentMatchRewardsConfiguration.clear();
+    Asks().clear();
+    ReportedMissing().clear();
+    RewardsRequestRouteForTesting = nullptr;
     OnAuthorityMatchSpeedMultiplierChanged = {};
 }
 

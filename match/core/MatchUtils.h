@@ -155,13 +155,22 @@ public:
     // ---- rewards configuration
     static constexpr const char* ServerRewardsEndpoint = "get_server_match_rewards_config";
     static constexpr const char* ClientRewardsEndpoint = "get_client_match_rewards_config";
-    // Longest wait for the rewards configuration; then the match goes on with an empty one
-    // (every reward 0), logged.
+    // Longest wait of the match start for the rewards configuration, and how long one request
+    // is given before the next goes out (the older one may still answer).
     static inline float RewardsConfigurationDeadlineSeconds = 10.0f;
+    // The pause after a failed or refused request before the next.
+    static inline float RewardsConfigurationRetrySeconds = 2.0f;
     // Resolves once the configuration of that type and flag is cached ("training" and a cached
-    // one at once). A failed or late reply caches an empty configuration (logged) and resolves:
-    // the end of the match must still be able to rank and submit.
+    // one at once), or, so that the match goes on, at the first failed request or after the
+    // deadline (logged). Nothing is cached in its place: the configuration is asked for again
+    // until it arrives, the match of the call is over or the results are computed, and a reply
+    // that comes late is used. Results computed without it log an error and pay no rewards
+    // beyond the coins collected.
     static Engine::Promise<void> LoadMatchRewardsConfiguration(const std::string& matchType, bool isTournament);
+    // Tests: answers the requests (endpoint, request) in place of the server link or the lobby.
+    static inline std::function<Engine::Promise<MatchRewardsConfigurationResponse>(
+        const std::string&, const MatchRewardsConfigurationRequest&)>
+        RewardsRequestRouteForTesting;
     static bool IsMatchConfigurationLoaded(const std::string& matchType, bool isTournament);
     // Fails with "No configuration found for match type {0} ( is tournament : {1} )".
     static const MatchRewardsConfigurationResponse& GetMatchRewardsConfiguration(const std::string& matchType,

@@ -10,6 +10,7 @@
 #include "engine/physics/CharacterMover.h"
 #include "match/core/MatchService.h"
 #include "match/core/RuvoLayerMaskSettings.h"
+#include "match/net/connection/PriorityByDistance.h"
 #include "match/net/schema/NetworkTemplates.h"
 #include "match/players/Player.h"
 #include "match/players/PlayerController.h"
@@ -92,6 +93,8 @@ Player& PlayerEntity::Build(Engine::Net::NetEntity& entity, Engine::Net::Network
     entity.AddBehaviour(relay.get());
     entity.UserData = std::make_pair(Engine::Handle<Player>(player), relay);
     PlayerCombatParts::Attach(*player);
+    // The host sends each client the players near its own first.
+    if (entity.IsOwner()) object->AddComponent<PriorityByDistance>()->Attach(entity);
     if (const SetupHook& hook = Hook()) hook(*player);
     return *player;
 }

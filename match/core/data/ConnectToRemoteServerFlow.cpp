@@ -170,7 +170,9 @@ void ConnectToRemoteServerFlow::Fail(const Engine::Error& error) {
         // The player sees the loading screen and the lobby is gone: say why and start again.
         const std::string reason = Engine::ErrorMessage(error);
         Engine::Log::Error(std::string(Prefix) + "Failed connecting to the match: " + reason);
-        Ruvo::Helpers::AppResetManager::NotifyAndReset(reason, std::string("Connection failed"));
+        // The connection service resets with its own pop-up on a time-out or a closed layer.
+        if (!Ruvo::Helpers::AppResetManager::ResetRequested())
+            Ruvo::Helpers::AppResetManager::NotifyAndReset(reason, std::string("Connection failed"));
     }
     End();
 }

@@ -1,6 +1,10 @@
 #include "match/net/connection/MatchNetworkService.h"
 
+#include <algorithm>
+
 #include "backend/Quindle.h"
+#include "backend/utils/ListenerUtils.h"
+#include "contracts/matchnet/IPlayerConnectListener.h"
 #include "contracts/matchnet/MatchNetworkServiceHooks.h"
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
@@ -109,8 +113,10 @@ void MatchNetworkService::Update() {
         if (_connectRoutine.IsRunning()) StopRoutine(_connectRoutine);
         _connectRoutine = {};
         TryShutdown();
+        // The restart pop-up first ("Restart required!"): whoever waits on the connect sees
+        // the reset requested and adds no pop-up of its own.
+        Ruvo::Helpers::AppResetManager::NotifyAndReset("Timeout trying to connect");
         if (_pendingConnect && _pendingConnect->IsPending()) _pendingConnect->Reject("Timeout trying to connect");
-        if (OnConnectDeadlinePassed) OnConnectDeadlinePassed();
     }
 }
 
@@ -133,6 +139,8 @@ Engine::Promise<void> MatchNetworkService::ReconnectToLastMatch() {
 
 Engine::Routine MatchNetworkService::ConnectRoutine(ConnectToServerData data, Engine::Promise<void> done) {
     _packageState = NetworkStateType::None;
+    _localTeamId = TeamIdNotSet;
+    _announcedPlayers.clear();
     ShowLoadingStep(0.5f, "Loading...");
     // The host and port only: the secret stays out of the log.
     Log::Info(Stamp() + "Connecting to match at " + data.hostname + ":" + std::to_string(data.port));
@@ -199,6 +207,25 @@ void MatchNetworkService::SceneLoadRequested(const std::string& sceneName) {
     Log::Info(Stamp() + "Loading the match server's scene " + sceneName);
     if (!Engine::SceneManager::LoadScene(sceneName, Engine::LoadSceneMode::Single))
         Log::Error(Stamp() + "Loading the match scene failed: " + sceneName);
+}
+
+void MatchNetworkService::OnEvent(Ruvo::Match::Net::LocalClientConnectionReceivedEvent& event) {
+    const int teamId = event.GetTeamId();
+    _localTeamId = teamId;
+    Harlo::Quindle::Utils::ListenerUtils::ExecuteListener<IPlayerConnectListener>(
+        [teamId](IPlayerConnectListener& listener) { listener.LocalClientConnectionAck(teamId); });
+}
+
+void MatchNetworkService::OnEvent(Ruvo::Match::Net::PlayerRuvanInfoEvent& event) {
+    AnnouncedPlayer player{event.GetPlayerId(), event.GetRuvanIndex(), event.GetTeamId(), event.GetPlayerName(),
+                           event.GetSkinId()};
+    auto same = std::find_if(_announcedPlayers.begin(), _announcedPlayers.end(),
+                             [&](const AnnouncedPlayer& p) { return p.playerId == player.playerId; });
+    if (same != _announcedPlayers.end()) *same = player;
+    else _announcedPlayers.push_back(player);
+    Harlo::Quindle::Utils::ListenerUtils::ExecuteListener<IPlayerConnectListener>([&player](IPlayerConnectListener& l) {
+        l.PlayerRuvanInfoReceived(player.playerId, player.ruvanIndex, player.teamId, player.playerName, player.skinId);
+    });
 }
 
 void MatchNetworkService::TryShutdown() {

@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/core/Handle.h"
 #include "engine/core/Promise.h"
@@ -52,8 +53,9 @@ public:
     // The client setting "match_connect_timeout" when above 0, else 20 s.
     static float MatchConnectionAbortTimeout();
     // Connects as a client with a connect token carrying `data.secret`; resolves once connected
-    // and a match manager exists. Not done within MatchConnectionAbortTimeout: rejects with
-    // "Timeout trying to connect" and runs OnConnectDeadlinePassed (the lost-server path).
+    // and a match manager exists. Not done within MatchConnectionAbortTimeout: the application
+    // resets with the pop-up "Restart required!" / "Timeout trying to connect" and the promise
+    // rejects with "Timeout trying to connect".
     Engine::Promise<void> ConnectToRemoteServerInternal(const ConnectToServerData& data);
     // The match the client last joined, for ReconnectToLastMatch.
     void SetLastMatchStarted(const ConnectToServerData& data) { _lastMatchStarted = data; }
@@ -66,8 +68,6 @@ public:
     // The client's character index and name in the connect token (the account installs them).
     static inline std::function<int()> ConnectTokenRuvanIndex = [] { return 0; };
     static inline std::function<std::string()> ConnectTokenPlayerName = [] { return std::string(); };
-    // Runs when a connect attempt passes its deadline (the client side installs its lost-server path).
-    static inline std::function<void()> OnConnectDeadlinePassed = [] {};
     // Starts the server launch routine on the service.
     void StartQuindleServer();
 
@@ -82,6 +82,27 @@ public:
     void StartFailed(const Engine::Net::DisconnectReason& reason) override;
     // A client joined to a match server loads the server's match scene.
     void SceneLoadRequested(const std::string& sceneName) override;
+
+    // ---- the server's welcome and its announcements of the match's players (client)
+    // One announced player, as every player-connect listener was told it.
+    struct AnnouncedPlayer {
+        int playerId = 0;
+        int ruvanIndex = 0;
+        int teamId = 0;
+        std::string playerName;
+        std::string skinId;
+        bool operator==(const AnnouncedPlayer&) const = default;
+    };
+    static constexpr int TeamIdNotSet = -1;
+    // The welcome's team id goes to every IPlayerConnectListener (LocalClientConnectionAck);
+    // each announced player's five values too (PlayerRuvanInfoReceived). Both are kept for
+    // the match's screens, until the next connect attempt starts.
+    void OnEvent(Ruvo::Match::Net::LocalClientConnectionReceivedEvent& event) override;
+    void OnEvent(Ruvo::Match::Net::PlayerRuvanInfoEvent& event) override;
+    using Ruvo::Match::Net::GlobalEventListener::OnEvent;
+    int LocalTeamId() const { return _localTeamId; }
+    // In the order announced; a player announced again (a reconnection) replaces its entry.
+    const std::vector<AnnouncedPlayer>& AnnouncedPlayers() const { return _announcedPlayers; }
 
     void Start() override;
     void OnDestroy() override;
@@ -113,6 +134,8 @@ private:
     // The promise of the running connect attempt; none before the first.
     std::optional<Engine::Promise<void>> _pendingConnect;
     Engine::RoutineHandle _connectRoutine;
+    int _localTeamId = TeamIdNotSet;
+    std::vector<AnnouncedPlayer> _announcedPlayers;
 };
 
 }  // namespace Ruvo::Match::Networking

@@ -3,9 +3,15 @@
 // drops leaves the slot to its bot brain until it comes back with the secret.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
+#include <glm/geometric.hpp>
+
 #include "contracts/players/IBotPlayer.h"
+#include "engine/core/World.h"
 #include "engine/netcode/FrameLoopDriver.h"
 #include "engine/netcode/NetworkLayer.h"
+#include "match/arena/ClientCollidersManager.h"
 #include "match/core/MatchManager.h"
 #include "match/net/connection/MatchNetworkService.h"
 #include "match/net/schema/NetworkSchema.h"
@@ -149,6 +155,31 @@ TEST_F(HumanSlotTest, AComebackBeforeTheServerSawTheDropTakesTheSlotAndTheOldCon
     EXPECT_EQ(human->Entity()->Controller(), ServerSideOf(back));
     EXPECT_EQ(Slot().ConnectionId, ServerSideOf(back)->Id());
     EXPECT_EQ(Slot().ConnectionAssignments, 2);
+}
+
+// The host sends a client the player entities near that client's own player first: each
+// entity's state priority toward the client's connection falls with the distance.
+TEST_F(HumanSlotTest, EachPlayerIsSentToAClientByItsDistanceToThatClientsPlayer) {
+    Ruvo::Match::Player* human = StartOneHumanMatch();
+    ASSERT_NE(human, nullptr);
+    auto& client = Connect("HUMAN-SLOT-SECRET-1");
+    ASSERT_TRUE(PumpUntil([&] {
+        auto* c = ServerSideOf(client);
+        return c && c->UserData.has_value() && !human->IsBot();
+    }, 10.0));
+    Engine::Net::Connection& connection = *ServerSideOf(client);
+    const glm::vec3 viewer = human->SceneObject().GetTransform().Position();
+    int farOnes = 0;
+    for (const auto& slot : manager->AuthorityMatchPlayerManager->GetAll()) {
+        auto* player = slot.PlayerInstance;
+        ASSERT_TRUE(player && player->Entity());
+        const float distance = std::round(glm::distance(player->SceneObject().GetTransform().Position(), viewer));
+        farOnes += distance > 0.0f;
+        EXPECT_FLOAT_EQ(player->Entity()->StatePriority(connection, 2), 2.0f - distance + 1000.0f) << slot.AccountId;
+    }
+    EXPECT_GT(farOnes, 0);
+    // The host keeps every destructible's colliders: no client colliders manager on its arena.
+    EXPECT_EQ(Engine::World::FindObjectOfType<Ruvo::Match::ClientCollidersManager>(), nullptr);
 }
 
 }  // namespace

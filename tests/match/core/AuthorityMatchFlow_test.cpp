@@ -248,7 +248,7 @@ TEST_F(AuthorityMatchFlowTest, BackendWaitsHaveDeadlinesAndTheMatchGoesOn) {
     Engine::SceneManager::LoadSceneAsync(MatchScene::SceneName, Engine::LoadSceneMode::Single);
     EXPECT_TRUE(rt.StepUntil([] { return Manager() && Manager()->DidAuthorityFlowStart; }, 200, 0.1));
     EXPECT_TRUE(log.Contains("arena skin seeds did not arrive in time; using seed 0"));
-    EXPECT_TRUE(log.Contains("the match goes on with rewards of 0"));
+    EXPECT_TRUE(log.Contains("the rewards configuration of battle_royale failed: no server link (request 1)"));
     EXPECT_TRUE(StepUntilFighting(60));
     EXPECT_TRUE(log.Contains("Golden crate settings did not arrive in time"));
 }

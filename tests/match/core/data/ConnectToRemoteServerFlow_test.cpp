@@ -177,6 +177,7 @@ TEST_F(ConnectFlowTest, AServerThatNeverAnswersEndsInAResetWithTheReasonAndTheMa
     for (int i = 0; i < 900 && done.IsPending(); ++i) rt.Step(1.0 / 30.0);
     ASSERT_TRUE(done.IsResolved());
     EXPECT_TRUE(AppResetManager::ResetRequested());
+    EXPECT_EQ(PopupTitle(), "Restart required!");
     EXPECT_EQ(PopupText(), "Timeout trying to connect");
     EXPECT_FALSE(log.Contains("S3CRET-VALUE"));
 }

@@ -26,10 +26,16 @@
 #include "engine/content/Resources.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
+#include "engine/core/World.h"
 #include "engine/ui/Canvas.h"
 #include "foundation/game/sound/SoundManager.h"
 #include "foundation/harlo/audiorig/AudioPlayer.h"
 #include "foundation/harlo/audiorig/AudioSourceManager.h"
+#include "contracts/matchnet/IPlayerConnectListener.h"
+#include "match/arena/ClientCollidersManager.h"
+#include "match/arena/Destructible.h"
+#include "match/arena/DestructiblesManager.h"
+#include "match/core/players/PlayerEntitiesManager.h"
 #include "match/composition/MatchComposition.h"
 #include "match/core/ClientSettingsManager.h"
 #include "match/core/MatchManager.h"
@@ -113,6 +119,17 @@ nlohmann::json ExpectedClientResults(const std::string& matchType, const nlohman
             {"seconds_to_next_pass", 0}};
 }
 
+// What the match loading screen hears of the server: the local team, then each player.
+class ConnectListener : public IPlayerConnectListener {
+public:
+    void LocalClientConnectionAck(int teamId) override { teams.push_back(teamId); }
+    void PlayerRuvanInfoReceived(int playerId, int ruvanIndex, int, const std::string&, const std::string& skinId) override {
+        players[playerId] = {ruvanIndex, skinId};
+    }
+    std::vector<int> teams;
+    std::map<int, std::pair<int, std::string>> players;
+};
+
 class PlayNowRealServerTest : public Harlo::Quindle::Testing::LobbyFixture {
 protected:
     PlayNowRealServerTest() {
@@ -159,6 +176,7 @@ protected:
         soundManager->CountdownSound = Engine::Audio::AudioClip::Create("countdown", 0.3f);
         sounds->SetActive(true);
         Harlo::Quindle::Utils::ListenerUtils::Register(&results);
+        Harlo::Quindle::Utils::ListenerUtils::Register(&connectListener);
         Harlo::Quindle::Lobby::QuindleLobbyClient::RegisterMessage<ClientMatchResultsGenericMessage>();
         Engine::SceneManager::RegisterScene("Root", [](Engine::Scene&) {
             auto* root = Engine::GameObject::Create("Root");
@@ -185,6 +203,7 @@ protected:
     void TearDown() override {
         Harlo::Quindle::Lobby::QuindleLobbyClient::UnregisterMessage<ClientMatchResultsGenericMessage>();
         Harlo::Quindle::Utils::ListenerUtils::Unregister(&results);
+        Harlo::Quindle::Utils::ListenerUtils::Unregister(&connectListener);
         Ruvo::UI::LoadingScreen::ProgressSet.Remove(progressSub);
         Ruvo::UI::LoadingScreen::TextSet.Remove(textSub);
         AccountHooks::CurrentRuvanId = savedRuvan;
@@ -250,6 +269,7 @@ protected:
     static constexpr int MatchSeconds = 10;
     Engine::Testing::TempDir matchDir{"ruvo-playnow-matches"};
     MatchResultListener results;
+    ConnectListener connectListener;
     Harlo::AudioRig::AudioPlayer* uiPlayer = nullptr;
     std::vector<SoundPlayed> countdownSounds;
     float lastProgress = -1.0f;
@@ -300,6 +320,42 @@ TEST_F(PlayNowRealServerTest, PlayNowJoinsTheServerWithThisPlayersSlotAndPlaysTh
         auto* m = MatchManager::Current();
         return m && m->ClientGameStartData.has_value();
     }, 40.0)) << ReadText(serverLogPath);
+    // The server's welcome and its announcement of every other player reached the loading
+    // screen's listeners, and the service keeps them for the match's screens: each with the
+    // character and skin the server gave that player's entity.
+    {
+        const MatchManager* m = MatchManager::Current();
+        const auto* entities = m->PlayerEntitiesManager();
+        ASSERT_TRUE(entities && entities->LocalPlayer());
+        const auto* service = MatchNetworkService::Instance();
+        EXPECT_EQ(connectListener.teams, std::vector<int>{entities->LocalPlayer()->TeamId()});
+        EXPECT_EQ(service->LocalTeamId(), entities->LocalPlayer()->TeamId());
+        size_t others = 0;
+        for (const Ruvo::Match::IPlayer* player : entities->Players()) {
+            if (player == entities->LocalPlayer() || player->IsNPC()) continue;
+            ++others;
+            auto heard = connectListener.players.find(player->Id());
+            ASSERT_NE(heard, connectListener.players.end()) << player->Id();
+            EXPECT_EQ(heard->second, std::make_pair(player->RuvanIndex(), player->SkinId()));
+            auto kept = std::find_if(service->AnnouncedPlayers().begin(), service->AnnouncedPlayers().end(),
+                                     [&](const auto& p) { return p.playerId == player->Id(); });
+            ASSERT_NE(kept, service->AnnouncedPlayers().end());
+            EXPECT_EQ(kept->ruvanIndex, player->RuvanIndex());
+            EXPECT_EQ(kept->skinId, player->SkinId());
+            EXPECT_TRUE(Ruvo::Data::GameData::Instance()->GetRuvanByIndex(kept->ruvanIndex)) << kept->ruvanIndex;
+        }
+        EXPECT_GE(others, 2u);
+        EXPECT_EQ(service->AnnouncedPlayers().size(), others);
+        // The client's colliders manager runs on the arena: far destructibles are switched off.
+        auto* colliders = Engine::World::FindObjectOfType<Ruvo::Match::ClientCollidersManager>();
+        ASSERT_NE(colliders, nullptr);
+        auto* destructibles = colliders->GetGameObject().GetComponent<Ruvo::Match::DestructiblesManager>();
+        ASSERT_NE(destructibles, nullptr);
+        ASSERT_FALSE(destructibles->Destructibles().empty());
+        const size_t on = std::count_if(destructibles->Destructibles().begin(), destructibles->Destructibles().end(),
+                                        [](const Ruvo::Match::Destructible* d) { return d->CollidersActivationAllowed(); });
+        EXPECT_LT(on, destructibles->Destructibles().size());
+    }
     const std::string afterStart = ReadText(serverLogPath);
     const auto connectedAt = afterStart.find("MatchManager: Player connected event received by server");
     const auto readyAt = afterStart.find("MatchManager: Player ready event received by server");

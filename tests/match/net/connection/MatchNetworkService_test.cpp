@@ -1,6 +1,8 @@
 // The hosting side of the match network service on the real network layer.
 #include <gtest/gtest.h>
 
+#include "backend/utils/ListenerUtils.h"
+#include "contracts/matchnet/IPlayerConnectListener.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "foundation/game/ProcessRole.h"
@@ -10,6 +12,7 @@
 #include "match/net/schema/NetworkSchema.h"
 #include "match/net/schema/NetworkTokenRegistrer.h"
 #include "match/net/schema/ProtocolTokens.h"
+#include "shell/reset/AppResetManager.h"
 #include "tests/match/core/LobbyDouble.h"
 #include "tests/support/TestRuntime.h"
 
@@ -122,13 +125,12 @@ protected:
         server->SetAcceptedSecrets({"SLOT-SECRET"});
         ASSERT_TRUE(server->StartServer(0, "Match", "127.0.0.1"));
         serverDriver = std::make_unique<Engine::Net::FrameLoopDriver>(*server);
-        MatchNetworkService::OnConnectDeadlinePassed = [this] { ++deadlines; };
         // The scene the server names; its builder counts the loads (a later test's builder
         // replaces it under the same name).
         Engine::SceneManager::RegisterScene("Match", [this](Engine::Scene&) { ++sceneBuilds; });
     }
     void TearDown() override {
-        MatchNetworkService::OnConnectDeadlinePassed = [] {};
+        Ruvo::Helpers::AppResetManager::ResetProcessState();
         serverDriver.reset();
         server->ShutdownImmediate();
         MatchNetworkServiceTest::TearDown();
@@ -141,7 +143,6 @@ protected:
     Ruvo::Match::Net::NetworkTokenRegistrer serverTokens;
     std::unique_ptr<Engine::Net::NetworkLayer> server;
     std::unique_ptr<Engine::Net::FrameLoopDriver> serverDriver;
-    int deadlines = 0;
     int sceneBuilds = 0;
 };
 
@@ -187,10 +188,57 @@ TEST_F(MatchClientConnectTest, AConnectThatDoesNotCompleteInTimeTakesTheLostServ
     auto connect = service->ConnectToRemoteServerInternal({"127.0.0.1", server->LocalPort(), "WRONG"});
     rt.StepFrames(19 * 10, 0.1);
     EXPECT_TRUE(connect.IsPending());
-    EXPECT_EQ(deadlines, 0);
+    EXPECT_FALSE(Ruvo::Helpers::AppResetManager::ResetRequested());
     rt.StepFrames(15, 0.1);
     ASSERT_TRUE(connect.IsRejected());
     EXPECT_EQ(Engine::ErrorMessage(connect.GetError()), "Timeout trying to connect");
-    EXPECT_EQ(deadlines, 1);
+    EXPECT_TRUE(Ruvo::Helpers::AppResetManager::ResetRequested());
     EXPECT_EQ(service->NextAbortTime(), -1.0);
+}
+
+namespace {
+
+// A player-connect listener outside any scene, as the registry serves plain objects.
+class ConnectRecorder : public IPlayerConnectListener {
+public:
+    void LocalClientConnectionAck(int teamId) override { calls.push_back("team " + std::to_string(teamId)); }
+    void PlayerRuvanInfoReceived(int playerId, int ruvanIndex, int teamId, const std::string& playerName,
+                                 const std::string& skinId) override {
+        calls.push_back(std::to_string(playerId) + " " + std::to_string(ruvanIndex) + " " + std::to_string(teamId) +
+                        " " + playerName + " " + skinId);
+    }
+    std::vector<std::string> calls;
+};
+
+}  // namespace
+
+TEST_F(MatchClientConnectTest, TheServersWelcomeAndEachAnnouncedPlayerReachThePlayerConnectListeners) {
+    ConnectRecorder recorder;
+    Harlo::Quindle::Utils::ListenerUtils::Register(&recorder);
+    auto* service = MatchNetworkService::CreateNew();
+    rt.Step();
+    service->ConnectToRemoteServerInternal({"127.0.0.1", server->LocalPort(), "SLOT-SECRET"});
+    ASSERT_TRUE(rt.StepUntil([&] { return service->Layer()->IsConnected() && !server->Connections().empty(); }, 600));
+    Engine::Net::Connection& client = *server->Connections().front();
+    auto welcome = Ruvo::Match::Net::LocalClientConnectionReceivedEvent::Create(*server, client);
+    welcome->SetTeamId(1);
+    welcome.Send(*server);
+    using Announced = MatchNetworkService::AnnouncedPlayer;
+    const std::vector<Announced> players = {{2, 4, 1, "Friend", "blaze_gold"}, {3, 0, 0, "", ""}, {2, 5, 1, "Friend", "x"}};
+    for (const Announced& p : players) {
+        auto info = Ruvo::Match::Net::PlayerRuvanInfoEvent::Create(*server, client);
+        info->SetPlayerId(p.playerId);
+        info->SetRuvanIndex(p.ruvanIndex);
+        info->SetTeamId(p.teamId);
+        info->SetPlayerName(p.playerName);
+        info->SetSkinId(p.skinId);
+        info.Send(*server);
+    }
+    ASSERT_TRUE(rt.StepUntil([&] { return recorder.calls.size() == 4; }, 300));
+    EXPECT_EQ(recorder.calls,
+              (std::vector<std::string>{"team 1", "2 4 1 Friend blaze_gold", "3 0 0  ", "2 5 1 Friend x"}));
+    // What the match's screens read: the local team and each player once, as last announced.
+    EXPECT_EQ(service->LocalTeamId(), 1);
+    EXPECT_EQ(service->AnnouncedPlayers(), (std::vector<Announced>{players[2], players[1]}));
+    Harlo::Quindle::Utils::ListenerUtils::Unregister(&recorder);
 }
