@@ -14,7 +14,7 @@ async function main() {
   try {
     opts = parseArgs(process.argv.slice(2));
   } catch (e) {
-    process.stderr.write(`devbackend: ${e.message}\n${USAGE}\n`);
+    process.stderr.write(`devbackend: ${e.message} (see --help)\n`);
     process.exit(2);
   }
   if (opts.help) {
@@ -22,7 +22,16 @@ async function main() {
     return;
   }
   setQuiet(opts.quiet);
-  const app = new App(opts);
+  let app;
+  try {
+    app = new App(opts);
+  } catch (e) {
+    // The store opens the --db file here, and the TLS server reads its certificate and key.
+    const option = /^SQLITE_/.test(e.code || '') ? `--db: cannot open '${opts.db}'` :
+      opts.tlsCert ? `--tls-cert/--tls-key: cannot use '${opts.tlsCert}' and '${opts.tlsKey}'` : 'cannot start';
+    process.stderr.write(`devbackend: ${option}: ${e.message}\n`);
+    process.exit(2);
+  }
   let ports;
   try {
     ports = await app.start();
