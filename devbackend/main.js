@@ -39,9 +39,6 @@ async function main() {
     log.error(`cannot start: ${e.message}`);
     process.exit(1);
   }
-  log.info(`HTTP and lobby on ${ports.host}:${ports.http}, server link on ${ports.host}:${ports.link}` +
-    (opts.tlsCert ? ' (TLS)' : '') + (opts.test ? ', test mode' : ''));
-  process.stdout.write(`RUVO_DEVBACKEND_READY ${JSON.stringify({ ...ports, pid: process.pid, tls: !!opts.tlsCert })}\n`);
 
   let stopping = false;
   const stop = (signal) => {
@@ -56,6 +53,11 @@ async function main() {
   process.on('exit', () => app.orchestrator.killAll());
   process.on('SIGTERM', () => stop('SIGTERM'));
   process.on('SIGINT', () => stop('SIGINT'));
+  // Printed once the stop handlers are in place: a tool may signal the backend as soon as it
+  // reads this line.
+  log.info(`HTTP and lobby on ${ports.host}:${ports.http}, server link on ${ports.host}:${ports.link}` +
+    (opts.tlsCert ? ' (TLS)' : '') + (opts.test ? ', test mode' : ''));
+  process.stdout.write(`RUVO_DEVBACKEND_READY ${JSON.stringify({ ...ports, pid: process.pid, tls: !!opts.tlsCert })}\n`);
 }
 
 main();
