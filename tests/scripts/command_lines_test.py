@@ -16,8 +16,17 @@ DEVBACKEND = os.path.join(SOURCE, "devbackend", "main.js")
 failures = []
 
 
+# Under the sanitizer build the window libraries' process-wide allocations are no leaks of ours
+# (the window tests suppress the same).
+SANITIZER_ENV = {
+    "ASAN_OPTIONS": os.environ.get("ASAN_OPTIONS", "") + ":fast_unwind_on_malloc=0",
+    "LSAN_OPTIONS": "suppressions=" + os.path.join(SOURCE, "tests", "app", "lsan-x-sdl.supp"),
+}
+
+
 def run(argv, env=None, timeout=30):
     full_env = dict(os.environ)
+    full_env.update(SANITIZER_ENV)
     full_env.update(env or {})
     p = subprocess.run(argv, cwd=SOURCE, env=full_env, capture_output=True, text=True, timeout=timeout)
     return p.returncode, p.stdout, p.stderr
