@@ -1,10 +1,30 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs the main job.
+# Installs what is missing, builds what the demo needs, and runs it.
 set -euo pipefail
 cd "$(dirname "$0")"
+usage() {
+  cat <<'TEXT'
+Usage: ./run.sh [-j N]
+Installs what is missing (Debian packages, the dev backend's npm packages), builds the `ruvo`
+executable and the headless match client in build/ (./test.sh builds the rest there), and runs
+one online match: the dev backend starts a dedicated server, two headless clients join it, bots
+fill the other slots; a status line a second, the results at the end. Ctrl-C stops it.
+  -j N        build with N jobs (default: the number of cores)
+  --help, -h  print this text and run nothing
+TEXT
+}
+jobs="$(nproc)"
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --help|-h) usage; exit 0 ;;
+    -j) [ $# -ge 2 ] || { echo "run.sh: -j needs a number" >&2; exit 2; }; jobs="$2"; shift 2 ;;
+    -j*) jobs="${1#-j}"; shift ;;
+    *) echo "run.sh: unknown option '$1' (see ./run.sh --help)" >&2; exit 2 ;;
+  esac
+done
+[[ "$jobs" =~ ^[1-9][0-9]*$ ]] || { echo "run.sh: -j takes a positive number, not '$jobs'" >&2; exit 2; }
 scripts/install-deps.sh
-mkdir -p build
-scripts/build.sh build
+scripts/build.sh build -j "$jobs" --target ruvo --target ruvo_headless
 # One online match: the dev backend as the orchestrator starts a dedicated server, two headless
 # clients join it, bots fill the rest; a status line a second, the results at the end.
 exec node scripts/server-demo.js build/app/ruvo build/tests/support/headless/ruvo_headless

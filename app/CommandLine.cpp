@@ -9,11 +9,14 @@ bool ParseLong(const std::string& text, long& out) {
     auto [ptr, ec] = std::from_chars(text.data(), end, out);
     return ec == std::errc() && ptr == end;
 }
+
+bool IsGameValueOption(const std::string& a) {
+    return a == "--serverlinkUrl" || a == "--serverlinkId" || a == "--port" || a == "--host" || a == "--fps";
+}
 }  // namespace
 
 LaunchOptions ParseLaunchOptions(const std::vector<std::string>& args) {
     LaunchOptions o;
-    o.args = args;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         auto value = [&](std::string& out) {
@@ -25,7 +28,13 @@ LaunchOptions ParseLaunchOptions(const std::vector<std::string>& args) {
             return true;
         };
         std::string v;
-        if (a == "--frames") {
+        if (IsGameValueOption(a)) {
+            // The game's parser reads the value (or reports that it is missing).
+            o.gameArgs.push_back(a);
+            if (i + 1 < args.size()) o.gameArgs.push_back(args[++i]);
+            if (a == "--port") o.portGiven = true;
+            if (a == "--fps") o.fpsGiven = true;
+        } else if (a == "--frames") {
             long n = 0;
             if (!value(v)) break;
             if (!ParseLong(v, n) || n < 0) {
@@ -33,37 +42,71 @@ LaunchOptions ParseLaunchOptions(const std::vector<std::string>& args) {
                 break;
             }
             o.frames = n;
-        } else if (a == "--fps") {
-            long n = 0;
-            if (!value(v)) break;
-            if (!ParseLong(v, n) || n <= 0 || n > 1000) {
-                o.error = "--fps takes a whole number from 1 to 1000, not \"" + v + "\"";
-                break;
-            }
-            o.fps = static_cast<int>(n);
         } else if (a == "--data-dir") {
             if (!value(o.dataDir)) break;
         } else if (a == "--help" || a == "-h") {
             o.help = true;
+        } else if (a == "--headless") {
+            o.windowArgs.push_back(a);
+        } else if (a == "--window-size" || a == "--screenshot") {
+            o.windowArgs.push_back(a);
+            if (i + 1 < args.size()) o.windowArgs.push_back(args[++i]);
         } else {
-            o.unknown.push_back(a);
+            o.gameArgs.push_back(a);  // the game logs what it does not know
         }
     }
     return o;
 }
 
+std::string CheckGameArguments(const LaunchOptions& options, const CommandLineArguments& game) {
+    if (options.portGiven && (game.port < 1 || game.port > 65535))
+        return "Option --port requires a port number from 1 to 65535, not " + std::to_string(game.port);
+    if (options.fpsGiven && game.fpsLimit <= 0)
+        return "Option --fps requires a positive integer argument, not " + std::to_string(game.fpsLimit);
+    return "";
+}
+
+int StartFrameRate(const LaunchOptions& options, const CommandLineArguments& game) {
+    return options.fpsGiven ? game.fpsLimit : 60;
+}
+
 std::string Usage() {
     return "Usage: ruvo [options]\n"
-           "Runs the game client, or the headless dedicated match server.\n"
+           "Runs the game client, or with any of --serverlinkUrl, --serverlinkId or --port the headless\n"
+           "dedicated match server.\n"
            "\n"
-           "Options:\n"
-           "  --frames N       stop after N frames (0 runs none)\n"
-           "  --fps N          target frame rate, 1 to 1000 (default 60)\n"
-           "  --data-dir DIR   the persistent data folder\n"
-           "  --help, -h       print this text and exit\n"
+           "Launcher:\n"
+           "  --frames N              stop after N frames (0 runs none)\n"
+           "  --data-dir DIR          the persistent data folder\n"
+           "  --help, -h              print this text and exit\n"
            "\n"
-           "Every argument is also handed to the game as it stands. SIGINT and SIGTERM end the\n"
-           "loop after the current frame.\n";
+           "Dedicated server:\n"
+           "  --serverlinkUrl URL     the backend's server link\n"
+           "  --serverlinkId ID       this server's identifier on the server link\n"
+           "  --port N                UDP port the match server listens on, 1 to 65535\n"
+           "  --host NAME             host name of the match server\n"
+           "  --fps N                 frame-rate limit, a positive number (server default 30;\n"
+           "                          the client's loop runs at it too, default 60)\n"
+           "\n"
+           "Client window:\n"
+           "  --headless              never open a window\n"
+           "  --window-size WxH       the window's size, 64 to 16384 each (default 1280x720)\n"
+           "  --screenshot N:PATH     after frame N (from 1) write the window's pixels to PATH, a\n"
+           "                          .png or .bmp file\n"
+           "\n"
+           "Environment:\n"
+           "  RUVO_SERVERLINK_ID      the server-link identifier when --serverlinkId is not given\n"
+           "  RUVO_RELEASE_TYPE       the release settings in force (Production, Staging,\n"
+           "                          Development, Custom)\n"
+           "  RUVO_CONTENT_DIR        the built-in content folder (default: content/ beside the program\n"
+           "                          or in the source tree above it)\n"
+           "  RUVO_LOG_LEVEL          \"debug\" logs debug lines too\n"
+           "  XDG_DATA_HOME, HOME     the default data folder ($XDG_DATA_HOME/ruvo or\n"
+           "                          ~/.local/share/ruvo)\n"
+           "  DISPLAY, WAYLAND_DISPLAY  the display of the client's window (none: headless)\n"
+           "\n"
+           "An option's value is the next argument whatever it looks like. SIGINT and SIGTERM end the\n"
+           "loop after the current frame. Errors in the options end with status 2.\n";
 }
 
 }  // namespace Ruvo::App

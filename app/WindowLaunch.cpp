@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "engine/core/Log.h"
+#include "engine/window/ImageFile.h"
 
 namespace Ruvo::App {
 namespace {
@@ -44,17 +45,13 @@ WindowOptions ParseWindowOptions(const std::vector<std::string>& args) {
             if (colon == std::string::npos || !ParseInt(std::string_view(v).substr(0, colon), frame) || frame < 1 ||
                 colon + 1 >= v.size())
                 o.error = "--screenshot takes FRAME:PATH (a frame from 1), not \"" + v + "\"";
+            else if (!Engine::ImageFileFormatOf(std::string_view(v).substr(colon + 1)))
+                o.error = "--screenshot writes a .png or a .bmp file, not \"" + v.substr(colon + 1) + "\"";
             o.screenshotFrame = frame;
             o.screenshotPath = colon == std::string::npos ? "" : v.substr(colon + 1);
         }
     }
     return o;
-}
-
-bool IsServerStart(const std::vector<std::string>& args) {
-    for (const std::string& a : args)
-        if (a == "--serverlinkUrl" || a == "--serverlinkId" || a == "--port") return true;
-    return false;
 }
 
 std::unique_ptr<Engine::Window> OpenClientWindow(const WindowOptions& options, bool isServer) {

@@ -3,7 +3,8 @@
 //   --headless          never open a window
 //   --window-size WxH   the window's size (default 1280x720)
 //   --screenshot N:PATH after frame N (counted from 1), write the presented pixels to PATH
-//                       as a BMP; this needs a window
+//                       as the PNG or BMP its extension names (any other is refused here);
+//                       this needs a window
 // The dedicated server never opens one (it starts SDL not at all), nor does a client
 // without a display, which then runs headless.
 #include <memory>
@@ -25,10 +26,6 @@ struct WindowOptions {
 };
 
 WindowOptions ParseWindowOptions(const std::vector<std::string>& args);
-
-// The server role as the start-up chooses it: any of "--serverlinkUrl", "--serverlinkId"
-// or "--port" on the command line.
-bool IsServerStart(const std::vector<std::string>& args);
 
 // The client's window when one is wanted and a display is there; null otherwise (a client
 // without a display, or whose display cannot be opened, logs one line and runs headless).

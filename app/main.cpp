@@ -14,13 +14,14 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
 #include "match/core/ShellHooks.h"
+#include "shell/bootstrap/Bootstrap.h"
 #include "shell/bootstrap/ShellScenes.h"
 #include "engine/input/Input.h"
 #include "shell/startup/ServerComposition.h"
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
-    auto options = Ruvo::App::ParseLaunchOptions(args);
+    const auto options = Ruvo::App::ParseLaunchOptions(args);
     if (!options.error.empty()) {
         std::fprintf(stderr, "ruvo: %s\n", options.error.c_str());
         return 2;
@@ -29,19 +30,30 @@ int main(int argc, char** argv) {
         std::fputs(Ruvo::App::Usage().c_str(), stdout);
         return 0;
     }
-    Ruvo::App::InstallStopSignals();
-    Engine::Runtime runtime;  // system clocks
-    for (const std::string& unknown : options.unknown)
-        Engine::Log::Info("ruvo: argument \"" + unknown + "\" is not a launcher option; handed to the game as it stands");
-    Engine::Application::SetCommandLineArgs(options.args);
-    if (!options.dataDir.empty()) Engine::Application::SetPersistentDataPath(options.dataDir);
-    Engine::Application::SetTargetFrameRate(options.fps);
-    const auto windowOptions = Ruvo::App::ParseWindowOptions(args);
+    const auto windowOptions = Ruvo::App::ParseWindowOptions(options.windowArgs);
     if (!windowOptions.error.empty()) {
         std::fprintf(stderr, "ruvo: %s\n", windowOptions.error.c_str());
         return 2;
     }
-    auto window = Ruvo::App::OpenClientWindow(windowOptions, Ruvo::App::IsServerStart(args));
+    Ruvo::App::InstallStopSignals();
+    Engine::Runtime runtime;  // system clocks
+    Engine::Application::SetCommandLineArgs(options.gameArgs);
+    // The game's command line is read here, once for the process, so that a bad value ends the
+    // program before anything starts.
+    CommandLineArguments game;
+    try {
+        game = Bootstrap::CommandLineArgs();
+    } catch (const CommandLineError& e) {
+        std::fprintf(stderr, "ruvo: %s\n", e.what());
+        return 2;
+    }
+    if (const std::string error = Ruvo::App::CheckGameArguments(options, game); !error.empty()) {
+        std::fprintf(stderr, "ruvo: %s\n", error.c_str());
+        return 2;
+    }
+    if (!options.dataDir.empty()) Engine::Application::SetPersistentDataPath(options.dataDir);
+    Engine::Application::SetTargetFrameRate(Ruvo::App::StartFrameRate(options, game));
+    auto window = Ruvo::App::OpenClientWindow(windowOptions, game.isServer);
     if (windowOptions.screenshotFrame && !window) {
         std::fprintf(stderr, "ruvo: --screenshot needs a window (a client with a display, without --headless)\n");
         return 2;
@@ -65,8 +77,12 @@ int main(int argc, char** argv) {
         }
         runtime.Frame();
         ++frames;
-        if (window && windowOptions.screenshotFrame == frames) window->SaveScreenshot(windowOptions.screenshotPath);
-        if (options.frames && frames >= *options.frames) Engine::Application::Quit(0);
+        if (window && windowOptions.screenshotFrame == frames && !window->SaveScreenshot(windowOptions.screenshotPath)) {
+            std::fprintf(stderr, "ruvo: cannot write the screenshot %s\n", windowOptions.screenshotPath.c_str());
+            Engine::Application::Quit(1);
+        } else if (options.frames && frames >= *options.frames) {
+            Engine::Application::Quit(0);
+        }
         if (Engine::Application::TargetFrameRate() != appliedFps) {
             appliedFps = Engine::Application::TargetFrameRate();
             pacer.SetTargetFps(appliedFps);

@@ -14,7 +14,7 @@ async function main() {
   try {
     opts = parseArgs(process.argv.slice(2));
   } catch (e) {
-    process.stderr.write(`devbackend: ${e.message}\n${USAGE}\n`);
+    process.stderr.write(`devbackend: ${e.message} (see --help)\n`);
     process.exit(2);
   }
   if (opts.help) {
@@ -22,7 +22,16 @@ async function main() {
     return;
   }
   setQuiet(opts.quiet);
-  const app = new App(opts);
+  let app;
+  try {
+    app = new App(opts);
+  } catch (e) {
+    // The store opens the --db file here, and the TLS server reads its certificate and key.
+    const option = /^SQLITE_/.test(e.code || '') ? `--db: cannot open '${opts.db}'` :
+      opts.tlsCert ? `--tls-cert/--tls-key: cannot use '${opts.tlsCert}' and '${opts.tlsKey}'` : 'cannot start';
+    process.stderr.write(`devbackend: ${option}: ${e.message}\n`);
+    process.exit(2);
+  }
   let ports;
   try {
     ports = await app.start();
@@ -30,9 +39,6 @@ async function main() {
     log.error(`cannot start: ${e.message}`);
     process.exit(1);
   }
-  log.info(`HTTP and lobby on ${ports.host}:${ports.http}, server link on ${ports.host}:${ports.link}` +
-    (opts.tlsCert ? ' (TLS)' : '') + (opts.test ? ', test mode' : ''));
-  process.stdout.write(`RUVO_DEVBACKEND_READY ${JSON.stringify({ ...ports, pid: process.pid, tls: !!opts.tlsCert })}\n`);
 
   let stopping = false;
   const stop = (signal) => {
@@ -47,6 +53,11 @@ async function main() {
   process.on('exit', () => app.orchestrator.killAll());
   process.on('SIGTERM', () => stop('SIGTERM'));
   process.on('SIGINT', () => stop('SIGINT'));
+  // Printed once the stop handlers are in place: a tool may signal the backend as soon as it
+  // reads this line.
+  log.info(`HTTP and lobby on ${ports.host}:${ports.http}, server link on ${ports.host}:${ports.link}` +
+    (opts.tlsCert ? ' (TLS)' : '') + (opts.test ? ', test mode' : ''));
+  process.stdout.write(`RUVO_DEVBACKEND_READY ${JSON.stringify({ ...ports, pid: process.pid, tls: !!opts.tlsCert })}\n`);
 }
 
 main();

@@ -5,7 +5,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 PACKAGES=(
-  build-essential cmake pkg-config git ccache
+  build-essential cmake pkg-config git ccache zlib1g-dev
   clang libclang-rt-14-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   nlohmann-json3-dev libglm-dev
@@ -18,6 +18,7 @@ PACKAGES=(
   python3-minimal
 )
 
+echo "install-deps: checking ${#PACKAGES[@]} Debian packages"
 missing=()
 for p in "${PACKAGES[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
@@ -32,18 +33,25 @@ if command -v node >/dev/null 2>&1 && command -v npm >/dev/null 2>&1; then
 fi
 
 if [ ${#missing[@]} -gt 0 ]; then
-  echo "install-deps: installing ${missing[*]}"
+  echo "install-deps: installing ${#missing[@]} missing packages: ${missing[*]}"
   SUDO=""
   [ "$(id -u)" -ne 0 ] && SUDO="sudo"
+  echo "install-deps: apt-get update"
   $SUDO apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  # -q keeps apt's per-package lines (the progress) without its animated bar.
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -q --no-install-recommends "${missing[@]}"
+else
+  echo "install-deps: all present"
 fi
 
 if [ -f devbackend/package-lock.json ]; then
   stamp=devbackend/node_modules/.ruvo-lock-stamp
   if [ ! -f "$stamp" ] || ! cmp -s devbackend/package-lock.json "$stamp"; then
-    echo "install-deps: npm ci in devbackend/"
-    (cd devbackend && npm ci --no-audit --no-fund --loglevel=error)
+    # better-sqlite3 builds its native module here (about a minute when no prebuilt binary
+    # fits); its install script's output shows that it is working.
+    echo "install-deps: npm ci in devbackend/ (builds better-sqlite3's native module)"
+    (cd devbackend && npm ci --no-audit --no-fund --loglevel=error --foreground-scripts)
+    echo "install-deps: npm packages installed"
     cp devbackend/package-lock.json "$stamp"
   fi
 fi

@@ -57,6 +57,7 @@ async function main() {
   try {
     await session.startBackend();
     const match = await session.startMatch(FPS > 0 ? { ...REQUEST, fps: FPS } : REQUEST);
+    await session.waitReadyForConnections(20000);  // clients make one connect attempt each
     const clients = match.players.map((_, i) => session.joinClient(i, ['--steps', script(i)]));
     const started = Date.now();
     let inMatchSince = null;

@@ -29,6 +29,7 @@ const USAGE = `Usage: node main.js [options]
   --quiet                 log only warnings and errors
   --help                  this text`;
 
+const fs = require('fs');
 const path = require('path');
 // The game's tables: the real roster and settings first, then the shared folder.
 const GAME_TABLES = [path.join(__dirname, '..', 'fixtures', 'tables'), path.join(__dirname, '..', 'tables')];
@@ -67,8 +68,10 @@ function parseArgs(argv) {
     matchDir: null,
     linkIds: process.env.RUVO_SERVERLINK_ID ? [process.env.RUVO_SERVERLINK_ID] : [],
   };
+  const given = new Set();
   for (let i = 0; i < argv.length; i++) {
     const a = argv[i];
+    given.add(a);
     const value = () => {
       if (i + 1 >= argv.length) throw new Error(`${a} needs a value`);
       return argv[++i];
@@ -99,7 +102,35 @@ function parseArgs(argv) {
   }
   if (!opts.serverHost) opts.serverHost = opts.host;
   if (!!opts.tlsCert !== !!opts.tlsKey) throw new Error('--tls-cert and --tls-key go together');
+  if (!opts.help) checkPaths(opts, given);
   return opts;
 }
 
-module.exports = { parseArgs, USAGE };
+// The paths the options name, checked before anything starts: each failure is one message
+// naming the option and the path.
+function checkPaths(opts, given) {
+  const stat = (p) => { try { return fs.statSync(p); } catch (e) { return null; } };
+  const readable = (p) => { try { fs.accessSync(p, fs.constants.R_OK); return true; } catch (e) { return false; } };
+  if (opts.db !== ':memory:') {
+    const at = stat(opts.db);
+    const dir = stat(path.dirname(path.resolve(opts.db)));
+    if (at && !at.isFile()) throw new Error(`--db: '${opts.db}' is not a file`);
+    if (!at && !(dir && dir.isDirectory())) throw new Error(`--db: '${opts.db}' is in no existing folder`);
+  }
+  for (const [name, file] of [['--tls-cert', opts.tlsCert], ['--tls-key', opts.tlsKey]]) {
+    if (file === null) continue;
+    const at = stat(file);
+    if (!at || !at.isFile() || !readable(file)) throw new Error(`${name}: cannot read the file '${file}'`);
+  }
+  for (const dir of opts.tables || []) {
+    const at = stat(dir);
+    if (!at || !at.isDirectory()) throw new Error(`--tables: '${dir}' is not a folder`);
+  }
+  if (given.has('--ruvo')) {
+    const at = stat(opts.ruvo);
+    if (!at || !at.isFile()) throw new Error(`--ruvo: no program at '${opts.ruvo}'`);
+    try { fs.accessSync(opts.ruvo, fs.constants.X_OK); } catch (e) { throw new Error(`--ruvo: '${opts.ruvo}' is not executable`); }
+  }
+}
+
+module.exports = { parseArgs, checkPaths, USAGE };

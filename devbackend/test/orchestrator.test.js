@@ -145,7 +145,12 @@ test('a server that is not available in time is killed and reported; one that en
 });
 
 test('start requests the orchestrator cannot serve', async () => {
-  const b = await startBackend({ args: ['--ruvo', path.join(os.tmpdir(), 'no-such-ruvo')] });
+  // A --ruvo that is missing at start is refused on the command line; this one goes after.
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'devbackend-ruvo-'));
+  const ruvo = path.join(dir, 'ruvo');
+  fs.writeFileSync(ruvo, '#!/bin/sh\n', { mode: 0o755 });
+  const b = await startBackend({ args: ['--ruvo', ruvo] });
+  fs.rmSync(dir, { recursive: true, force: true });
   try {
     const cases = [
       [{ match_type: 'battle_royale', players: [] }, 502, /no server executable/],

@@ -2,7 +2,10 @@
 
 #include <SDL2/SDL.h>
 
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <stdexcept>
 
 #include "engine/camera/Screen.h"
@@ -16,6 +19,7 @@
 #include "engine/ui/Clipboard.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/InputField.h"
+#include "engine/window/ImageFile.h"
 #include "engine/window/KeyMap.h"
 
 namespace Engine {
@@ -248,7 +252,23 @@ PixelImage Window::Screenshot() const {
 }
 
 bool Window::SaveScreenshot(const std::string& path) const {
+    const auto format = ImageFileFormatOf(path);
+    if (!format) {
+        Log::Error("Window: cannot write the screenshot " + path + ": the name ends neither in .png nor in .bmp");
+        return false;
+    }
     PixelImage img = Screenshot();
+    if (*format == ImageFileFormat::Png) {
+        const std::vector<uint8_t> bytes = EncodePng(img.width, img.height, img.rgba);
+        std::FILE* f = std::fopen(path.c_str(), "wb");
+        bool ok = f && std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+        if (f && std::fclose(f) != 0) ok = false;
+        if (!ok) {
+            Log::Error("Window: cannot write the screenshot " + path + ": " + std::strerror(errno));
+            std::remove(path.c_str());
+        }
+        return ok;
+    }
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(img.rgba.data(), img.width, img.height, 32, img.width * 4,
                                                         SDL_PIXELFORMAT_ABGR8888);
     if (!s) {

@@ -81,7 +81,8 @@ public:
 
     // The presented pixels.
     PixelImage Screenshot() const;
-    // Writes them as a BMP file; false (and a log line) on failure.
+    // Writes them as a PNG or BMP file, as the path's extension names; false (and a log
+    // line naming the path) for any other extension or a failed write.
     bool SaveScreenshot(const std::string& path) const;
 
 private:

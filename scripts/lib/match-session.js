@@ -118,6 +118,17 @@ class MatchSession {
     try { return await Promise.race([promise, timeout]); } finally { clearTimeout(timer); }
   }
 
+  // Resolves once the match's server takes its players' connections ("game_ready"): a client
+  // that connects before it waits out its connect time-out.
+  async waitReadyForConnections(ms) {
+    for (const end = Date.now() + ms; Date.now() < end; await sleep(100)) {
+      const info = await this.matchInfo();
+      if (info && info.ready_for_connections) return info;
+      if (!info || !info.running) throw new Error('the match server ended before it took connections');
+    }
+    throw new Error('the match server did not take connections in time');
+  }
+
   // The server's exit as the orchestrator reaped it.
   async waitForServerExit(ms) {
     for (const end = Date.now() + ms; Date.now() < end; await sleep(200)) {
@@ -129,6 +140,13 @@ class MatchSession {
 
   async results() {
     return this.control('GET', `/__test/orchestrator/results?match_id=${encodeURIComponent(this.match.match_id)}`);
+  }
+
+  // Ends every process at once (for an exit that cannot wait): the clients and the backend,
+  // whose own exit handler kills the match servers.
+  killAll() {
+    for (const c of this.clients) if (c.child.exitCode === null && c.child.signalCode === null) c.child.kill('SIGKILL');
+    if (this.backend && this.backend.exitCode === null && this.backend.signalCode === null) this.backend.kill('SIGTERM');
   }
 
   async stop() {

@@ -7,6 +7,7 @@
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/socketio/Socket.h"
 #include "foundation/korvel/NumberText.h"
 #include "foundation/pemrik/PromiseUtils.h"
 #include "foundation/pemrik/TweenUtils.h"
@@ -132,9 +133,41 @@ Engine::Promise<void> StartupServerFlow::InitServerlinkIfNeeded() {
     const std::string serverId =
         Harlo::Quindle::ServerLink::QuindleServerLink::ServerIdFromCommandLineOrEnvironment(_commandLineArguments.serverlinkId);
     const float timeout = _settings.serverlinkAuthTimeoutSeconds;
-    return WithDeadline(link->Connect(_commandLineArguments.serverlinkUrl, serverId), timeout,
+    Engine::Promise<void> connected = link->Connect(_commandLineArguments.serverlinkUrl, serverId);
+    WatchLinkUntilConfigured(*link, connected);
+    return WithDeadline(connected, timeout,
                         "the server link did not authenticate within " + Korvel::FormatGeneral(timeout, 7) + " s")
         .Then([] { Log::Info(Stamp() + "Connected to Serverlink! Notifying this server is available!"); });
+}
+
+void StartupServerFlow::WatchLinkUntilConfigured(Harlo::Quindle::ServerLink::QuindleServerLink& link,
+                                                 Engine::Promise<void> connected) {
+    // Until a match configuration is taken the server has nothing to host without its link: a
+    // refused connection fails the connect step at once, and a link that closes later ends
+    // the process with the failure status.
+    const auto& socket = link.Connection();
+    if (!socket) return;
+    std::weak_ptr<StartupServerFlow> weak = weak_from_this();
+    socket->OnConnectError([connected](const nlohmann::json& error) mutable {
+        if (connected.IsPending())
+            connected.Reject(std::string("the server link was refused: ") +
+                             (error.is_object() ? error.value("message", std::string()) : std::string()));
+    });
+    socket->OnDisconnect([weak](Engine::SocketIO::DisconnectReason reason, const std::string&) {
+        auto self = weak.lock();
+        if (!self || self->_configurationTaken || self->_exitRequested) return;
+        const std::string message = std::string("the server link closed (") +
+                                    Engine::SocketIO::DisconnectReasonText(reason) +
+                                    ") before a match configuration arrived: nothing to host";
+        Log::Error(Stamp() + "Server start-up failed: " + message);
+        self->RequestExit(self->_settings.failureExitCode);
+    });
+}
+
+void StartupServerFlow::RequestExit(int exitCode) {
+    if (_exitRequested) return;
+    _exitRequested = true;
+    if (ExitProcess) ExitProcess(exitCode);
 }
 
 void StartupServerFlow::LimitServerFPS() {
@@ -185,7 +218,7 @@ void StartupServerFlow::HandleFailure(const Engine::Error& error) {
     Log::Error(Stamp() + "Server start-up failed: " + message);
     auto* link = Quindle::ServerLink();
     if (link && link->IsConnected()) link->SetStatusLine(StartupFailedStatus + message);
-    if (ExitProcess) ExitProcess(_settings.failureExitCode);
+    RequestExit(_settings.failureExitCode);
 }
 
 void StartupServerFlow::ServerLinkOnInitializeGameRequested(const std::string& data) {
@@ -201,6 +234,7 @@ void StartupServerFlow::ServerLinkOnInitializeGameRequested(const std::string& d
         Log::Error(Stamp() + e.what());
         return;
     }
+    _configurationTaken = true;
     // The match needs the tables and the network host: a request that comes while the chain
     // still runs waits for "available" as well as for the delay.
     auto self = shared_from_this();

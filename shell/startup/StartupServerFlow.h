@@ -4,7 +4,8 @@
 // report "available". The backend's "initialize_game" hands the match configuration to the
 // match service; the match starts 0.1 s later, and never before the chain has reported
 // "available". A failed chain is logged, reported on the link's status line when the link is
-// up, and ends the process with a failure status. Once per process; main thread only.
+// up, and ends the process with a failure status; so does a link that is refused, or closes
+// before a match configuration was taken. Once per process; main thread only.
 #include <functional>
 #include <memory>
 #include <string>
@@ -13,6 +14,10 @@
 #include "shell/bootstrap/CommandLineArguments.h"
 #include "shell/bootstrap/StartupCommonFlow.h"
 #include "shell/startup/StartupServerSettings.h"
+
+namespace Harlo::Quindle::ServerLink {
+class QuindleServerLink;
+}
 
 class StartupServerFlow : public StartupCommonFlow, public std::enable_shared_from_this<StartupServerFlow> {
 public:
@@ -47,10 +52,15 @@ private:
     Engine::Promise<void> StartServer();
     void NotifyServerAvailableToQuindle();
     void HandleFailure(const Engine::Error& error);
+    void WatchLinkUntilConfigured(Harlo::Quindle::ServerLink::QuindleServerLink& link, Engine::Promise<void> connected);
+    // Asks ExitProcess once, whichever failure comes first.
+    void RequestExit(int exitCode);
 
     CommandLineArguments _commandLineArguments;
     StartupServerSettings _settings;
     bool _reportedAvailable = false;
+    bool _configurationTaken = false;  // a match configuration was accepted
+    bool _exitRequested = false;
     // Resolved by step 13; a requested match start waits for it.
     Engine::Promise<void> _available;
 };

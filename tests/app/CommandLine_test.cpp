@@ -5,21 +5,35 @@
 #include <string>
 #include <vector>
 
+#include "shell/bootstrap/CommandLineParser.h"
+
 namespace {
 
 using Ruvo::App::ParseLaunchOptions;
+using Strings = std::vector<std::string>;
 
-TEST(CommandLineTest, KnownOptionsAreReadAndEverythingElseIsListedAsUnknown) {
-    const std::vector<std::string> args{"--frames", "0", "--server", "--fps", "30", "extra", "--data-dir", "/d"};
-    const auto o = ParseLaunchOptions(args);
+TEST(CommandLineTest, LauncherAndWindowOptionsAreTakenOutAndTheRestGoesToTheGame) {
+    const auto o = ParseLaunchOptions({"--frames", "0", "--server", "--fps", "30", "--headless", "extra",
+                                       "--window-size", "800x600", "--data-dir", "/d", "--port", "7000"});
     EXPECT_EQ(o.error, "");
     ASSERT_TRUE(o.frames.has_value());
     EXPECT_EQ(*o.frames, 0);
-    EXPECT_EQ(o.fps, 30);
     EXPECT_EQ(o.dataDir, "/d");
     EXPECT_FALSE(o.help);
-    EXPECT_EQ(o.unknown, (std::vector<std::string>{"--server", "extra"}));
-    EXPECT_EQ(o.args, args);
+    EXPECT_EQ(o.windowArgs, (Strings{"--headless", "--window-size", "800x600"}));
+    EXPECT_EQ(o.gameArgs, (Strings{"--server", "--fps", "30", "extra", "--port", "7000"}));
+    EXPECT_TRUE(o.fpsGiven);
+    EXPECT_TRUE(o.portGiven);
+}
+
+TEST(CommandLineTest, AGameOptionsValueIsTheNextArgumentWhateverItLooksLike) {
+    // "--fps" here is the host's name, "--frames" the link's address: neither is an option.
+    const auto o = ParseLaunchOptions({"--host", "--fps", "--serverlinkUrl", "--frames", "--port"});
+    EXPECT_EQ(o.error, "");
+    EXPECT_FALSE(o.frames.has_value());
+    EXPECT_FALSE(o.fpsGiven);
+    EXPECT_TRUE(o.portGiven);
+    EXPECT_EQ(o.gameArgs, (Strings{"--host", "--fps", "--serverlinkUrl", "--frames", "--port"}));
 }
 
 TEST(CommandLineTest, HelpInEitherSpelling) {
@@ -27,24 +41,56 @@ TEST(CommandLineTest, HelpInEitherSpelling) {
         SCOPED_TRACE(flag);
         const auto o = ParseLaunchOptions({"--fps", "10", flag});
         EXPECT_TRUE(o.help);
-        EXPECT_TRUE(o.unknown.empty());
+        EXPECT_EQ(o.gameArgs, (Strings{"--fps", "10"}));
     }
-    EXPECT_NE(Ruvo::App::Usage().find("--frames N"), std::string::npos);
+    // Every option the program takes is listed, in its group.
+    const std::string usage = Ruvo::App::Usage();
+    for (const char* text : {"Launcher:", "--frames N", "--data-dir", "Dedicated server:", "--serverlinkUrl",
+                             "--serverlinkId", "--port N", "--host", "--fps N", "Client window:", "--headless",
+                             "--window-size", "--screenshot", "Environment:", "RUVO_SERVERLINK_ID"})
+        EXPECT_NE(usage.find(text), std::string::npos) << text;
 }
 
-TEST(CommandLineTest, MalformedValuesAreErrors) {
+TEST(CommandLineTest, MalformedLauncherValuesAreErrors) {
     const struct {
-        std::vector<std::string> args;
+        Strings args;
         std::string error;
     } cases[] = {
         {{"--frames"}, "--frames needs a value"},
         {{"--frames", "-1"}, "--frames takes a whole number >= 0, not \"-1\""},
-        {{"--fps", "0"}, "--fps takes a whole number from 1 to 1000, not \"0\""},
+        {{"--frames", "3x"}, "--frames takes a whole number >= 0, not \"3x\""},
         {{"--data-dir"}, "--data-dir needs a value"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.error);
         EXPECT_EQ(ParseLaunchOptions(c.args).error, c.error);
+    }
+}
+
+// The game's parser reads what the launcher handed it; the launcher checks the ranges it leaves.
+TEST(CommandLineTest, GameValuesOutsideTheirRangesAreErrors) {
+    const struct {
+        Strings args;
+        std::string error;  // "" when the values hold
+        int startFps;
+    } cases[] = {
+        {{}, "", 60},
+        {{"--port", "1", "--fps", "1"}, "", 1},
+        {{"--port", "65535"}, "", 60},
+        {{"--port", "0"}, "Option --port requires a port number from 1 to 65535, not 0", 60},
+        {{"--port", "65536"}, "Option --port requires a port number from 1 to 65535, not 65536", 60},
+        {{"--port", "-7"}, "Option --port requires a port number from 1 to 65535, not -7", 60},
+        {{"--fps", "0"}, "Option --fps requires a positive integer argument, not 0", 0},
+        {{"--fps", "-30"}, "Option --fps requires a positive integer argument, not -30", -30},
+        {{"--host", "--fps"}, "", 60},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.args));
+        const auto o = ParseLaunchOptions(c.args);
+        ASSERT_EQ(o.error, "");
+        const CommandLineArguments game = CommandLineParser::Parse(o.gameArgs);
+        EXPECT_EQ(Ruvo::App::CheckGameArguments(o, game), c.error);
+        EXPECT_EQ(Ruvo::App::StartFrameRate(o, game), c.startFps);
     }
 }
 

@@ -40,6 +40,9 @@ TEST(WindowOptions, ParsesTheWindowFlags) {
         {{"--screenshot", "0:a.bmp"}, false, 0, 0, 0, "", true},
         {{"--screenshot", "3:"}, false, 0, 0, 0, "", true},
         {{"--screenshot", "a.bmp"}, false, 0, 0, 0, "", true},
+        {{"--screenshot", "2:shot.PNG"}, false, 1280, 720, 2, "shot.PNG", false},
+        {{"--screenshot", "2:shot.jpg"}, false, 0, 0, 0, "", true},
+        {{"--screenshot", "2:png"}, false, 0, 0, 0, "", true},
     };
     for (const Case& c : cases) {
         const WindowOptions o = ParseWindowOptions(c.args);
@@ -52,14 +55,6 @@ TEST(WindowOptions, ParsesTheWindowFlags) {
         EXPECT_EQ(o.screenshotFrame.value_or(0), c.frame) << name;
         EXPECT_EQ(o.screenshotPath, c.path) << name;
     }
-}
-
-TEST(WindowOptions, ServerStartsAreTheBootstrapsServerOptions) {
-    EXPECT_FALSE(IsServerStart({}));
-    EXPECT_FALSE(IsServerStart({"--host", "h", "--fps", "30"}));
-    EXPECT_TRUE(IsServerStart({"--port", "7000"}));
-    EXPECT_TRUE(IsServerStart({"--serverlinkUrl", "ws://x"}));
-    EXPECT_TRUE(IsServerStart({"--serverlinkId", "7"}));
 }
 
 TEST(OpenClientWindow, TheServerAndHeadlessRunsStartNoVideo) {

@@ -90,11 +90,16 @@ TEST(RuvoBinaryTest, HelpPrintsTheUsageAndExitsZero) {
     EXPECT_EQ(c.text.find("ran "), std::string::npos) << c.text;
 }
 
-TEST(RuvoBinaryTest, FramesZeroRunsNoFrameAndUnknownArgumentsAreLogged) {
-    Child c = Start({"--frames", "0", "--bogus"});
+TEST(RuvoBinaryTest, FramesZeroRunsNoFrameAndOnlyUnknownArgumentsAreLoggedAsUnknown) {
+    Child c = Start({"--frames", "0", "--bogus", "--headless", "--fps", "20"});
     EXPECT_EQ(Finish(c), 0);
     EXPECT_NE(c.text.find("ruvo: ran 0 frames"), std::string::npos) << c.text;
-    EXPECT_NE(c.text.find("argument \"--bogus\" is not a launcher option"), std::string::npos) << c.text;
+    const std::string unknown = "Don't know how to handle argument: ";
+    EXPECT_NE(c.text.find(unknown + "--bogus"), std::string::npos) << c.text;
+    EXPECT_EQ(c.text.find(unknown + "--bogus"), c.text.rfind(unknown + "--bogus")) << "logged twice: " << c.text;
+    for (const char* known : {"--frames", "0\n", "--headless", "--fps", "20\n"})
+        EXPECT_EQ(c.text.find(unknown + known), std::string::npos) << known << ": " << c.text;
+    EXPECT_EQ(c.text.find("not a launcher option"), std::string::npos) << c.text;
 }
 
 TEST(RuvoBinaryTest, SigintAndSigtermEndTheLoopWithTheSummaryAndExitZero) {

@@ -249,6 +249,7 @@ class Orchestrator {
   describe(m) {
     return {
       match_id: m.id, match_type: m.config.match_type, state: m.state, running: m.running, pid: m.pid,
+      ready_for_connections: m.readyForConnections,
       host: this.serverHost, port: m.port, log: m.log, exit: m.exit, failure: m.failure,
       players: m.secrets.map((p) => p.id), max_players: m.config.max_players,
     };

@@ -1,6 +1,9 @@
 // The window's life: closing, resizing, the clipboard and screenshots.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+
 #include <filesystem>
 
 #include "engine/core/Application.h"
@@ -55,8 +58,19 @@ TEST_F(WindowLifeTest, ClipboardIsTheDesktops) {
     EXPECT_EQ(UI::Clipboard::GetText(), "from the desktop");
 }
 
-TEST_F(WindowLifeTest, ScreenshotIsWrittenAsBmp) {
+TEST_F(WindowLifeTest, ScreenshotIsWrittenInTheFormatItsExtensionNames) {
     Testing::TempDir dir;
+    const std::string png = (dir.Path() / "shot.png").string();
+    ASSERT_TRUE(window->SaveScreenshot(png));
+    std::ifstream in(png, std::ios::binary);
+    const std::vector<char> head{std::istreambuf_iterator<char>(in), {}};
+    ASSERT_GE(head.size(), 24u);
+    EXPECT_EQ(std::string(head.begin() + 1, head.begin() + 4), "PNG");
+    EXPECT_EQ(uint8_t(head[19]), 320 & 0xff);  // the width's low byte in the header
+    EXPECT_FALSE(window->SaveScreenshot((dir.Path() / "shot.jpg").string()));
+    EXPECT_FALSE(std::filesystem::exists(dir.Path() / "shot.jpg"));
+    EXPECT_FALSE(window->SaveScreenshot((dir.Path() / "missing" / "shot.png").string()));
+
     const std::string path = (dir.Path() / "shot.bmp").string();
     ASSERT_TRUE(window->SaveScreenshot(path));
     SDL_Surface* s = SDL_LoadBMP(path.c_str());

@@ -225,6 +225,54 @@ TEST_F(StartupServerFlowTest, ABackendThatNeverAcknowledgesAuthEndsTheChainAtThe
     EXPECT_EQ(backend->Received("gql", "link").size(), 0u);
 }
 
+TEST_F(StartupServerFlowTest, ARefusedLinkFailsTheConnectStepAtOnce) {
+    CommandLineArguments args;
+    args.serverlinkUrl = "http://127.0.0.1:1";  // nothing listens on port 1
+    args.serverlinkId = "startup-test";
+    auto flow = MakeFlow(args, /*withLink=*/false);
+    auto chain = flow->Execute();
+    const double begun = Engine::Time::RealtimeSinceStartup();
+    ASSERT_TRUE(RunChain(chain));
+    ASSERT_TRUE(chain.IsRejected());
+    EXPECT_LT(Engine::Time::RealtimeSinceStartup() - begun, 5.0);  // not the 10 s deadline
+    EXPECT_TRUE(LogHas("Server start-up failed: server link: the server link was refused: "));
+    EXPECT_EQ(exitCodes, std::vector<int>{1});
+}
+
+// A server that lost its link before it took a configuration has nothing to host; after it
+// took one, the match goes on (the results wait for the link).
+class LinkClosedTest : public StartupServerFlowTest {
+protected:
+    void RunAndCloseTheLink(bool configured) {
+        flow = MakeFlow();
+        auto chain = flow->Execute();
+        ASSERT_TRUE(RunChain(chain));
+        ASSERT_TRUE(chain.IsResolved()) << Engine::ErrorMessage(chain.GetError());
+        if (configured) {
+            SendConfiguration(kConfig);
+            ASSERT_TRUE(PumpUntil([&] { return LogHas("Waiting for match config..."); }));
+        }
+        backend->Post("/__test/disconnect", {{"server", "link"}, {"nsp", "/"}, {"mode", "close"}});
+        ASSERT_TRUE(PumpUntil([&] { return LogHas("QuindleServerLink disconnected"); }));
+        rt.StepFrames(5, 0.05);
+    }
+    std::shared_ptr<StartupServerFlow> flow;
+    const std::string closed = "Server start-up failed: the server link closed (";
+};
+
+TEST_F(LinkClosedTest, BeforeAConfigurationItEndsTheProcessWithTheFailureStatus) {
+    ASSERT_NO_FATAL_FAILURE(RunAndCloseTheLink(false));
+    EXPECT_TRUE(LogHas(closed));
+    EXPECT_TRUE(LogHas(") before a match configuration arrived: nothing to host"));
+    EXPECT_EQ(exitCodes, std::vector<int>{1});
+}
+
+TEST_F(LinkClosedTest, AfterAConfigurationTheMatchGoesOn) {
+    ASSERT_NO_FATAL_FAILURE(RunAndCloseTheLink(true));
+    EXPECT_FALSE(LogHas(closed));
+    EXPECT_TRUE(exitCodes.empty());
+}
+
 TEST_F(StartupServerFlowTest, AFailingTableQueryEndsTheChainNamingTheQueryAndReportsIt) {
     struct Case {
         std::string query;

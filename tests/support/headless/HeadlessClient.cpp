@@ -5,6 +5,7 @@
 #include <set>
 
 #include <glm/geometric.hpp>
+#include <nlohmann/json.hpp>
 
 #include "contracts/match/MatchServiceHooks.h"
 #include "contracts/matchclient/IMatchUI.h"
@@ -107,6 +108,7 @@ HeadlessClient::HeadlessClient(HeadlessOptions options, std::FILE* out)
 }
 
 HeadlessClient::~HeadlessClient() {
+    *_alive = false;
     if (Match::IMatchUI::Instance() == &_ui) Match::IMatchUI::Install(nullptr);
     if (auto* layer = Layer()) layer->RemoveListener(_endListener.get());
 }
@@ -149,10 +151,23 @@ bool HeadlessClient::Start() {
     Match::Networking::ConnectToServerData data{_options.host, _options.port, _options.secret};
     service->SetLastMatchStarted(data);
     _lastConnectAttempt = Engine::Time::GameTime();
-    service->ConnectToRemoteServerInternal(data).Catch([this](const Engine::Error& error) {
-        std::fprintf(_out, "{\"error\":\"connect: %s\"}\n", Engine::ErrorMessage(error).c_str());
-    });
+    Attempt(service->ConnectToRemoteServerInternal(data), true);
     return true;
+}
+
+void HeadlessClient::Attempt(Engine::Promise<void> attempt, bool reportFailure) {
+    _connectPending = true;
+    const std::shared_ptr<bool> alive = _alive;
+    attempt.Then([this, alive] {
+        if (*alive) _connectPending = false;
+    }, [this, alive, reportFailure](const Engine::Error& error) {
+        if (!*alive) return;
+        _connectPending = false;
+        // A replaced attempt is no failure: the newer one goes on.
+        const std::string message = Engine::ErrorMessage(error);
+        if (reportFailure && message != ReplacedAttemptMessage)
+            std::fprintf(_out, "%s\n", nlohmann::json{{"error", "connect: " + message}}.dump().c_str());
+    });
 }
 
 ClientStatus HeadlessClient::Snapshot() const {
@@ -178,7 +193,7 @@ ClientStatus HeadlessClient::Snapshot() const {
             manager->PlayerEntitiesManager()->GetAlivePlayersCount(Match::PlayerEntitiesManager::PlayerType::Regular);
     if (const Match::IPlayer* local = LocalPlayer()) {
         status.alive = local->IsAlive();
-        status.hp = local->HP();
+        status.hp = local->HP();  // known once the local player is
         status.playerId = local->Id();
         status.botControlled = local->IsBot();
         const glm::vec3 at = local->SceneObject().GetTransform().Position();
@@ -218,12 +233,14 @@ void HeadlessClient::AfterFrame() {
     }
     // Again while a connect attempt is refused (the orchestrator may hand out the slots a moment
     // before the server takes their secrets) or gets no answer; never across a running offer.
-    const bool retry = _reconnectAt < 0.0 && !_ended && !offering && (!layer || !layer->IsConnected()) &&
-                       now - _lastConnectAttempt >= ConnectRetrySeconds && _connectAttempts < ConnectAttemptsMax;
+    // An attempt still under way is left to finish (or to time out): a new one would replace it.
+    const bool retry = _reconnectAt < 0.0 && !_ended && !offering && !_connectPending &&
+                       (!layer || !layer->IsConnected()) && now - _lastConnectAttempt >= ConnectRetrySeconds &&
+                       _connectAttempts < ConnectAttemptsMax;
     if (reconnect || retry) {
         _lastConnectAttempt = now;
         ++_connectAttempts;
-        if (auto* service = MatchNetworkService::Instance()) service->ReconnectToLastMatch().Catch([](const Engine::Error&) {});
+        if (auto* service = MatchNetworkService::Instance()) Attempt(service->ReconnectToLastMatch(), false);
     }
     if (layer && layer->IsConnected()) _connectAttempts = 0;
 
@@ -252,6 +269,10 @@ void HeadlessClient::AfterFrame() {
         _endedAt = now;
         _winningTeam = _endListener->winningTeam;
         _rank = SeenRank();
+        _winner = SeenWinner();
+        if (manager && manager->PlayerEntitiesManager())
+            _aliveAtEnd = manager->PlayerEntitiesManager()->GetAlivePlayersCount(
+                Match::PlayerEntitiesManager::PlayerType::Regular);
         std::fprintf(_out, "%s\n", StatusLine(Snapshot()).c_str());
     }
 
@@ -297,6 +318,28 @@ int HeadlessClient::SeenRank() const {
     return RankSeenAtTheEnd(end);
 }
 
+std::string HeadlessClient::SeenWinner() const {
+    auto* manager = Manager();
+    auto* players = manager ? manager->PlayerEntitiesManager() : nullptr;
+    if (!players) return "";
+    // The winning team's players (one in a solo match), else the one regular player left.
+    std::vector<std::string> names;
+    const Match::IPlayer* lastAlive = nullptr;
+    int alive = 0;
+    for (const Match::IPlayer* p : players->Players()) {
+        if (!p || p->IsNPC()) continue;
+        if (_winningTeam >= 0 && p->TeamId() == _winningTeam) names.push_back(p->PlayerName());
+        if (p->IsAlive()) {
+            ++alive;
+            lastAlive = p;
+        }
+    }
+    if (names.empty() && alive == 1) names.push_back(lastAlive->PlayerName());
+    std::string text;
+    for (const std::string& n : names) text += (text.empty() ? "" : ", ") + n;
+    return text;
+}
+
 void HeadlessClient::RunStep(const ScriptStep& step) {
     switch (step.kind) {
         case StepKind::Move:
@@ -327,7 +370,7 @@ void HeadlessClient::Fire(bool super, const glm::vec2& direction) {
 
 void HeadlessClient::Finish() {
     _finished = true;
-    std::fprintf(_out, "%s\n", ResultLine(_rank, _winningTeam, _ended).c_str());
+    std::fprintf(_out, "%s\n", ResultLine({_ended, _rank, _winningTeam, _winner, _aliveAtEnd}).c_str());
     std::fflush(_out);
     Engine::Log::Info("Headless: finished");
 }

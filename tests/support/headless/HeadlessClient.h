@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Promise.h"
 #include "tests/support/headless/HeadlessScript.h"
 #include "tests/support/headless/ScriptedReconnectPopup.h"
 #include "tests/support/headless/ScriptedMatchUI.h"
@@ -39,6 +40,8 @@ class HeadlessClient {
 public:
     static constexpr double ConnectRetrySeconds = 3.0;
     static constexpr int ConnectAttemptsMax = 20;
+    // The match network service's rejection of an attempt a newer one replaced.
+    static constexpr const char* ReplacedAttemptMessage = "A newer connect attempt replaced this one";
 
     explicit HeadlessClient(HeadlessOptions options, std::FILE* out = stdout);
     ~HeadlessClient();
@@ -59,6 +62,10 @@ private:
     void Fire(bool super, const glm::vec2& direction);
     void Finish();
     int SeenRank() const;
+    std::string SeenWinner() const;
+    // Follows a connect attempt: while it is under way no retry starts; a failure other than
+    // a replacement is one error line when `reportFailure`.
+    void Attempt(Engine::Promise<void> attempt, bool reportFailure);
     // The movement stick toward the arena's middle (the world origin) from the local player.
     glm::vec2 TowardCenter() const;
 
@@ -73,11 +80,16 @@ private:
     double _reconnectAt = -1.0;
     double _lastConnectAttempt = 0.0;
     int _connectAttempts = 0;
+    bool _connectPending = false;
+    // Cleared by the destructor: a connect attempt may settle after the client is gone.
+    std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
     bool _ended = false;
     bool _finished = false;
     double _endedAt = -1.0;
     int _winningTeam = -1;
     int _rank = 0;
+    std::string _winner;   // the winner's name as this client saw it ("" when it could not tell)
+    int _aliveAtEnd = 0;   // regular players alive at the end
     int _aliveWhenWeDied = 0;
     bool _wasAlive = false;
     uint64_t _lastBytesDown = 0, _lastBytesUp = 0, _lastDatagramsDown = 0, _lastDatagramsUp = 0;

@@ -17,7 +17,7 @@ std::string StatusLine(const ClientStatus& status) {
     nlohmann::json line = {{"status", status.phase},
                            {"t", std::round(status.time * 100.0) / 100.0},
                            {"alive", status.alive},
-                           {"hp", status.hp},
+                           {"hp", status.hp ? nlohmann::json(*status.hp) : nlohmann::json()},
                            {"player", status.playerId},
                            {"players_alive", status.playersAlive},
                            {"hits", status.hits}};
@@ -33,9 +33,13 @@ std::string StatusLine(const ClientStatus& status) {
     return line.dump();
 }
 
-std::string ResultLine(int rank, int winningTeam, bool ended) {
-    return nlohmann::json{{"result", ended ? "ended" : "unfinished"}, {"rank", rank}, {"winning_team", winningTeam}}
-        .dump();
+std::string ResultLine(const SeenResult& result) {
+    nlohmann::json line{{"result", result.ended ? "ended" : "unfinished"},
+                        {"rank", result.rank},
+                        {"winning_team", result.winningTeam},
+                        {"players_alive", result.playersAlive}};
+    line["winner"] = result.winner.empty() ? nlohmann::json() : nlohmann::json(result.winner);
+    return line.dump();
 }
 
 }  // namespace Ruvo::Testing::Headless

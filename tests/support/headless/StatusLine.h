@@ -15,7 +15,7 @@ struct ClientStatus {
     std::string phase;        // "connecting", "waiting", "countdown", "fighting", "ended", "offline"
     std::optional<float> pingMs;
     bool alive = false;
-    int hp = 0;
+    std::optional<int> hp;  // known once the local player is
     int playerId = 0;
     int playersAlive = 0;  // every player alive as this client sees them
     bool botControlled = false;  // the slot is played by the server's bot while we are away
@@ -43,8 +43,16 @@ struct SeenEnd {
 int RankSeenAtTheEnd(const SeenEnd& end);
 
 std::string StatusLine(const ClientStatus& status);
-// The last line: the rank (0: not known to this client) and the winning team (−1: none), and
-// whether it ended cleanly.
-std::string ResultLine(int rank, int winningTeam, bool ended);
+// The last line: whether the match ended cleanly, the rank (0: not known to this client), the
+// winning team (−1: none), the winner's name ("" when this client could not tell) and the
+// regular players alive at the end.
+struct SeenResult {
+    bool ended = false;
+    int rank = 0;
+    int winningTeam = -1;
+    std::string winner;
+    int playersAlive = 0;
+};
+std::string ResultLine(const SeenResult& result);
 
 }  // namespace Ruvo::Testing::Headless

@@ -155,7 +155,7 @@ TEST_F(HeadlessMatch, TwoClientsTakeTheirSlotsPlayToTheEndAndADroppedOneComesBac
         }
         // It was hit (its HP fell below the start's, or it fell) and its own attacks hit.
         for (const auto& line : StatusLines(*c))
-            if (line.value("player", 0) > 0 && (line.value("hp", 0) < 3200 || !line.value("alive", true))) hurt = true;
+            if (line.value("player", 0) > 0 && ((line["hp"].is_number() && line["hp"].get<int>() < 3200) || !line.value("alive", true))) hurt = true;
         EXPECT_TRUE(moved) << c->Output();
         EXPECT_TRUE(hurt) << c->Output();
         // The client that stays hits; the one that drops may come back to a fight that has

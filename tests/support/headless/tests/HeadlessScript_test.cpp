@@ -115,6 +115,7 @@ TEST(StatusLine, OneJsonObjectPerLineWithNoPingUntilOneIsKnown) {
     status.playerId = 2;
     auto line = nlohmann::json::parse(StatusLine(status));
     EXPECT_EQ(line["status"], "fighting");
+    EXPECT_EQ(line["hp"], 3200);
     EXPECT_TRUE(line["ping_ms"].is_null());
     EXPECT_DOUBLE_EQ(line["t"].get<double>(), 12.35);
     EXPECT_FALSE(line.contains("bot"));
@@ -134,9 +135,14 @@ TEST(StatusLine, OneJsonObjectPerLineWithNoPingUntilOneIsKnown) {
     EXPECT_NEAR(line["pos"][0].get<double>(), 1.23, 1e-6);
     EXPECT_NEAR(line["pos"][1].get<double>(), -5.0, 1e-6);
     EXPECT_EQ(StatusLine(status).find('\n'), std::string::npos);
-    auto result = nlohmann::json::parse(ResultLine(3, 1, true));
+    status.hp.reset();  // no local player yet: no made-up hit points either
+    EXPECT_TRUE(nlohmann::json::parse(StatusLine(status))["hp"].is_null());
+    auto result = nlohmann::json::parse(ResultLine({true, 3, 1, "Ann", 2}));
     EXPECT_EQ(result["rank"], 3);
     EXPECT_EQ(result["result"], "ended");
+    EXPECT_EQ(result["winner"], "Ann");
+    EXPECT_EQ(result["players_alive"], 2);
+    EXPECT_TRUE(nlohmann::json::parse(ResultLine({}))["winner"].is_null());
 }
 
 }  // namespace
