@@ -44,6 +44,11 @@ public:
     virtual const IArenaCratesManagerAuthorityLogic* CratesManager() const = 0;
     virtual const IDestructiblesManager* DestructiblesManager() const = 0;
     virtual IArenaGrassManager* GrassManager() const = 0;
+    // NonePlayerArenaEntitiesManager.GetClosestEntity: the nearest of the arena's robots (a damage
+    // receiver's component) within `distance` of the search position, in sight when `forceLOS`;
+    // null when there is none or the arena has no robots.
+    virtual Engine::Component* GetClosestNonePlayerEntity(glm::vec3 searchPosition, float distance,
+                                                          bool forceLOS) const = 0;
     // Arena.PlayerTeleporters and Arena.TerritoryControllers, in arena order.
     virtual const std::vector<IPlayerTeleporter*>& PlayerTeleporters() const = 0;
     virtual const std::vector<ITerritoryController*>& TerritoryControllers() const = 0;

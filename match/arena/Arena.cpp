@@ -441,7 +441,8 @@ std::optional<glm::vec3> Arena::GetRandomRespawnPoint(const glm::vec3& farFromOr
 std::optional<glm::vec3> Arena::GetRandomPositionInPlayerHideout(const glm::vec3& playerPosition) {
     const auto colliders = Engine::Physics::PhysicsWorld::OverlapSphere(playerPosition, 1.0f, Mask(Core::RuvoLayerMaskType::Grass));
     if (colliders.empty()) return std::nullopt;
-    auto* first = colliders.front()->GetGameObject().GetComponent<Grass>();
+    // A tile's body sits on its normal-state child; the Grass is on the tile above it.
+    auto* first = colliders.front()->GetGameObject().GetComponentInParent<Grass>();
     if (!first) return std::nullopt;
     std::vector<Grass*> patch;
     FillAllGrassNearbyList(first, patch);
@@ -460,7 +461,7 @@ void Arena::FillAllGrassNearbyList(Grass* grass, std::vector<Grass*>& grassList)
         grassList.push_back(current);
         const auto near = Engine::Physics::PhysicsWorld::OverlapSphere(current->GetTransform().Position(), 1.5f, mask);
         for (auto it = near.rbegin(); it != near.rend(); ++it)
-            if (auto* g = (*it)->GetGameObject().GetComponent<Grass>())
+            if (auto* g = (*it)->GetGameObject().GetComponentInParent<Grass>())
                 if (std::find(grassList.begin(), grassList.end(), g) == grassList.end()) stack.push_back(g);
     }
 }

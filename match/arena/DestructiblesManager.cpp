@@ -9,10 +9,14 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/netcode/NetworkLayer.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "foundation/game/scene/TargetSearchingUtils.h"
 #include "match/arena/Arena.h"
 #include "match/arena/Destructible.h"
 #include "match/arena/HpVisualStatesDisplayer.h"
 #include "match/core/MatchService.h"
+#include "match/core/RuvoLayerMaskSettings.h"
 #include "match/net/schema/ArenaObjectEvents.h"
 #include "match/net/schema/ProtocolTokens.h"
 
@@ -183,17 +187,43 @@ void DestructiblesManager::ClientShakeDestructible(int id, const glm::vec3& hitD
     if (!d->IsDestructed()) d->ClientShake(hitDirection);
 }
 
-void DestructiblesManager::GetBuffWalls(glm::vec3 position, float maxDistance, bool /*forceFiringLOS*/,
+void DestructiblesManager::GetBuffWalls(glm::vec3 position, float maxDistance, bool forceFiringLOS,
                                         std::vector<IBuffWall*>& out) const {
     out.clear();
-    std::vector<std::pair<float, Destructible*>> found;
-    for (Destructible* d : _destructibles) {
-        if (!d || d->Type() != DestructibleType::BuffWall || !d->IsAlive()) continue;
-        const float distance = glm::length(d->Position() - position);
-        if (distance <= maxDistance) found.push_back({distance, d});
+    for (Destructible* d : GetDestructiblesOfType(DestructibleType::BuffWall, position, maxDistance, forceFiringLOS))
+        out.push_back(d);
+}
+
+std::vector<Destructible*> DestructiblesManager::GetDestructiblesOfType(DestructibleType type, glm::vec3 searchPosition,
+                                                                        float maxDistance, bool forceFiringLOS) const {
+    using Utils::TargetSearchingUtils;
+    std::vector<Destructible*> found;
+    const auto* settings = MatchService::LayerMaskSettings();
+    if (!settings) return found;
+    const glm::vec3 point(searchPosition.x, TargetSearchingUtils::SEARCH_Y_POSITION, searchPosition.z);
+    const auto mask = settings->GetMask(Core::RuvoLayerMaskType::PlayerMovementBlockes);
+    for (Engine::Physics::Collider* collider : Engine::Physics::PhysicsWorld::OverlapSphere(point, maxDistance, mask)) {
+        auto* d = collider->GetGameObject().GetComponentInParent<Destructible>();
+        if (!d || d->Type() != type || !d->IsAlive()) continue;
+        if (forceFiringLOS) {
+            // The destructible's own body does not block the line to it.
+            const Engine::Transform* own[] = {&d->GetTransform(), &collider->GetTransform()};
+            if (TargetSearchingUtils::IsLOSToTargetBlocked(point, d->Position(),
+                                                           TargetSearchingUtils::LINE_OF_SIGHT_DEFAULT_SPHERE_RADIUS, own))
+                continue;
+        }
+        found.push_back(d);
     }
-    std::stable_sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    for (const auto& [distance, d] : found) out.push_back(d);
+    std::stable_sort(found.begin(), found.end(), [&](const Destructible* a, const Destructible* b) {
+        return glm::length(a->Position() - searchPosition) < glm::length(b->Position() - searchPosition);
+    });
+    return found;
+}
+
+Destructible* DestructiblesManager::GetClosestDestructibleOfType(DestructibleType type, glm::vec3 searchPosition,
+                                                                 float maxDistance, bool forceFiringLOS) const {
+    const auto found = GetDestructiblesOfType(type, searchPosition, maxDistance, forceFiringLOS);
+    return found.empty() ? nullptr : found.front();
 }
 
 }  // namespace Ruvo::Match

@@ -32,9 +32,19 @@ public:
     // ---- IDestructiblesManager (the bots)
     bool HasBuffWalls() const override { return _hasBuffWalls; }
     float BuffWallsGreatestDistanceFromCenter() const override { return _buffWallsGreatestDistanceFromCenter; }
-    // The live buff walls within maxDistance, nearest first. The firing line-of-sight test is the
-    // target searches' (not applied here).
+    // The live buff walls of GetDestructiblesOfType.
     void GetBuffWalls(glm::vec3 position, float maxDistance, bool forceFiringLOS, std::vector<IBuffWall*>& out) const override;
+
+    // The live destructibles of a type whose bodies on the walk obstacles touch the sphere of
+    // maxDistance round the search position (searched at the target searches' height), with a
+    // clear line of sight to each when forceFiringLOS; nearest the search position first, equal
+    // distances in the physics query's order. A destructible's body sits on its normal-state
+    // child, so a body is traced to the destructible above it.
+    std::vector<Destructible*> GetDestructiblesOfType(DestructibleType type, glm::vec3 searchPosition, float maxDistance,
+                                                      bool forceFiringLOS) const;
+    // The first of GetDestructiblesOfType, or none.
+    Destructible* GetClosestDestructibleOfType(DestructibleType type, glm::vec3 searchPosition, float maxDistance,
+                                               bool forceFiringLOS) const;
     const std::vector<Destructible*>& Destructibles() const { return _destructibles; }
     bool IsInitialized() const { return _destructiblesInitialized; }
 

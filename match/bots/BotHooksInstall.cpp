@@ -57,7 +57,7 @@ void InstallBotHooks() {
     Ruvo::Match::BotHooks::AuthorityPickupsCreatedAtPosition = [](glm::vec3 p) { BotEvents::PickupsCreatedAtPosition.Raise(p); };
     Ruvo::Match::BotHooks::AuthorityPickupCollected = [](IAIWeightEntity& pickup) { BotEvents::PickupCollected.Raise(pickup); };
     Ruvo::Match::BotHooks::AuthorityLootDestroyed = [](IAIWeightEntity& loot) { BotEvents::LootDestroyed.Raise(loot); };
-    Ruvo::Match::BotHooks::AuthorityOnPlayerDied = [](IBotPlayer&) { PlayerTargetsManager::OnAnyPlayerDied(); };
+    Ruvo::Match::BotHooks::AuthorityOnPlayerDied = [](IBotPlayer& dead) { PlayerTargetsManager::OnAnyPlayerDied(dead); };
     Ruvo::Match::BotHooks::GetWeightOfArenaCrateOrBuffWall = [](IBotPlayer& searcher, IAIWeightEntity& entity, AdjacentEntityKind kind,
                                                    bool golden, float hpRatio) {
         return AIWeightHelper::GetWeightOfArenaCrateOrBuffWall(searcher, entity, kind, golden, hpRatio);

@@ -29,9 +29,11 @@ glm::vec3 Lerp(glm::vec3 a, glm::vec3 b, float t) { return a + (b - a) * t; }
 
 void PlayerNavigator::Bind(IBotPlayer& player) {
     _player = &player;
-    if (!MatchService::EnvironmentHasAuthority()) return;  // the client only slides along walls
+    // Both halves slide along the walk obstacles only: the client's own slide must let through
+    // what the authority lets through (other players' bodies).
     if (const auto* settings = MatchService::LayerMaskSettings())
         _walkObstacleLayerMask = settings->GetMask(Core::RuvoLayerMaskType::PlayerMovementBlockes);
+    if (!MatchService::EnvironmentHasAuthority()) return;  // the client only slides along walls
     _random = BotRandom::NewNavigatorStream(player.Id());
     _pathXZ.clear();
     _pathReason.clear();

@@ -14,8 +14,10 @@ void PlayerTargetsManager::Awake() { _all.push_back(this); }
 
 void PlayerTargetsManager::OnDestroy() { std::erase(_all, this); }
 
-void PlayerTargetsManager::OnAnyPlayerDied() {
+void PlayerTargetsManager::OnAnyPlayerDied(const IBotPlayer& dead) {
     for (auto* manager : _all) {
+        if (manager->BestEnemyTarget() == &dead) manager->SetBestEnemyTarget(nullptr);
+        if (manager->MyBaseBestAttacker() == &dead) manager->SetMyBaseBestAttacker(nullptr);
         manager->DeactivateCampInGrass();
         manager->DeactivateEvasion();
     }
@@ -151,6 +153,11 @@ Engine::Component* PlayerTargetsManager::GetClosestBuffWall(float searchDistance
     if (!walls) return nullptr;
     walls->GetBuffWalls(SearchPosition(), searchDistance, forceLOS, _walls);
     return _walls.empty() ? nullptr : &_walls.front()->WeightComponent();
+}
+
+Engine::Component* PlayerTargetsManager::GetClosestNonePlayerEntity(float searchDistance, bool forceLOS) {
+    const auto* match = CurrentMatch();
+    return match ? match->GetClosestNonePlayerEntity(SearchPosition(), searchDistance, forceLOS) : nullptr;
 }
 
 bool PlayerTargetsManager::CanFireAtClosestEnemy() {

@@ -81,8 +81,8 @@ public:
     IBotPlayer* GetClosestEnemyInPositionAndRadius(glm::vec3 searchPosition, float radius) override;
     Engine::Component* GetClosestCrate(float searchDistance, bool forceLOS, int teamId) override;
     Engine::Component* GetClosestBuffWall(float searchDistance, bool forceLOS) override;
-    // The arena's non-player entities are not reachable through the bots' contracts yet: none.
-    Engine::Component* GetClosestNonePlayerEntity(float, bool) override { return nullptr; }
+    // The nearest of the arena's robots within the distance of the search position.
+    Engine::Component* GetClosestNonePlayerEntity(float searchDistance, bool forceLOS) override;
     Engine::Component* GetClosestTerritoryController(float searchDistance, bool forceLOS) override;
     Engine::Component* GetTargetBaseStructure(float searchDistance, bool forceLOS) override;
     bool IsEnemyBaseInAttackRangeAndHasCoins(bool forceLineOfSight) override;
@@ -105,8 +105,10 @@ public:
         return best;
     }
 
-    // A death anywhere in the match clears camping and evasion of every bot.
-    static void OnAnyPlayerDied();
+    // A death anywhere in the match (authority): every manager whose best enemy target or whose
+    // base's best attacker is the dead player clears that slot (its bot's enemy setter searches
+    // again at once), and every manager stops camping and evading, whoever died.
+    static void OnAnyPlayerDied(const IBotPlayer& dead);
 
     void Awake() override;
     void OnDestroy() override;

@@ -5,6 +5,7 @@
 #include "match/arena/Arena.h"
 #include "match/arena/ArenaGrassManager.h"
 #include "match/arena/bases/TeamBaseDropArea.h"
+#include "match/arena/npcs/ArenaRobots.h"
 #include "match/arena/bases/TeamBaseStructure.h"
 #include "match/arena/teleporters/PlayerTeleporter.h"
 #include "match/arena/territory/TerritoryController.h"
@@ -136,6 +137,14 @@ const IDestructiblesManager* BotsMatchView::DestructiblesManager() const {
 IArenaGrassManager* BotsMatchView::GrassManager() const {
     ::Arena* arena = CurrentArena();
     return arena ? arena->GrassManager() : nullptr;
+}
+
+Engine::Component* BotsMatchView::GetClosestNonePlayerEntity(glm::vec3 searchPosition, float distance,
+                                                            bool forceLOS) const {
+    ::Arena* arena = CurrentArena();
+    auto* robots = arena ? arena->GetGameObject().GetComponent<ArenaRobots>() : nullptr;
+    auto* manager = robots ? robots->Manager() : nullptr;
+    return manager ? manager->GetClosestEntity(searchPosition, distance, forceLOS) : nullptr;
 }
 
 void BotsMatchView::Refresh() const {

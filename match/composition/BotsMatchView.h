@@ -39,6 +39,7 @@ public:
     const IArenaCratesManagerAuthorityLogic* CratesManager() const override;
     const IDestructiblesManager* DestructiblesManager() const override;
     IArenaGrassManager* GrassManager() const override;
+    Engine::Component* GetClosestNonePlayerEntity(glm::vec3 searchPosition, float distance, bool forceLOS) const override;
     const std::vector<IPlayerTeleporter*>& PlayerTeleporters() const override;
     const std::vector<ITerritoryController*>& TerritoryControllers() const override;
     bool HasTeleportConnectionToAnotherSurface(uint32_t surfaceArea) const override;

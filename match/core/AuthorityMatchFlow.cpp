@@ -8,6 +8,7 @@
 
 #include "backend/Quindle.h"
 #include "backend/serverlink/QuindleServerLink.h"
+#include "contracts/account/BotSkins.h"
 #include "contracts/account/MaxRuvanLevel.h"
 #include "contracts/arena/ArenaMatchHooks.h"
 #include "contracts/bots/BotHooks.h"
@@ -215,6 +216,8 @@ std::vector<PlayerCreationProperties> AuthorityMatchFlow::CreatePlayers(const Ab
     const bool tournament = manager && manager->IsTournament();
     ::Ruvo::Data::GameData* gameData = ::Ruvo::Data::GameData::Instance();
     SeededRandom random(config.seed);
+    // The bots' skins draw from a source of their own, so the other draws stay as they are.
+    SeededRandom skinRandom(config.seed ^ 0x51A5);
     const int maxLevel = Account::MaxRuvanLevel::Get();
     const int avgLevel = CalculateAvgBotRuvanLevel(config, maxLevel);
     const int avgStars = CalculateAvgPlayerStars(config);
@@ -264,6 +267,13 @@ std::vector<PlayerCreationProperties> AuthorityMatchFlow::CreatePlayers(const Ab
             p.RuvanLevel = tournament ? maxLevel : level;
             p.Stars = stars;
             auto ruvan = gameData ? gameData->GetRuvanByIndex(p.RuvanIndex) : nullptr;
+            // Bots on the dedicated server wear a skin from the server's skin data now and then;
+            // elsewhere the default look.
+            if (MatchService::EnvironmentIsAuthorityOnly() && ruvan) {
+                const float chanceDraw = static_cast<float>(skinRandom.Range(0, 1000000)) / 1000000.0f;
+                const auto pick = static_cast<uint32_t>(skinRandom.Range(0, 1 << 30));
+                p.SkinId = Account::BotSkins::Generate(ruvan->RuvanId(), chanceDraw, pick);
+            }
             Log::Info(Stamp() + "Registering  bot player with random id " + p.AccountID + ", name: " + p.PlayeName +
                       ", " + "stars: " + std::to_string(stars) + ", ruvan: " + (ruvan ? ruvan->RuvanId() : "") +
                       ", ruvanLevel: " + std::to_string(p.RuvanLevel));

@@ -437,6 +437,8 @@ void Player::AuthorityOnPlayerDied(Player* shooter) {
     if (_pickupsManager) _pickupsManager->ResolvePlayerDied(shooter);
     if (_weightResolver) _weightResolver->PlayerDied();
     if (IPlayerEntitiesManager* players = PlayerEntitiesManager()) players->AuthorityPlayerDied(*this, shooter);
+    // The bots drop this player as their target at once.
+    BotHooks::AuthorityOnPlayerDied(*this);
     if (ShouldTakeControlAway()) {
         RevokeControl();
         _reassignControlOnSpawn = true;

@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "backend/query/GQLModelsHelper.h"
+#include "contracts/account/BotSkins.h"
 #include "engine/core/Log.h"
 
 namespace Ruvo::Account {
@@ -25,8 +26,16 @@ void ThrowOnError(const std::string& query, const Helper::Response<T>& reply) {
 
 }  // namespace
 
+std::string RuvanSkinsManager::AuthorityGenerateBotSkinId(const std::string& ruvanId, float chanceDraw, uint32_t pick) {
+    if (AuthoritySettings.bot_skin_chance < chanceDraw) return DEFAULT_SKIN;
+    const auto skins = AuthoritySkinIdsByRuvanId.find(ruvanId);
+    if (skins == AuthoritySkinIdsByRuvanId.end() || skins->second.empty()) return DEFAULT_SKIN;
+    return skins->second[pick % skins->second.size()];
+}
+
 Engine::Promise<void> RuvanSkinsManager::LoadAuthorityData() {
     AuthoritySkinIdsByRuvanId.clear();
+    BotSkins::Install(&RuvanSkinsManager::AuthorityGenerateBotSkinId);
     auto settings = Helper::GQL<AuthorityRuvanSkinsData>(AuthoritySettingsQuery, Helper::FetchType::DedicatedServerOnly)
                         .Then([](const Helper::Response<AuthorityRuvanSkinsData>& reply) {
                             ThrowOnError(AuthoritySettingsQuery, reply);

@@ -34,7 +34,13 @@ public:
     // Sends both queries at once over the server link with a fresh, empty catalogue; resolves
     // when both replies are in. An empty reply logs its error and leaves that half empty (bots
     // then wear the default look); a failed query or an error reply rejects, naming the query.
+    // Also installs the bots' skin generator (AuthorityGenerateBotSkinId behind BotSkins).
     static Engine::Promise<void> LoadAuthorityData();
+
+    // A bot's skin: the empty text (default look) when `chanceDraw` is above the bot skin chance
+    // or the character (looked up by the id as given) has no listed skins, else its skin at
+    // `pick` modulo their count.
+    static std::string AuthorityGenerateBotSkinId(const std::string& ruvanId, float chanceDraw, uint32_t pick);
 
     static inline AuthorityRuvanSkinsData AuthoritySettings;
     static inline std::map<std::string, std::vector<std::string>> AuthoritySkinIdsByRuvanId;

@@ -117,13 +117,15 @@ void ArenaCratesManager::GetArenaCratesInRange(glm::vec3 position, float maxDist
         _authorityLogic->GetArenaCratesInRange(position, maxDistance, forceFiringLOS, out);
         return;
     }
-    // The aiming copies hold only their ids: what the client half shows decides (nearest first,
-    // as on the authority; line of sight is the target searches' own test).
+    // The aiming copies hold only their ids: what the client half shows decides (nearest first
+    // and in sight when asked, as on the authority).
     for (const auto& handle : _aimingCopies) {
         AuthorityArenaCrate* copy = handle.Get();
         if (!copy || !_clientLogic) continue;
         const ClientArenaCrate* shown = _clientLogic->GetCrateById(copy->Id());
-        if (shown && shown->IsVisible && glm::distance(copy->Position(), position) <= maxDistance) out.push_back(copy);
+        if (shown && shown->IsVisible && glm::distance(copy->Position(), position) <= maxDistance &&
+            (!forceFiringLOS || ArenaCratesManagerAuthorityLogic::InFiringSight(position, *copy)))
+            out.push_back(copy);
     }
     ArenaCratesManagerAuthorityLogic::SortNearestFirst(out, position);
 }

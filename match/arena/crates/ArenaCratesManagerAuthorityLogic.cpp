@@ -9,6 +9,7 @@
 #include "contracts/bots/BotContracts.h"
 #include "contracts/players/IBotPlayer.h"
 #include "engine/core/Log.h"
+#include "foundation/game/scene/TargetSearchingUtils.h"
 #include "match/arena/crates/AuthorityGoldenArenaCratesManager.h"
 #include "match/arena/crates/CrateLimits.h"
 #include "match/core/AuthorityMatchPlayerManager.h"
@@ -232,13 +233,22 @@ void ArenaCratesManagerAuthorityLogic::SetPlayersSurfaceLayerMask() {
     for (AuthorityArenaCrate* crate : _crates) crate->SetSurfaceLayerMask(_host.SurfaceAreaAt(crate->Position()));
 }
 
-void ArenaCratesManagerAuthorityLogic::GetArenaCratesInRange(glm::vec3 position, float maxDistance, bool /*forceFiringLOS*/,
+void ArenaCratesManagerAuthorityLogic::GetArenaCratesInRange(glm::vec3 position, float maxDistance, bool forceFiringLOS,
                                                              std::vector<IAuthorityArenaCrate*>& out) const {
-    // Nearest first, by distance (line of sight is the target searches' own test).
+    // Nearest first, by distance; in sight only when asked.
     out.clear();
     for (AuthorityArenaCrate* crate : _crates)
-        if (crate->IsAlive() && glm::distance(crate->Position(), position) <= maxDistance) out.push_back(crate);
+        if (crate->IsAlive() && glm::distance(crate->Position(), position) <= maxDistance &&
+            (!forceFiringLOS || InFiringSight(position, *crate)))
+            out.push_back(crate);
     SortNearestFirst(out, position);
+}
+
+bool ArenaCratesManagerAuthorityLogic::InFiringSight(const glm::vec3& from, const AuthorityArenaCrate& crate) {
+    using Utils::TargetSearchingUtils;
+    const Engine::Transform* own[] = {&crate.GetTransform()};
+    return !TargetSearchingUtils::IsLOSToTargetBlocked(from, crate.Position(),
+                                                       TargetSearchingUtils::LINE_OF_SIGHT_DEFAULT_SPHERE_RADIUS, own);
 }
 
 void ArenaCratesManagerAuthorityLogic::SortNearestFirst(std::vector<IAuthorityArenaCrate*>& crates,

@@ -29,6 +29,9 @@ public:
     void SendInitialCratesLayoutToPlayer(const Engine::Net::Connection* connection);
     void SetPlayersSurfaceLayerMask();
     void RemoveCrateFromList(int crateId, bool destroy);
+    // Whether nothing that blocks sight stands between the search point and the crate (both at
+    // the target searches' height; the crate's own body does not count).
+    static bool InFiringSight(const glm::vec3& from, const AuthorityArenaCrate& crate);
     // The crate searches' order: nearest to `position` first, equals in their list order.
     static void SortNearestFirst(std::vector<IAuthorityArenaCrate*>& crates, const glm::vec3& position);
 

@@ -2,7 +2,14 @@
 
 #include <algorithm>
 
+#include <bit>
+
 #include "engine/core/Log.h"
+#include "engine/physics/Collider.h"
+#include "foundation/game/scene/TargetSearchingUtils.h"
+#include "match/arena/layout/ArenaLayoutData.h"
+#include "match/core/MatchService.h"
+#include "match/core/RuvoLayerMaskSettings.h"
 
 namespace Ruvo::Match {
 
@@ -13,6 +20,14 @@ void AuthorityNonePlayerArenaEntity::Initialize(int id, const Data::NonePlayerAr
     _hp = _hpMax = data.Hp;
     _originPosition = origin;
     _originYaw = originYaw;
+    auto* body = GetGameObject().GetComponent<Engine::Physics::CapsuleCollider>();
+    if (!body) body = GetGameObject().AddComponent<Engine::Physics::CapsuleCollider>();
+    const auto* masks = MatchService::LayerMaskSettings();
+    const uint32_t layers = masks ? masks->GetMask(Core::RuvoLayerMaskType::NonePlayerEntities) : 0u;
+    body->SetLayer(layers != 0 ? std::countr_zero(layers) : Layout::ArenaLayers::NonePlayerEntities);
+    if (data.ColliderRadius > 0.0f) body->SetRadius(data.ColliderRadius);
+    body->SetHeight(std::max(BodyHeight, body->Radius() * 2.0f));
+    body->SetCenter({0.0f, body->Height() / 2.0f, 0.0f});
 }
 
 void AuthorityNonePlayerArenaEntity::TakeDamage(const DamageData& damage) {
@@ -38,6 +53,14 @@ NonePlayerArenaEntitiesManager::~NonePlayerArenaEntitiesManager() {
         entity->OnDestroyed = nullptr;
         entity->OnHpChanged = nullptr;
     }
+}
+
+AuthorityNonePlayerArenaEntity* NonePlayerArenaEntitiesManager::GetClosestEntity(const glm::vec3& searchPosition,
+                                                                                float distance, bool forceLOS) const {
+    const auto* masks = MatchService::LayerMaskSettings();
+    if (!masks) return nullptr;
+    return Utils::TargetSearchingUtils::FindNearestComponentOfType<AuthorityNonePlayerArenaEntity>(
+        searchPosition, distance, masks->GetMask(Core::RuvoLayerMaskType::NonePlayerEntities), forceLOS);
 }
 
 void NonePlayerArenaEntitiesManager::InitAuthority(const std::vector<SpawnPoint>& points, double now) {

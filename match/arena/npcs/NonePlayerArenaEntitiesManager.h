@@ -27,6 +27,10 @@ namespace Ruvo::Match {
 
 class AuthorityNonePlayerArenaEntity : public Engine::Component, public IDamageReceiver {
 public:
+    static constexpr float BodyHeight = 2.0f;
+
+    // Also gives the robot its body: an upright capsule of the type's collider radius on the
+    // non-player entities' layer, which shots and the target searches meet.
     void Initialize(int id, const Data::NonePlayerArenaEntityData& data, const glm::vec3& origin, float originYaw);
 
     std::function<void(AuthorityNonePlayerArenaEntity&)> OnDestroyed;
@@ -103,6 +107,9 @@ public:
     void AuthorityHandleRespawns(double now);
     void AuthoritySendAllEntitiesToPlayer(const Engine::Net::Connection* connection);
     const std::map<int, AuthorityNonePlayerArenaEntity*>& AuthorityEntities() const { return _authorityEntities; }
+    // The nearest authority robot whose body touches the sphere of `distance` round the search
+    // position (at the target searches' height), in sight when `forceLOS`; none without one.
+    AuthorityNonePlayerArenaEntity* GetClosestEntity(const glm::vec3& searchPosition, float distance, bool forceLOS) const;
 
     // ---- client
     void StartClient(double now) { _clientStartTime = now; }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "engine/core/Log.h"
 #include "engine/nav/NavMesh.h"
 #include "match/arena/ArenaDoor.h"
@@ -244,6 +246,25 @@ TEST_F(ArenaTest, GrassRegroupsWithinHalfASecondOfADestroyedTile) {
     rt.StepFrames(35);
     EXPECT_EQ(arena.GrassManager()->GrassGroups().size(), 2u);
     EXPECT_EQ(arena.GrassManager()->HighestGroupId(), 3);
+}
+
+// A player in grass gets a random tile of the patch it stands in (the tiles' bodies sit on their
+// normal-state children); outside grass no position.
+TEST_F(ArenaTest, AHideoutIsATileOfThePatchThePlayerStandsIn) {
+    StartMatch(MatchEnvironment::AuthorityOnly);
+    ArenaLayoutData layout = Small();
+    layout.Grass = {{{0.5f, 0, 0.5f}}, {{1.5f, 0, 0.5f}}, {{2.5f, 0, 0.5f}}, {{8.5f, 0, 8.5f}}};
+    Build(layout);
+    rt.Step();
+    EXPECT_FALSE(Arena::GetRandomPositionInPlayerHideout({-5, 0, -5}).has_value());
+    std::set<float> drawnX;
+    for (int i = 0; i < 40; ++i) {
+        const auto hideout = Arena::GetRandomPositionInPlayerHideout({1.4f, 0, 0.6f});
+        ASSERT_TRUE(hideout.has_value());
+        EXPECT_FLOAT_EQ(hideout->z, 0.5f) << "only the patch the player stands in";
+        drawnX.insert(hideout->x);
+    }
+    EXPECT_EQ(drawnX, (std::set<float>{0.5f, 1.5f, 2.5f}));
 }
 
 TEST_F(ArenaTest, SurfacesUnderPositionsOnABakedMesh) {

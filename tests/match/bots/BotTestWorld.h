@@ -207,6 +207,7 @@ public:
     const IPickupsManager* PickupsManager() const override { return nullptr; }
     const IArenaCratesManagerAuthorityLogic* CratesManager() const override { return nullptr; }
     const IDestructiblesManager* DestructiblesManager() const override { return nullptr; }
+    Engine::Component* GetClosestNonePlayerEntity(glm::vec3, float, bool) const override { return nullptr; }
     IArenaGrassManager* GrassManager() const override { return nullptr; }
     const std::vector<IPlayerTeleporter*>& PlayerTeleporters() const override { return teleporters; }
     const std::vector<ITerritoryController*>& TerritoryControllers() const override { return controllers; }

@@ -4,6 +4,8 @@
 
 #include "engine/core/Log.h"
 #include "match/bots/BotMatch.h"
+#include "match/core/MatchService.h"
+#include "match/core/RuvoLayerMaskSettings.h"
 #include "tests/match/bots/BotTestWorld.h"
 #include "tests/support/TestRuntime.h"
 
@@ -158,4 +160,42 @@ TEST_F(PlayerNavigatorTest, AClientOnlyNavigatorRefusesAuthorityCallsButSlides) 
     const glm::vec3 d = SafeNormalize({1, 0, 1});
     EXPECT_EQ(p->navigator->MutateMoveDirectionIfWalkingIntoWall(d, {-6, 0, -6}, 5, 0.5f), d);
     MatchService::SetEnvironment(MatchEnvironment::AuthorityOnly);
+}
+
+// The owning client slides along the walk obstacles only, as the authority does: another
+// player's body in the way does not bend the local player's move, a wall still does.
+TEST_F(PlayerNavigatorTest, AClientSlidesAlongWalkObstaclesOnlyNotAlongPlayersBodies) {
+    constexpr int kWallLayer = 0, kPlayersLayer = 9;
+    Core::RuvoLayerMaskSettings masks;
+    masks._arenaWalkObstaclesMask = Engine::Physics::LayerBit(kWallLayer);
+    masks._playerLayerMask = Engine::Physics::LayerBit(kPlayersLayer);
+    MatchService::Initialize(&masks);
+    // Another player's body at x 4.
+    auto* body = Engine::GameObject::Create("OtherPlayer");
+    body->GetTransform().SetPosition({4, 1, 0});
+    body->AddComponent<Engine::Physics::BoxCollider>()->SetSize({0.8f, 2, 0.8f});
+    body->GetComponent<Engine::Physics::BoxCollider>()->SetLayer(kPlayersLayer);
+
+    const glm::vec3 diagonal = SafeNormalize({1, 0, 1});
+    struct Case {
+        const char* name;
+        MatchEnvironment environment;
+        glm::vec3 position, direction, expected;
+    } cases[] = {
+        {"client, a player's body ahead: unchanged", MatchEnvironment::ClientOnly, {2.8f, 0, 0}, {1, 0, 0}, {1, 0, 0}},
+        {"client, the wall ahead: zero", MatchEnvironment::ClientOnly, {7.2f, 0, 0}, {1, 0, 0}, {0, 0, 0}},
+        {"client, diagonal into the wall: along it", MatchEnvironment::ClientOnly, {7.2f, 0, 0}, diagonal, {0, 0, 1}},
+        {"authority, a player's body ahead: unchanged", MatchEnvironment::AuthorityOnly, {2.8f, 0, 0}, {1, 0, 0},
+         {1, 0, 0}},
+    };
+    for (const auto& c : cases) {
+        MatchService::SetEnvironment(c.environment);
+        auto* object = Engine::GameObject::Create("Local");
+        auto* p = object->AddComponent<FakePlayer>();
+        p->Setup();
+        const glm::vec3 out = p->navigator->MutateMoveDirectionIfWalkingIntoWall(c.direction, c.position, 5.0f, 0.5f);
+        EXPECT_NEAR(out.x, c.expected.x, 1e-3) << c.name;
+        EXPECT_NEAR(out.z, c.expected.z, 1e-3) << c.name;
+    }
+    MatchService::ResetForTesting();
 }

@@ -151,3 +151,27 @@ TEST_F(AccountLoadsTest, TheClientSendsNoServerSkinQueriesAndTheEmptyHalvesAreLo
     EXPECT_TRUE(log.Contains("Could not get ruvan skins data"));
     EXPECT_TRUE(RuvanSkinsManager::AuthoritySkinIdsByRuvanId.empty());
 }
+
+// A bot's skin: a skin of its character when the chance draw is not above the server's chance,
+// picked modulo the character's skins; else, or without skins, the default look.
+TEST(RuvanSkinsManagerBotSkins, ASkinOfTheCharacterWithinTheChanceElseTheDefaultLook) {
+    RuvanSkinsManager::ResetForTesting();
+    RuvanSkinsManager::AuthoritySettings.bot_skin_chance = 0.35f;
+    RuvanSkinsManager::AuthoritySkinIdsByRuvanId["blaze"] = {"blaze_ember", "blaze_solar"};
+    struct Case {
+        const char* name;
+        const char* ruvan;
+        float chanceDraw;
+        uint32_t pick;
+        const char* expected;
+    } cases[] = {
+        {"within the chance: the first", "blaze", 0.1f, 0, "blaze_ember"},
+        {"at the chance: a skin, picked modulo", "blaze", 0.35f, 3, "blaze_solar"},
+        {"above the chance: default", "blaze", 0.36f, 0, ""},
+        {"a character without skins: default", "frost", 0.0f, 0, ""},
+        {"looked up as given", "Blaze", 0.0f, 0, ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(RuvanSkinsManager::AuthorityGenerateBotSkinId(c.ruvan, c.chanceDraw, c.pick), c.expected) << c.name;
+    RuvanSkinsManager::ResetForTesting();
+}

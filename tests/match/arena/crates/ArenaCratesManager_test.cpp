@@ -12,6 +12,7 @@
 #include "engine/core/Scene.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "foundation/game/scene/TargetSearchingUtils.h"
 #include "match/arena/layout/ArenaLayoutData.h"
 #include "match/arena/ArenaHosts.h"
 #include "match/arena/ArenaInstall.h"
@@ -133,6 +134,19 @@ TEST_F(CratesManagerComponent, ARemoteClientAimsAtCopiesOfTheCratesItShows) {
     EXPECT_TRUE(Engine::Physics::PhysicsWorld::OverlapSphere({6, 0.5f, 0}, 0.1f, crates).empty());
     searches.GetArenaCratesInRange({7, 0, 0}, 100.0f, false, found);
     EXPECT_EQ(ids(), (std::vector<int>{4, 9}));
+
+    // In sight only when asked: a permanent wall between the search point and a crate hides it.
+    Utils::TargetSearchingUtils::VisionBlockersMask = Engine::Physics::LayerBit(Layout::ArenaLayers::Solid);
+    auto* wall = Engine::GameObject::Create("Wall");
+    wall->GetTransform().SetPosition({3, 1, 0});
+    auto* box = wall->AddComponent<Engine::Physics::BoxCollider>();
+    box->SetSize({0.5f, 2, 4});
+    box->SetLayer(Layout::ArenaLayers::Solid);
+    searches.GetArenaCratesInRange({0, 0, 0}, 100.0f, true, found);
+    EXPECT_EQ(ids(), (std::vector<int>{4})) << "the crate behind the wall is left out";
+    searches.GetArenaCratesInRange({0, 0, 0}, 100.0f, false, found);
+    EXPECT_EQ(ids(), (std::vector<int>{4, 9}));
+    Engine::Destroy(wall);
 
     Engine::ScopedLogCapture log;
     manager->RemoveAimingCopy(7);

@@ -2,7 +2,10 @@
 // client's pending creations; the guards' currency shares.
 #include <gtest/gtest.h>
 
+#include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "match/arena/npcs/NonePlayerArenaEntitiesManager.h"
+#include "tests/match/arena/ArenaTestSupport.h"
 #include "tests/support/TestRuntime.h"
 
 namespace Ruvo::Match {
@@ -135,3 +138,69 @@ TEST(Guards, CurrencySharesGiveTheRestToTheLast) {
 }  // namespace
 }  // namespace Ruvo::Match
 
+
+namespace Ruvo::Match {
+namespace {
+
+// The robots' bodies on the arena: the nearest robot within range, in sight when asked; a
+// permanent wall hides one.
+class RobotSearch : public Ruvo::Testing::ArenaMatchFixture {
+protected:
+    void SetUp() override {
+        ArenaMatchFixture::SetUp();
+        MatchService::ResetForTesting();
+        masks._nonePlayerEntitiesMask = 1u << 11;
+        masks._blockVisionMask = (1u << 0) | (1u << 12);
+        MatchService::Initialize(&masks);
+        StartMatch(MatchEnvironment::AuthorityOnly);
+        Data::NonePlayerArenaEntityData d;
+        d.Type = NonePlayerArenaEntityType::LargeUnarmedRobot1;
+        d.Hp = 4000;
+        d.ColliderRadius = 0.9f;
+        data[d.Type] = d;
+        wall = Engine::GameObject::Create("Wall");
+        wall->GetTransform().SetPosition({3, 1, 0});
+        auto* box = wall->AddComponent<Engine::Physics::BoxCollider>();
+        box->SetSize({0.5f, 2, 6});
+        box->SetLayer(12);
+        manager.InitAuthority({{NonePlayerArenaEntityType::LargeUnarmedRobot1, {6, 0, 0}, 0.0f},    // 1: behind the wall
+                               {NonePlayerArenaEntityType::LargeUnarmedRobot1, {-7, 0, 0}, 0.0f},   // 2: in sight
+                               {NonePlayerArenaEntityType::LargeUnarmedRobot1, {0, 0, 20}, 0.0f}},  // 3: far
+                              0.0);
+        rt.Step();
+    }
+    void TearDown() override {
+        Engine::Destroy(wall);
+        rt.Step();
+        ArenaMatchFixture::TearDown();
+    }
+    std::map<NonePlayerArenaEntityType, Data::NonePlayerArenaEntityData> data;
+    NonePlayerArenaEntitiesManager manager{data, nullptr};
+    Engine::GameObject* wall = nullptr;
+};
+
+TEST_F(RobotSearch, TheNearestRobotInRangeAndInSightWhenAsked) {
+    struct Case {
+        const char* name;
+        float distance;
+        bool los;
+        int expectedId;  // 0: none
+    } cases[] = {
+        {"sight not asked: the nearest, behind the wall", 8.0f, false, 1},
+        {"in sight", 8.0f, true, 2},
+        {"none in range", 4.0f, false, 0},
+    };
+    for (const auto& c : cases) {
+        AuthorityNonePlayerArenaEntity* found = manager.GetClosestEntity({0, 0, 0}, c.distance, c.los);
+        EXPECT_EQ(found ? found->Id() : 0, c.expectedId) << c.name;
+    }
+    // The body is as wide as the type's radius and stands on the robots' layer.
+    auto* body = manager.AuthorityEntities().at(1)->GetGameObject().GetComponent<Engine::Physics::CapsuleCollider>();
+    ASSERT_NE(body, nullptr);
+    EXPECT_FLOAT_EQ(body->Radius(), 0.9f);
+    EXPECT_EQ(body->Layer(), 11);
+    EXPECT_FALSE(Engine::Physics::PhysicsWorld::OverlapSphere({6.8f, 1, 0}, 0.05f, 1u << 11).empty());
+}
+
+}  // namespace
+}  // namespace Ruvo::Match
