@@ -74,6 +74,9 @@ bool MatchNetworkService::LaunchNetwork(const std::string& /*hostname*/, int por
     }
     EnsureLayer();
     if (_layer->IsRunning()) _layer->ShutdownImmediate();
+    // Only a host that plays in this process hears the events it sends to everyone: on the
+    // dedicated server the match's receive handlers are for what clients send.
+    _layer->Settings().serverHearsOwnBroadcasts = !MatchService::EnvironmentIsAuthorityOnly();
     return _layer->StartServer(static_cast<uint16_t>(port), MatchSceneName, HostBindAddress());
 }
 
