@@ -192,6 +192,13 @@ void StartupServerFlow::ServerLinkOnInitializeGameRequested(const std::string& d
     using Ruvo::Match::MatchService;
     Log::Info(Stamp() + "Serverlink requested initializing the game : " +
               Ruvo::Match::MatchConfigValidator::WithoutSecrets(data));
+    auto* service = Ruvo::Match::Networking::MatchNetworkService::Instance();
+    if (_configurationAccepted || (service && service->MatchSceneStarted())) {
+        const Ruvo::Match::MatchConfigurationRefused refused(SecondConfigurationRefusal);
+        Log::Error(Stamp() + "Got match configuration, but there is already a configuration registerd");
+        if (auto* link = Quindle::ServerLink()) link->SetStatusLine(refused.StatusText());
+        return;
+    }
     try {
         MatchService::SetMatchConfigurationString(data);
     } catch (const Ruvo::Match::MatchConfigurationRefused& refused) {
@@ -201,6 +208,7 @@ void StartupServerFlow::ServerLinkOnInitializeGameRequested(const std::string& d
         Log::Error(Stamp() + e.what());
         return;
     }
+    _configurationAccepted = true;
     // The match needs the tables and the network host: a request that comes while the chain
     // still runs waits for "available" as well as for the delay.
     auto self = shared_from_this();

@@ -5,6 +5,7 @@
 // while sampling each bot's position every fixed step, and read what the backend received.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -53,6 +54,9 @@ protected:
     int Calls(const std::string& ep) const;
     // Steps frames without waiting on sockets until `done`, bounded by real seconds.
     bool StepUntil(const std::function<bool()>& done, double realSecondsLimit, double dt = 0.1);
+
+    // Runs once, on the first frame of the fight of the match RunMatch runs.
+    std::function<void()> OnFightStarted;
 
     std::string _linkId;
     int _quits = 0;

@@ -2,6 +2,8 @@
 // tables), over the real server link and the real network host.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "backend/Quindle.h"
 #include "backend/query/GQLModelsHelper.h"
 #include "backend/serverlink/QuindleServerLink.h"
@@ -190,10 +192,24 @@ TEST_F(StartupServerFlowTest, ASecondOrAnEmptyConfigurationStartsNoSecondMatch) 
     ASSERT_TRUE(PumpUntil([&] { return LogHas("Got empty or null match configuration!"); }));
     SendConfiguration(kConfig);
     ASSERT_TRUE(PumpUntil([&] { return LogHas("Waiting for match config..."); }));
+    // While the match starts and once its manager has taken the configuration: each later one
+    // is refused on the log and the status line.
+    const std::string refusal = "server_status Match configuration refused: this server has its match already";
+    auto refusals = [&] {
+        const auto events = LinkEvents();
+        return std::count(events.begin(), events.end(), refusal);
+    };
     SendConfiguration(kConfig);
-    ASSERT_TRUE(PumpUntil([&] { return LogHas("there is already a configuration registerd"); }));
+    ASSERT_TRUE(PumpUntil([&] { return refusals() == 1; }));
+    ASSERT_TRUE(PumpUntil([&] { return LogHas("MatchManager: Received match configuration"); }));
+    SendConfiguration(kConfig);
+    ASSERT_TRUE(PumpUntil([&] { return refusals() == 2; }));
+    EXPECT_EQ(log.Sink().CountContaining("there is already a configuration registerd"), 2u);
     rt.StepFrames(10, 0.05);
     EXPECT_EQ(log.Sink().CountContaining("Waiting for match config..."), 1u);
+    EXPECT_EQ(log.Sink().CountContaining("Loading the match scene Match"), 1u);
+    EXPECT_FALSE(MatchService::HasMatchConfigurationString());
+    EXPECT_FALSE(LogHas("TOPSECRET-1"));
 }
 
 TEST_F(StartupServerFlowTest, WithoutALinkAddressTheChainStopsAtTheBotDifficultyAndExits) {
