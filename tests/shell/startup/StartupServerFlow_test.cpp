@@ -9,6 +9,7 @@
 #include "backend/serverlink/QuindleServerLink.h"
 #include "engine/core/Application.h"
 #include "engine/core/FrameLoop.h"
+#include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "foundation/game/ProcessRole.h"
 #include "match/bots/AuthorityPairingSkillSettings.h"
@@ -210,6 +211,25 @@ TEST_F(StartupServerFlowTest, ASecondOrAnEmptyConfigurationStartsNoSecondMatch) 
     EXPECT_EQ(log.Sink().CountContaining("Loading the match scene Match"), 1u);
     EXPECT_FALSE(MatchService::HasMatchConfigurationString());
     EXPECT_FALSE(LogHas("TOPSECRET-1"));
+}
+
+TEST_F(StartupServerFlowTest, AResourceSceneThatDoesNotLoadEndsTheChainAndExits) {
+    // No scene is registered: the first scene the chain loads, a resource scene, fails.
+    Engine::SceneManager::ClearRegistrations();
+    auto flow = MakeFlow();
+    auto chain = flow->Execute();
+    ASSERT_TRUE(RunChain(chain));
+    ASSERT_TRUE(chain.IsRejected());
+    EXPECT_TRUE(LogHas("Server start-up failed: asset scenes: Loading resources scene AuthorityResourcesMatchTypes "
+                       "failed: Scene 'AuthorityResourcesMatchTypes' couldn't be loaded because it is not registered"));
+    EXPECT_EQ(exitCodes, std::vector<int>{1});
+    EXPECT_FALSE(flow->ReportedAvailable());
+    ASSERT_TRUE(PumpUntil([&] {
+        for (const auto& e : LinkEvents())
+            if (e.rfind("server_status Process startup failed: asset scenes: ", 0) == 0) return true;
+        return false;
+    }));
+    for (const auto& e : LinkEvents()) EXPECT_NE(e, "available");
 }
 
 TEST_F(StartupServerFlowTest, WithoutALinkAddressTheChainStopsAtTheBotDifficultyAndExits) {
