@@ -39,7 +39,7 @@ void EventRouter::Send(EventPtr event, const std::vector<Connection*>& remotes) 
     if (_context.isServer) {
         switch (target) {
             case GlobalTarget::Everyone:
-                local = true;
+                local = _context.settings.serverHearsOwnBroadcasts;
                 to = remotes;
                 break;
             case GlobalTarget::Others:

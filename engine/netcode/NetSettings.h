@@ -56,6 +56,11 @@ struct NetSettings {
     // layer's Poll). Null: the layer makes one of its own on `clock`. Must outlive the
     // layer.
     NameResolver* resolver = nullptr;
+    // Server: an event it sends to everyone (GlobalTarget::Everyone) is also dispatched to
+    // its own listeners, for a server that plays in the same process (a host). A headless
+    // server turns this off: its listeners then hear only what clients send it and what it
+    // addresses to itself (OnlyServer, OnlySelf). Read at each send.
+    bool serverHearsOwnBroadcasts = true;
 };
 
 }  // namespace Engine::Net

@@ -467,8 +467,11 @@ Engine::Promise<void> RuvoScenesManager::LoadResourceScenes(ScenesBundle bundleI
                 if (progressCallback) progressCallback(static_cast<float>(*loaded) / total);
                 PromiseUtils::WaitSeconds(0.1f).Then([scene]() mutable { scene.Resolve(); });
             })
-            .Catch([name](const Engine::Error& error) {
-                Engine::Log::Error("Loading resources scene " + name + " failed: " + Engine::ErrorMessage(error));
+            .Catch([name, scene](const Engine::Error& error) mutable {
+                const std::string message = "Loading resources scene " + name + " failed: " + Engine::ErrorMessage(error);
+                Engine::Log::Error(message);
+                // A scene that did not load fails the whole set: what waits for it must hear so.
+                if (scene.IsPending()) scene.Reject(message);
             });
     }
     return Engine::All(scenes);

@@ -155,7 +155,7 @@ void StartupServerFlow::WatchLinkUntilConfigured(Harlo::Quindle::ServerLink::Qui
     });
     socket->OnDisconnect([weak](Engine::SocketIO::DisconnectReason reason, const std::string&) {
         auto self = weak.lock();
-        if (!self || self->_configurationTaken || self->_exitRequested) return;
+        if (!self || self->_configurationAccepted || self->_exitRequested) return;
         const std::string message = std::string("the server link closed (") +
                                     Engine::SocketIO::DisconnectReasonText(reason) +
                                     ") before a match configuration arrived: nothing to host";
@@ -225,6 +225,13 @@ void StartupServerFlow::ServerLinkOnInitializeGameRequested(const std::string& d
     using Ruvo::Match::MatchService;
     Log::Info(Stamp() + "Serverlink requested initializing the game : " +
               Ruvo::Match::MatchConfigValidator::WithoutSecrets(data));
+    auto* service = Ruvo::Match::Networking::MatchNetworkService::Instance();
+    if (_configurationAccepted || (service && service->MatchSceneStarted())) {
+        const Ruvo::Match::MatchConfigurationRefused refused(SecondConfigurationRefusal);
+        Log::Error(Stamp() + "Got match configuration, but there is already a configuration registerd");
+        if (auto* link = Quindle::ServerLink()) link->SetStatusLine(refused.StatusText());
+        return;
+    }
     try {
         MatchService::SetMatchConfigurationString(data);
     } catch (const Ruvo::Match::MatchConfigurationRefused& refused) {
@@ -234,7 +241,7 @@ void StartupServerFlow::ServerLinkOnInitializeGameRequested(const std::string& d
         Log::Error(Stamp() + e.what());
         return;
     }
-    _configurationTaken = true;
+    _configurationAccepted = true;
     // The match needs the tables and the network host: a request that comes while the chain
     // still runs waits for "available" as well as for the delay.
     auto self = shared_from_this();

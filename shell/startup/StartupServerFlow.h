@@ -24,12 +24,16 @@ public:
     static constexpr float StartGameDelaySeconds = 0.1f;
     static constexpr const char* StartupCompleteStatus = "Process startup complete";
     static constexpr const char* StartupFailedStatus = "Process startup failed: ";
+    // Why a configuration that follows an accepted one is refused (the status line carries it).
+    static constexpr const char* SecondConfigurationRefusal = "this server has its match already";
 
     StartupServerFlow(CommandLineArguments commandLineArguments,
                       std::shared_ptr<const RuvoLayerMaskSettings> layerMaskSettings,
                       StartupServerSettings settings = StartupServerSettings{});
 
-    // The server link's initialize-game request with the match configuration text.
+    // The server link's initialize-game request with the match configuration text. Only the
+    // first accepted configuration starts a match; any later one, whether the match is still
+    // starting, runs or has ended, is refused on the log and the status line and changes nothing.
     void ServerLinkOnInitializeGameRequested(const std::string& data);
     // Unloads the scene bundle and has the match network service start the match server.
     void StartGameServerImmediately();
@@ -59,7 +63,8 @@ private:
     CommandLineArguments _commandLineArguments;
     StartupServerSettings _settings;
     bool _reportedAvailable = false;
-    bool _configurationTaken = false;  // a match configuration was accepted
+    // A configuration was accepted: the process plays that match and no other.
+    bool _configurationAccepted = false;
     bool _exitRequested = false;
     // Resolved by step 13; a requested match start waits for it.
     Engine::Promise<void> _available;

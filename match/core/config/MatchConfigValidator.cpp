@@ -51,11 +51,18 @@ MatchConfigVerdict MatchConfigValidator::Check(const std::string& text, const st
                           " players exceeds the " + std::to_string(MaxPlayerIdSlots) + " player ids";
         return verdict;
     }
+    // The register finds a human by its secret and by its id: a repeated one would hand one
+    // human's entity, connection or results to another.
     std::set<std::string> secrets;
+    std::set<std::string> ids;
     for (int i = 0; i < humans; ++i) {
         if (!secrets.insert(c.players[i].secret).second) {
             verdict.refusal =
                 "player " + std::to_string(i + 1) + " (" + c.players[i].id + ") repeats another player's secret";
+            return verdict;
+        }
+        if (!ids.insert(c.players[i].id).second) {
+            verdict.refusal = "player " + std::to_string(i + 1) + " repeats another player's id " + c.players[i].id;
             return verdict;
         }
     }

@@ -1,6 +1,7 @@
 #include "match/net/connection/AuthorityConnectPlayerFlow.h"
 
 #include <memory>
+#include <stdexcept>
 
 #include "contracts/arena/ArenaMatchHooks.h"
 #include "contracts/players/IPlayer.h"
@@ -11,6 +12,7 @@
 #include "foundation/pemrik/CoroutineUtils.h"
 #include "match/core/MatchManager.h"
 #include "match/core/MatchService.h"
+#include "match/core/data/GameData.h"
 #include "match/core/data/MatchTypeData.h"
 #include "match/net/schema/MatchFlowEvents.h"
 #include "match/net/schema/ProtocolTokens.h"
@@ -52,6 +54,14 @@ Engine::Routine SendGameStartEvent(std::string secret, uint32_t connectionId) {
     }
 }
 
+bool HasCharacter(const ::Ruvo::Data::GameData& gameData, int ruvanIndex) {
+    try {
+        return gameData.GetRuvanByIndex(ruvanIndex) != nullptr;
+    } catch (const std::out_of_range&) {
+        return false;
+    }
+}
+
 }  // namespace
 
 bool AuthorityConnectPlayerFlow::Execute() {
@@ -65,6 +75,15 @@ bool AuthorityConnectPlayerFlow::Execute() {
         Log::Warning("An unknown player tried to join (connection " + std::to_string(Connection->Id()) +
                      "); refused");
         Connection->Disconnect("unknown player");
+        return false;
+    }
+    // The token's character index must name a character of the game data: the client's own
+    // view of its player is built from it. The secret stays out of the log.
+    if (const auto* gameData = ::Ruvo::Data::GameData::Instance(); gameData && !HasCharacter(*gameData, token->RuvanIndex)) {
+        Log::Warning("Player " + token->PlayerName + " tried to join with character index " +
+                     std::to_string(token->RuvanIndex) + ", which is not in the character list (connection " +
+                     std::to_string(Connection->Id()) + "); refused");
+        Connection->Disconnect("unknown character");
         return false;
     }
     auto& players = *manager->AuthorityMatchPlayerManager;

@@ -78,6 +78,9 @@ bool MatchNetworkService::LaunchNetwork(const std::string& /*hostname*/, int por
     }
     EnsureLayer();
     if (_layer->IsRunning()) _layer->ShutdownImmediate();
+    // Only a host that plays in this process hears the events it sends to everyone: on the
+    // dedicated server the match's receive handlers are for what clients send.
+    _layer->Settings().serverHearsOwnBroadcasts = !MatchService::EnvironmentIsAuthorityOnly();
     return _layer->StartServer(static_cast<uint16_t>(port), MatchSceneName, HostBindAddress());
 }
 
@@ -236,22 +239,41 @@ void MatchNetworkService::TryShutdown() {
     }
 }
 
-void MatchNetworkService::StartQuindleServer() { StartRoutine(ServerLaunchRoutine()); }
+bool MatchNetworkService::RefusesSecondMatch() const {
+    // Local play starts a match scene for each of its matches; a dedicated server has one.
+    return _matchSceneStarted && MatchService::EnvironmentIsAuthorityOnly();
+}
 
-void MatchNetworkService::StartMatchScene() {
+bool MatchNetworkService::StartQuindleServer() {
+    if (RefusesSecondMatch()) {
+        Log::Error(Stamp() + SecondMatchRefusedText);
+        return false;
+    }
+    StartRoutine(ServerLaunchRoutine());
+    return true;
+}
+
+bool MatchNetworkService::StartMatchScene() {
+    // Loading the scene again would replace the running match's scene and end that match.
+    if (RefusesSecondMatch()) {
+        Log::Error(Stamp() + SecondMatchRefusedText);
+        return false;
+    }
     // The host's match scene holds the match manager, which takes the registered configuration
     // from the match service and runs the authority match flow.
     if (!Engine::SceneManager::HasScene(MatchSceneName)) {
         Log::Error(Stamp() + "The authority match flow is not built: no scene \"" + MatchSceneName +
                    "\" is registered; the server keeps hosting without a match");
-        return;
+        return false;
     }
     Log::Info(Stamp() + "Loading the match scene " + MatchSceneName);
+    _matchSceneStarted = true;
     Engine::SceneManager::LoadSceneAsync(MatchSceneName, Engine::LoadSceneMode::Single)
         ->Completion()
         .Catch([](const Engine::Error& error) {
             Log::Error(Stamp() + "Loading the match scene failed: " + Engine::ErrorMessage(error));
         });
+    return true;
 }
 
 Engine::Routine MatchNetworkService::ServerLaunchRoutine() {
@@ -263,6 +285,10 @@ Engine::Routine MatchNetworkService::ServerLaunchRoutine() {
         co_return;
     }
     Log::Info(Stamp() + "Got match config!");
+    if (RefusesSecondMatch()) {
+        Log::Error(Stamp() + SecondMatchRefusedText);
+        co_return;
+    }
     StartMatchScene();
     int retriesLeft = ServerLaunchRetries;
     while (true) {

@@ -68,8 +68,15 @@ public:
     // The client's character index and name in the connect token (the account installs them).
     static inline std::function<int()> ConnectTokenRuvanIndex = [] { return 0; };
     static inline std::function<std::string()> ConnectTokenPlayerName = [] { return std::string(); };
-    // Starts the server launch routine on the service.
-    void StartQuindleServer();
+    // Starts the server launch routine on the service. A host that is not also a client (the
+    // dedicated server) plays one match in its life: once its match scene has been started,
+    // a further start is refused with an error line (SecondMatchRefusedText) and answers false;
+    // the running match goes on untouched.
+    bool StartQuindleServer();
+    static constexpr const char* SecondMatchRefusedText =
+        "This server has started its match already: no second match starts";
+    // The host's match scene has been started (see StartQuindleServer).
+    bool MatchSceneStarted() const { return _matchSceneStarted; }
 
     NetworkStateType PackageState() const { return _packageState; }
     // The layer (none before the first launch).
@@ -121,11 +128,15 @@ private:
     void EnsureLayer();
     Engine::Routine ServerLaunchRoutine();
     Engine::Routine ConnectRoutine(ConnectToServerData data, Engine::Promise<void> done);
-    void StartMatchScene();
+    // Starts loading the host's match scene; false when none is registered or, on a host
+    // that plays one match, when it was started before.
+    bool StartMatchScene();
+    bool RefusesSecondMatch() const;
 
     static inline Engine::Handle<MatchNetworkService> _instance;
     NetworkStateType _packageState = NetworkStateType::None;
     bool _immediatelyAbortServerStartup = false;
+    bool _matchSceneStarted = false;
     double _nextAbortTime = -1.0;
     std::unique_ptr<Engine::Net::NetworkLayer> _layer;
     std::unique_ptr<Engine::Net::FrameLoopDriver> _driver;

@@ -123,6 +123,32 @@ TEST_F(Events, TextFormListsPropertiesInOrder) {
     EXPECT_EQ(s->ToString(), "[Shout Value=0]");
 }
 
+TEST_F(Events, AHeadlessServerDoesNotHearItsBroadcastsButStillWhatItAddressesToItself) {
+    struct Case {
+        GlobalTarget target;
+        bool hearsOwnBroadcasts;
+        bool heard;
+    };
+    const Case cases[] = {
+        {GlobalTarget::Everyone, true, true},  // a host plays in the same process
+        {GlobalTarget::Everyone, false, false},
+        {GlobalTarget::OnlyServer, false, true},
+        {GlobalTarget::OnlySelf, false, true},
+        {GlobalTarget::AllClients, true, false},
+        {GlobalTarget::Others, true, false},
+    };
+    for (const Case& c : cases) {
+        ShoutListener typed;
+        context.listeners.Add(&typed);
+        context.settings.serverHearsOwnBroadcasts = c.hearsOwnBroadcasts;
+        Raise(3, c.target);
+        router.DispatchLocal();
+        EXPECT_EQ(typed.values.size(), c.heard ? 1u : 0u)
+            << static_cast<int>(c.target) << " hears own broadcasts " << c.hearsOwnBroadcasts;
+        context.listeners.Remove(&typed);
+    }
+}
+
 TEST_F(Events, TheServerAcceptsFromClientsOnlyEventsAddressedToItAlone) {
     class : public IConnectionOwner {
         void DisconnectConnection(Connection&, DisconnectReason) override {}

@@ -50,6 +50,9 @@ TEST_P(BotsOnlyMatchTest, EndsByItsRuleReportsAndQuits) {
     EXPECT_NEAR(run.QuitAt - run.EndedAt, 20.0, 0.5);
     EXPECT_LE(run.LongestStillSeconds, 10.0) << "player " << run.LongestStillPlayerId;
     EXPECT_TRUE(_exitCodes.empty());
+    // The server does not hear its own broadcasts: these lines are for events a client sent.
+    EXPECT_FALSE(log.Contains("Server received match start event, but why??"));
+    EXPECT_FALSE(log.Contains("MatchEndedEvent sent to authority, but why?"));
     if (c.BeforeTheTimeLimit) {
         EXPECT_FALSE(log.Contains("end match flow, reason: Timeout!"));
         EXPECT_FALSE(log.Contains("because of match timeout"));

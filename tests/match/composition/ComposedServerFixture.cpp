@@ -168,7 +168,10 @@ MatchRun ComposedServerFixture::RunMatch(const std::string& config, double gameS
         // Sampled from the fight's start: before it the timeline follows the backend's replies,
         // which arrive on real I/O.
         if (!run.Ended && manager->MatchFightingEnabled) {
-            if (run.FightStartedAt < 0) run.FightStartedAt = Engine::Time::GameTime();
+            if (run.FightStartedAt < 0) {
+                run.FightStartedAt = Engine::Time::GameTime();
+                if (OnFightStarted) OnFightStarted();
+            }
             sample();
             if (EachFightFrame) EachFightFrame();
         }

@@ -57,6 +57,8 @@ protected:
 
     // Called after every frame of the fight that RunMatch steps (none: nothing).
     std::function<void()> EachFightFrame;
+    // Runs once, on the first frame of the fight of the match RunMatch runs.
+    std::function<void()> OnFightStarted;
 
     std::string _linkId;
     int _quits = 0;

@@ -52,7 +52,7 @@ protected:
             if (c->Remote().port == client.LocalPort()) return c;
         return nullptr;
     }
-    Engine::Net::NetworkLayer& Connect(const std::string& secret) {
+    Engine::Net::NetworkLayer& Connect(const std::string& secret, int ruvanIndex = 0) {
         clients.push_back(std::make_unique<Engine::Net::NetworkLayer>(Ruvo::Match::Net::NetworkSchema::Shared()));
         tokens.push_back(std::make_unique<Ruvo::Match::Net::NetworkTokenRegistrer>());
         auto& client = *clients.back();
@@ -61,7 +61,7 @@ protected:
         EXPECT_TRUE(client.StartClient());
         const int port = Ruvo::Match::Networking::MatchNetworkService::Instance()->Layer()->LocalPort();
         client.Connect(Engine::Net::Endpoint{"127.0.0.1", static_cast<uint16_t>(port)},
-                       std::make_shared<PlayerConnectionToken>(0, "client", secret));
+                       std::make_shared<PlayerConnectionToken>(ruvanIndex, "client", secret));
         return client;
     }
     std::vector<std::unique_ptr<Engine::Net::NetworkLayer>> clients;
@@ -180,6 +180,26 @@ TEST_F(HumanSlotTest, EachPlayerIsSentToAClientByItsDistanceToThatClientsPlayer)
     EXPECT_GT(farOnes, 0);
     // The host keeps every destructible's colliders: no client colliders manager on its arena.
     EXPECT_EQ(Engine::World::FindObjectOfType<Ruvo::Match::ClientCollidersManager>(), nullptr);
+}
+
+TEST_F(HumanSlotTest, AConnectTokenWhoseCharacterIndexIsNotInTheCharacterListIsRefused) {
+    Ruvo::Match::Player* human = StartOneHumanMatch();
+    ASSERT_NE(human, nullptr);
+    for (const int index : {9999, -1}) {
+        const std::string refusal = "tried to join with character index " + std::to_string(index) +
+                                    ", which is not in the character list";
+        auto& client = Connect("HUMAN-SLOT-SECRET-1", index);
+        ASSERT_TRUE(PumpUntil([&] { return log.Contains(Engine::LogLevel::Warning, refusal); }, 10.0)) << index;
+        ASSERT_TRUE(PumpUntil([&] { return !client.IsConnected() && !ServerSideOf(client); }, 10.0)) << index;
+        EXPECT_TRUE(human->IsBot());
+        EXPECT_EQ(Slot().ConnectionAssignments, 0);
+        EXPECT_EQ(Slot().Connection, nullptr);
+    }
+    // A character of the list takes the slot.
+    auto& good = Connect("HUMAN-SLOT-SECRET-1", 0);
+    ASSERT_TRUE(PumpUntil([&] { return good.IsConnected() && !human->IsBot(); }, 10.0));
+    EXPECT_EQ(Slot().ConnectionAssignments, 1);
+    EXPECT_FALSE(log.Contains("HUMAN-SLOT-SECRET-1"));
 }
 
 }  // namespace

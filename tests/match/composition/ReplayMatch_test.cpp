@@ -65,14 +65,24 @@ TEST_F(ReplayLeg, DISABLED_Run) {
     ASSERT_LT(index, std::size(ReplayCases));
     const ReplayCase& c = ReplayCases[index];
     StartServer("replay");
+    // RUVO_REPLAY_SECOND_CONFIG: another configuration comes over the link as the fight starts.
+    const bool secondConfiguration = std::getenv("RUVO_REPLAY_SECOND_CONFIG") != nullptr;
+    if (secondConfiguration) {
+        OnFightStarted = [this] {
+            backend->Post("/__test/link/initialize_game", {{"config", BotsOnlyConfig("coin_rush", 3, 6)}});
+        };
+    }
     const MatchRun run = RunMatch(WithSettingsRow(BotsOnlyConfig(c.MatchType, std::atoi(seed), 4), c.SettingsRow), 1200.0);
     ASSERT_TRUE(run.Ended);
+    if (secondConfiguration) {
+        ASSERT_TRUE(log.Contains("Got match configuration, but there is already a configuration registerd"));
+    }
     std::ofstream(out) << ToJson(run).dump();
 }
 
 // Runs one leg in a child process (this test program, filtered to the leg) and answers its run
 // (null when the leg failed; the failure and the leg's log are reported).
-nlohmann::json RunLeg(size_t which, int seed, const std::string& dir, int leg) {
+nlohmann::json RunLeg(size_t which, int seed, const std::string& dir, int leg, const std::string& environment) {
     // /proc/self/exe in the shell names the shell: the test program's own path goes instead.
     char self[4096] = {};
     const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
@@ -80,7 +90,7 @@ nlohmann::json RunLeg(size_t which, int seed, const std::string& dir, int leg) {
     const std::string program(self, static_cast<size_t>(n));
     const std::string out = dir + "/leg-" + std::to_string(which) + "-" + std::to_string(leg) + "-seed-" +
                             std::to_string(seed) + ".json";
-    const std::string command = "RUVO_REPLAY_CASE=" + std::to_string(which) + " RUVO_REPLAY_SEED=" + std::to_string(seed) +
+    const std::string command = environment + " RUVO_REPLAY_CASE=" + std::to_string(which) + " RUVO_REPLAY_SEED=" + std::to_string(seed) +
                                 " RUVO_REPLAY_OUT=" + out + " " + program +
                                 " --gtest_also_run_disabled_tests --gtest_filter=ReplayLeg.DISABLED_Run > " + out +
                                 ".log 2>&1";
@@ -114,9 +124,9 @@ TEST_P(ReplayMatch, SameSeedSameMatchOtherSeedOtherMatch) {
     const size_t which = GetParam();
     Engine::Testing::TempDir dir;
     // The three legs run side by side: each has its own process and dev backend.
-    auto first = std::async(std::launch::async, RunLeg, which, 11, dir.Str(), 1);
-    auto second = std::async(std::launch::async, RunLeg, which, 11, dir.Str(), 2);
-    auto other = std::async(std::launch::async, RunLeg, which, 12, dir.Str(), 3);
+    auto first = std::async(std::launch::async, RunLeg, which, 11, dir.Str(), 1, std::string());
+    auto second = std::async(std::launch::async, RunLeg, which, 11, dir.Str(), 2, std::string());
+    auto other = std::async(std::launch::async, RunLeg, which, 12, dir.Str(), 3, std::string());
     const nlohmann::json a = first.get(), b = second.get(), c = other.get();
     ASSERT_TRUE(a.is_object() && b.is_object() && c.is_object());
     ASSERT_TRUE(a["ended"].get<bool>());
@@ -131,6 +141,22 @@ TEST_P(ReplayMatch, SameSeedSameMatchOtherSeedOtherMatch) {
     ASSERT_FALSE(a["results"].empty());
     EXPECT_EQ(a["results"], b["results"]);
     EXPECT_NE(a["samples"], c["samples"]);
+}
+
+// A configuration that arrives while the match fights is refused and changes nothing: the
+// match plays exactly as the same seed plays without it.
+TEST(ReplayMatchWithASecondConfiguration, TheMatchPlaysAsWithoutIt) {
+    Engine::Testing::TempDir dir;
+    auto plain = std::async(std::launch::async, RunLeg, 0, 11, dir.Str(), 1, std::string());
+    auto disturbed = std::async(std::launch::async, RunLeg, 0, 11, dir.Str(), 2, std::string("RUVO_REPLAY_SECOND_CONFIG=1"));
+    const nlohmann::json a = plain.get(), b = disturbed.get();
+    ASSERT_TRUE(a.is_object() && b.is_object());
+    ASSERT_TRUE(b["ended"].get<bool>());
+    EXPECT_EQ(FirstDifferingFrame(a["samples"], b["samples"]), -1);
+    EXPECT_EQ(a["fightFrames"], b["fightFrames"]);
+    EXPECT_EQ(a["ranks"], b["ranks"]);
+    ASSERT_FALSE(b["results"].empty());
+    EXPECT_EQ(a["results"], b["results"]);
 }
 
 INSTANTIATE_TEST_SUITE_P(MatchTypes, ReplayMatch, ::testing::Range<size_t>(0, std::size(ReplayCases)),

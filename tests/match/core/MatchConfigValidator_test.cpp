@@ -48,6 +48,12 @@ TEST(MatchConfigValidator, RefusesWhatWouldCrashOrCorruptTheMatch) {
          "exceeds the 63 player ids"},
         {"duplicate secrets", Config("battle_royale", 4, Players(3, 1, true), 3), kSolo, true,
          "player 2 (p1) repeats another player's secret"},
+        {"repeated ids", Config("battle_royale", 4,
+                                R"([{"id":"acc-1","secret":"s-1"},{"id":"acc-2","secret":"s-2"},)"
+                                R"({"id":"acc-1","secret":"s-3"}])", 3), kSolo, true,
+         "player 3 repeats another player's id acc-1"},
+        {"two humans without an id", Config("battle_royale", 4, R"([{"secret":"s-1"},{"secret":"s-2"}])", 2), kSolo,
+         true, "player 2 repeats another player's id"},
         {"team id above the teams", Config("base_busters", 6, Players(2, 2), 2), kTeams, true,
          "team id 2 of player 2 (p1) is outside the 2 teams"},
         {"negative team id", Config("base_busters", 6, Players(2, -1), 2), kTeams, true, "team id -1 of player 2"},

@@ -2,11 +2,14 @@
 // tables), over the real server link and the real network host.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "backend/Quindle.h"
 #include "backend/query/GQLModelsHelper.h"
 #include "backend/serverlink/QuindleServerLink.h"
 #include "engine/core/Application.h"
 #include "engine/core/FrameLoop.h"
+#include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "foundation/game/ProcessRole.h"
 #include "match/bots/AuthorityPairingSkillSettings.h"
@@ -190,10 +193,43 @@ TEST_F(StartupServerFlowTest, ASecondOrAnEmptyConfigurationStartsNoSecondMatch) 
     ASSERT_TRUE(PumpUntil([&] { return LogHas("Got empty or null match configuration!"); }));
     SendConfiguration(kConfig);
     ASSERT_TRUE(PumpUntil([&] { return LogHas("Waiting for match config..."); }));
+    // While the match starts and once its manager has taken the configuration: each later one
+    // is refused on the log and the status line.
+    const std::string refusal = "server_status Match configuration refused: this server has its match already";
+    auto refusals = [&] {
+        const auto events = LinkEvents();
+        return std::count(events.begin(), events.end(), refusal);
+    };
     SendConfiguration(kConfig);
-    ASSERT_TRUE(PumpUntil([&] { return LogHas("there is already a configuration registerd"); }));
+    ASSERT_TRUE(PumpUntil([&] { return refusals() == 1; }));
+    ASSERT_TRUE(PumpUntil([&] { return LogHas("MatchManager: Received match configuration"); }));
+    SendConfiguration(kConfig);
+    ASSERT_TRUE(PumpUntil([&] { return refusals() == 2; }));
+    EXPECT_EQ(log.Sink().CountContaining("there is already a configuration registerd"), 2u);
     rt.StepFrames(10, 0.05);
     EXPECT_EQ(log.Sink().CountContaining("Waiting for match config..."), 1u);
+    EXPECT_EQ(log.Sink().CountContaining("Loading the match scene Match"), 1u);
+    EXPECT_FALSE(MatchService::HasMatchConfigurationString());
+    EXPECT_FALSE(LogHas("TOPSECRET-1"));
+}
+
+TEST_F(StartupServerFlowTest, AResourceSceneThatDoesNotLoadEndsTheChainAndExits) {
+    // No scene is registered: the first scene the chain loads, a resource scene, fails.
+    Engine::SceneManager::ClearRegistrations();
+    auto flow = MakeFlow();
+    auto chain = flow->Execute();
+    ASSERT_TRUE(RunChain(chain));
+    ASSERT_TRUE(chain.IsRejected());
+    EXPECT_TRUE(LogHas("Server start-up failed: asset scenes: Loading resources scene AuthorityResourcesMatchTypes "
+                       "failed: Scene 'AuthorityResourcesMatchTypes' couldn't be loaded because it is not registered"));
+    EXPECT_EQ(exitCodes, std::vector<int>{1});
+    EXPECT_FALSE(flow->ReportedAvailable());
+    ASSERT_TRUE(PumpUntil([&] {
+        for (const auto& e : LinkEvents())
+            if (e.rfind("server_status Process startup failed: asset scenes: ", 0) == 0) return true;
+        return false;
+    }));
+    for (const auto& e : LinkEvents()) EXPECT_NE(e, "available");
 }
 
 TEST_F(StartupServerFlowTest, WithoutALinkAddressTheChainStopsAtTheBotDifficultyAndExits) {
