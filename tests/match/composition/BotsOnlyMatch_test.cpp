@@ -50,6 +50,8 @@ TEST_P(BotsOnlyMatchTest, EndsByItsRuleReportsAndQuits) {
     EXPECT_NEAR(run.QuitAt - run.EndedAt, 20.0, 0.5);
     EXPECT_LE(run.LongestStillSeconds, 10.0) << "player " << run.LongestStillPlayerId;
     EXPECT_TRUE(_exitCodes.empty());
+    // Arenas whose surfaces chain into each other root their surface tree.
+    EXPECT_FALSE(log.Contains("surfaces with no connections"));
     if (c.BeforeTheTimeLimit) {
         EXPECT_FALSE(log.Contains("end match flow, reason: Timeout!"));
         EXPECT_FALSE(log.Contains("because of match timeout"));
