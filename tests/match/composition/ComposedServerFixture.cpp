@@ -170,6 +170,7 @@ MatchRun ComposedServerFixture::RunMatch(const std::string& config, double gameS
         if (!run.Ended && manager->MatchFightingEnabled) {
             if (run.FightStartedAt < 0) run.FightStartedAt = Engine::Time::GameTime();
             sample();
+            if (_eachFightFrame) _eachFightFrame();
         }
     }
     run.Quit = _quits > 0;

@@ -5,6 +5,7 @@
 // while sampling each bot's position every fixed step, and read what the backend received.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -54,6 +55,8 @@ protected:
     // Steps frames without waiting on sockets until `done`, bounded by real seconds.
     bool StepUntil(const std::function<bool()>& done, double realSecondsLimit, double dt = 0.1);
 
+    // Called on every frame of the fight that RunMatch samples (until the match has ended).
+    std::function<void()> _eachFightFrame;
     std::string _linkId;
     int _quits = 0;
     double _quitAt = -1.0;
