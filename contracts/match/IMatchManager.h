@@ -23,6 +23,9 @@ public:
     virtual SpawnPointWorldData GetPlayerSpawnPoint(IPlayer& player) = 0;
     // Seconds before a dead player respawns (players' respawn and bubble shields).
     virtual float RespawnCooldown() const = 0;
+    // The authority's processor has ended the match, or the winner's end-of-match currency
+    // collection runs: attacks deal nothing from then on.
+    virtual bool AuthorityMatchEndedOrAutoCollecting() const { return false; }
 };
 
 class IMatchManager {

@@ -11,8 +11,9 @@ public:
     virtual bool IsTournamentMatch() const = 0;
     // False only in coin capture, whose spawn points are used in layout order.
     virtual bool RandomizePlayerSpawnPoints() const = 0;
-    // Server time of the fight start; -1 before the fight.
-    virtual double AuthorityMatchFightingStartTime() const = 0;
+    // Server time of the fight start (the manager's AuthorityMatchFightingStartTime); -1 before
+    // the fight.
+    virtual double FightingStartServerTime() const = 0;
     virtual bool AuthorityMatchFightingStarted() const = 0;
 };
 

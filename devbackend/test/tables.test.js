@@ -32,6 +32,8 @@ test('every query of the server chain has rows with the fields its records read'
     'from solo_match_player_currency_drops_when_killed_for_local_play': ['match_type', 'rank', 'regular_match_drop', 'tournament_drop'],
     'from authority_ruvan_skins_data': ['bot_skin_chance'],
     'from ruvan_skins': ['skin_id', 'ruvan_id', 'order_in_client', 'name'],
+    // The arena skins are asked for by the table's name alone.
+    'match_daily_arena_skin': ['match_type', 'day_of_week', 'skin_id'],
   };
   for (const [query, keys] of Object.entries(fields)) {
     const reply = engine.run(query);
@@ -43,6 +45,11 @@ test('every query of the server chain has rows with the fields its records read'
   assert.strictEqual(new Set(levels).size, levels.length);
   const ruvans = new Set(engine.run('from ruvans_data').items.map((r) => r.ruvan_id));
   for (const skin of engine.run('from ruvan_skins').items) assert.ok(ruvans.has(skin.ruvan_id.toLowerCase()), skin.skin_id);
+  // One skin for every match type on every weekday.
+  const skins = engine.run('match_daily_arena_skin').items.map((r) => `${r.match_type}/${r.day_of_week}`);
+  assert.strictEqual(new Set(skins).size, skins.length);
+  for (const type of ['battle_royale', 'coin_rush', 'dungeon_royale', 'rooftop_madness', 'teleport_royale'])
+    for (const day of ['Sun', 'Mon', 'Tue', 'Wed', 'Thu', 'Fri', 'Sat']) assert.ok(skins.includes(`${type}/${day}`), `${type}/${day}`);
   const drops = engine.run('from solo_match_player_currency_drops_when_killed').items.map((r) => `${r.match_type}/${r.rank}`);
   assert.strictEqual(new Set(drops).size, drops.length);
 });

@@ -172,6 +172,11 @@ void Arena::InstantiateAndSetAssets(const ArenaAssetTemplatesRef& assetTemplates
         SurfacesTeleportConnections = std::vector<ArenaSurfacesTeleportConnection*>{};
     } else if (!clientOnly) {
         SurfacesTeleportConnections = Found<ArenaSurfacesTeleportConnection>(_surfacesTeleporterConnectionsContainer);
+        // Each connection reads the surfaces it links from the navigation areas at its own
+        // position and at its target.
+        for (auto* connection : *SurfacesTeleportConnections)
+            connection->AuthorityResolveSurfaceAreas(
+                [this](const glm::vec3& p) { return GetNavMeshSurfaceAreaAtPosition(p, false); });
         _surfaceTreeDueTime = MatchClock::Now() + 1.0;
     }
     // 7: guard spawn points.

@@ -8,6 +8,7 @@
 #include "engine/netcode/NetEntity.h"
 #include "engine/render/Shader.h"
 #include "match/core/MatchService.h"
+#include "match/core/MatchUtils.h"
 #include "match/net/schema/ReplicatedStates.h"
 #include "match/players/combat/IDamageReceiver.h"
 #include "match/core/MatchClock.h"
@@ -79,11 +80,16 @@ void Storm::AttachToState(Engine::Net::NetState& state, bool isOwner, const Stor
     _state->SetStormCenter({0.0f, 0.0f, 0.0f});
     _state->SetSafeRadius(settings.ActivationDelay == 0.0f ? _initialSafeRadius
                                                            : _initialSafeRadius + INACTIVE_STORM_RADIUS_ADDON);
+    if (MatchService::EnvironmentIsAuthorityOnly())
+        _speedCallback = MatchUtils::OnAuthorityMatchSpeedMultiplierChanged.Add(
+            [this](float multiplier) { AuthorityMatchSpeedMultiplierChangedCallback(multiplier); });
 }
 
 void Storm::DetachFromState() {
     if (_state && _radiusCallback) _state->RemoveCallback("SafeRadius", _radiusCallback);
     _radiusCallback = 0;
+    if (_speedCallback) MatchUtils::OnAuthorityMatchSpeedMultiplierChanged.Remove(_speedCallback);
+    _speedCallback = 0;
     _state.reset();
     _netState = nullptr;
     _entitiesTimeInsideStorm.clear();
@@ -104,7 +110,7 @@ void Storm::AuthoritySimulateStep(float dt, double serverTime) {
     // act during the wait and the countdown.
     auto* queries = dynamic_cast<const IMatchManagerArenaQueries*>(manager);
     if (!queries || !queries->AuthorityMatchFightingStarted()) return;
-    if (serverTime < queries->AuthorityMatchFightingStartTime() + _activationDelay) return;
+    if (serverTime < queries->FightingStartServerTime() + _activationDelay) return;
     float radius = _state->GetSafeRadius();
     if (!_initialRadiusReached) {
         const float excess = radius - _initialSafeRadius;

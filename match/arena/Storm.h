@@ -98,6 +98,8 @@ private:
     std::unique_ptr<Net::IStorm> _state;
     Engine::Net::NetState* _netState = nullptr;
     uint64_t _radiusCallback = 0;
+    // The dedicated server's match speed subscription (0: none).
+    uint64_t _speedCallback = 0;
     float _initialSafeRadius = 0.0f;
     float _minSafeRadius = 0.0f;
     float _initialRadiusShrinkSpeed = 0.0f;

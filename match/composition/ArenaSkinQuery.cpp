@@ -9,9 +9,8 @@ namespace Ruvo::Match {
 void MatchComposition::InstallArenaSkinQuery() {
     using Ruvo::InMatch::Managers::GQLModelsHelper;
     Ruvo::Infrastructure::Utils::MatchArenaSkinUtils::SendQuery = [](const std::string& text) {
-        // The skin utilities name the table; a whole query is sent as it stands.
-        const std::string query = text.rfind("from ", 0) == 0 ? text : "from " + text;
-        return GQLModelsHelper::GQL<nlohmann::json>(query, GQLModelsHelper::FetchType::ClientAndDedicatedServer)
+        // The text goes as the skin utilities give it: the table's name alone asks for its rows.
+        return GQLModelsHelper::GQL<nlohmann::json>(text, GQLModelsHelper::FetchType::ClientAndDedicatedServer)
             .Then([](const GQLModelsHelper::Response<nlohmann::json>& reply) {
                 if (reply.IsError()) throw std::runtime_error("Arena skins query failed: " + *reply.error);
                 return reply.items ? nlohmann::json(*reply.items) : nlohmann::json::array();

@@ -51,7 +51,8 @@ struct StormValues {
     float ActivationDelay = 0.0f;
 };
 bool ProcessorStormValues(StormValues& out);
-// Installs the storm's settings source over the processor's (its own source file).
+// Installs the storm's sources: the processor's settings, the match's player entities as its
+// damage receivers and the match layer's server time (its own source file).
 void InstallStormSettings();
 // The components behind the processor's and the match's managers (null when none), for the
 // adapters that read them through another interface of theirs.

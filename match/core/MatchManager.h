@@ -14,6 +14,7 @@
 #include <string>
 
 #include "contracts/match/IMatchManager.h"
+#include "contracts/match/IMatchManagerArenaQueries.h"
 #include "contracts/match/MatchServiceHooks.h"
 #include "contracts/players/IPlayer.h"
 #include "engine/core/CallbackList.h"
@@ -44,7 +45,7 @@ struct ClientSideGameStartData {
     float GameStartTime = 0.0f;
 };
 
-class MatchManager : public Net::GlobalEventListener, public IMatchManager {
+class MatchManager : public Net::GlobalEventListener, public IMatchManager, public IMatchManagerArenaQueries {
 public:
     static constexpr int LOCAL_PLAY_CREATING_ASSETS_GRACE_PERIOD = 2;
     static constexpr float CLIENT_DELAY_BEFORE_EXITING_MATCH = 3.5f;
@@ -139,7 +140,7 @@ public:
     bool IsCointRushMatch() const;
     bool IsRespawnMatch() const;
     bool ArePlayersInvincibleWhenMatchStarts() const;
-    bool RandomizePlayerSpawnPoints() const { return !IsCaptureCoinMatch(); }
+    bool RandomizePlayerSpawnPoints() const override { return !IsCaptureCoinMatch(); }
     bool IsSpectatableMatch() const { return !IsCaptureCoinMatch() && !IsBaseBustersMatch(); }
     bool MatchHasPickups() const;
     bool MatchHasCrates() const;
@@ -147,7 +148,10 @@ public:
     bool IsTournament() const { return IsTournamentAuthority() || IsTournamentClient; }
     int CurrentArenaLayoutSeed() const;
     bool MatchEnded() const override;
-    bool AuthorityMatchFightingStarted() const { return MatchFightingEnabled && !_authorityMatchEnded; }
+    bool AuthorityMatchFightingStarted() const override { return MatchFightingEnabled && !_authorityMatchEnded; }
+    // ---- IMatchManagerArenaQueries (with the two above)
+    bool IsTournamentMatch() const override { return IsTournament(); }
+    double FightingStartServerTime() const override { return AuthorityMatchFightingStartTime; }
     float ElapsedTimeInMatch() const;
     const IPlayer* LocalPlayer() const override;
     int LocalPlayerTeamId() const;

@@ -61,6 +61,12 @@ bool MatchService::MatchEnded() {
     return m && m->MatchEnded();
 }
 
+bool MatchService::MatchEndedOrAutoCollecting() {
+    if (MatchEnded()) return true;
+    IMatchTypeProcessor* p = Processor();
+    return p && p->AuthorityMatchEndedOrAutoCollecting();
+}
+
 IMatchTypeProcessor* MatchService::Processor() {
     IMatchManager* m = Manager();
     return m ? m->CurrentProcessor() : nullptr;

@@ -49,6 +49,9 @@ public:
     static bool IsInMatch() { return _isInMatch; }
     static int CurrentMatchId() { return _currentMatchId; }
     static bool MatchEnded();
+    // The match has ended, or its processor ended it or collects the winner's currency at the
+    // end (what attacks read before they deal anything).
+    static bool MatchEndedOrAutoCollecting();
     static IMatchTypeProcessor* Processor();
     static bool ProcessorReady();
     static bool AreProcessorAndArenaReady();

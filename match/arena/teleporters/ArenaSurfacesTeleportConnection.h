@@ -1,9 +1,11 @@
 #pragma once
 // One directed link from one walkable surface to the next.
 #include <cstdint>
+#include <functional>
 
 #include <glm/vec3.hpp>
 
+#include "engine/core/Log.h"
 #include "engine/core/Object.h"
 
 namespace Ruvo::Match {
@@ -19,6 +21,16 @@ public:
     uint32_t ToSurfaceArea() const { return _toSurfaceArea; }
     void SetToSurfaceArea(uint32_t area) { _toSurfaceArea = area; }
     float TeleportationTargetDeviation() const { return _teleportationTargetDeviation; }
+    // The authority's start: the surface it leads from is the navigation area at its own
+    // position, the one it leads to the area at its target.
+    void AuthorityResolveSurfaceAreas(const std::function<uint32_t(const glm::vec3&)>& areaAt) {
+        if (!_teleportationTarget) {
+            Engine::Log::Error("Must set _teleportationTarget");
+            return;
+        }
+        _fromSurfaceArea = areaAt(GetTransform().Position());
+        _toSurfaceArea = areaAt(_teleportationTarget->Position());
+    }
     glm::vec3 TeleportationTargetPosition() const {
         return _teleportationTarget ? _teleportationTarget->Position() : GetTransform().Position();
     }

@@ -65,6 +65,9 @@ public:
     bool IsProcessorReady() const override { return _isReady; }
     bool IsArenaReady() const override;
     float RespawnCooldown() const override;
+    bool AuthorityMatchEndedOrAutoCollecting() const override {
+        return _authorityMatchEnded || _authorityAutoCollectCurrencyActive;
+    }
 
     // ---- properties
     IArena* Arena() const { return _arena; }

@@ -286,7 +286,7 @@ AttackHit AuthorityAttackObjectAuthorityLogic::MakeHit() {
     hit.MovingPoint = _attackObject ? _attackObject->GetTransform().Position() : hit.SpawnPoint;
     hit.DirectHits = &_alreadyHitByMe_default;
     hit.AreaHits = &_alreadyHitByMe_aoe;
-    hit.MatchEndedOrAutoCollecting = MatchService::MatchEnded();
+    hit.MatchEndedOrAutoCollecting = MatchService::MatchEndedOrAutoCollecting();
     return hit;
 }
 

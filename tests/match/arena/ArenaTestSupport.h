@@ -37,7 +37,7 @@ struct FakeArenaMatchManager : Engine::Component, Match::IMatchManager, Match::I
     Match::IPlayerEntitiesManager* PlayerEntities() override { return nullptr; }
     bool IsTournamentMatch() const override { return tournament; }
     bool RandomizePlayerSpawnPoints() const override { return randomizeSpawnPoints; }
-    double AuthorityMatchFightingStartTime() const override { return fightStartTime; }
+    double FightingStartServerTime() const override { return fightStartTime; }
     bool AuthorityMatchFightingStarted() const override { return fightStarted; }
 };
 

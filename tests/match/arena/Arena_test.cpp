@@ -184,6 +184,49 @@ TEST_F(ArenaTest, SurfaceTreeRootDependsOnConnectionOrder) {
     EXPECT_EQ(arena.SurfacesConnectionTree()->SurfaceArea, C);
 }
 
+// The arenas whose surfaces chain one into the next: each connection reads its two surfaces from
+// the navigation mesh, and the tree is the chain, rooted on the last surface.
+TEST_F(ArenaTest, RealSurfaceChainsGiveOneRoot) {
+    StartMatch(MatchEnvironment::AuthorityOnly);
+    for (const char* name : {"rooftop_madness_a", "teleport_royale_a"}) {
+        SCOPED_TRACE(name);
+        const ArenaLayoutData layout = ArenaLayoutData::Load(name);
+        ASSERT_GE(layout.SurfaceConnections.size(), 2u);
+        Engine::ScopedLogCapture log;
+        Arena& arena = Build(layout, true);
+        arena.Initialize("layout", "");
+        rt.StepFrames(70);
+        EXPECT_FALSE(log.Contains("surfaces with no connections"));
+        EXPECT_FALSE(log.Contains("No surface found in position"));
+        const auto& connections = *arena.SurfacesTeleportConnections;
+        ASSERT_EQ(connections.size(), layout.SurfaceConnections.size());
+        for (size_t i = 0; i < connections.size(); ++i) {
+            EXPECT_NE(connections[i]->FromSurfaceArea(), 0u) << i;
+            EXPECT_NE(connections[i]->FromSurfaceArea(), connections[i]->ToSurfaceArea()) << i;
+            if (i > 0) EXPECT_EQ(connections[i]->FromSurfaceArea(), connections[i - 1]->ToSurfaceArea()) << i;
+        }
+        const auto* node = arena.SurfacesConnectionTree();
+        ASSERT_NE(node, nullptr);
+        EXPECT_EQ(node->SurfaceArea, connections.back()->ToSurfaceArea());
+        // Down the chain: each surface has the one before it as its only child.
+        for (size_t i = connections.size(); i-- > 0;) {
+            ASSERT_EQ(node->Children.size(), 1u) << i;
+            node = node->Children.front().get();
+            EXPECT_EQ(node->SurfaceArea, connections[i]->FromSurfaceArea()) << i;
+        }
+        EXPECT_TRUE(node->Children.empty());
+        // Everybody on the first surface can still reach the root; nobody reaches the first.
+        const uint32_t first = connections.front()->FromSurfaceArea();
+        EXPECT_EQ(arena.GetPlayersCountThatCanTeleportToSurfaceFromConnection(connections.back()->ToSurfaceArea(),
+                                                                              {first, first}),
+                  2);
+        EXPECT_EQ(arena.GetPlayersCountThatCanTeleportToSurfaceFromConnection(first, {first}), 0);
+        Engine::Destroy(root);
+        root = nullptr;
+        rt.Step();
+    }
+}
+
 TEST_F(ArenaTest, BaseStructuresSortedAndGapsReported) {
     StartMatch(MatchEnvironment::AuthorityOnly);
     ArenaLayoutData layout = Small();

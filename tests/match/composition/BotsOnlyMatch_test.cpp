@@ -53,6 +53,8 @@ TEST_P(BotsOnlyMatchTest, EndsByItsRuleReportsAndQuits) {
     // The server does not hear its own broadcasts: these lines are for events a client sent.
     EXPECT_FALSE(log.Contains("Server received match start event, but why??"));
     EXPECT_FALSE(log.Contains("MatchEndedEvent sent to authority, but why?"));
+    // Arenas whose surfaces chain into each other root their surface tree.
+    EXPECT_FALSE(log.Contains("surfaces with no connections"));
     if (c.BeforeTheTimeLimit) {
         EXPECT_FALSE(log.Contains("end match flow, reason: Timeout!"));
         EXPECT_FALSE(log.Contains("because of match timeout"));

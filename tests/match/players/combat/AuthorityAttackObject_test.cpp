@@ -140,6 +140,17 @@ TEST_F(AttackObjectTest, PassThroughProjectileDamagesEachTargetOnce) {
     EXPECT_EQ(LiveAttacks(), 0u);
 }
 
+// A projectile still flying when the processor starts the winner's end-of-match currency
+// collection (the match itself has not ended yet) hits nothing any more.
+TEST_F(AttackObjectTest, NoDamageDuringTheWinnersCurrencyCollection) {
+    auto* target = MakeTarget({0, 1.2f, 3});
+    Fire(Attack());
+    manager->processor.endedOrAutoCollecting = true;
+    Frames(20);
+    EXPECT_EQ(target->TotalDamage(), 0);
+    EXPECT_EQ(LiveAttacks(), 0u);
+}
+
 TEST_F(AttackObjectTest, ObstacleHitReleasesTheDirectAreaDamageToo) {
     auto* hit = MakeTarget({0, 1.2f, 3});
     auto* near = MakeTarget({1.5f, 1.2f, 3.5f}, CombatCratesLayer);

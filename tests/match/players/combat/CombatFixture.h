@@ -38,6 +38,8 @@ public:
     bool AllClientAssetsLoaded() const override { return true; }
     SpawnPointWorldData GetPlayerSpawnPoint(IPlayer&) override { return {}; }
     float RespawnCooldown() const override { return 3.0f; }
+    bool endedOrAutoCollecting = false;
+    bool AuthorityMatchEndedOrAutoCollecting() const override { return endedOrAutoCollecting; }
 };
 
 class FakeLocalPlayer : public IMatchPlayer {
