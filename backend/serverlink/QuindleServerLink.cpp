@@ -117,7 +117,7 @@ void QuindleServerLink::SubmitMatchResultsPayload(const std::string& payload, co
 }
 
 Engine::Promise<void> QuindleServerLink::WhenResultsDelivered(double windowSeconds) {
-    if (_pendingResults == 0) return Engine::Promise<void>::Resolved();
+    if (_pendingResults == 0 && !_confirming) return Engine::Promise<void>::Resolved();
     const double deadline = Engine::Time::RealtimeSinceStartup() + windowSeconds;
     if (!_deliveryDeadline || deadline < *_deliveryDeadline) _deliveryDeadline = deadline;
     if (!_delivered) _delivered = Engine::Promise<void>();
@@ -162,10 +162,42 @@ void QuindleServerLink::Flush() {
     queue.swap(_pending);
     const size_t results = _pendingResults;
     _pendingResults = 0;
-    _deliveryDeadline.reset();
-    if (results > 0)
+    if (results > 0) {
         Log::Info(Stamp() + "Quindle: ServerLink: link back, sending the kept results of match " + _pendingMatchId);
-    for (Outgoing& message : queue) Send(std::move(message));
+        // Delivered once the socket has had a frame to write them out and the backend has
+        // acknowledged every kept message that asks for it (it reads one connection in order,
+        // so those replies also vouch for the results before them): only then may the
+        // process end.
+        _confirming = true;
+        _framesSinceFlush = 0;
+        _unconfirmedFailed = false;
+    }
+    std::weak_ptr<bool> alive = _alive;
+    for (Outgoing& message : queue) {
+        if (results > 0 && message.ack) {
+            ++_unconfirmed;
+            message.ack = [this, alive, ack = std::move(message.ack)](const AckResult& reply) {
+                if (!alive.expired() && _unconfirmed > 0) {
+                    --_unconfirmed;
+                    if (!reply.Ok()) _unconfirmedFailed = true;
+                }
+                ack(reply);
+            };
+        }
+        Send(std::move(message));
+    }
+}
+
+void QuindleServerLink::ConfirmDelivery() {
+    if (!_confirming || ++_framesSinceFlush < 2 || _unconfirmed > 0) return;
+    if (_unconfirmedFailed) {
+        // The link dropped again before the backend answered: whether the results arrived is
+        // unknown, which is not success.
+        GiveUpDelivery("the link dropped before the backend acknowledged what followed them");
+        return;
+    }
+    _confirming = false;
+    _deliveryDeadline.reset();
     if (_delivered) {
         auto delivered = *_delivered;
         _delivered.reset();
@@ -178,6 +210,8 @@ void QuindleServerLink::GiveUpDelivery(const std::string& why) {
     std::deque<Outgoing> queue;
     queue.swap(_pending);
     _pendingResults = 0;
+    _confirming = false;
+    _unconfirmed = 0;
     _deliveryDeadline.reset();
     for (Outgoing& message : queue)
         if (message.ack) message.ack(AckResult{Engine::SocketIO::AckStatus::Refused, nlohmann::json::array()});
@@ -199,8 +233,11 @@ void QuindleServerLink::Reconnect(double now) {
 
 void QuindleServerLink::Update() {
     const double now = Engine::Time::RealtimeSinceStartup();
-    if (_pendingResults > 0 && _deliveryDeadline && now >= *_deliveryDeadline)
-        GiveUpDelivery("the link did not come back in time");
+    ConfirmDelivery();
+    if (_deliveryDeadline && now >= *_deliveryDeadline) {
+        if (_pendingResults > 0) GiveUpDelivery("the link did not come back in time");
+        else if (_confirming) GiveUpDelivery("the backend did not acknowledge what followed them in time");
+    }
     // Before the first authentication the start-up waits on the link; nothing is reopened.
     if (!_connection || !_isAuthenticated) return;
     if (Up()) {
@@ -213,7 +250,7 @@ void QuindleServerLink::Update() {
 }
 
 void QuindleServerLink::OnDestroy() {
-    if (_pendingResults > 0) GiveUpDelivery("the link is destroyed");
+    if (_pendingResults > 0 || _confirming) GiveUpDelivery("the link is destroyed");
     _alive.reset();
 }
 

@@ -78,7 +78,9 @@ public:
     void SubmitMatchResults(const T& data, const std::string& matchId = {}) {
         SubmitMatchResultsPayload(Utils::SocketIOUtils::Serialize(data), matchId);
     }
-    // Resolves once no results wait for delivery (at once when none do). When some still wait
+    // Resolves once no results wait for delivery (at once when none do): kept results count as
+    // delivered a frame after they went out, once the backend has acknowledged the kept calls
+    // after them. When some still wait
     // `windowSeconds` of real time from now, logs the error naming their match, gives up what
     // waits (kept calls fail) and rejects.
     Engine::Promise<void> WhenResultsDelivered(double windowSeconds);
@@ -119,6 +121,7 @@ private:
     // Authenticated on the socket's current connection.
     bool Up() const;
     void Flush();
+    void ConfirmDelivery();
     void GiveUpDelivery(const std::string& why);
     void Reconnect(double now);
 
@@ -135,6 +138,12 @@ private:
     std::optional<double> _deliveryDeadline;
     double _nextReconnect = 0.0;
     int _reconnectAttempts = 0;
+    // Kept results were sent: waiting for a written frame and the acknowledgements of the
+    // kept messages that ask for one.
+    bool _confirming = false;
+    int _framesSinceFlush = 0;
+    size_t _unconfirmed = 0;
+    bool _unconfirmedFailed = false;
     std::optional<Engine::Promise<void>> _delivered;
     // Handlers on the socket check this, since the socket may outlive the component.
     std::shared_ptr<bool> _alive = std::make_shared<bool>(true);

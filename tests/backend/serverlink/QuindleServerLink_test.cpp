@@ -233,6 +233,25 @@ TEST_F(ServerLinkTest, ResultsThatCannotGoWithinTheWindowAreLoggedAsAnErrorWithT
     EXPECT_TRUE(apply.IsRejected());
 }
 
+TEST_F(ServerLinkTest, KeptResultsCountAsDeliveredOnlyOnceTheBackendAcknowledgedTheCallsAfterThem) {
+    ConnectLink();
+    backend->Post("/__test/link/withhold_call", {{"ep", "apply_player_match_results"}, {"withhold", true}});
+    backend->Post("/__test/disconnect", {{"server", "link"}, {"nsp", "/"}});
+    ASSERT_TRUE(PumpUntil([&] { return !link->Connection()->Connected(); }));
+    link->SubmitMatchResults(Results{"match-8", {"acc-1"}}, "match-8");
+    auto apply = link->Call<CallReply>("apply_player_match_results", PlayerResults{"acc-1", 12, false});
+    auto delivered = link->WhenResultsDelivered(20.0);
+    // Back and sent, but the call after the results is never answered.
+    ASSERT_TRUE(PumpUntil([&] { return link->IsConnected() && link->PendingDeliveries() == 0; }));
+    ASSERT_TRUE(PumpUntil([&] { return !Received("call").empty(); }));
+    EXPECT_EQ(Received("match_results").size(), 1u);
+    for (int i = 0; i < 10; ++i) Pump();
+    EXPECT_TRUE(delivered.IsPending());
+    for (int i = 0; i < 50 && delivered.IsPending(); ++i) Pump(0.5);
+    ASSERT_TRUE(delivered.IsRejected());
+    EXPECT_TRUE(log.Contains(Engine::LogLevel::Error, "the results of match match-8 could not be sent"));
+}
+
 TEST(ServerLinkCredential, ComesFromTheCommandLineOrElseTheEnvironment) {
     ::unsetenv(QuindleServerLink::ServerIdEnvironmentVariable);
     EXPECT_EQ(QuindleServerLink::ServerIdFromCommandLineOrEnvironment(""), "");
