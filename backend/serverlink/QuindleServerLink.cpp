@@ -46,6 +46,8 @@ Engine::Promise<void> QuindleServerLink::Connect(const std::string& url, const s
     _connection->OnDisconnect([this, alive](Engine::SocketIO::DisconnectReason reason, const std::string&) {
         if (alive.expired()) return;
         _authenticatedNow = false;
+        // The link's own loop reopens the socket (at once, then every ReconnectIntervalSeconds).
+        _nextReconnect = Engine::Time::RealtimeSinceStartup();
         Log::Warning(Stamp() + "QuindleServerLink disconnected: " + Engine::SocketIO::DisconnectReasonText(reason));
     });
     _connection->On("initialize_game", [this, alive](const Engine::SocketIO::Event& e) {
@@ -103,22 +105,21 @@ void QuindleServerLink::NotifyReadyForConnections() {
 }
 
 void QuindleServerLink::SubmitMatchResultsPayload(const std::string& payload, const std::string& matchId) {
-    if (_pending.empty() && _authenticatedNow && IsConnected()) {
+    if (_pending.empty() && Up()) {
         Send({"match_results", payload, {}});
         return;
     }
-    if (_pending.empty()) {
-        _deliveryDeadline = Engine::Time::RealtimeSinceStartup() + ResultsDeliveryWindowSeconds;
-        _nextReconnect = Engine::Time::RealtimeSinceStartup();
-    }
     _pendingMatchId = matchId;
+    ++_pendingResults;
     Log::Warning(Stamp() + "Quindle: ServerLink: link down, keeping the results of match " + matchId +
                  " until it is back");
     _pending.push_back({"match_results", payload, {}});
 }
 
-Engine::Promise<void> QuindleServerLink::WhenResultsDelivered() {
-    if (_pending.empty()) return Engine::Promise<void>::Resolved();
+Engine::Promise<void> QuindleServerLink::WhenResultsDelivered(double windowSeconds) {
+    if (_pendingResults == 0 && !_confirming) return Engine::Promise<void>::Resolved();
+    const double deadline = Engine::Time::RealtimeSinceStartup() + windowSeconds;
+    if (!_deliveryDeadline || deadline < *_deliveryDeadline) _deliveryDeadline = deadline;
     if (!_delivered) _delivered = Engine::Promise<void>();
     return *_delivered;
 }
@@ -136,8 +137,8 @@ void QuindleServerLink::SendCall(const std::string& epName, std::optional<std::s
 }
 
 void QuindleServerLink::Send(Outgoing message) {
-    // Behind results that wait for the link, everything waits in order.
-    if (!_pending.empty()) {
+    // Behind kept messages, and while an authenticated link is down, everything waits in order.
+    if (!_pending.empty() || (_isAuthenticated && !Up())) {
         _pending.push_back(std::move(message));
         return;
     }
@@ -152,12 +153,51 @@ void QuindleServerLink::Send(Outgoing message) {
     else _connection->Emit(message.event, std::move(args));
 }
 
+bool QuindleServerLink::Up() const { return _authenticatedNow && _connection && _connection->Connected(); }
+
 void QuindleServerLink::Flush() {
+    _reconnectAttempts = 0;
     if (_pending.empty()) return;
     std::deque<Outgoing> queue;
     queue.swap(_pending);
-    Log::Info(Stamp() + "Quindle: ServerLink: link back, sending the kept results of match " + _pendingMatchId);
-    for (Outgoing& message : queue) Send(std::move(message));
+    const size_t results = _pendingResults;
+    _pendingResults = 0;
+    if (results > 0) {
+        Log::Info(Stamp() + "Quindle: ServerLink: link back, sending the kept results of match " + _pendingMatchId);
+        // Delivered once the socket has had a frame to write them out and the backend has
+        // acknowledged every kept message that asks for it (it reads one connection in order,
+        // so those replies also vouch for the results before them): only then may the
+        // process end.
+        _confirming = true;
+        _framesSinceFlush = 0;
+        _unconfirmedFailed = false;
+    }
+    std::weak_ptr<bool> alive = _alive;
+    for (Outgoing& message : queue) {
+        if (results > 0 && message.ack) {
+            ++_unconfirmed;
+            message.ack = [this, alive, ack = std::move(message.ack)](const AckResult& reply) {
+                if (!alive.expired() && _unconfirmed > 0) {
+                    --_unconfirmed;
+                    if (!reply.Ok()) _unconfirmedFailed = true;
+                }
+                ack(reply);
+            };
+        }
+        Send(std::move(message));
+    }
+}
+
+void QuindleServerLink::ConfirmDelivery() {
+    if (!_confirming || ++_framesSinceFlush < 2 || _unconfirmed > 0) return;
+    if (_unconfirmedFailed) {
+        // The link dropped again before the backend answered: whether the results arrived is
+        // unknown, which is not success.
+        GiveUpDelivery("the link dropped before the backend acknowledged what followed them");
+        return;
+    }
+    _confirming = false;
+    _deliveryDeadline.reset();
     if (_delivered) {
         auto delivered = *_delivered;
         _delivered.reset();
@@ -165,12 +205,14 @@ void QuindleServerLink::Flush() {
     }
 }
 
-void QuindleServerLink::GiveUpDelivery() {
-    Log::Error(Stamp() + "Quindle: ServerLink: the results of match " + _pendingMatchId +
-               " could not be sent: the link did not come back within " +
-               std::to_string(static_cast<int>(ResultsDeliveryWindowSeconds)) + " s");
+void QuindleServerLink::GiveUpDelivery(const std::string& why) {
+    Log::Error(Stamp() + "Quindle: ServerLink: the results of match " + _pendingMatchId + " could not be sent: " + why);
     std::deque<Outgoing> queue;
     queue.swap(_pending);
+    _pendingResults = 0;
+    _confirming = false;
+    _unconfirmed = 0;
+    _deliveryDeadline.reset();
     for (Outgoing& message : queue)
         if (message.ack) message.ack(AckResult{Engine::SocketIO::AckStatus::Refused, nlohmann::json::array()});
     if (_delivered) {
@@ -180,26 +222,35 @@ void QuindleServerLink::GiveUpDelivery() {
     }
 }
 
-void QuindleServerLink::Update() {
-    if (_pending.empty()) return;
-    const double now = Engine::Time::RealtimeSinceStartup();
-    if (now >= _deliveryDeadline) {
-        GiveUpDelivery();
-        return;
-    }
-    if (_authenticatedNow && IsConnected()) {
-        Flush();
-        return;
-    }
-    if (!_connection || _connection->Connected() || now < _nextReconnect) return;
+void QuindleServerLink::Reconnect(double now) {
     _nextReconnect = now + ReconnectIntervalSeconds;
-    Log::Info(Stamp() + "Quindle: ServerLink: reconnecting to deliver the results of match " + _pendingMatchId);
+    // The first attempt after a drop is logged, then one in ten.
+    if (_reconnectAttempts++ % 10 == 0)
+        Log::Info(Stamp() + "Quindle: ServerLink: reconnecting (attempt " + std::to_string(_reconnectAttempts) + ")");
     if (_connection->Active()) _connection->Disconnect();
     _connection->Connect();
 }
 
+void QuindleServerLink::Update() {
+    const double now = Engine::Time::RealtimeSinceStartup();
+    ConfirmDelivery();
+    if (_deliveryDeadline && now >= *_deliveryDeadline) {
+        if (_pendingResults > 0) GiveUpDelivery("the link did not come back in time");
+        else if (_confirming) GiveUpDelivery("the backend did not acknowledge what followed them in time");
+    }
+    // Before the first authentication the start-up waits on the link; nothing is reopened.
+    if (!_connection || !_isAuthenticated) return;
+    if (Up()) {
+        if (!_pending.empty()) Flush();
+        return;
+    }
+    // Connected again, waiting for the "auth" acknowledgement.
+    if (_connection->Connected() || now < _nextReconnect) return;
+    Reconnect(now);
+}
+
 void QuindleServerLink::OnDestroy() {
-    if (!_pending.empty()) GiveUpDelivery();
+    if (_pendingResults > 0 || _confirming) GiveUpDelivery("the link is destroyed");
     _alive.reset();
 }
 

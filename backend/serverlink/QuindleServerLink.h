@@ -4,12 +4,13 @@
 // lines, "available", "game_ready", "match_results", and named calls and queries. The link
 // itself has no queue, time-outs, re-authentication or reconnection of its own.
 //
-// One exception, so that a match's results are never lost: results submitted while the link
-// is down are kept, together with every call made after them, and one bounded loop of ours
-// reconnects the socket (every ReconnectIntervalSeconds) and authenticates again; once the
-// backend has acknowledged the identifier they go out, in order, exactly once. When that has
-// not happened within ResultsDeliveryWindowSeconds of real time (the server process exits 20 s
-// after a match), an error naming the match's id is logged and WhenResultsDelivered rejects.
+// One exception, so that a match's results are never lost: once the link has authenticated,
+// any drop of it (the backend's disconnect, a closed transport, a backend that went away and
+// listens again) makes the link reconnect its socket (every ReconnectIntervalSeconds of real
+// time) and send "auth" again. Whatever is sent while it is down (results, calls, status
+// lines) is kept and goes out, in order and exactly once, when the backend has acknowledged
+// the identifier again. WhenResultsDelivered(window) tells whether kept results went within a
+// window; when they did not, an error naming the match's id is logged and they are given up.
 // The wire stays as it is: "match_results" is not acknowledged.
 #include <cstddef>
 #include <deque>
@@ -42,7 +43,6 @@ public:
         QUINDLE_FIELDS(InitializeRequest, config)
     };
 
-    static constexpr double ResultsDeliveryWindowSeconds = 20.0;
     static constexpr double ReconnectIntervalSeconds = 1.0;
     // The environment variable that may carry the link's identifier instead of the command
     // line (which every user of the machine can read).
@@ -72,16 +72,21 @@ public:
     void NotifyServerAvailable();
     void NotifyReadyForConnections();
 
-    // Sends "match_results" with the record's JSON (see the class comment when the link is
-    // down). `matchId` names the match in the log when delivery fails.
+    // Sends "match_results" with the record's JSON; while the link is down the results are
+    // kept (see the class comment). `matchId` names the match in the log.
     template <class T>
     void SubmitMatchResults(const T& data, const std::string& matchId = {}) {
         SubmitMatchResultsPayload(Utils::SocketIOUtils::Serialize(data), matchId);
     }
-    // Resolves once no results wait for delivery (at once when none do); rejects when the
-    // delivery window passed.
-    Engine::Promise<void> WhenResultsDelivered();
+    // Resolves once no results wait for delivery (at once when none do): kept results count as
+    // delivered a frame after they went out, once the backend has acknowledged the kept calls
+    // after them. When some still wait
+    // `windowSeconds` of real time from now, logs the error naming their match, gives up what
+    // waits (kept calls fail) and rejects.
+    Engine::Promise<void> WhenResultsDelivered(double windowSeconds);
+    // Messages kept while the link is down, and how many of them are match results.
     size_t PendingDeliveries() const { return _pending.size(); }
+    size_t PendingResults() const { return _pendingResults; }
 
     // "call" {ep, body}: no body is null, a text goes as it is (it is JSON already), any other
     // value as its JSON text. Resolves with the reply decoded into T.
@@ -113,8 +118,12 @@ private:
     void SendCall(const std::string& epName, std::optional<std::string> body,
                   std::function<void(const Engine::SocketIO::AckResult&)> onReply);
     void Send(Outgoing message);
+    // Authenticated on the socket's current connection.
+    bool Up() const;
     void Flush();
-    void GiveUpDelivery();
+    void ConfirmDelivery();
+    void GiveUpDelivery(const std::string& why);
+    void Reconnect(double now);
 
     std::shared_ptr<Engine::SocketIO::Socket> _connection;
     std::string _serverId;
@@ -124,9 +133,17 @@ private:
     Engine::Promise<void> _connectPromise;
 
     std::deque<Outgoing> _pending;
+    size_t _pendingResults = 0;
     std::string _pendingMatchId;
-    double _deliveryDeadline = 0.0;
+    std::optional<double> _deliveryDeadline;
     double _nextReconnect = 0.0;
+    int _reconnectAttempts = 0;
+    // Kept results were sent: waiting for a written frame and the acknowledgements of the
+    // kept messages that ask for one.
+    bool _confirming = false;
+    int _framesSinceFlush = 0;
+    size_t _unconfirmed = 0;
+    bool _unconfirmedFailed = false;
     std::optional<Engine::Promise<void>> _delivered;
     // Handlers on the socket check this, since the socket may outlive the component.
     std::shared_ptr<bool> _alive = std::make_shared<bool>(true);

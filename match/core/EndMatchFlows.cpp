@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "backend/Quindle.h"
+#include "backend/serverlink/QuindleServerLink.h"
 #include "contracts/players/IPlayer.h"
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
@@ -40,13 +42,38 @@ Engine::Promise<void> BaseEndMatchFlow::Execute() {
     }
     Engine::Promise<void> done;
     TweenUtils::Timer(AUTHORITY_DELAY_BEFORE_SERVER_QUIT).Done([done]() mutable {
+        QuitWhenResultsDelivered().Done([done]() mutable { done.Resolve(); });
+    });
+    return done;
+}
+
+Engine::Promise<void> BaseEndMatchFlow::QuitWhenResultsDelivered() {
+    auto quit = [](int exitCode) {
         Log::Info("Ending process...");
         if (QuitApplication)
-            QuitApplication();
+            QuitApplication(exitCode);
         else
-            Engine::Application::Quit(0);
-        done.Resolve();
-    });
+            Engine::Application::Quit(exitCode);
+    };
+    auto* link = Harlo::Quindle::Quindle::ServerLink();
+    if (!link || link->PendingResults() == 0) {
+        quit(0);
+        return Engine::Promise<void>::Resolved();
+    }
+    Log::Warning("Waiting up to " + std::to_string(static_cast<int>(RESULTS_DELIVERY_WINDOW_SECONDS)) +
+                 " s for the server link to deliver the match results");
+    Engine::Promise<void> done;
+    link->WhenResultsDelivered(RESULTS_DELIVERY_WINDOW_SECONDS)
+        .Done(
+            [quit, done]() mutable {
+                quit(0);
+                done.Resolve();
+            },
+            [quit, done](const Engine::Error&) mutable {
+                // The link has logged which match's results were lost: a lost result is a failure.
+                quit(RESULTS_NOT_DELIVERED_EXIT_CODE);
+                done.Resolve();
+            });
     return done;
 }
 

@@ -22,6 +22,10 @@ PlayerEconomyRewards MatchUtils::CalculateMatchRewards(const MatchPlayerData& pl
     return processor->AuthorityPlayerEconomyRewardsForEndMatchFlow(playerData);
 }
 
+std::string MatchUtils::ResultsMatchLabel(const std::string& matchTypeId) {
+    return std::to_string(MatchService::CurrentMatchId()) + " (" + matchTypeId + ")";
+}
+
 MatchResultsSubmission MatchUtils::SubmitPlayerMatchResults(const std::string& matchTypeId,
                                                            const std::vector<MatchPlayerData>& playersData) {
     MatchResultsSubmission submission;
@@ -62,12 +66,12 @@ MatchResultsSubmission MatchUtils::SubmitPlayerMatchResults(const std::string& m
         submission.Failure = "no server link";
         return submission;
     }
-    if (!link->IsConnected()) {
-        Log::Error("Not connected to serverlink, cannot submit results");
-        submission.Failure = "server link not connected";
-        return submission;
-    }
-    link->SubmitMatchResults(submission.Results, matchTypeId);
+    // A link that is down keeps the results and everything sent after them, and delivers them
+    // once it has authenticated again; the end of the match waits for that before the process
+    // quits.
+    if (!link->IsConnected())
+        Log::Warning("Serverlink not connected, the results wait until it authenticates again");
+    link->SubmitMatchResults(submission.Results, ResultsMatchLabel(matchTypeId));
     submission.Sent = true;
 
     MatchManager* manager = MatchManager::Current();

@@ -107,6 +107,8 @@ struct UpdateMMRScoreResponse : Harlo::Quindle::Lobby::BaseQuindleLobbyResponse 
 
 // What one submission sent (tests and the log read it).
 struct MatchResultsSubmission {
+    // Handed to the server link: sent, or kept by a link that is down until it is back (the
+    // end of the match waits for those before the process quits).
     bool Sent = false;
     std::string Failure;  // why nothing was sent, empty when it was
     AuthorityMatchResults Results;
@@ -192,10 +194,12 @@ public:
     static PlayerEconomyRewards CalculateMatchRewards(const MatchPlayerData& playerData);
     // Builds and sends the records' results: one "match_results", then per human result
     // "apply_player_match_results" and per human record "modify_skill_points". Answers what was
-    // sent, or why nothing was (local play, no link, link down): a failure is never reported
-    // as done.
+    // handed to the server link (whatever its state), or why nothing was (local play, no
+    // link): a failure is never reported as done.
     static MatchResultsSubmission SubmitPlayerMatchResults(const std::string& matchTypeId,
                                                            const std::vector<MatchPlayerData>& playersData);
+    // How the log names this process's match: its number here and its match type.
+    static std::string ResultsMatchLabel(const std::string& matchTypeId);
     static Engine::Promise<void> UpdatePlayerMMRScore(const std::string& matchType, const std::string& playerId,
                                                       int rank);
 

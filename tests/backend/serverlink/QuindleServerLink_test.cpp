@@ -145,36 +145,76 @@ TEST_F(ServerLinkTest, QueriesGoOverTheLinkOnTheDedicatedServer) {
     EXPECT_TRUE(log.Contains(" : Quindle GQL: from ruvans_data where is_enabled == True"));
 }
 
-TEST_F(ServerLinkTest, ResultsSubmittedAfterADropArriveExactlyOnceWithTheCallsAfterThem) {
+// How the link goes down: a mode of the backend's disconnect control, or the backend process
+// killed and started again on the same ports.
+struct DropCase {
+    const char* Name;
+    const char* Mode;  // null: restart the backend
+};
+
+class ServerLinkDropTest : public ServerLinkTest, public ::testing::WithParamInterface<DropCase> {};
+
+TEST_P(ServerLinkDropTest, ResultsKeptWhileDownArriveExactlyOnceAfterANewAuthWithTheCallsAfterThem) {
+    const DropCase c = GetParam();
     ConnectLink();
     int raised = 0;
     link->Connected.Add([&] { ++raised; });
-    backend->Post("/__test/disconnect", {{"server", "link"}, {"nsp", "/"}});
+    if (c.Mode) backend->Post("/__test/disconnect", {{"server", "link"}, {"nsp", "/"}, {"mode", c.Mode}});
+    else backend->Kill();
     ASSERT_TRUE(PumpUntil([&] { return !link->Connection()->Connected(); }));
+    EXPECT_FALSE(link->IsConnected());
 
     link->SubmitMatchResults(Results{"match-7", {"acc-1"}}, "match-7");
     auto apply = link->Call<CallReply>("apply_player_match_results", PlayerResults{"acc-1", 12, false});
     auto skill = link->Call<CallReply>("modify_skill_points", PlayerResults{"acc-1", 0, false});
-    EXPECT_EQ(link->PendingDeliveries(), 3u);
-    auto delivered = link->WhenResultsDelivered();
+    link->SetStatusLine("after the results");
+    EXPECT_EQ(link->PendingDeliveries(), 4u);
+    EXPECT_EQ(link->PendingResults(), 1u);
+    auto delivered = link->WhenResultsDelivered(20.0);
+    if (!c.Mode) {
+        // Gone for a while: the link keeps trying, then the backend listens again.
+        for (int i = 0; i < 40; ++i) Pump(0.1);
+        EXPECT_TRUE(delivered.IsPending());
+        std::string error;
+        ASSERT_TRUE(backend->Restart(&error)) << error;
+    }
     ASSERT_TRUE(Settle(delivered));
     ASSERT_TRUE(delivered.IsResolved()) << Engine::ErrorMessage(delivered.GetError());
     ASSERT_TRUE(PumpUntil([&] { return !apply.IsPending() && !skill.IsPending(); }));
     EXPECT_TRUE(apply.IsResolved());
+    EXPECT_TRUE(skill.IsResolved());
     EXPECT_TRUE(link->IsConnected());
+    EXPECT_EQ(link->PendingDeliveries(), 0u);
 
-    const json servers = Servers();
     json results = json::array();
-    for (const auto& s : servers) for (const auto& r : s["results"]) results.push_back(r);
+    for (const auto& s : Servers())
+        for (const auto& r : s["results"]) results.push_back(r);
     ASSERT_EQ(results.size(), 1u);  // exactly once
     EXPECT_EQ(results[0]["match_id"], "match-7");
-    // In order, after the link authenticated again: auth, match_results, the two calls.
+    // In order, after the link authenticated again (a restarted backend saw only the new auth).
     const json all = backend->Get("/__test/received", {{"server", "link"}, {"kind", "event"}});
     std::vector<std::string> events;
     for (const auto& r : all) events.push_back(r["event"]);
-    EXPECT_EQ(events, (std::vector<std::string>{"auth", "auth", "match_results", "call", "call"}));
+    std::vector<std::string> expected{"auth", "match_results", "call", "call", "server_status"};
+    if (c.Mode) expected.insert(expected.begin(), "auth");
+    EXPECT_EQ(events, expected);
     EXPECT_FALSE(log.Contains(Engine::LogLevel::Error, "could not be sent"));
     EXPECT_EQ(raised, 0);  // the re-authentication is not a new connection for listeners
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryKindOfDrop, ServerLinkDropTest,
+                         ::testing::Values(DropCase{"ServerDisconnect", "namespace"},
+                                           DropCase{"ServerDisconnectAndClose", "close"},
+                                           DropCase{"TransportClose", "transport"}, DropCase{"TcpCut", "destroy"},
+                                           DropCase{"BackendRestarted", nullptr}),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+TEST_F(ServerLinkTest, ALinkThatDroppedAuthenticatesAgainOnItsOwn) {
+    ConnectLink();
+    backend->Post("/__test/disconnect", {{"server", "link"}, {"nsp", "/"}});
+    ASSERT_TRUE(PumpUntil([&] { return !link->Connection()->Connected(); }));
+    ASSERT_TRUE(PumpUntil([&] { return link->IsConnected(); }));
+    EXPECT_EQ(Received("auth").size(), 2u);
 }
 
 TEST_F(ServerLinkTest, ResultsThatCannotGoWithinTheWindowAreLoggedAsAnErrorWithTheMatchId) {
@@ -182,12 +222,34 @@ TEST_F(ServerLinkTest, ResultsThatCannotGoWithinTheWindowAreLoggedAsAnErrorWithT
     backend->Kill();
     ASSERT_TRUE(PumpUntil([&] { return !link->Connection()->Connected(); }));
     link->SubmitMatchResults(Results{"match-9", {}}, "match-9");
-    auto delivered = link->WhenResultsDelivered();
+    auto apply = link->Call<CallReply>("apply_player_match_results", PlayerResults{"acc-1", 12, false});
+    auto delivered = link->WhenResultsDelivered(20.0);
     // 25 s of real time on the test clock, in half-second frames.
     for (int i = 0; i < 50 && delivered.IsPending(); ++i) Pump(0.5);
     ASSERT_TRUE(delivered.IsRejected());
     EXPECT_TRUE(log.Contains(Engine::LogLevel::Error, "the results of match match-9 could not be sent"));
     EXPECT_EQ(link->PendingDeliveries(), 0u);
+    // What waited behind the results fails with them.
+    EXPECT_TRUE(apply.IsRejected());
+}
+
+TEST_F(ServerLinkTest, KeptResultsCountAsDeliveredOnlyOnceTheBackendAcknowledgedTheCallsAfterThem) {
+    ConnectLink();
+    backend->Post("/__test/link/withhold_call", {{"ep", "apply_player_match_results"}, {"withhold", true}});
+    backend->Post("/__test/disconnect", {{"server", "link"}, {"nsp", "/"}});
+    ASSERT_TRUE(PumpUntil([&] { return !link->Connection()->Connected(); }));
+    link->SubmitMatchResults(Results{"match-8", {"acc-1"}}, "match-8");
+    auto apply = link->Call<CallReply>("apply_player_match_results", PlayerResults{"acc-1", 12, false});
+    auto delivered = link->WhenResultsDelivered(20.0);
+    // Back and sent, but the call after the results is never answered.
+    ASSERT_TRUE(PumpUntil([&] { return link->IsConnected() && link->PendingDeliveries() == 0; }));
+    ASSERT_TRUE(PumpUntil([&] { return !Received("call").empty(); }));
+    EXPECT_EQ(Received("match_results").size(), 1u);
+    for (int i = 0; i < 10; ++i) Pump();
+    EXPECT_TRUE(delivered.IsPending());
+    for (int i = 0; i < 50 && delivered.IsPending(); ++i) Pump(0.5);
+    ASSERT_TRUE(delivered.IsRejected());
+    EXPECT_TRUE(log.Contains(Engine::LogLevel::Error, "the results of match match-8 could not be sent"));
 }
 
 TEST(ServerLinkCredential, ComesFromTheCommandLineOrElseTheEnvironment) {

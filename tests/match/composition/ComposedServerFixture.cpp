@@ -58,8 +58,9 @@ void ComposedServerFixture::SetUp() {
     // The program's composition registers the server scenes itself.
     Ruvo::Startup::ServerComposition::Install();
     AddScenesManager();
-    Ruvo::Match::BaseEndMatchFlow::QuitApplication = [this] {
+    Ruvo::Match::BaseEndMatchFlow::QuitApplication = [this](int exitCode) {
         _quitAt = Engine::Time::GameTime();
+        _quitExitCode = exitCode;
         ++_quits;
     };
     rt.Step();

@@ -63,6 +63,7 @@ protected:
     std::string _linkId;
     int _quits = 0;
     double _quitAt = -1.0;
+    int _quitExitCode = -1;  // the status the end of the match quit with
     std::vector<int> _exitCodes;
     std::shared_ptr<void> _flow;
 };

@@ -89,7 +89,7 @@ protected:
             arena->MakePoints(spawnPoints);
             return Engine::Promise<Engine::GameObject*>::Resolved(object);
         };
-        Match::BaseEndMatchFlow::QuitApplication = [this] { ++quits; };
+        Match::BaseEndMatchFlow::QuitApplication = [this](int) { ++quits; };
         Match::MatchScene::Register();
     }
     void TearDown() override {

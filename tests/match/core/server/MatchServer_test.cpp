@@ -47,7 +47,7 @@ protected:
         Ruvo::InMatch::Managers::GQLModelsHelper::IsDedicatedServer = [] { return true; };
         AddScenesManager();
         InstallNeighbourDoubles();
-        Ruvo::Match::BaseEndMatchFlow::QuitApplication = [this] {
+        Ruvo::Match::BaseEndMatchFlow::QuitApplication = [this](int) {
             quitAt = Engine::Time::GameTime();
             ++quits;
         };
