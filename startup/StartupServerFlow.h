@@ -12,7 +12,7 @@
 #include "engine/core/Promise.h"
 #include "shell/bootstrap/CommandLineArguments.h"
 #include "shell/bootstrap/StartupCommonFlow.h"
-#include "shell/startup/StartupServerSettings.h"
+#include "startup/StartupServerSettings.h"
 
 class StartupServerFlow : public StartupCommonFlow, public std::enable_shared_from_this<StartupServerFlow> {
 public:
