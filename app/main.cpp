@@ -17,7 +17,7 @@
 #include "shell/bootstrap/Bootstrap.h"
 #include "shell/bootstrap/ShellScenes.h"
 #include "engine/input/Input.h"
-#include "shell/startup/ServerComposition.h"
+#include "startup/ServerComposition.h"
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);

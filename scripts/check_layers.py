@@ -5,8 +5,8 @@
 
 The order, lowest first (docs/ARCHITECTURE.md explains it):
 
-    engine/ -> contracts/ -> foundation/ -> backend/ -> shell/ (all but shell/startup/)
-            -> match/ -> meta/ services/ -> shell/startup/ -> app/
+    engine/ -> contracts/ -> foundation/ -> backend/ -> shell/
+            -> match/ -> meta/ services/ -> startup/ -> app/
 
 A file may include its own layer and every layer below it, with two narrower rules:
 engine/ includes only engine/, and contracts/ (declarations only) includes nothing but
@@ -19,26 +19,24 @@ import sys
 
 SOURCE_SUFFIXES = (".h", ".hpp", ".cpp", ".cc", ".inl")
 
-# (layer, the layers its files may include). Order matters: the first prefix that matches
-# a path names its layer, so shell/startup/ comes before shell/.
+# (layer, the layers its files may include). The first prefix that matches a path names its
+# layer.
 BELOW_BACKEND = ["engine", "contracts", "foundation", "backend"]
 LAYERS = [
     ("engine", ["engine"]),
     ("contracts", ["engine/core", "contracts"]),  # declarations may use one another
     ("foundation", ["engine", "contracts", "foundation"]),
     ("backend", BELOW_BACKEND),
-    ("shell/startup", BELOW_BACKEND + ["shell", "match", "meta", "services"]),
     ("shell", BELOW_BACKEND + ["shell"]),
     ("match", BELOW_BACKEND + ["shell", "match"]),
     ("meta", BELOW_BACKEND + ["shell", "match", "meta", "services"]),
     ("services", BELOW_BACKEND + ["shell", "match", "meta", "services"]),
-    ("app", BELOW_BACKEND + ["shell", "match", "meta", "services", "app"]),
+    ("startup", BELOW_BACKEND + ["shell", "match", "meta", "services", "startup"]),
+    ("app", BELOW_BACKEND + ["shell", "match", "meta", "services", "startup", "app"]),
 ]
-# The start-up chains sit above meta/ and services/: only they and app/ include them.
-STARTUP = "shell/startup"
 
 # Folders a quoted include is taken to be rooted at.
-ROOTS = ("engine", "contracts", "foundation", "backend", "shell", "match", "meta", "services", "app",
+ROOTS = ("engine", "contracts", "foundation", "backend", "shell", "match", "meta", "services", "startup", "app",
          "tests", "bench", "fuzz")
 
 # The C++ standard library (and the C headers it carries): what contracts/ may take in <...>.
@@ -111,8 +109,6 @@ def check_file(root, rel):
                 problems.append(where + "sources never include %s" % path)
                 continue
             ok = any(within(path, a) for a in allowed)
-            if ok and within(path, STARTUP) and name not in (STARTUP, "app"):
-                ok = False
             if not ok:
                 problems.append(where + "%s/ may not include %s (upward in the layer order)" % (name, path))
     return problems

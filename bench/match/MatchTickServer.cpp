@@ -29,7 +29,7 @@
 #include "match/net/connection/MatchNetworkService.h"
 #include "match/net/schema/NetworkSchema.h"
 #include "shell/bootstrap/ShellScenes.h"
-#include "shell/startup/ServerComposition.h"
+#include "startup/ServerComposition.h"
 
 namespace {
 

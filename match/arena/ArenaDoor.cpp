@@ -9,6 +9,7 @@
 #include "match/arena/crates/ArenaCrateSpawnPoint.h"
 #include "match/arena/pickups/PickupSpawnPoint.h"
 #include "match/core/MatchService.h"
+#include "match/core/processors/BaseMatchTypeProcessor.h"
 #include "match/core/RuvoLayerMaskSettings.h"
 #include "match/core/MatchClock.h"
 
@@ -26,9 +27,27 @@ void ArenaDoor::SetBlocking(bool blocking) {
     if (_navRegion >= 0 && _setNavRegionEnabled) _setNavRegionEnabled(_navRegion, !blocking);
 }
 
+void ArenaDoor::Start() {
+    if (!MatchService::IsInMatch()) return;
+    if (!_doorPlayerCollider) Engine::Log::Error("Colliders for door " + GetGameObject().Name() + " are missing.");
+    if (MatchService::EnvironmentHasAuthority()) {
+        _awaitingDoorsManager = true;
+        if (ArenaDoorsManager* manager = RunningDoorsManager()) {
+            _awaitingDoorsManager = false;
+            AuthoritySetUp(manager);
+        }
+    }
+    if (MatchService::EnvironmentHasClient()) ClientSetUp();
+}
+
+ArenaDoorsManager* ArenaDoor::RunningDoorsManager() {
+    auto* manager = MatchService::Manager();
+    auto* processor = manager ? dynamic_cast<BaseMatchTypeProcessor*>(manager->CurrentProcessor()) : nullptr;
+    return processor ? dynamic_cast<ArenaDoorsManager*>(processor->DoorsManager()) : nullptr;
+}
+
 void ArenaDoor::AuthoritySetUp(ArenaDoorsManager* manager) {
     _manager = manager;
-    if (!_doorPlayerCollider) Engine::Log::Error("Colliders for door " + GetGameObject().Name() + " are missing.");
     _isLocked = _isLockedOnStart;
     AuthorityCloseDoor(false);
     _authorityWatching = true;
@@ -94,6 +113,11 @@ void ArenaDoor::ClientCloseDoor() {
 }
 
 void ArenaDoor::Update() {
+    if (_awaitingDoorsManager)
+        if (ArenaDoorsManager* manager = RunningDoorsManager()) {
+            _awaitingDoorsManager = false;
+            AuthoritySetUp(manager);
+        }
     const double now = MatchClock::Now();
     if (_isActuating && now >= _animationEnd) {
         // The colliders follow once the animation has finished.

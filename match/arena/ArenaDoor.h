@@ -62,9 +62,14 @@ public:
     // Switches the door's doorway region on the arena's navigation mesh (installed by the arena).
     std::function<void(int region, bool enabled)> _setNavRegionEnabled;
 
+    // Inside a match: the authority half sets the door up once the running processor has its
+    // doors manager (polled each frame); a client half sets it up at once.
+    void Start() override;
     void Update() override;
 
 private:
+    // The running processor's doors manager (null before it has one, or outside a match).
+    static ArenaDoorsManager* RunningDoorsManager();
     void SetBlocking(bool blocking);
     void PlayAnimation(bool open);
     ArenaDoorsManager* _manager = nullptr;
@@ -73,6 +78,7 @@ private:
     bool _isColliding = true;
     bool _isClosed = true;
     int _id = ID_NOT_SET;
+    bool _awaitingDoorsManager = false;
     bool _authorityWatching = false;
     bool _watchEnded = false;
     double _nextWatchTime = 0.0;

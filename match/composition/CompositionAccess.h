@@ -54,6 +54,9 @@ bool ProcessorStormValues(StormValues& out);
 // Installs the storm's sources: the processor's settings, the match's player entities as its
 // damage receivers and the match layer's server time (its own source file).
 void InstallStormSettings();
+// Installs the arena's rules over the running match's players: locked doors' keys, the living
+// players' surfaces and the match type's name (ArenaRulesHost.cpp).
+void InstallArenaRules();
 // The components behind the processor's and the match's managers (null when none), for the
 // adapters that read them through another interface of theirs.
 Engine::Component* ProcessorPickupsComponent();

@@ -117,6 +117,7 @@ void MatchComposition::Install() {
     Composition::InstallArenaHosts();
     Composition::InstallTeamBasesHost();
     Composition::InstallStormSettings();
+    Composition::InstallArenaRules();
     ArenaHosts::MatchSeed = [] { return Composition::MatchSeed(); };
     ArenaHosts::ArenaPlayer = [](Player* player) -> IBotPlayer* { return player; };
     ArenaHosts::ArenaPlayerOfMatchPlayer = [](IPlayer* player) { return Composition::AsBotPlayer(player); };

@@ -17,11 +17,11 @@ CLEAN = {
     "foundation/game/Sound.h": '#include "engine/core/Log.h"\n#include "contracts/match/IListener.h"\n',
     "backend/utils/Listen.h": '#include "foundation/game/Sound.h"\n#include <sqlite3.h>\n',
     "shell/scenes/Manager.h": '#include "backend/utils/Listen.h"\n',
-    "shell/startup/Chain.h": '#include "match/core/Match.h"\n#include "meta/lobby/Lobby.h"\n',
+    "startup/Chain.h": '#include "match/core/Match.h"\n#include "meta/lobby/Lobby.h"\n',
     "match/core/Match.h": '#include "shell/scenes/Manager.h"\n',
     "meta/lobby/Lobby.h": '#include "match/core/Match.h"\n#include "services/ads/Ads.h"\n',
     "services/ads/Ads.h": '#include "meta/lobby/Lobby.h"\n',
-    "app/main.cpp": '#include "shell/startup/Chain.h"\n',
+    "app/main.cpp": '#include "startup/Chain.h"\n',
     "tests/engine/ui/Button_test.cpp": '#include "app/main.cpp"\n',
 }
 
@@ -35,11 +35,11 @@ PLANTED = [
     ("foundation/game/Sound.h", '#include "backend/utils/Listen.h"', "foundation/ may not include backend"),
     ("foundation/game/Sound.h", '#include "match/core/Match.h"', "foundation/ may not include match"),
     ("backend/utils/Listen.h", '#include "shell/scenes/Manager.h"', "backend/ may not include shell"),
-    ("shell/scenes/Manager.h", '#include "shell/startup/Chain.h"', "shell/ may not include shell/startup"),
+    ("shell/scenes/Manager.h", '#include "startup/Chain.h"', "shell/ may not include startup"),
     ("shell/scenes/Manager.h", '#include "match/core/Match.h"', "shell/ may not include match"),
     ("match/core/Match.h", '#include "meta/lobby/Lobby.h"', "match/ may not include meta"),
-    ("meta/lobby/Lobby.h", '#include "shell/startup/Chain.h"', "meta/ may not include shell/startup"),
-    ("shell/startup/Chain.h", '#include "app/main.cpp"', "shell/startup/ may not include app"),
+    ("meta/lobby/Lobby.h", '#include "startup/Chain.h"', "meta/ may not include startup"),
+    ("startup/Chain.h", '#include "app/main.cpp"', "startup/ may not include app"),
     ("foundation/game/Sound.h", '#include "tests/engine/ui/Button_test.cpp"', "sources never include tests"),
     ("foundation/game/Sound.h", '#include "../../backend/utils/Listen.h"', "foundation/ may not include backend"),
 ]

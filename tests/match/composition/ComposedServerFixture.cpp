@@ -16,8 +16,8 @@
 #include "match/core/MatchService.h"
 #include "match/core/players/PlayerEntitiesManager.h"
 #include "match/players/Player.h"
-#include "shell/startup/ServerComposition.h"
-#include "shell/startup/StartupServerFlow.h"
+#include "startup/ServerComposition.h"
+#include "startup/StartupServerFlow.h"
 
 using Harlo::Quindle::Quindle;
 using Ruvo::Match::MatchManager;

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/shell/startup/DedicatedServerProcessFixture.h"
+#include "tests/startup/DedicatedServerProcessFixture.h"
 
 namespace Ruvo::Testing {
 

@@ -21,10 +21,10 @@
 #include "match/net/schema/NetworkTemplates.h"
 #include "match/net/schema/NetworkTokenRegistrer.h"
 #include "match/net/schema/ProtocolTokens.h"
-#include "shell/startup/ServerComposition.h"
-#include "shell/startup/StartupServerFlow.h"
+#include "startup/ServerComposition.h"
+#include "startup/StartupServerFlow.h"
 #include "tests/match/core/MatchDoubles.h"
-#include "tests/shell/startup/DedicatedServerProcessFixture.h"
+#include "tests/startup/DedicatedServerProcessFixture.h"
 
 using Harlo::Quindle::Quindle;
 using Ruvo::Match::MatchManager;

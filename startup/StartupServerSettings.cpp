@@ -1,4 +1,4 @@
-#include "shell/startup/StartupServerSettings.h"
+#include "startup/StartupServerSettings.h"
 
 #include "engine/content/Resources.h"
 #include "engine/core/Log.h"

@@ -1,4 +1,4 @@
-#include "shell/startup/ServerComposition.h"
+#include "startup/ServerComposition.h"
 
 #include "backend/query/GQLModelsHelper.h"
 #include "backend/simple/QuindleCanvas.h"
@@ -12,7 +12,7 @@
 #include "match/core/data/MatchTypeContent.h"
 #include "shell/bootstrap/AuthorityLoader.h"
 #include "shell/scenes/RuvoSingleSceneManager.h"
-#include "shell/startup/StartupServerFlow.h"
+#include "startup/StartupServerFlow.h"
 
 namespace Ruvo::Startup {
 

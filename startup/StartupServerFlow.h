@@ -13,7 +13,7 @@
 #include "engine/core/Promise.h"
 #include "shell/bootstrap/CommandLineArguments.h"
 #include "shell/bootstrap/StartupCommonFlow.h"
-#include "shell/startup/StartupServerSettings.h"
+#include "startup/StartupServerSettings.h"
 
 namespace Harlo::Quindle::ServerLink {
 class QuindleServerLink;

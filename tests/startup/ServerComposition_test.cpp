@@ -5,8 +5,8 @@
 #include "engine/core/Scene.h"
 #include "match/core/data/GameData.h"
 #include "shell/scenes/RuvoSingleSceneManager.h"
-#include "shell/startup/ServerComposition.h"
-#include "shell/startup/StartupServerSettings.h"
+#include "startup/ServerComposition.h"
+#include "startup/StartupServerSettings.h"
 #include "tests/support/TestRuntime.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "shell/startup/StartupServerFlow.h"
+#include "startup/StartupServerFlow.h"
 
 #include <stdexcept>
 

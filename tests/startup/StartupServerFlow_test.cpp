@@ -22,9 +22,9 @@
 #include "meta/account/GQLModelsHelper.h"
 #include "meta/account/RuvanLevelEconomyStore.h"
 #include "meta/account/RuvanSkinsManager.h"
-#include "shell/startup/ServerComposition.h"
-#include "shell/startup/StartupServerFlow.h"
-#include "tests/shell/startup/DedicatedServerProcessFixture.h"
+#include "startup/ServerComposition.h"
+#include "startup/StartupServerFlow.h"
+#include "tests/startup/DedicatedServerProcessFixture.h"
 
 using Harlo::Quindle::Quindle;
 using Ruvo::Match::MatchService;
