@@ -28,6 +28,7 @@
 #include "match/core/ShellHooks.h"
 #include "match/net/connection/MatchNetworkService.h"
 #include "match/net/schema/NetworkSchema.h"
+#include "shell/bootstrap/Bootstrap.h"
 #include "shell/bootstrap/ShellScenes.h"
 #include "startup/ServerComposition.h"
 
@@ -97,15 +98,26 @@ struct ProfileWatch {
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     auto options = Ruvo::App::ParseLaunchOptions(args);
-    if (!options.error.empty() || !Ruvo::App::IsServerStart(args)) {
-        std::fprintf(stderr, "bench_match_server: a dedicated server's arguments are needed %s\n", options.error.c_str());
+    if (!options.error.empty()) {
+        std::fprintf(stderr, "bench_match_server: %s\n", options.error.c_str());
         return 2;
     }
     Ruvo::App::InstallStopSignals();
     Engine::Runtime runtime;
-    Engine::Application::SetCommandLineArgs(options.args);
+    Engine::Application::SetCommandLineArgs(options.gameArgs);
+    CommandLineArguments game;
+    try {
+        game = Bootstrap::CommandLineArgs();
+    } catch (const CommandLineError& e) {
+        std::fprintf(stderr, "bench_match_server: %s\n", e.what());
+        return 2;
+    }
+    if (const std::string error = Ruvo::App::CheckGameArguments(options, game); !error.empty() || !game.isServer) {
+        std::fprintf(stderr, "bench_match_server: a dedicated server's arguments are needed %s\n", error.c_str());
+        return 2;
+    }
     if (!options.dataDir.empty()) Engine::Application::SetPersistentDataPath(options.dataDir);
-    Engine::Application::SetTargetFrameRate(options.fps);
+    Engine::Application::SetTargetFrameRate(Ruvo::App::StartFrameRate(options, game));
     Ruvo::Match::InstallShellHooks();
     Ruvo::Startup::ServerComposition::Install();
     ProfileWatch profile;
