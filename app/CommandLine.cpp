@@ -2,6 +2,9 @@
 
 #include <charconv>
 
+#include "engine/core/Application.h"
+#include "shell/bootstrap/Bootstrap.h"
+
 namespace Ruvo::App {
 namespace {
 bool ParseLong(const std::string& text, long& out) {
@@ -58,6 +61,16 @@ LaunchOptions ParseLaunchOptions(const std::vector<std::string>& args) {
     return o;
 }
 
+std::string ReadGameCommandLine(const LaunchOptions& options, CommandLineArguments& game) {
+    Engine::Application::SetCommandLineArgs(options.gameArgs);
+    try {
+        game = Bootstrap::CommandLineArgs();
+    } catch (const CommandLineError& e) {
+        return e.what();
+    }
+    return CheckGameArguments(options, game);
+}
+
 std::string CheckGameArguments(const LaunchOptions& options, const CommandLineArguments& game) {
     if (options.portGiven && (game.port < 1 || game.port > 65535))
         return "Option --port requires a port number from 1 to 65535, not " + std::to_string(game.port);
@@ -110,3 +123,5 @@ std::string Usage() {
 }
 
 }  // namespace Ruvo::App
+#include "engine/core/Application.h"
+#include "shell/bootstrap/Bootstrap.h"

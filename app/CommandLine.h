@@ -31,6 +31,10 @@ LaunchOptions ParseLaunchOptions(const std::vector<std::string>& args);
 // positive frame rate, when given. "" when they hold, else the message.
 std::string CheckGameArguments(const LaunchOptions& options, const CommandLineArguments& game);
 
+// Hands the game its arguments and reads its command line once for the process, with the
+// checks above: "" when it reads and holds, else the message (the program then ends at once).
+std::string ReadGameCommandLine(const LaunchOptions& options, CommandLineArguments& game);
+
 // The frame rate the loop starts at: --fps when given, else 60 (the dedicated server's start-up
 // sets its own limit later).
 int StartFrameRate(const LaunchOptions& options, const CommandLineArguments& game);

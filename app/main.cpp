@@ -14,7 +14,6 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
 #include "match/core/ShellHooks.h"
-#include "shell/bootstrap/Bootstrap.h"
 #include "shell/bootstrap/ShellScenes.h"
 #include "engine/input/Input.h"
 #include "startup/ServerComposition.h"
@@ -37,17 +36,10 @@ int main(int argc, char** argv) {
     }
     Ruvo::App::InstallStopSignals();
     Engine::Runtime runtime;  // system clocks
-    Engine::Application::SetCommandLineArgs(options.gameArgs);
     // The game's command line is read here, once for the process, so that a bad value ends the
     // program before anything starts.
     CommandLineArguments game;
-    try {
-        game = Bootstrap::CommandLineArgs();
-    } catch (const CommandLineError& e) {
-        std::fprintf(stderr, "ruvo: %s\n", e.what());
-        return 2;
-    }
-    if (const std::string error = Ruvo::App::CheckGameArguments(options, game); !error.empty()) {
+    if (const std::string error = Ruvo::App::ReadGameCommandLine(options, game); !error.empty()) {
         std::fprintf(stderr, "ruvo: %s\n", error.c_str());
         return 2;
     }

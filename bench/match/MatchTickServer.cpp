@@ -28,7 +28,6 @@
 #include "match/core/ShellHooks.h"
 #include "match/net/connection/MatchNetworkService.h"
 #include "match/net/schema/NetworkSchema.h"
-#include "shell/bootstrap/Bootstrap.h"
 #include "shell/bootstrap/ShellScenes.h"
 #include "startup/ServerComposition.h"
 
@@ -104,15 +103,8 @@ int main(int argc, char** argv) {
     }
     Ruvo::App::InstallStopSignals();
     Engine::Runtime runtime;
-    Engine::Application::SetCommandLineArgs(options.gameArgs);
     CommandLineArguments game;
-    try {
-        game = Bootstrap::CommandLineArgs();
-    } catch (const CommandLineError& e) {
-        std::fprintf(stderr, "bench_match_server: %s\n", e.what());
-        return 2;
-    }
-    if (const std::string error = Ruvo::App::CheckGameArguments(options, game); !error.empty() || !game.isServer) {
+    if (const std::string error = Ruvo::App::ReadGameCommandLine(options, game); !error.empty() || !game.isServer) {
         std::fprintf(stderr, "bench_match_server: a dedicated server's arguments are needed %s\n", error.c_str());
         return 2;
     }
