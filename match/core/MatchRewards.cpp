@@ -98,7 +98,8 @@ bool IsCurrent(const std::shared_ptr<RewardsAsk>& ask) {
     return it != Asks().end() && it->second == ask;
 }
 
-void StopAsking(const std::shared_ptr<RewardsAsk>& ask) {
+// By value: the caller may pass the map's own entry, which the erase below destroys.
+void StopAsking(std::shared_ptr<RewardsAsk> ask) {
     if (IsCurrent(ask)) Asks().erase({ask->matchType, ask->isTournament});
     if (ask->window.IsPending()) ask->window.Resolve();
 }

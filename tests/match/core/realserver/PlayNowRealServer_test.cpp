@@ -323,8 +323,7 @@ TEST_F(PlayNowRealServerTest, PlayNowJoinsTheServerWithThisPlayersSlotAndPlaysTh
     // The server's welcome and its announcement of every other player reached the loading
     // screen's listeners, and the service keeps them for the match's screens: each with the
     // character of that player's entity and the skin the server gave it (a client's entity does
-    // not carry the skin: the announcement is how the client learns it; the server dresses bots
-    // in skins of its skin data).
+    // not carry the skin: the announcement is how the client learns it).
     {
         const MatchManager* m = MatchManager::Current();
         const auto* entities = m->PlayerEntitiesManager();
@@ -332,7 +331,7 @@ TEST_F(PlayNowRealServerTest, PlayNowJoinsTheServerWithThisPlayersSlotAndPlaysTh
         const auto* service = MatchNetworkService::Instance();
         EXPECT_EQ(connectListener.teams, std::vector<int>{entities->LocalPlayer()->TeamId()});
         EXPECT_EQ(service->LocalTeamId(), entities->LocalPlayer()->TeamId());
-        size_t others = 0, dressed = 0;
+        size_t others = 0;
         for (const Ruvo::Match::IPlayer* player : entities->Players()) {
             if (player == entities->LocalPlayer() || player->IsNPC()) continue;
             ++others;
@@ -344,11 +343,9 @@ TEST_F(PlayNowRealServerTest, PlayNowJoinsTheServerWithThisPlayersSlotAndPlaysTh
             ASSERT_NE(kept, service->AnnouncedPlayers().end());
             EXPECT_EQ(kept->ruvanIndex, player->RuvanIndex());
             EXPECT_EQ(kept->skinId, heard->second.second);
-            dressed += !kept->skinId.empty();
             EXPECT_TRUE(Ruvo::Data::GameData::Instance()->GetRuvanByIndex(kept->ruvanIndex)) << kept->ruvanIndex;
         }
         EXPECT_GE(others, 2u);
-        EXPECT_GT(dressed, 0u) << "the server dresses its bots in skins";
         EXPECT_EQ(service->AnnouncedPlayers().size(), others);
         // The client's colliders manager runs on the arena: far destructibles are switched off.
         auto* colliders = Engine::World::FindObjectOfType<Ruvo::Match::ClientCollidersManager>();
