@@ -6,8 +6,14 @@ cd "$(dirname "$0")/.."
 secs="${RUVO_FUZZ_SECONDS:-60}"
 [ -d fuzz ] || exit 0
 if ! ls fuzz/*/CMakeLists.txt >/dev/null 2>&1; then echo "fuzz: no targets"; exit 0; fi
+# Through the compiler cache when there is one, as scripts/build.sh builds.
+launcher=()
+if command -v ccache >/dev/null 2>&1; then
+  export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$(cd .. && pwd)}" CCACHE_NOHASHDIR=1 CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-25G}"
+  launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
+fi
 # Libraries get coverage instrumentation too, so the fuzzer sees inside them.
-cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRUVO_FUZZ=ON -DRUVO_BENCH=OFF \
+cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRUVO_FUZZ=ON -DRUVO_BENCH=OFF "${launcher[@]}" \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link,address,undefined" \
   -DCMAKE_C_FLAGS="-fsanitize=fuzzer-no-link,address,undefined" > build-fuzz.configure.log 2>&1 \
