@@ -36,6 +36,7 @@
 
 #include "tests/support/DevBackend.h"
 #include "tests/support/headless/HeadlessProcess.h"
+#include "tests/support/headless/KeptOutput.h"
 #include "tests/support/headless/OrchestratorBackend.h"
 
 namespace Ruvo::Testing::Headless {
@@ -159,7 +160,7 @@ struct SoakMatch {
 class MatchSoak : public ::testing::TestWithParam<LinkProfile> {
 protected:
     void SetUp() override {
-        ASSERT_NO_FATAL_FAILURE(StartOrchestratorBackend(backend));
+        ASSERT_NO_FATAL_FAILURE(StartOrchestratorBackend(backend, kept.Dir().string()));
         reconnect = EnvNumber("RUVO_SOAK_RECONNECT", ReconnectByDefault ? 1.0 : 0.0) != 0.0;
         seed = static_cast<uint32_t>(EnvNumber("RUVO_SOAK_SEED", 1.0));
         random.seed(seed * 7919u + static_cast<uint32_t>(std::string(GetParam().name).size()));
@@ -216,6 +217,7 @@ protected:
                                      root + "/devbackend/fixtures/tables", "--tables", root + "/devbackend/tables",
                                      "--steps", steps, "--link", link, "--max-seconds", "90"},
             c.secret);
+        c.process->KeepOutputIn(kept.ClientLog(m.id + "-" + c.account));
         std::string error;
         EXPECT_TRUE(c.process->Start(&error)) << error;
     }
@@ -364,6 +366,7 @@ protected:
         std::printf("\n");
     }
 
+    KeptOutput kept;  // declared first: it outlives the backend and the servers
     std::unique_ptr<Engine::Testing::DevBackend> backend;
     SoakFigures figures;
     std::mt19937 random;
