@@ -139,7 +139,12 @@ TEST_F(HeadlessMatch, TwoClientsTakeTheirSlotsPlayToTheEndAndADroppedOneComesBac
     // output, and its logs stay in its KeptOutput folder.
     auto left = [&] { return 100.0 - std::chrono::duration<double>(Clock::now() - started).count(); };
 
-    ASSERT_TRUE(Until(all, [&] { return Result(*ann) && Result(*bob); }, left())) << ann->Output() << bob->Output();
+    // A client that ended without its result fails the case at once (not at the budget's end).
+    auto over = [](HeadlessProcess& c) { return Result(c) || c.Exited(); };
+    ASSERT_TRUE(Until(all, [&] { return over(*ann) && over(*bob); }, left())) << ann->Output() << bob->Output();
+    ASSERT_TRUE(Result(*ann) && Result(*bob)) << "a client ended without its result (exit codes " << ann->ExitCode()
+                                              << ", " << bob->ExitCode() << ")\n"
+                                              << ann->Output() << bob->Output();
 
     for (HeadlessProcess* c : {ann.get(), bob.get()}) {
         // Its own slot throughout: one player id whenever it was in the match.
