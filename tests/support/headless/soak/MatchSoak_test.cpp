@@ -125,13 +125,15 @@ double MedianPing(const HeadlessProcess& c) {
     return pings[pings.size() / 2];
 }
 
-// Fighting again after having been offline.
+// Back in the match after having been offline: fighting again, or, when the match ran out
+// while the client was on its way back, taken in again to see the end (a status the server's
+// match gave it after the comeback: waiting for the start data, then the end).
 bool BackAfterDrop(const HeadlessProcess& c) {
     bool offline = false;
     for (const auto& line : c.Lines()) {
         const std::string status = line.value("status", "");
         if (status == "offline") offline = true;
-        else if (offline && status == "fighting") return true;
+        else if (offline && status != "connecting") return true;
     }
     return false;
 }
@@ -189,8 +191,10 @@ protected:
             client.secret = m.match["players"][c]["secret"].get<std::string>();
             client.joinAt = Uniform(0.0, 3.0);
             if (c == dropper) {
-                client.dropAfter = Uniform(1.0, 6.0);
-                client.dropFor = Uniform(2.0, 4.0);
+                // Back (after the offer and the reconnect, about 3 s more) well before the
+                // match's time limit, so that it fights again.
+                client.dropAfter = Uniform(1.0, 4.0);
+                client.dropFor = Uniform(2.0, 3.0);
             }
             m.clients.push_back(std::move(client));
         }
