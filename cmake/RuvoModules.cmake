@@ -17,13 +17,18 @@ function(ruvo_module name)
   endif()
 endfunction()
 
-# ruvo_test(<name> LIBS <targets...> [LABELS <labels...>])
+# ruvo_test(<name> LIBS <targets...> [LABELS <labels...>] [TIMEOUT <seconds>])
 # One GoogleTest executable from every *.cpp in the calling directory; each test
-# case is registered with CTest with a 60 s time-out. Tests labelled "window" share one
+# case is registered with CTest with a 60 s time-out (or TIMEOUT: a case with bounded waits of
+# its own needs a time-out above them, so that it fails with its output rather than being
+# killed without it). Tests labelled "window" share one
 # display, where windows would take the focus from each other: they run one at a time
 # (a CTest resource lock), the other tests alongside.
 function(ruvo_test name)
-  cmake_parse_arguments(T "" "" "LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(T "" "TIMEOUT" "LIBS;LABELS" ${ARGN})
+  if(NOT T_TIMEOUT)
+    set(T_TIMEOUT 60)
+  endif()
   file(GLOB _srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(NOT _srcs)
     message(STATUS "ruvo_test(${name}): no sources yet, skipped")
@@ -41,7 +46,7 @@ function(ruvo_test name)
     set(_lock RESOURCE_LOCK display)
   endif()
   gtest_discover_tests(${name}
-    PROPERTIES TIMEOUT 60 LABELS "${_labels}" ${_lock}
+    PROPERTIES TIMEOUT ${T_TIMEOUT} LABELS "${_labels}" ${_lock}
     DISCOVERY_TIMEOUT 60)
 endfunction()
 

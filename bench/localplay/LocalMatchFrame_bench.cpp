@@ -9,10 +9,10 @@
 
 #include <algorithm>
 #include <fstream>
-#include <numeric>
 #include <string>
 #include <vector>
 
+#include "bench/support/TickStats.h"
 #include "contracts/account/AccountHooks.h"
 #include "engine/content/Resources.h"
 #include "engine/core/Log.h"
@@ -47,11 +47,7 @@ namespace {
 
 constexpr double Frame = 1.0 / 30.0;
 
-double ThreadMicros() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_nsec) / 1e3;
-}
+double ThreadMicros() { return Ruvo::Bench::ThreadCpuSeconds() * 1e6; }
 
 // The backend's tables from the dev backend's files ("from <table>", filters ignored).
 void TablesFromFiles() {
@@ -152,12 +148,10 @@ static void BM_LocalMatchFrame(benchmark::State& state) {
         state.ResumeTiming();
     }
     if (micros.empty()) return;
-    std::vector<double> sorted = micros;
-    std::sort(sorted.begin(), sorted.end());
-    const size_t n = sorted.size();
-    state.counters["mean_us"] = std::accumulate(sorted.begin(), sorted.end(), 0.0) / static_cast<double>(n);
-    state.counters["p99_us"] = sorted[std::min(n - 1, n * 99 / 100)];
-    state.counters["worst_us"] = sorted.back();
+    const Ruvo::Bench::TickStats stats = Ruvo::Bench::Summarize(micros);
+    state.counters["mean_us"] = stats.Mean;
+    state.counters["p99_us"] = stats.P99;
+    state.counters["worst_us"] = stats.Worst;
     state.counters["players"] = static_cast<double>(players);
     state.counters["alive_at_end"] = static_cast<double>(alive);
 }

@@ -1,12 +1,12 @@
-// The dedicated server as ruvo runs it, timing each frame (the whole tick: simulation,
-// bots, replication and the network poll of the frame). The orchestrator starts it in
-// place of ruvo with the same arguments; it prints "RUVO_TICK {…}" once a second and
-// "RUVO_TICK_STATS {…}" at exit to its output, which the orchestrator keeps in the
-// match's log. With RUVO_BENCH_NET_PROFILE=1 the match layer also profiles what it sends
+// The dedicated server as ruvo runs it (app/main.cpp's loop, at the frame-rate cap the
+// server's start-up chain sets: 30 by default), timing each loop turn: the frame (simulation,
+// bots, replication) and the wait after it, in which the network is polled
+// (bench/match/TickRecorder.h). The orchestrator starts it in place of ruvo with the same
+// arguments; it prints "RUVO_TICK {…}" once a second and "RUVO_TICK_STATS {…}" at exit to its
+// output, which the orchestrator keeps in the match's log. With RUVO_BENCH_NET_PROFILE=1 the match layer also profiles what it sends
 // and "RUVO_NET_PROFILE {…}" follows at exit (NetProfileReport.h); it costs a little tick
 // time, so the tick figures come from runs without it.
-#include <time.h>
-
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -19,13 +19,16 @@
 #include "app/StopSignals.h"
 #include "app/WindowLaunch.h"
 #include "bench/match/NetProfileReport.h"
-#include "bench/match/TickStats.h"
+#include "bench/match/TickRecorder.h"
+#include "bench/support/TickStats.h"
+#include "contracts/players/IPlayer.h"
 #include "engine/core/Application.h"
 #include "engine/core/FrameLoop.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
 #include "match/core/MatchManager.h"
 #include "match/core/ShellHooks.h"
+#include "match/core/players/PlayerEntitiesManager.h"
 #include "match/net/connection/MatchNetworkService.h"
 #include "match/net/schema/NetworkSchema.h"
 #include "shell/bootstrap/ShellScenes.h"
@@ -33,10 +36,23 @@
 
 namespace {
 
-double ThreadCpuSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+using Ruvo::Bench::ProcessCpuSeconds;
+using Ruvo::Bench::ThreadCpuSeconds;
+using Ruvo::Bench::TickPhase;
+
+// The phase the match is in after a frame: the fight's opening lasts while more than half the
+// players it started with are alive (`fightStartAlive`, set at its first tick).
+TickPhase PhaseNow(int& fightStartAlive) {
+    const auto* manager = Ruvo::Match::MatchManager::Current();
+    if (manager == nullptr) return fightStartAlive > 0 ? TickPhase::Ended : TickPhase::Loading;
+    if (manager->MatchEnded()) return TickPhase::Ended;
+    if (!manager->AuthorityMatchFightingStarted()) return TickPhase::Countdown;
+    int alive = 0;
+    if (const auto* players = manager->PlayerEntitiesManager())
+        for (const auto* p : players->Players())
+            if (p != nullptr && p->IsAlive()) ++alive;
+    if (fightStartAlive == 0) fightStartAlive = std::max(alive, 1);
+    return 2 * alive > fightStartAlive ? TickPhase::FightOpening : TickPhase::FightEnd;
 }
 
 // The match layer's profile, kept when the layer goes (a later layer's adds to it).
@@ -118,22 +134,30 @@ int main(int argc, char** argv) {
     if (!Ruvo::Shell::ShellScenes::StartApplication()) return 1;
 
     Ruvo::App::FramePacer pacer(Engine::Application::TargetFrameRate());
-    Ruvo::Bench::TickStats stats;
+    int appliedFps = Engine::Application::TargetFrameRate();
+    Ruvo::Bench::TickRecorder stats;
     using Steady = std::chrono::steady_clock;
     const Steady::time_point start = Steady::now();
     double nextSecond = 1.0;
+    int fightStartAlive = 0;
+    // One reading of each clock between two turns: the turns add up to the whole run.
+    double threadMark = ThreadCpuSeconds();
+    double processMark = ProcessCpuSeconds();
     while (!Engine::FrameLoop::QuitRequested()) {
         if (Ruvo::App::StopSignalled()) {
             Engine::Application::Quit(0);
             break;
         }
         const Steady::time_point before = Steady::now();
-        const double cpuBefore = ThreadCpuSeconds();
         runtime.Frame();
-        const double cpu = ThreadCpuSeconds() - cpuBefore;
         const Steady::time_point after = Steady::now();
-        const auto* manager = Ruvo::Match::MatchManager::Current();
-        stats.Add(std::chrono::duration<double>(after - before).count(), manager != nullptr && !manager->MatchEnded(), cpu);
+        const double threadAfterFrame = ThreadCpuSeconds();
+        const TickPhase phase = PhaseNow(fightStartAlive);
+        // As ruvo's loop: the cap the start-up chain sets takes effect.
+        if (Engine::Application::TargetFrameRate() != appliedFps) {
+            appliedFps = Engine::Application::TargetFrameRate();
+            pacer.SetTargetFps(appliedFps);
+        }
         const double now = std::chrono::duration<double>(after - start).count();
         if (now >= nextSecond) {
             const std::string line = stats.TakeSecondLine(now);
@@ -142,8 +166,16 @@ int main(int argc, char** argv) {
             nextSecond = now + 1.0;
         }
         pacer.WaitForNextFrame();
+        const double threadEnd = ThreadCpuSeconds();
+        const double processEnd = ProcessCpuSeconds();
+        stats.Add(phase, std::chrono::duration<double>(after - before).count(), threadAfterFrame - threadMark,
+                  threadEnd - threadAfterFrame);
+        if (phase == TickPhase::FightOpening || phase == TickPhase::FightEnd)
+            stats.FightCounters(threadMark, processMark, threadEnd, processEnd);
+        threadMark = threadEnd;
+        processMark = processEnd;
     }
-    std::printf("RUVO_TICK_STATS %s\n", stats.Summary().c_str());
+    std::printf("RUVO_TICK_STATS %s\n", stats.Summary(appliedFps).c_str());
     profile.Print();
     std::fflush(stdout);
     return Engine::FrameLoop::ExitCode();

@@ -1,10 +1,14 @@
 'use strict';
-// The match benchmark: one dedicated server (bench_match_server: the server as ruvo runs it,
-// timing its frames) with 2 headless clients and 8 bots at 30 Hz on loopback, to the match's
-// end. It reports the server's whole tick (mean, p99, max, over the match's frames), its peak
-// resident memory, and per client the downstream mean and worst second of UDP payload (and
-// with the IPv4 and UDP headers, 28 bytes a datagram), the upstream, and the largest
-// datagram received; then the matches per core this implies.
+// The match benchmark: one dedicated server (bench_match_server: the server as ruvo runs it, at
+// its own frame-rate cap, 30 by default) with 2 headless clients and 8 bots on loopback, to the
+// match's end. It reports what each tick costs the server's process: the frame and the wait
+// after it in which the network is handled, in the main thread's CPU time, by phase (the
+// countdown, the busy opening of the fight while more than half the players live, its thinning
+// end: mean, median, p99, max), the fight's ticks summed beside the process's own CPU counters
+// over the same span, its peak resident memory, and per client the downstream mean and worst
+// second of UDP payload (and with the IPv4 and UDP headers, 28 bytes a datagram), the
+// upstream, and the largest datagram received; then the matches per core this implies, each
+// figure beside its goal.
 //
 //   node bench/match/match_bench.js [build dir]     (default: build)
 //
@@ -24,8 +28,8 @@ const LIMIT_MS = Number(process.env.RUVO_BENCH_MATCH_LIMIT_MS || 400000);
 // server is stopped and reports), instead of at the match's end.
 const BENCH_SECONDS = Number(process.env.RUVO_BENCH_SECONDS || 0);
 const IN_MATCH = new Set(['countdown', 'fighting']);
-// The server's frame-rate cap (RUVO_BENCH_FPS; default: the server's own, 60). The simulation
-// ticks at 30 Hz whatever the frame rate; frames between ticks only poll and update.
+// The server's frame-rate cap (RUVO_BENCH_FPS; default: the server's own, 30: one frame a
+// simulation tick).
 const FPS = Number(process.env.RUVO_BENCH_FPS || 0);
 const REQUEST = {
   match_type: 'battle_royale', seed: 21, max_players: 10,
@@ -76,7 +80,22 @@ async function main() {
     if (!statsLine) throw new Error('the server printed no tick statistics');
     const ticks = JSON.parse(statsLine.slice('RUVO_TICK_STATS '.length));
     const seen = new Set(clients.flatMap((c) => c.lines.map((l) => l.status).filter(Boolean)));
-    const report = { phases_seen: [...seen], server: { tick_in_match: ticks.match, tick_in_match_cpu: ticks.match_cpu, tick_all: ticks.all, peak_rss_mb: ticks.peak_rss_kb / 1024 }, clients: [] };
+    const budget = 1000 / ticks.fps_cap;
+    const phase = (name) => {
+      const p = ticks.phases[name];
+      return p.ticks ? { ticks: p.ticks, tick_cpu_ms: p.tick_cpu_ms, frame_cpu_ms: p.frame_cpu_ms, wait_cpu_ms: p.wait_cpu_ms,
+        frame_wall_ms: p.frame_wall_ms, goal: `p99 tick CPU within the ${budget.toFixed(1)} ms of a tick` } : { ticks: 0 };
+    };
+    const report = {
+      phases_seen: [...seen],
+      server: {
+        fps_cap: ticks.fps_cap, countdown: phase('countdown'), fight_opening: phase('fight_opening'), fight_end: phase('fight_end'),
+        // The ticks' own sum against the kernel's count for the main thread (equal but for the
+        // clock readings' rounding) and for the whole process (with its other threads).
+        fight_cpu_per_tick_ms: ticks.fight, peak_rss_mb: ticks.peak_rss_kb / 1024,
+      },
+      clients: [],
+    };
     const profileLine = log.split('\n').find((l) => l.startsWith('RUVO_NET_PROFILE '));
     if (profileLine) report.net_profile = JSON.parse(profileLine.slice('RUVO_NET_PROFILE '.length));
     for (const c of clients) {
@@ -93,16 +112,12 @@ async function main() {
         up_payload_bps: summary(up), up_wire_bps: summary(upWire), largest_datagram_down: largest,
       });
     }
-    // CPU a second of match = frames a second × the mean frame; a 30 Hz tick's share of it
-    // is that over 30 (a tick frame and the frames up to the next tick).
-    const seconds = log.split('\n').filter((l) => l.startsWith('RUVO_TICK {')).map((l) => JSON.parse(l.slice(10)));
-    const busy = seconds.filter((s) => s.frames > 0);
-    const fps = busy.length ? busy.reduce((a, s) => a + s.frames, 0) / busy.length : 30;
-    const mean = ticks.match.mean_ms || 0;
-    const cpuMean = (ticks.match_cpu && ticks.match_cpu.mean_ms) || mean;
-    report.server.frames_per_second = fps;
-    report.server.ms_per_30hz_tick = { wall: (mean * fps) / 30, cpu: (cpuMean * fps) / 30 };
-    report.matches_per_core = cpuMean > 0 ? Math.floor(1000 / (fps * cpuMean)) : null;
+    // A core runs as many matches as the fight's ticks leave room for, by the process's own
+    // CPU count (the busy opening is what has to fit).
+    const opening = ticks.phases.fight_opening.tick_cpu_ms;
+    const perTick = ticks.fight ? ticks.fight.process_counter_ms_per_tick : 0;
+    report.matches_per_core = perTick > 0 ? { whole_fight: Math.floor(budget / perTick),
+      opening: opening ? Math.floor(budget / opening.mean) : null } : null;
     report.machine = { cpus: os.cpus().length, model: os.cpus()[0] && os.cpus()[0].model };
     console.log(JSON.stringify(report, null, 2));
   } finally {

@@ -27,6 +27,7 @@
 #include <benchmark/benchmark.h>
 #include <glm/geometric.hpp>
 
+#include "bench/support/TickStats.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Log.h"
 #include "engine/netcode/NetworkLayer.h"
@@ -292,11 +293,7 @@ void Scenarios(benchmark::internal::Benchmark* b) {
 }
 BENCHMARK(BM_Bandwidth)->Apply(Scenarios)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-double ThreadCpuSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
+using Ruvo::Bench::ThreadCpuSeconds;
 
 void BM_ServerTick(benchmark::State& state) {
     Match match(Scenario::From(state));

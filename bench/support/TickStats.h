@@ -1,30 +1,44 @@
 #pragma once
-// What the tick benchmarks report of their samples: mean, 99th percentile (nearest rank: the
-// sample at index floor(0.99 n), the last one for small n) and worst, in the samples' unit;
-// and a stopwatch of the calling thread's CPU time, so that time the machine gives to other
-// work while a sample runs is not counted.
+// The one summary the benchmarks give of their samples: count, mean, median, 99th percentile
+// and worst, in the samples' unit. A percentile is the nearest rank: the sample at index
+// floor(q n) of the sorted samples (the last one for small n). And a stopwatch of the calling
+// thread's CPU time, so that time the machine gives to other work while a sample runs is not
+// counted.
 #include <time.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <numeric>
 #include <vector>
 
 namespace Ruvo::Bench {
 
 struct TickStats {
+    size_t Count = 0;
     double Mean = 0.0;
+    double P50 = 0.0;
     double P99 = 0.0;
     double Worst = 0.0;
 };
 
-inline TickStats Summarize(std::vector<double> samples) {
+// The q-th quantile (0 ≤ q ≤ 1) of samples sorted in ascending order; 0 when there are none.
+template <typename T>
+double Percentile(const std::vector<T>& sorted, double q) {
+    if (sorted.empty()) return 0.0;
+    const auto index = static_cast<size_t>(q * static_cast<double>(sorted.size()));
+    return static_cast<double>(sorted[std::min(sorted.size() - 1, index)]);
+}
+
+template <typename T>
+TickStats Summarize(std::vector<T> samples) {
     TickStats stats;
     if (samples.empty()) return stats;
     std::sort(samples.begin(), samples.end());
-    const size_t n = samples.size();
-    stats.Mean = std::accumulate(samples.begin(), samples.end(), 0.0) / static_cast<double>(n);
-    stats.P99 = samples[std::min(n - 1, n * 99 / 100)];
-    stats.Worst = samples.back();
+    stats.Count = samples.size();
+    stats.Mean = std::accumulate(samples.begin(), samples.end(), 0.0) / static_cast<double>(samples.size());
+    stats.P50 = Percentile(samples, 0.50);
+    stats.P99 = Percentile(samples, 0.99);
+    stats.Worst = static_cast<double>(samples.back());
     return stats;
 }
 
@@ -32,6 +46,13 @@ inline TickStats Summarize(std::vector<double> samples) {
 inline double ThreadCpuSeconds() {
     timespec t{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// Seconds of CPU time the whole process (every thread) has used.
+inline double ProcessCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 

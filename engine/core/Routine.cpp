@@ -1,6 +1,7 @@
 #include "engine/core/Routine.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -19,34 +20,6 @@ namespace Detail {
 RoutineWait* g_currentRoutineWait = nullptr;
 }  // namespace Detail
 
-// The nested routines of one task: the innermost (the one a step resumes) held inline, the
-// routines it nests in, rarely any, in a vector of their own. So the per-frame pass touches
-// only the task and the innermost routine's frame.
-class RoutineStack {
-public:
-    bool empty() const { return !_top; }
-    Routine::Handle back() const { return _top; }
-    void push_back(Routine::Handle h) {
-        if (_top) {
-            if (!_below) _below = std::make_unique<std::vector<Routine::Handle>>();
-            _below->push_back(_top);
-        }
-        _top = h;
-    }
-    void pop_back() {
-        if (_below && !_below->empty()) {
-            _top = _below->back();
-            _below->pop_back();
-        } else {
-            _top = {};
-        }
-    }
-
-private:
-    Routine::Handle _top;
-    std::unique_ptr<std::vector<Routine::Handle>> _below;  // outermost first
-};
-
 constexpr uint32_t kNeverStepped = 0xFFFFFFFFu;
 
 // What the per-frame pass does not read of a started routine: kept apart so that the task
@@ -57,10 +30,14 @@ struct RoutineTaskCold {
     size_t hostSlot = 0;  // index in the host's id list (swap-removed on detach)
     uint64_t lastEndOfFramePass = 0;
     std::unique_ptr<std::function<bool()>> condition;  // while waiting on a condition
+    // The routines the innermost one nests in, outermost first (rarely any).
+    std::vector<Routine::Handle> below;
 };
 
-// One started routine, as small as the per-frame pass allows.
-struct RoutineTask {
+// One started routine, as small as the per-frame pass allows: two to a cache line. Of its
+// nested routines only the innermost (the one a step resumes) is held here, the routines it
+// nests in with the cold part, so the pass touches only the task and one routine's frame.
+struct alignas(32) RoutineTask {
     RoutineWait wait = RoutineWait::None;
     bool pushedChild = false;
     bool dead = false;
@@ -69,10 +46,24 @@ struct RoutineTask {
     // count: equality is all the pass asks).
     uint32_t lastStepFrame = kNeverStepped;
     double until = 0.0;
-    RoutineStack stack;
+    Routine::Handle top;              // the innermost routine; null when none is left
     RoutineTaskCold* cold = nullptr;  // its own for the task's life (allocated with it)
+
+    void Push(Routine::Handle h) {
+        if (top) cold->below.push_back(top);
+        top = h;
+    }
+    void Pop() {
+        if (cold->below.empty()) {
+            top = {};
+        } else {
+            top = cold->below.back();
+            cold->below.pop_back();
+        }
+    }
 };
-static_assert(sizeof(RoutineTask) <= 40, "the per-frame pass walks these: keep them small");
+static_assert(sizeof(RoutineTask) == 32, "the per-frame pass walks these: keep them small");
+static_assert(offsetof(RoutineTask, wait) == 0, "the running task is found through its wait");
 
 namespace {
 
@@ -84,7 +75,6 @@ struct SchedulerState {
     size_t endOfFrameWaiters = 0;
     std::unordered_map<uint64_t, RoutineTask*> byId;  // lookup only, never iterated
     uint64_t nextId = 1;
-    RoutineTask* current = nullptr;
     uint64_t endOfFramePass = 0;
     bool holes = false;
     int iterating = 0;
@@ -126,9 +116,9 @@ void ReleaseTask(RoutineTask* t) {
 }
 
 void DestroyFrames(RoutineTask& t) {
-    while (!t.stack.empty()) {
-        t.stack.back().destroy();
-        t.stack.pop_back();
+    while (t.top) {
+        t.top.destroy();
+        t.Pop();
     }
 }
 
@@ -171,39 +161,45 @@ void LogRoutineFailure(RoutineTask& t, const std::exception_ptr& error) {
 }
 
 // Runs one step of `t`: resumes the innermost routine; a finished nested routine resumes its
-// parent at once; a newly awaited nested routine runs its first step at once.
+// parent at once; a newly awaited nested routine runs its first step at once. A pass over the
+// tasks keeps the running routine's records itself (`inPass`: set here, put back by the pass
+// once at its end), a step from anywhere else puts back what it found.
+template <bool inPass = false>
 [[gnu::always_inline]] inline void StepTask(RoutineTask& t, int64_t frame) {
-    auto& s = S();
-    RoutineTask* previous = s.current;
-    RoutineWait* previousWait = Detail::g_currentRoutineWait;
-    s.current = &t;
-    Detail::g_currentRoutineWait = &t.wait;
+    RoutineWait* previousWait = nullptr;
+    if constexpr (!inPass) previousWait = Detail::g_currentRoutineWait;
+    Detail::g_currentRoutineWait = &t.wait;  // the running task (its wait is its first field)
+    // A task steps only while alive: its four flags written side by side (one store).
+    t.wait = RoutineWait::None;
+    t.pushedChild = false;
+    t.dead = false;
     t.running = true;
     t.lastStepFrame = static_cast<uint32_t>(frame);
-    t.wait = RoutineWait::None;
     for (;;) {
-        Routine::Handle h = t.stack.back();
-        t.pushedChild = false;
+        Routine::Handle h = t.top;
         h.resume();
         if (!h.done()) [[likely]] {
             // The usual step: the routine waits again. A nested routine it awaited runs at once.
-            if (t.pushedChild && !t.dead) continue;
+            if (t.pushedChild && !t.dead) [[unlikely]] {
+                t.pushedChild = false;
+                continue;
+            }
             break;
         }
         std::exception_ptr error = std::move(h.promise().exception);
         h.destroy();
-        t.stack.pop_back();
+        t.Pop();
         if (error) {
             LogRoutineFailure(t, error);
             DestroyFrames(t);
             break;
         }
-        if (t.stack.empty() || t.dead) break;
+        if (!t.top || t.dead) break;
+        t.pushedChild = false;
     }
     t.running = false;
-    s.current = previous;
-    Detail::g_currentRoutineWait = previousWait;
-    if (t.stack.empty() || t.dead) [[unlikely]] {
+    if constexpr (!inPass) Detail::g_currentRoutineWait = previousWait;
+    if (!t.top || t.dead) [[unlikely]] {
         DestroyFrames(t);
         if (!t.dead) {
             t.dead = true;
@@ -229,8 +225,9 @@ void Compact() {
 
 RoutineTask& Current() {
     // Awaiting outside a started routine is a programming error.
-    if (!S().current) std::terminate();
-    return *S().current;
+    // The running task is found through its wait, its first field.
+    if (!Detail::g_currentRoutineWait) std::terminate();
+    return *reinterpret_cast<RoutineTask*>(Detail::g_currentRoutineWait);
 }
 
 }  // namespace
@@ -243,7 +240,7 @@ void Routine::promise_type::operator delete(void* frame, std::size_t size) noexc
 
 void Routine::await_suspend(std::coroutine_handle<>) noexcept {
     RoutineTask& t = Current();
-    t.stack.push_back(Release());
+    t.Push(Release());
     t.pushedChild = true;
 }
 
@@ -290,7 +287,7 @@ RoutineHandle Routines::Start(Routine routine, Component* host) {
     RoutineTask* t = AllocateTask();
     t->cold->id = s.nextId++;
     t->cold->host = host;
-    t->stack.push_back(routine.Release());
+    t->Push(routine.Release());
     s.tasks.push_back(t);
     s.byId[t->cold->id] = t;
     if (host) {
@@ -318,17 +315,23 @@ size_t Routines::RunningCount() { return S().byId.size(); }
 void RoutineScheduler::ResumeFramePhase() {
     auto& s = S();
     ++s.iterating;
+    RoutineWait* const previousWait = Detail::g_currentRoutineWait;
     const int64_t frame = Time::FrameCount();
     const uint32_t frame32 = static_cast<uint32_t>(frame);
     const size_t n = s.tasks.size();
+    RoutineTask* const* tasks = s.tasks.data();
     for (size_t i = 0; i < n; ++i) {
         // Tasks come from contiguous blocks and frames from the frame allocator's, both in
         // start order: the hardware's prefetcher follows the pass without help.
-        RoutineTask& t = *s.tasks[i];
+        RoutineTask& t = *tasks[i];
         if (t.dead || t.lastStepFrame == frame32) continue;
+        if (t.wait == RoutineWait::NextFrame) [[likely]] {
+            StepTask<true>(t, frame);
+            if (s.tasks.data() != tasks) [[unlikely]]
+                tasks = s.tasks.data();
+            continue;
+        }
         switch (t.wait) {
-            case RoutineWait::NextFrame:
-                break;
             case RoutineWait::GameSeconds:
                 if (static_cast<double>(TimeMark::GameNanoseconds()) < t.until) continue;
                 break;
@@ -336,6 +339,8 @@ void RoutineScheduler::ResumeFramePhase() {
                 if (Time::RealtimeSinceStartup() < t.until) continue;
                 break;
             case RoutineWait::Condition: {
+                // Outside any step (the pass leaves the last stepped task marked running).
+                Detail::g_currentRoutineWait = previousWait;
                 bool ready = false;
                 if (!GuardedCall([&t] { return "Routine on " + HostName(t) + ": condition threw"; },
                                  [&] { ready = (*t.cold->condition)(); })) {
@@ -349,8 +354,13 @@ void RoutineScheduler::ResumeFramePhase() {
             default:
                 continue;
         }
-        StepTask(t, frame);
+        StepTask<true>(t, frame);
+        // A routine started in the step may have moved the list (it is not stepped in this
+        // pass); the list's start is read again only then, off the pass's chain of loads.
+        if (s.tasks.data() != tasks) [[unlikely]]
+            tasks = s.tasks.data();
     }
+    Detail::g_currentRoutineWait = previousWait;
     --s.iterating;
     Compact();
 }
@@ -385,7 +395,6 @@ void RoutineScheduler::Reset() {
     s.tasks.clear();
     s.endOfFrameWaiters = 0;
     s.byId.clear();
-    s.current = nullptr;
     Detail::g_currentRoutineWait = nullptr;
     s.holes = false;
     s.iterating = 0;

@@ -49,6 +49,7 @@ public:
     bool Running();
 
     int HttpPort() const { return _httpPort; }
+    pid_t Pid() const { return _pid; }  // −1 when not running
     int LinkPort() const { return _linkPort; }
     std::string HttpUrl() const;  // "http://127.0.0.1:<http port>"
     std::string LinkUrl() const;  // "http://127.0.0.1:<link port>"

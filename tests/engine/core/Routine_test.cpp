@@ -58,6 +58,18 @@ Routine EndFrame(std::vector<std::string>* log) {
     log->push_back("end of frame " + std::to_string(Time::FrameCount()));
 }
 
+// Starts `count` counting routines from inside its own step (enough to move the runner's task
+// list), then waits on game time and for a nested routine: its own waits must still be its own.
+Routine Spawner(int* spawnedSteps, int* ownSteps, int count) {
+    co_await NextFrame{};
+    for (int i = 0; i < count; ++i) Routines::Start(CountFrames(spawnedSteps, 10));
+    ++*ownSteps;
+    co_await WaitForSeconds{0.0f};
+    ++*ownSteps;
+    co_await CountFrames(ownSteps, 1);
+    ++*ownSteps;
+}
+
 }  // namespace
 
 class RoutineTest : public ::testing::Test {
@@ -99,6 +111,24 @@ TEST_F(RoutineTest, NestedRoutineRunsAtOnceAndResumesItsParentWhenDone) {
     EXPECT_EQ(log, (std::vector<std::string>{"parent start", "child start"}));
     rt.Step();
     EXPECT_EQ(log, (std::vector<std::string>{"parent start", "child start", "child end", "parent resumed"}));
+}
+
+TEST_F(RoutineTest, RoutinesStartedInsideAStepWaitForTheNextFrameAndTheRestOfThePassRunsOnce) {
+    int spawned = 0, own = 0, before = 0, after = 0;
+    Routines::Start(CountFrames(&before, 10));
+    Routines::Start(Spawner(&spawned, &own, 2000));
+    Routines::Start(CountFrames(&after, 10));
+    rt.Step();
+    EXPECT_EQ(spawned, 2000) << "each started routine ran its first step only";
+    EXPECT_EQ(own, 1);
+    EXPECT_EQ(before, 2);
+    EXPECT_EQ(after, 2) << "the routines after the starter still ran once in that frame";
+    rt.Step();
+    EXPECT_EQ(spawned, 4000);
+    EXPECT_EQ(own, 3) << "the starter's time wait, then its nested routine's first step";
+    rt.StepFrames(2);
+    EXPECT_EQ(own, 5);
+    EXPECT_EQ(after, 5);
 }
 
 TEST_F(RoutineTest, HostedRoutineEndsSilentlyOnDeactivationAndDestroy) {

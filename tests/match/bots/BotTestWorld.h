@@ -303,14 +303,16 @@ public:
     // A floor box (top at y 0) with wall boxes that are both physics colliders and nav obstacles.
     struct Box {
         glm::vec3 centre, halfExtents;
+        float yaw = 0.0f;  // degrees about the vertical (walls)
     };
     void BuildArena(const std::vector<Box>& floors, const std::vector<Box>& walls) {
         Engine::Nav::NavBuildInput in;
         for (const auto& f : floors) in.AddFloorBox({f.centre, f.halfExtents});
         for (const auto& w : walls) {
-            in.AddObstacle(Engine::Physics::Shape::Box(w.halfExtents), w.centre);
+            in.AddObstacle(Engine::Physics::Shape::Box(w.halfExtents), w.centre, glm::radians(w.yaw));
             auto* object = Engine::GameObject::Create("Wall");
             object->GetTransform().SetPosition(w.centre);
+            object->GetTransform().SetLocalEulerAngles({0.0f, w.yaw, 0.0f});
             object->AddComponent<Engine::Physics::BoxCollider>()->SetSize(w.halfExtents * 2.0f);
         }
         Engine::Nav::NavBuildSettings settings;

@@ -59,6 +59,7 @@ bool HeadlessProcess::Start(std::string* error) {
 
 void HeadlessProcess::Poll() {
     if (_fd < 0) return;
+    if (!_keptPath.empty() && !_kept.is_open()) _kept.open(_keptPath, std::ios::app);
     char buffer[4096];
     for (;;) {
         const ssize_t n = ::read(_fd, buffer, sizeof buffer);
@@ -70,6 +71,7 @@ void HeadlessProcess::Poll() {
         const std::string line = _pending.substr(0, nl);
         _pending.erase(0, nl + 1);
         _output += line + "\n";
+        if (_kept.is_open()) _kept << line << std::endl;
         if (!line.empty() && line[0] == '{') {
             nlohmann::json parsed = nlohmann::json::parse(line, nullptr, false);
             if (!parsed.is_discarded()) _lines.push_back(std::move(parsed));

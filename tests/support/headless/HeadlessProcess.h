@@ -5,6 +5,7 @@
 // destructor.
 #include <sys/types.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,8 @@ public:
     HeadlessProcess(const HeadlessProcess&) = delete;
     HeadlessProcess& operator=(const HeadlessProcess&) = delete;
 
+    // Also writes every line of its output to `path` as it arrives (before Start).
+    void KeepOutputIn(const std::string& path) { _keptPath = path; }
     bool Start(std::string* error);
     // Reads what has arrived; JSON lines go to Lines(), every line to Output().
     void Poll();
@@ -33,6 +36,8 @@ private:
     std::string _executable;
     std::vector<std::string> _args;
     std::string _secret;
+    std::string _keptPath;
+    std::ofstream _kept;
     pid_t _pid = -1;
     int _fd = -1;
     std::string _pending, _output;

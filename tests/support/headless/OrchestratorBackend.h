@@ -12,10 +12,15 @@
 
 namespace Ruvo::Testing::Headless {
 
-inline void StartOrchestratorBackend(std::unique_ptr<Engine::Testing::DevBackend>& backend) {
+inline void StartOrchestratorBackend(std::unique_ptr<Engine::Testing::DevBackend>& backend,
+                                     const std::string& matchDir = {}) {
     Engine::Testing::DevBackend::Options o;
     o.sourceDir = RUVO_SOURCE_DIR;
     o.extraArgs = {"--quiet", "--game-tables", "--ruvo", RUVO_SERVER_BINARY};
+    if (!matchDir.empty()) {
+        o.extraArgs.push_back("--match-dir");
+        o.extraArgs.push_back(matchDir);
+    }
     backend = std::make_unique<Engine::Testing::DevBackend>(o);
     std::string error;
     ASSERT_TRUE(backend->Start(&error)) << error;

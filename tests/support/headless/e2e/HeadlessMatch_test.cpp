@@ -17,6 +17,7 @@
 
 #include "tests/support/DevBackend.h"
 #include "tests/support/headless/HeadlessProcess.h"
+#include "tests/support/headless/KeptOutput.h"
 #include "tests/support/headless/OrchestratorBackend.h"
 
 namespace Ruvo::Testing::Headless {
@@ -27,7 +28,7 @@ using Clock = std::chrono::steady_clock;
 class HeadlessMatch : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_NO_FATAL_FAILURE(StartOrchestratorBackend(backend));
+        ASSERT_NO_FATAL_FAILURE(StartOrchestratorBackend(backend, kept.Dir().string()));
     }
 
     std::unique_ptr<HeadlessProcess> Join(const nlohmann::json& match, const std::string& id, const std::string& secret,
@@ -39,8 +40,9 @@ protected:
                                      std::to_string(match["port"].get<int>()), "--name", id, "--match-type",
                                      match["match_type"].get<std::string>(), "--content", root + "/content", "--tables",
                                      root + "/devbackend/fixtures/tables", "--tables", root + "/devbackend/tables",
-                                     "--steps", steps, "--max-seconds", "50"},
+                                     "--steps", steps, "--max-seconds", "95"},
             secret);
+        client->KeepOutputIn(kept.ClientLog(id));
         std::string error;
         EXPECT_TRUE(client->Start(&error)) << error;
         return client;
@@ -68,6 +70,7 @@ protected:
         return nullptr;
     }
 
+    KeptOutput kept;  // declared first: it outlives the backend and the servers
     std::unique_ptr<Engine::Testing::DevBackend> backend;
 };
 
@@ -130,10 +133,18 @@ TEST_F(HeadlessMatch, TwoClientsTakeTheirSlotsPlayToTheEndAndADroppedOneComesBac
     auto bob = Join(match, "acc-bob", match["players"][1]["secret"], "0:center;2:drop:3" + Taps(0, 30));
     auto stranger = Join(match, "acc-eve", "NOT-A-SLOT-SECRET-AT-ALL", "0:move:1,1");
     const std::vector<HeadlessProcess*> all = {ann.get(), bob.get(), stranger.get()};
-    // One budget for the whole case (a match of 20 s takes about 32 s from the request).
-    auto left = [&] { return 52.0 - std::chrono::duration<double>(Clock::now() - started).count(); };
+    // One budget for the whole case: a match of 20 s takes about 32 s from the request, longer
+    // under the sanitizers beside the other tests. The case's ctest time-out (150 s) lies above
+    // this budget, the backend's start and the stop, so a slow run fails here, with the clients'
+    // output, and its logs stay in its KeptOutput folder.
+    auto left = [&] { return 100.0 - std::chrono::duration<double>(Clock::now() - started).count(); };
 
-    ASSERT_TRUE(Until(all, [&] { return Result(*ann) && Result(*bob); }, left())) << ann->Output() << bob->Output();
+    // A client that ended without its result fails the case at once (not at the budget's end).
+    auto over = [](HeadlessProcess& c) { return Result(c) || c.Exited(); };
+    ASSERT_TRUE(Until(all, [&] { return over(*ann) && over(*bob); }, left())) << ann->Output() << bob->Output();
+    ASSERT_TRUE(Result(*ann) && Result(*bob)) << "a client ended without its result (exit codes " << ann->ExitCode()
+                                              << ", " << bob->ExitCode() << ")\n"
+                                              << ann->Output() << bob->Output();
 
     for (HeadlessProcess* c : {ann.get(), bob.get()}) {
         // Its own slot throughout: one player id whenever it was in the match.

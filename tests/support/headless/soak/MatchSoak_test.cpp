@@ -13,6 +13,10 @@
 //                        end; otherwise it drops for good (its process is killed) and the
 //                        bot that takes its slot plays on.
 // Real processes and time: every wait is bounded and polls.
+// After every round it prints its figures so far ("soak <link> figures: ..."): matches ended,
+// clients dropped and come back, players' results delivered and lost, and the resident memory
+// (kB) of the test process, the backend and the servers (the peak of the first round's servers
+// against the last round's), so that a cut-short run still leaves them in its log.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -26,10 +30,13 @@
 #include <thread>
 #include <vector>
 
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include "tests/support/DevBackend.h"
 #include "tests/support/headless/HeadlessProcess.h"
+#include "tests/support/headless/KeptOutput.h"
 #include "tests/support/headless/OrchestratorBackend.h"
 
 namespace Ruvo::Testing::Headless {
@@ -65,6 +72,30 @@ std::string Tail(const std::string& text, size_t chars = 4000) {
     return text.size() > chars ? "…" + text.substr(text.size() - chars) : text;
 }
 
+// A process's resident set and its peak (kB, from /proc); 0 when it is gone.
+struct Rss {
+    long now = 0, peak = 0;
+};
+Rss ReadRss(long pid) {
+    Rss rss;
+    std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.rfind("VmRSS:", 0) == 0) rss.now = std::atol(line.c_str() + 6);
+        if (line.rfind("VmHWM:", 0) == 0) rss.peak = std::atol(line.c_str() + 6);
+    }
+    return rss;
+}
+
+// What the whole run has seen so far.
+struct SoakFigures {
+    int matches = 0, matchesEnded = 0;
+    int drops = 0, reconnects = 0;
+    int resultsExpected = 0, resultsDelivered = 0, resultsTwice = 0;
+    long selfRssStart = 0, backendRssStart = 0;
+    long serverPeakFirstRound = 0, serverPeakLastRound = 0;
+};
+
 std::string ReadFile(const std::string& path) {
     std::ifstream in(path);
     std::stringstream text;
@@ -94,13 +125,15 @@ double MedianPing(const HeadlessProcess& c) {
     return pings[pings.size() / 2];
 }
 
-// Fighting again after having been offline.
+// Back in the match after having been offline: fighting again, or, when the match ran out
+// while the client was on its way back, taken in again to see the end (a status the server's
+// match gave it after the comeback: waiting for the start data, then the end).
 bool BackAfterDrop(const HeadlessProcess& c) {
     bool offline = false;
     for (const auto& line : c.Lines()) {
         const std::string status = line.value("status", "");
         if (status == "offline") offline = true;
-        else if (offline && status == "fighting") return true;
+        else if (offline && status != "connecting") return true;
     }
     return false;
 }
@@ -122,12 +155,14 @@ struct SoakMatch {
     std::vector<SoakClient> clients;
     nlohmann::json stored;
     bool resultsIn = false;
+    long serverPid = 0;
+    long serverPeakRss = 0;  // kB, the server's peak resident set while it was watched
 };
 
 class MatchSoak : public ::testing::TestWithParam<LinkProfile> {
 protected:
     void SetUp() override {
-        ASSERT_NO_FATAL_FAILURE(StartOrchestratorBackend(backend));
+        ASSERT_NO_FATAL_FAILURE(StartOrchestratorBackend(backend, kept.Dir().string()));
         reconnect = EnvNumber("RUVO_SOAK_RECONNECT", ReconnectByDefault ? 1.0 : 0.0) != 0.0;
         seed = static_cast<uint32_t>(EnvNumber("RUVO_SOAK_SEED", 1.0));
         random.seed(seed * 7919u + static_cast<uint32_t>(std::string(GetParam().name).size()));
@@ -156,8 +191,10 @@ protected:
             client.secret = m.match["players"][c]["secret"].get<std::string>();
             client.joinAt = Uniform(0.0, 3.0);
             if (c == dropper) {
-                client.dropAfter = Uniform(1.0, 6.0);
-                client.dropFor = Uniform(2.0, 4.0);
+                // Back (after the offer and the reconnect, about 3 s more) well before the
+                // match's time limit, so that it fights again.
+                client.dropAfter = Uniform(1.0, 4.0);
+                client.dropFor = Uniform(2.0, 3.0);
             }
             m.clients.push_back(std::move(client));
         }
@@ -184,6 +221,7 @@ protected:
                                      root + "/devbackend/fixtures/tables", "--tables", root + "/devbackend/tables",
                                      "--steps", steps, "--link", link, "--max-seconds", "90"},
             c.secret);
+        c.process->KeepOutputIn(kept.ClientLog(m.id + "-" + c.account));
         std::string error;
         EXPECT_TRUE(c.process->Start(&error)) << error;
     }
@@ -199,6 +237,14 @@ protected:
             if (!called) return false;
         }
         return true;
+    }
+
+    // The server's peak resident set so far (its pid from the orchestrator's list).
+    void WatchServer(SoakMatch& m) {
+        if (m.serverPid == 0)
+            for (const auto& info : backend->Get("/__test/orchestrator/matches"))
+                if (info["match_id"] == m.id && info["pid"].is_number()) m.serverPid = info["pid"].get<long>();
+        if (m.serverPid > 0) m.serverPeakRss = std::max(m.serverPeakRss, ReadRss(m.serverPid).peak);
     }
 
     // One round: the matches side by side, to their ends. False when the round's bound passed.
@@ -227,11 +273,48 @@ protected:
                 }
                 if (!m.resultsIn) m.resultsIn = ResultsIn(m);
                 if (!m.resultsIn) done = false;
+                WatchServer(m);
             }
             if (done) return true;
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
         }
         return false;
+    }
+
+    // Adds a checked match (its server stopped) to the figures.
+    void Count(const SoakMatch& m) {
+        ++figures.matches;
+        const nlohmann::json stored = backend->Get("/__test/orchestrator/results", {{"match_id", m.id}});
+        const auto& calls = stored["calls"];
+        bool ended = m.resultsIn;
+        for (const SoakClient& c : m.clients) {
+            ++figures.resultsExpected;
+            const auto n = std::count_if(calls.begin(), calls.end(), [&](const nlohmann::json& call) {
+                return call["ep"] == "apply_player_match_results" && call["account_id"] == c.account;
+            });
+            if (n >= 1) ++figures.resultsDelivered;
+            if (n > 1) ++figures.resultsTwice;
+            if (!c.process) continue;
+            const bool offline = c.killed || Saw(*c.process, "offline");
+            if (offline) ++figures.drops;
+            if (!c.killed && BackAfterDrop(*c.process)) ++figures.reconnects;
+            if (!c.killed && !Result(*c.process)) ended = false;
+        }
+        if (ended) ++figures.matchesEnded;
+    }
+
+    void PrintFigures(int rounds) {
+        const Rss self = ReadRss(static_cast<long>(::getpid()));
+        const Rss back = ReadRss(static_cast<long>(backend->Pid()));
+        std::printf(
+            "soak %s figures: %d round(s), %d match(es), %d ended with every client's end; %d drop(s), %d reconnect(s); "
+            "results delivered %d of %d (lost %d, twice %d); RSS kB: test process %ld -> %ld, backend %ld -> %ld, "
+            "servers' peak first round %ld, last round %ld\n",
+            GetParam().name, rounds, figures.matches, figures.matchesEnded, figures.drops, figures.reconnects,
+            figures.resultsDelivered, figures.resultsExpected, figures.resultsExpected - figures.resultsDelivered,
+            figures.resultsTwice, figures.selfRssStart, self.now, figures.backendRssStart, back.now,
+            figures.serverPeakFirstRound, figures.serverPeakLastRound);
+        std::fflush(stdout);
     }
 
     void CheckMatch(SoakMatch& m) {
@@ -287,7 +370,9 @@ protected:
         std::printf("\n");
     }
 
+    KeptOutput kept;  // declared first: it outlives the backend and the servers
     std::unique_ptr<Engine::Testing::DevBackend> backend;
+    SoakFigures figures;
     std::mt19937 random;
     uint32_t seed = 1;
     bool reconnect = false;
@@ -296,16 +381,24 @@ protected:
 TEST_P(MatchSoak, MatchesInARowAndSideBySideEndWithTheirResultsUnderABadLink) {
     const double budget = EnvNumber("RUVO_SOAK_SECONDS", 0.0);
     const auto start = Clock::now();
+    figures.selfRssStart = ReadRss(static_cast<long>(::getpid())).now;
+    figures.backendRssStart = ReadRss(static_cast<long>(backend->Pid())).now;
     int round = 0;
     do {
         std::vector<SoakMatch> matches;
         for (int i = 0; i < MatchesSideBySide; ++i) matches.push_back(StartMatch(round, i));
         const bool ended = PlayRound(matches);
+        long peak = 0;
         for (SoakMatch& m : matches) {
             EXPECT_TRUE(ended) << "round " << round << " did not end within " << RoundBoundSeconds << " s";
             CheckMatch(m);
+            Count(m);
+            peak = std::max(peak, m.serverPeakRss);
         }
+        if (round == 0) figures.serverPeakFirstRound = peak;
+        figures.serverPeakLastRound = peak;
         ++round;
+        PrintFigures(round);
         if (HasFailure()) break;
     } while (std::chrono::duration<double>(Clock::now() - start).count() < budget);
     std::printf("soak %s: %d round(s) of %d matches, reconnect %s, seed %u\n", GetParam().name, round,
