@@ -23,8 +23,13 @@ while [ $# -gt 0 ]; do
   esac
 done
 [[ "$jobs" =~ ^[1-9][0-9]*$ ]] || { echo "run.sh: -j takes a positive number, not '$jobs'" >&2; exit 2; }
-scripts/install-deps.sh
+scripts/install-deps.sh --debian
+# The dev backend's npm packages install while the build runs (better-sqlite3 compiles its
+# native module for about a minute when no prebuilt one fits); their lines read "[npm] ...".
+scripts/install-deps.sh --npm > >(sed -u 's/^/[npm] /') 2>&1 &
+npm_pid=$!
 scripts/build.sh build -j "$jobs" --target ruvo --target ruvo_headless
+wait "$npm_pid" || { echo "run.sh: the dev backend's npm packages did not install (see the [npm] lines)" >&2; exit 1; }
 # One online match: the dev backend as the orchestrator starts a dedicated server, two headless
 # clients join it, bots fill the rest; a status line a second, the results at the end.
 exec node scripts/server-demo.js build/app/ruvo build/tests/support/headless/ruvo_headless

@@ -1,9 +1,20 @@
 #!/usr/bin/env bash
 # Installs the Debian packages (and the dev backend's npm packages) the build needs.
 # Idempotent: only what is missing is installed.
+#   scripts/install-deps.sh           both
+#   scripts/install-deps.sh --debian  the Debian packages only
+#   scripts/install-deps.sh --npm     the dev backend's npm packages only
 set -euo pipefail
 cd "$(dirname "$0")/.."
+debian=1 npm=1
+case "${1:-}" in
+  --debian) npm=0 ;;
+  --npm) debian=0 ;;
+  "") ;;
+  *) echo "install-deps: unknown option '$1'" >&2; exit 2 ;;
+esac
 
+if [ "$debian" = 1 ]; then
 PACKAGES=(
   build-essential cmake pkg-config git ccache zlib1g-dev
   clang libclang-rt-14-dev
@@ -43,8 +54,9 @@ if [ ${#missing[@]} -gt 0 ]; then
 else
   echo "install-deps: all present"
 fi
+fi
 
-if [ -f devbackend/package-lock.json ]; then
+if [ "$npm" = 1 ] && [ -f devbackend/package-lock.json ]; then
   stamp=devbackend/node_modules/.ruvo-lock-stamp
   if [ ! -f "$stamp" ] || ! cmp -s devbackend/package-lock.json "$stamp"; then
     # better-sqlite3 builds its native module here (about a minute when no prebuilt binary
