@@ -24,7 +24,7 @@ PACKAGES=(
   libwebsocketpp-dev libasio-dev
   libenet-dev libsodium-dev
   librecast-dev libsqlite3-dev
-  libsdl2-dev libsdl2-ttf-dev fonts-dejavu-core xvfb xauth
+  libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libvorbis-dev fonts-dejavu-core xvfb xauth
   nodejs npm
   python3-minimal
 )
