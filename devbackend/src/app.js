@@ -10,6 +10,7 @@ const { Endpoint } = require('./sockets');
 const { Router } = require('./http');
 const { Store } = require('./store');
 const { Accounts } = require('./http/accounts');
+const { Analytics } = require('./http/analytics');
 const { QueryEngine } = require('./gql/engine');
 const { ServerLinks } = require('./serverlink/link');
 const { Lobby } = require('./lobby/lobby');
@@ -72,6 +73,8 @@ class App {
     this.router.addAll(require('./cdn').install());
     this.accounts = new Accounts(this.store, { test: opts.test });
     this.router.addAll(this.accounts.routes());
+    this.analytics = new Analytics(this.store);
+    this.router.addAll(this.analytics.routes());
     this.queries = new QueryEngine(opts.tables || require('path').join(__dirname, '..', 'tables'));
     this.serverLinks = new ServerLinks({ endpoint: this.link, queries: this.queries, test: opts.test });
     for (const id of opts.linkIds || []) this.serverLinks.acceptId(id);
@@ -89,6 +92,7 @@ class App {
     this.serverLinks.on('match_results', (_server, results) => relayMatchResults(this.lobbyService, results));
     if (opts.test) {
       this.router.addAll(this.accounts.testRoutes());
+      this.router.addAll(this.analytics.testRoutes());
       this.router.addAll(this.serverLinks.testRoutes());
       this.router.addAll(this.lobbyService.testRoutes());
       this.router.addAll(this.orchestrator.testRoutes());
