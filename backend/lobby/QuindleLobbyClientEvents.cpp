@@ -127,7 +127,13 @@ void QuindleLobbyClient::HandleSequencedEvents() {
         auto it = EventHandlers().find(name);
         if (it != EventHandlers().end()) {
             Log::Info("Quindle: Lobby: Client: Handling event: " + std::to_string(envelope.s) + ": " + name);
-            it->second(envelope.d.value_or(""));
+            // A failing handler loses its own event only: the next numbered event is still handled.
+            try {
+                it->second(envelope.d.value_or(""));
+            } catch (const std::exception& e) {
+                Log::Error("Quindle: Lobby: Client: event " + std::to_string(envelope.s) + ": " + name +
+                           " failed: " + e.what());
+            }
         } else {
             Log::Error("Quindle: Lobby: Client: Critical error, there is no handler for event " +
                        std::to_string(envelope.s) + ": " + name + ", event is discarded");

@@ -1,24 +1,14 @@
 #pragma once
-// The friend events of the lobby. The friends list itself belongs to the lobby screens; it
-// hands itself over through FriendEvents::FriendsList (none: every friend is unknown).
+// The friend events of the lobby: each changes the friend list (QuindleFriends), then tells
+// the IQuindleFriendEventHandler listeners.
 #include <optional>
 #include <string>
 
 #include "backend/lobby/BaseQuindleLobbyEvent.h"
 #include "backend/codec/JsonRecord.h"
-#include "contracts/lobby/IQuindleFriendsList.h"
+#include "backend/lobby/friends/FriendItem.h"
 
 namespace Harlo::Quindle::Lobby {
-
-struct FriendEvents {
-    static inline IQuindleFriendsList* FriendsList = nullptr;
-};
-
-struct FriendAccountData {
-    std::optional<std::string> public_id;
-    std::optional<std::string> name;
-    QUINDLE_FIELDS(FriendAccountData, public_id, name)
-};
 
 class FriendStatusChangedEvent : public BaseQuindleLobbyEvent {
 public:

@@ -4,6 +4,7 @@
 #include "backend/listeners/IQuindleFriendEventHandler.h"
 #include "backend/listeners/IQuindlePartyEventHandler.h"
 #include "backend/lobby/messages/MailboxMessages.h"
+#include "backend/lobby/friends/QuindleFriends.h"
 #include "backend/lobby/party/FriendEvents.h"
 #include "backend/lobby/party/PartyEvents.h"
 #include "backend/lobby/party/QuindlePartyStore.h"
@@ -15,26 +16,7 @@ namespace Harlo::Quindle::Lobby {
 using Engine::Log;
 using Utils::ListenerUtils;
 
-namespace {
-
-IQuindleFriendsList& Friends() {
-    struct Empty : IQuindleFriendsList {
-        bool HasFriend(const std::string&) const override { return false; }
-        std::optional<FriendEntry> FindItem(const std::string&) const override { return std::nullopt; }
-        void SetStatus(const std::string&, FriendStatus) override {}
-        void SetInviteAccepted(const std::string& id, FriendStatus) override {
-            throw std::runtime_error("No such friend: " + id);
-        }
-        void RegisterOrUpdateFriend(const std::string& id, const std::string&, FriendStatus, FriendshipType) override {
-            Log::Warning("Quindle: Lobby: Friends: no friends list, friend " + id + " not kept");
-        }
-        void RemoveFriend(const std::string& id) override { throw std::runtime_error("Friend not found: " + id); }
-    };
-    static Empty empty;
-    return FriendEvents::FriendsList ? *FriendEvents::FriendsList : empty;
-}
-
-}  // namespace
+using Friends::QuindleFriends;
 
 void PartyMemberJoinedLobbyEvent::Handle() {
     const std::string id = member.public_id.value_or("");
@@ -78,7 +60,7 @@ void PartyMemberLeftLobbyEvent::Handle() {
 
 void PartyInviteReceivedLobbyEvent::Handle() {
     const std::string inviter = inviter_data.public_id.value_or("");
-    if (auto item = Friends().FindItem(inviter); item && item->status == FriendStatus::Offline) {
+    if (QuindleFriends::HasFriend(inviter) && QuindleFriends::GetItem(inviter).status == FriendStatus::Offline) {
         FriendStatusChangedEvent online(FriendStatus::Idle, inviter);
         online.Handle();
     }
@@ -94,37 +76,34 @@ void PartyInviteDeclinedLobbyEvent::Handle() {
 
 void FriendStatusChangedEvent::Handle() {
     const std::string friendId = id.value_or("");
-    auto item = Friends().FindItem(friendId);
-    if (!item) {
+    if (!QuindleFriends::HasFriend(friendId)) {
         Log::Info("No such friend " + friendId);
         return;
     }
-    const FriendStatus previous = item->status;
-    Friends().SetStatus(friendId, status);
+    const FriendStatus previous = QuindleFriends::GetItem(friendId).status;
+    QuindleFriends::SetStatus(friendId, status);
     ListenerUtils::ExecuteListener<IQuindleFriendEventHandler>(
         [&](IQuindleFriendEventHandler& h) { h.OnFriendStatusChanged(*this, previous); });
 }
 
 void FriendInviteAcceptedEvent::Handle() {
-    Friends().SetInviteAccepted(account.public_id.value_or(""), FriendStatus::Idle);
+    QuindleFriends::SetInviteAccepted(account.public_id.value_or(""), FriendStatus::Idle);
     ListenerUtils::ExecuteListener<IQuindleFriendEventHandler>(
         [this](IQuindleFriendEventHandler& h) { h.OnFriendInviteAccepted(*this); });
 }
 
 void FriendInviteReceivedEvent::Handle() {
-    Friends().RegisterOrUpdateFriend(account.public_id.value_or(""), account.name.value_or(""), FriendStatus::Offline,
-                                     FriendshipType::IncomingInvite);
+    QuindleFriends::RegisterOrUpdateFriend(account, FriendStatus::Offline, FriendshipType::IncomingInvite);
     ListenerUtils::ExecuteListener<IQuindleFriendEventHandler>(
         [this](IQuindleFriendEventHandler& h) { h.OnFriendInviteReceived(*this); });
 }
 
 void FriendRemovedEvent::Handle() {
     const std::string friendId = id.value_or("");
-    auto item = Friends().FindItem(friendId);
-    if (!item) throw std::runtime_error("No such friend: " + friendId);
-    Friends().RemoveFriend(friendId);
+    const FriendItem item = QuindleFriends::GetItem(friendId);
+    QuindleFriends::RemoveFriend(friendId);
     ListenerUtils::ExecuteListener<IQuindleFriendEventHandler>(
-        [&](IQuindleFriendEventHandler& h) { h.OnFriendRemoved(*this, *item); });
+        [&](IQuindleFriendEventHandler& h) { h.OnFriendRemoved(*this, item); });
 }
 
 void Mailbox::LobbyMailboxMailReceivedEvent::Handle() {

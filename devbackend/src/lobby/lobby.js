@@ -8,6 +8,7 @@ const crypto = require('crypto');
 const { encode, decode } = require('../payload');
 const { logger } = require('../log');
 const { LobbyTestControls } = require('./testcontrols');
+const { Social } = require('./social');
 
 const log = logger('Lobby');
 const NSP = '/mm';
@@ -42,7 +43,10 @@ class Lobby {
         const id = this.bySocket.get(ctx.socket.id);
         this.bySocket.delete(ctx.socket.id);
         const s = id && this.sessions.get(id);
-        if (s && s.socketId === ctx.socket.id) s.socketId = null;
+        if (s && s.socketId === ctx.socket.id) {
+          s.socketId = null;
+          this.social.disconnected(id);
+        }
       });
     });
     const on = (event, fn) => endpoint.handle(NSP, event, (ctx, args, ack) => {
@@ -93,6 +97,7 @@ class Lobby {
       s.matchmaking = body;
       const matchType = body && typeof body.match_type === 'string' ? body.match_type : 'default';
       reply({ status: 0, game_type_name: matchType });
+      this.social.enteredMatch(id);
       if (this.matchmakeServers) this.startServerMatch(id, matchType, body && body.data);
     });
     authed('matchmeta', (s, id, body, reply) => {
@@ -107,6 +112,8 @@ class Lobby {
     authed('join_public_match', (s, id, body, reply) => reply({ status: 404, reason: 'no such match' }));
     authed('leave_public_match', (s, id, body, reply) => reply({ status: 0 }));
     authed('ready', (s, id, body, reply, args) => reply({ status: args[0] === 'LALALA' ? 0 : 400, player: this.matchPlayer(id, false, true) }));
+    this.social = new Social(this);
+    this.social.install(authed);
     authed('abort_matchmake', (s, id, body, reply) => { const was = !!s.matchmaking; s.matchmaking = null; reply({ status: was }); });
   }
 
@@ -127,8 +134,10 @@ class Lobby {
       this.sessions.set(account.id, s);
     }
     if (Array.isArray(body.session)) for (const a of body.session) if (a && typeof a.name === 'string') s.attrs.set(a.name, String(a.value));
+    const wasOnline = !!s.socketId;
     s.socketId = ctx.socket.id;
     this.bySocket.set(ctx.socket.id, account.id);
+    if (!wasOnline) this.social.connected(account.id);
     const party = this.partyOf(account.id);
     reply({
       status: 0,

@@ -235,6 +235,21 @@ TEST_F(LobbyClientTest, EnvelopesZeroTwoOneAreHandledInOrderWithGetEventsAndAcks
     EXPECT_EQ(QuindleLobbyClient::EventQueue().LastHandledEventSequence, 2);
 }
 
+TEST_F(LobbyClientTest, AFriendEventForAnUnlistedIdIsLoggedAndDroppedAndTheNextEventIsHandled) {
+    ConnectAndAuthenticate();
+    json events = json::array();
+    events.push_back({{"n", "test_tick"}, {"d", {{"i", 1}}}});
+    events.push_back({{"n", "friend_removed"}, {"d", {{"id", "stranger"}}}});
+    events.push_back({{"n", "friend_invite_accepted"}, {"d", {{"account", {{"public_id", "stranger"}, {"name", "S"}}}}}});
+    events.push_back({{"n", "test_tick"}, {"d", {{"i", 2}}}});
+    backend->Post("/__test/lobby/events", {{"id", AccountId()}, {"events", events}});
+    ASSERT_TRUE(Until([&] { return TickEvent::handled.size() == 2; }));
+    EXPECT_EQ(TickEvent::handled, (std::vector<int>{1, 2}));
+    EXPECT_TRUE(log.Contains(Engine::LogLevel::Error, "friend_removed failed: No such friend: stranger"));
+    EXPECT_TRUE(log.Contains(Engine::LogLevel::Error, "friend_invite_accepted failed: No such friend: stranger"));
+    EXPECT_EQ(QuindleLobbyClient::EventQueue().LastHandledEventSequence, 3);
+}
+
 TEST_F(LobbyClientTest, AnIdleClientPollsEveryFiveSeconds) {
     ConnectAndAuthenticate();
     PushTicks({1});

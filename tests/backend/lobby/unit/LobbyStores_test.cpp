@@ -9,6 +9,8 @@
 #include "backend/lobby/SequencedEventQueue.h"
 #include "backend/lobby/messages/MailboxMessages.h"
 #include "backend/lobby/messages/MatchMessages.h"
+#include "backend/lobby/friends/FriendRequests.h"
+#include "backend/lobby/friends/QuindleFriends.h"
 #include "backend/lobby/party/FriendEvents.h"
 #include "backend/lobby/party/PartyEvents.h"
 #include "backend/lobby/party/QuindlePartyStore.h"
@@ -123,38 +125,6 @@ TEST(MatchMessages, ACreateReplyThatFailedCannotMakeRoomData) {
 
 namespace {
 
-class FakeFriends : public IQuindleFriendsList {
-public:
-    std::vector<FriendEntry> items;
-    bool HasFriend(const std::string& id) const override { return FindItem(id).has_value(); }
-    std::optional<FriendEntry> FindItem(const std::string& id) const override {
-        for (const auto& i : items)
-            if (i.public_id == id) return i;
-        return std::nullopt;
-    }
-    FriendEntry* Find(const std::string& id) {
-        for (auto& i : items)
-            if (i.public_id == id) return &i;
-        return nullptr;
-    }
-    void SetStatus(const std::string& id, FriendStatus s) override {
-        if (auto* i = Find(id)) i->status = s;
-    }
-    void SetInviteAccepted(const std::string& id, FriendStatus s) override {
-        auto* i = Find(id);
-        if (!i) throw std::runtime_error("No such friend: " + id);
-        i->type = FriendshipType::Accepted;
-        i->status = s;
-    }
-    void RegisterOrUpdateFriend(const std::string& id, const std::string& name, FriendStatus s, FriendshipType t) override {
-        if (auto* i = Find(id)) *i = {id, name, t, s};
-        else items.push_back({id, name, t, s});
-    }
-    void RemoveFriend(const std::string& id) override {
-        std::erase_if(items, [&](const FriendEntry& i) { return i.public_id == id; });
-    }
-};
-
 struct Recorder : IQuindlePartyEventHandler, IQuindleFriendEventHandler {
     std::vector<std::string> calls;
     void OnPartyInviteDeclined(const PartyInviteDeclinedLobbyEvent&) override { calls.push_back("declined"); }
@@ -169,9 +139,15 @@ struct Recorder : IQuindlePartyEventHandler, IQuindleFriendEventHandler {
     void OnFriendStatusChanged(const FriendStatusChangedEvent& e, FriendStatus previous) override {
         calls.push_back("status " + std::to_string(int(previous)) + "->" + std::to_string(int(e.status)));
     }
-    void OnFriendRemoved(const FriendRemovedEvent&, const FriendEntry& item) override { calls.push_back("removed " + item.name); }
-    void OnFriendsListReceived(const std::vector<FriendEntry>&) override {}
-    void OnFriendInviteSent(const DirectFriendInviteLobbyResponse&) override {}
+    void OnFriendRemoved(const FriendRemovedEvent&, const FriendItem& item) override {
+        calls.push_back("removed " + item.friend_.name.value_or(""));
+    }
+    void OnFriendsListReceived(const std::vector<FriendItem>& items) override {
+        calls.push_back("list " + std::to_string(items.size()));
+    }
+    void OnFriendInviteSent(const DirectFriendInviteLobbyResponse& r) override {
+        calls.push_back("sent " + std::to_string(int(r.status)));
+    }
 };
 
 class PartyStoreTest : public ::testing::Test {
@@ -182,11 +158,11 @@ protected:
         Quindle::Client()->Session().PublicId = "me";
         Quindle::Client()->Session().Name = "Me";
         Utils::ListenerUtils::Register(&recorder);
-        FriendEvents::FriendsList = &friends;
+        Friends::QuindleFriends::ResetData();
     }
     ~PartyStoreTest() override {
         Utils::ListenerUtils::Unregister(&recorder);
-        FriendEvents::FriendsList = nullptr;
+        Friends::QuindleFriends::ResetData();
         QuindlePartyStore::ClearParty();
         QuindlePartyStore::ClearInvites();
         Quindle::ResetForNewRuntime();
@@ -208,7 +184,7 @@ protected:
     }
     Engine::ScopedLogCapture log;
     Recorder recorder;
-    FakeFriends friends;
+    static std::vector<FriendItem> FriendItems() { return Friends::QuindleFriends::GetAllFriendItems(); }
 };
 
 }  // namespace
@@ -263,12 +239,13 @@ TEST_F(PartyStoreTest, MemberSessionAttributesAreStoredAndUnknownMembersRaise) {
 }
 
 TEST_F(PartyStoreTest, AnInviteFromAnOfflineFriendFirstShowsThatFriendOnline) {
-    friends.items.push_back({"p2", "Two", FriendshipType::Accepted, FriendStatus::Offline});
+    Friends::QuindleFriends::RegisterOrUpdateFriend({std::string("p2"), std::string("Two")}, FriendStatus::Offline,
+                                                   FriendshipType::Accepted);
     PartyInviteReceivedLobbyEvent invite;
     invite.invite_id = "inv-1";
     invite.inviter_data = Member("p2");
     invite.Handle();
-    EXPECT_EQ(friends.items[0].status, FriendStatus::Idle);
+    EXPECT_EQ(FriendItems()[0].status, FriendStatus::Idle);
     ASSERT_EQ(QuindlePartyStore::GetAllInvites().size(), 1u);
     EXPECT_EQ(QuindlePartyStore::GetAllInvites()[0].invite_id, "inv-1");
     EXPECT_EQ(recorder.calls, (std::vector<std::string>{"status 0->1", "invite"}));
@@ -278,7 +255,7 @@ TEST_F(PartyStoreTest, FriendEventsChangeTheListThenTellTheListeners) {
     FriendInviteReceivedEvent received;
     received.account = {std::string("p5"), std::string("Five")};
     received.Handle();
-    EXPECT_EQ(friends.items[0].type, FriendshipType::IncomingInvite);
+    EXPECT_EQ(FriendItems()[0].type, FriendshipType::IncomingInvite);
     FriendStatusChangedEvent away(FriendStatus::Away, "p5");
     away.Handle();
     FriendStatusChangedEvent unknown(FriendStatus::Idle, "p9");
@@ -287,12 +264,12 @@ TEST_F(PartyStoreTest, FriendEventsChangeTheListThenTellTheListeners) {
     FriendInviteAcceptedEvent accepted;
     accepted.account = {std::string("p5"), std::string("Five")};
     accepted.Handle();
-    EXPECT_EQ(friends.items[0].type, FriendshipType::Accepted);
-    EXPECT_EQ(friends.items[0].status, FriendStatus::Idle);
+    EXPECT_EQ(FriendItems()[0].type, FriendshipType::Accepted);
+    EXPECT_EQ(FriendItems()[0].status, FriendStatus::Idle);
     FriendRemovedEvent removed;
     removed.id = "p5";
     removed.Handle();
-    EXPECT_TRUE(friends.items.empty());
+    EXPECT_TRUE(FriendItems().empty());
     EXPECT_THROW(removed.Handle(), std::runtime_error);
     EXPECT_EQ(recorder.calls,
               (std::vector<std::string>{"friend invite", "status 0->3", "friend accepted", "removed Five"}));
