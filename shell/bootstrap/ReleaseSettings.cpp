@@ -44,6 +44,13 @@ ReleaseSettings ReleaseSettings::FromJson(const nlohmann::json& data) {
         ReadText(data, "appsflyer_android_app_id", s.AppsFlyerAndroidAppId);
         ReadText(data, "addressables_load_path", s.AddressablesLoadPath);
         ReadText(data, "facebook_app_id", s.FacebookAppId);
+        ReadText(data, "support_email", s.SupportEmail);
+        if (data.contains("debug_swipe_sequence")) {
+            s.DebugSwipeSequence = data.at("debug_swipe_sequence").get<std::vector<std::string>>();
+            for (const auto& d : s.DebugSwipeSequence)
+                if (d != "Up" && d != "Down" && d != "Left" && d != "Right")
+                    throw std::runtime_error("Release settings: unknown swipe direction " + d);
+        }
     } catch (const nlohmann::json::exception& e) {
         throw std::runtime_error(std::string("Release settings: ") + e.what());
     }

@@ -24,6 +24,10 @@ struct ReleaseSettings {
     std::string AppsFlyerAndroidAppId;
     std::string AddressablesLoadPath;
     std::string FacebookAppId;
+    // The support mail address the debug tools send the collected log to.
+    std::string SupportEmail;
+    // The screen swipes ("Up", "Down", "Left", "Right") that open the debug panel; none: never.
+    std::vector<std::string> DebugSwipeSequence;
 
     // Reads a settings file (snake_case keys; a missing key keeps its default). Raises
     // std::runtime_error for an unknown release type or a value of the wrong kind.
