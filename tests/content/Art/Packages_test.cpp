@@ -7,7 +7,9 @@
 
 #include <cmath>
 #include <cstring>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <set>
 
 #include <nlohmann/json.hpp>
@@ -262,6 +264,31 @@ TEST(ArtPackages, GenerationGivesTheSameBytesEveryRun) {
     for (const auto& file : fs::directory_iterator(Built))
         if (file.path().extension() == ".json") builtJson.insert(file.path().filename().string());
     EXPECT_EQ(builtJson.size(), first.size()) << "stale files beside the packages";
+}
+
+TEST(ArtPackages, TheGeneratorReplacesTheFolderContentAndLeavesOtherFilesAlone) {
+    Engine::Testing::TempDir dir("ruvo-content-art");
+    const fs::path folder = dir.Path() / "packages";
+    fs::create_directories(folder);
+    {
+        std::ofstream(folder / "retired.json") << "{}";
+        std::ofstream(folder / "icons.json") << "old";
+        std::ofstream(folder / "notes.txt") << "kept";
+    }
+    const std::string program = RUVO_CONTENT_ART_PROGRAM;
+    ASSERT_EQ(std::system(("'" + program + "' '" + folder.string() + "' > /dev/null").c_str()), 0);
+    const auto files = Ruvo::Art::ContentFiles(Ruvo::Art::MakePackages());
+    std::set<std::string> present;
+    for (const auto& file : fs::directory_iterator(folder)) present.insert(file.path().filename().string());
+    std::set<std::string> expected = {"notes.txt"};
+    for (const auto& [name, bytes] : files) {
+        expected.insert(name);
+        EXPECT_TRUE(Read(folder / name) == bytes) << name;
+    }
+    EXPECT_EQ(present, expected);
+    EXPECT_EQ(Read(folder / "notes.txt"), "kept");
+    // Without its one argument it only says how to call it.
+    EXPECT_NE(std::system(("'" + program + "' 2> /dev/null").c_str()), 0);
 }
 
 }  // namespace
