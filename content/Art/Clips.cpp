@@ -83,7 +83,7 @@ std::vector<int16_t> Hit() {
     Noise noise(0x4117u);
     Sweep body(240.0f, 70.0f, 0.04f);
     return Render(0.16f, [&](float t) {
-        return 0.7f * body.Next() * Decay(t, 0.05f) + 0.4f * noise.Next() * Decay(t, 0.006f);
+        return 0.6f * body.Next() * Decay(t, 0.05f) + 0.3f * noise.Next() * Decay(t, 0.006f);
     });
 }
 
@@ -93,9 +93,9 @@ std::vector<int16_t> Reload() {
     const auto click = [&noise](float t) {
         if (t < 0.0f) return 0.0f;
         const float ring = std::sin(TwoPi * 2400.0f * t) + 0.6f * std::sin(TwoPi * 3700.0f * t);
-        return 0.35f * ring * Decay(t, 0.018f) + 0.5f * noise.Next() * Decay(t, 0.004f);
+        return 0.3f * ring * Decay(t, 0.018f) + 0.35f * noise.Next() * Decay(t, 0.004f);
     };
-    return Render(0.40f, [&](float t) { return click(t - 0.02f) + 1.2f * click(t - 0.26f); });
+    return Render(0.40f, [&](float t) { return 0.8f * click(t - 0.02f) + click(t - 0.26f); });
 }
 
 std::vector<int16_t> Pickup() {

@@ -15,6 +15,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/content/ContentCatalog.h"
+#include "engine/content/ContentKey.h"
 #include "engine/content/ContentPackage.h"
 #include "engine/content/Sha256.h"
 #include "engine/core/Base64.h"
@@ -148,6 +149,8 @@ TEST(ArtPackages, TheBuiltCatalogueListsEveryPackageWithItsSizeHashAndAssets) {
         std::sort(listed.begin(), listed.end());
         EXPECT_EQ(listed, package->AssetNames());  // AssetNames is sorted
         for (const auto& name : entry.assets) {
+            // Asset names become content paths the pictures and clips are found by.
+            EXPECT_TRUE(Engine::Content::IsSafeResourcePath(name)) << name;
             const json* asset = package->Asset(name);
             ASSERT_NE(asset, nullptr) << name;
             const std::string kind = asset->value("kind", "");
@@ -247,6 +250,7 @@ TEST(ArtPackages, EveryClipDecodesToItsLengthAndIsAudible) {
             }
             EXPECT_GT(std::sqrt(energy / double(d.samples.size())), 800.0) << "too quiet";
             EXPECT_GT(peak, 8000);
+            EXPECT_LT(peak, 32767) << "clipped";
         }
     EXPECT_GE(oggClips, 1u);
 }
