@@ -70,7 +70,9 @@ class App {
     this.link.namespace(LINK_NAMESPACE);
 
     this.router.add('GET', '/health', () => ({ ok: true, test: opts.test }));
-    this.router.addAll(require('./cdn').install());
+    const cdn = require('./cdn');
+    this.router.addAll(cdn.install());
+    this.router.addPrefix('GET', cdn.CONTENT_PREFIX, cdn.contentRoute(opts.contentDir));
     this.accounts = new Accounts(this.store, { test: opts.test });
     this.router.addAll(this.accounts.routes());
     this.analytics = new Analytics(this.store);

@@ -23,6 +23,8 @@ const USAGE = `Usage: node main.js [options]
                           how long a started server may take to report "available" (default 20000)
   --match-dir <dir>       where each match's server log and data folder go (default: a new
                           temporary folder)
+  --content-dir <dir>     the content packages and catalogue served at /cdn/content/ (default
+                          RUVO_CONTENT_DIR, else build/content-packages, where the build writes them)
   --test                  enable the test-only controls (/__test/* and the /refuse namespace)
   --matchmake-servers     with --test: the lobby's "matchmake" starts a real match server (--ruvo)
                           for the player and sends "match started" with its address and secret
@@ -66,6 +68,9 @@ function parseArgs(argv) {
     serverHost: null,
     serverAvailableTimeout: 20000,
     matchDir: null,
+    contentDir: process.env.RUVO_CONTENT_DIR
+      ? path.resolve(process.env.RUVO_CONTENT_DIR)
+      : path.join(__dirname, '..', '..', 'build', 'content-packages'),
     linkIds: process.env.RUVO_SERVERLINK_ID ? [process.env.RUVO_SERVERLINK_ID] : [],
   };
   const given = new Set();
@@ -93,6 +98,7 @@ function parseArgs(argv) {
       case '--server-host': opts.serverHost = value(); break;
       case '--server-available-timeout': opts.serverAvailableTimeout = parsePositive(a, value()); break;
       case '--match-dir': opts.matchDir = path.resolve(value()); break;
+      case '--content-dir': opts.contentDir = path.resolve(value()); break;
       case '--test': opts.test = true; break;
       case '--matchmake-servers': opts.matchmakeServers = true; break;
       case '--quiet': opts.quiet = true; break;
@@ -125,6 +131,10 @@ function checkPaths(opts, given) {
   for (const dir of opts.tables || []) {
     const at = stat(dir);
     if (!at || !at.isDirectory()) throw new Error(`--tables: '${dir}' is not a folder`);
+  }
+  if (given.has('--content-dir')) {
+    const at = stat(opts.contentDir);
+    if (!at || !at.isDirectory()) throw new Error(`--content-dir: '${opts.contentDir}' is not a folder`);
   }
   if (given.has('--ruvo')) {
     const at = stat(opts.ruvo);

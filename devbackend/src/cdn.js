@@ -1,12 +1,22 @@
 'use strict';
-// The content-delivery stand-in: serves the client properties document of the client version
-// in content/Settings/Bootstrap.json at "/cdn/client_properties_<version>.json", as the
-// Development release settings name it. The document overrides nothing.
+// The content-delivery stand-in, at the addresses the Development release settings name:
+// - the client properties document of the client version in content/Settings/Bootstrap.json at
+//   "/cdn/client_properties_<version>.json" (it overrides nothing);
+// - the content packages and their catalogue at "/cdn/content/<file>", read from one folder (the
+//   build's content-packages/ unless --content-dir or RUVO_CONTENT_DIR names another). A file
+//   name is one plain segment: anything with a separator, "..", a leading dot or other
+//   characters is refused with status 400, whatever its encoding, so nothing outside the folder
+//   is ever read.
 const fs = require('fs');
 const path = require('path');
 const { logger } = require('./log');
+const { send } = require('./http');
 
 const log = logger('CDN');
+
+const CONTENT_PREFIX = '/cdn/content/';
+const SAFE_NAME = /^[A-Za-z0-9_-][A-Za-z0-9._-]{0,127}$/;
+const TYPES = { '.json': 'application/json', '.png': 'image/png', '.wav': 'audio/wav', '.ogg': 'audio/ogg' };
 
 function clientVersion() {
   const file = path.join(__dirname, '..', '..', 'content', 'Settings', 'Bootstrap.json');
@@ -25,4 +35,44 @@ function install() {
   };
 }
 
-module.exports = { install, clientVersion };
+// The file of `folder` that the request path below the prefix names, or null when it names
+// none safely.
+function contentFile(folder, rest) {
+  let name;
+  try {
+    name = decodeURIComponent(rest);
+  } catch (e) {
+    return null;
+  }
+  if (!SAFE_NAME.test(name) || name.includes('..')) return null;
+  const root = path.resolve(folder);
+  const file = path.join(root, name);
+  return path.dirname(file) === root ? file : null;
+}
+
+// The prefix route serving `folder`.
+function contentRoute(folder) {
+  if (!fs.existsSync(folder)) log.warn(`no content packages in ${folder} yet (the build's ruvo_content target makes them)`);
+  return (rest, req, res) => {
+    const file = contentFile(folder, rest);
+    if (!file) {
+      log.warn(`refused the content path '${rest.slice(0, 200)}'`);
+      send(res, 400, { error: 'bad content path' });
+      return;
+    }
+    fs.readFile(file, (err, data) => {
+      if (err) {
+        send(res, 404, { error: `no content ${path.basename(file)}` });
+        return;
+      }
+      res.writeHead(200, {
+        'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream',
+        'Content-Length': data.length,
+        'Cache-Control': 'no-cache',
+      });
+      res.end(data);
+    });
+  };
+}
+
+module.exports = { install, clientVersion, contentRoute, contentFile, CONTENT_PREFIX };

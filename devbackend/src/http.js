@@ -2,6 +2,9 @@
 // A small JSON router for the backend's HTTP port. Routes are "METHOD /path" -> fn(input, req)
 // where input is the parsed JSON body (POST) or the query parameters (GET); the value it
 // returns (or resolves to) is sent as JSON. An error with a `status` sets the HTTP status.
+// Prefix routes ("METHOD /prefix/" -> fn(rest, req, res)) answer every path below the prefix
+// themselves, with `rest` the part after it as it came (still percent-encoded); an exact
+// route wins over them.
 const { URL } = require('url');
 const { logger } = require('./log');
 
@@ -9,9 +12,14 @@ const log = logger('HTTP');
 const MAX_BODY = 16 * 1024 * 1024;
 
 class Router {
-  constructor() { this.routes = new Map(); }
+  constructor() {
+    this.routes = new Map();
+    this.prefixes = [];
+  }
 
   add(method, path, fn) { this.routes.set(`${method} ${path}`, fn); }
+
+  addPrefix(method, prefix, fn) { this.prefixes.push({ method, prefix, fn }); }
 
   addAll(table) {
     for (const [key, fn] of Object.entries(table)) this.routes.set(key, fn);
@@ -23,6 +31,16 @@ class Router {
     if (url.pathname.startsWith('/socket.io/')) return false;
     const fn = this.routes.get(`${req.method} ${url.pathname}`);
     if (!fn) {
+      const below = this.prefixes.find((p) => p.method === req.method && url.pathname.startsWith(p.prefix));
+      if (below) {
+        Promise.resolve()
+          .then(() => below.fn(url.pathname.slice(below.prefix.length), req, res))
+          .catch((e) => {
+            log.error(`${req.method} ${url.pathname}: ${e.stack || e}`);
+            send(res, 500, { error: String(e.message || e) });
+          });
+        return true;
+      }
       send(res, 404, { error: `no route ${req.method} ${url.pathname}` });
       return true;
     }
@@ -72,4 +90,4 @@ function send(res, status, value) {
   res.end(body);
 }
 
-module.exports = { Router };
+module.exports = { Router, send };

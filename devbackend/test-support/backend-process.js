@@ -10,12 +10,12 @@ const { spawn } = require('node:child_process');
 const FAKE = path.join(__dirname, 'fake-server.js');
 
 // Resolves once the backend printed its ready line: {child, base, output(), matchDir}.
-// `args` come after the defaults (a later --ruvo wins).
-function startBackend({ mode = 'normal', args = [] } = {}) {
+// `args` come after the defaults (a later --ruvo wins); `env` adds to the environment.
+function startBackend({ mode = 'normal', args = [], env = {} } = {}) {
   const matchDir = fs.mkdtempSync(path.join(os.tmpdir(), 'ruvo-devbackend-test-'));
   return new Promise((resolve, reject) => {
     const child = spawn(process.execPath, [path.join(__dirname, '..', 'main.js'), '--http-port', '0', '--link-port', '0',
-      '--test', '--ruvo', FAKE, '--match-dir', matchDir, ...args], { env: { ...process.env, FAKE_SERVER_MODE: mode } });
+      '--test', '--ruvo', FAKE, '--match-dir', matchDir, ...args], { env: { ...process.env, ...env, FAKE_SERVER_MODE: mode } });
     let out = '';
     child.stdout.on('data', (d) => {
       out += d;

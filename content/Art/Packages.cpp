@@ -1,0 +1,71 @@
+#include "content/Art/Packages.h"
+
+#include <nlohmann/json.hpp>
+
+#include "engine/content/Sha256.h"
+#include "engine/core/Base64.h"
+
+namespace Ruvo::Art {
+namespace {
+
+using nlohmann::json;
+
+std::string Base64Of(const std::vector<uint8_t>& bytes) {
+    return Engine::Base64::Encode(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+}
+
+// Every package carries "Client" beside its own labels: the client loads all of its art at once.
+ArtPackage Package(std::string key, std::string label) {
+    ArtPackage p;
+    p.key = std::move(key);
+    p.labels = {std::move(label), "Client"};
+    return p;
+}
+
+}  // namespace
+
+std::vector<ArtPackage> MakePackages() {
+    std::vector<ArtPackage> out;
+    out.push_back(Package("icons", "Icons"));
+    out.back().pictures = DrawIcons();
+    out.push_back(Package("portraits", "Portraits"));
+    out.back().pictures = DrawPortraits();
+    out.push_back(Package("controls", "Controls"));
+    out.back().pictures = DrawControls();
+    out.push_back(Package("sounds", "Sounds"));
+    out.back().clips = MakeClips();
+    return out;
+}
+
+std::string PackageDocument(const ArtPackage& package) {
+    json assets = json::object();
+    for (const auto& picture : package.pictures) {
+        json asset = {{"kind", "picture"}, {"data", Base64Of(picture.png)}};
+        if (picture.border != glm::ivec4(0))
+            asset["border"] = {picture.border.x, picture.border.y, picture.border.z, picture.border.w};
+        assets[picture.name] = std::move(asset);
+    }
+    for (const auto& clip : package.clips) assets[clip.name] = {{"kind", "clip"}, {"data", Base64Of(clip.bytes)}};
+    return json{{"assets", std::move(assets)}}.dump();
+}
+
+std::map<std::string, std::string> ContentFiles(const std::vector<ArtPackage>& packages) {
+    std::map<std::string, std::string> files;
+    json entries = json::array();
+    for (const auto& package : packages) {
+        std::string document = PackageDocument(package);
+        json names = json::array();
+        for (const auto& picture : package.pictures) names.push_back(picture.name);
+        for (const auto& clip : package.clips) names.push_back(clip.name);
+        entries.push_back({{"key", package.key},
+                           {"labels", package.labels},
+                           {"size", document.size()},
+                           {"sha256", Engine::Content::Sha256Hex(document)},
+                           {"assets", std::move(names)}});
+        files[package.key + ".json"] = std::move(document);
+    }
+    files["catalog.json"] = json{{"packages", std::move(entries)}}.dump(2) + "\n";
+    return files;
+}
+
+}  // namespace Ruvo::Art

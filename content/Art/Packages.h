@@ -1,0 +1,29 @@
+#pragma once
+// The game's own art as content packages and the catalogue that lists them: "catalog.json"
+// and one "<key>.json" per package, each package's pictures and clips as base64 assets.
+#include <map>
+#include <string>
+#include <vector>
+
+#include "content/Art/Assets.h"
+
+namespace Ruvo::Art {
+
+struct ArtPackage {
+    std::string key;
+    std::vector<std::string> labels;
+    std::vector<PictureAsset> pictures;
+    std::vector<ClipAsset> clips;
+};
+
+// Every package, in catalogue order.
+std::vector<ArtPackage> MakePackages();
+
+// The package document: {"assets": {name: {"kind": "picture", "data": ..., "border": [l, b, r, t]}
+// or {"kind": "clip", "data": ...}}} (a border only on pictures that are sliced).
+std::string PackageDocument(const ArtPackage& package);
+
+// File name -> bytes: the catalogue and every package document. The same bytes on every run.
+std::map<std::string, std::string> ContentFiles(const std::vector<ArtPackage>& packages);
+
+}  // namespace Ruvo::Art
