@@ -18,8 +18,9 @@ namespace Engine::Image {
 namespace {
 
 // The image library's decoders are set up once for the process: setting them up is not
-// safe from two threads at once, decoding afterwards is (each call has its own state, and
-// the library's error text is kept per thread).
+// safe from two threads at once, decoding afterwards is (each call has its own state, the
+// library's error text is kept per thread, and the set-up check each decoding call makes
+// only finds the flags already set).
 int DecoderFlags() {
     static std::once_flag once;
     static int flags = 0;
@@ -70,9 +71,15 @@ DecodedPicture Decode(std::string_view bytes, std::string_view name, const Pictu
     if (decoded->w != header->width || decoded->h != header->height)
         return Failed(name, "the decoded size differs from the header's " + size);
 
-    SurfacePtr rgba(SDL_ConvertSurfaceFormat(decoded.get(), SDL_PIXELFORMAT_RGBA32, 0));
-    decoded.reset();
-    if (!rgba) return Failed(name, LibraryError("cannot convert the pixels"));
+    // Palettes, grey, RGB and colour keys become RGBA; RGBA rows are taken as they are.
+    SurfacePtr rgba;
+    if (decoded->format->format == SDL_PIXELFORMAT_RGBA32 && !SDL_HasColorKey(decoded.get())) {
+        rgba = std::move(decoded);
+    } else {
+        rgba.reset(SDL_ConvertSurfaceFormat(decoded.get(), SDL_PIXELFORMAT_RGBA32, 0));
+        decoded.reset();
+        if (!rgba) return Failed(name, LibraryError("cannot convert the pixels"));
+    }
 
     auto texture = std::make_shared<Texture>();
     texture->width = rgba->w;
