@@ -128,4 +128,6 @@ DecodedPicture DecodePictureFile(const std::string& path, const PictureLimits& l
     }
 }
 
+void ReleasePictureDecoderThreadState() { SDL_TLSCleanup(); }
+
 }  // namespace Engine::Image

@@ -41,4 +41,9 @@ DecodedPicture DecodePicture(std::string_view bytes, std::string_view name, cons
 // the error names the path.
 DecodedPicture DecodePictureFile(const std::string& path, const PictureLimits& limits = {});
 
+// The image library keeps a little storage per thread (its error text). A worker thread that
+// decoded pictures calls this before it ends, or that storage outlives it; never on the thread
+// that runs the window, whose per-thread state the library shares.
+void ReleasePictureDecoderThreadState();
+
 }  // namespace Engine::Image

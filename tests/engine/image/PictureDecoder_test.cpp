@@ -109,7 +109,7 @@ std::vector<BadCase> BadCases() {
     return {
         {"ZeroBytes", [] { return std::string(); }, "no bytes"},
         {"Garbage", [] { return std::string("this is not a picture at all"); }, "not a PNG or JPEG file"},
-        {"Bitmap", [] { return std::string("BM\x36\0\0\0\0\0\0\0\x36\0\0\0", 16); }, "not a PNG or JPEG file"},
+        {"Bitmap", [] { return std::string("BM\x36\0\0\0\0\0\0\0\x36\0\0\0", 14); }, "not a PNG or JPEG file"},
         {"PngSignatureOnly", [] { return Png().substr(0, 8); }, "cut off"},
         {"PngCutInHalf", [] { return Png().substr(0, Png().size() / 2); }, "cut off"},
         {"PngWithoutEnd", [] { return Png().substr(0, Png().size() - 12); }, "cut off"},
@@ -171,6 +171,7 @@ TEST(PictureDecoder, DecodesOnSeveralThreadsAtOnce) {
                 auto bad = DecodePicture(png.substr(0, 40), "bad");
                 if (a.Ok() && a.texture->pixels == expected && b.Ok() && !bad.Ok()) ++ok[size_t(t)];
             }
+            ReleasePictureDecoderThreadState();
         });
     for (auto& t : threads) t.join();
     for (int n : ok) EXPECT_EQ(n, 20);
