@@ -58,6 +58,7 @@ bool IsFrameMarker(uint8_t m) {
 
 std::optional<PictureHeader> ReadJpeg(std::string_view b, std::string* error) {
     std::optional<PictureHeader> header;
+    int scans = 0;
     size_t at = 2;  // after SOI
     for (;;) {
         if (at >= b.size()) return Fail(error, "the JPEG data is cut off");
@@ -82,6 +83,7 @@ std::optional<PictureHeader> ReadJpeg(std::string_view b, std::string* error) {
         at += length;
         if (marker == 0xDA) {  // SOS: entropy-coded data up to the next real marker
             if (!header) return Fail(error, "the JPEG scan comes before its frame header");
+            if (++scans > MaxJpegScans) return Fail(error, "the JPEG file has too many scans");
             for (;;) {
                 while (at < b.size() && At(b, at) != 0xFF) ++at;
                 if (b.size() - at < 2) return Fail(error, "the JPEG data is cut off");

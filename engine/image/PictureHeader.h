@@ -15,6 +15,10 @@ enum class PictureFormat { Png, Jpeg };
 
 const char* PictureFormatName(PictureFormat format);
 
+// More scans than any encoder writes (a progressive file has about ten): each one costs the
+// decoder a pass over the whole picture, so a file of thousands is refused.
+inline constexpr int MaxJpegScans = 100;
+
 struct PictureHeader {
     PictureFormat format = PictureFormat::Png;
     int width = 0;
@@ -22,7 +26,8 @@ struct PictureHeader {
 };
 
 // The header, or nothing with the reason in `error` (when given): not a PNG or JPEG file,
-// a header that does not fit in the bytes, a zero size, a structure that runs past the end.
+// a header that does not fit in the bytes, a zero size, a structure that runs past the end,
+// more than MaxJpegScans scans.
 std::optional<PictureHeader> ReadPictureHeader(std::string_view bytes, std::string* error = nullptr);
 
 }  // namespace Engine::Image

@@ -41,6 +41,10 @@ TEST(PictureHeader, RefusesAJpegWhoseStructureDoesNotHold) {
     ASSERT_NE(sof, std::string::npos);
     const size_t sofLength = size_t(uint8_t(jpeg[sof + 2])) << 8 | uint8_t(jpeg[sof + 3]);
     const std::string frame = jpeg.substr(sof, 2 + sofLength);
+    const std::string scan = jpeg.substr(sos, jpeg.size() - 2 - sos);  // up to EOI
+    std::string manyScans = jpeg.substr(0, sos);
+    for (int i = 0; i <= MaxJpegScans; ++i) manyScans += scan;
+    manyScans += "\xFF\xD9";
     const struct {
         const char* name;
         std::string file;
@@ -51,10 +55,14 @@ TEST(PictureHeader, RefusesAJpegWhoseStructureDoesNotHold) {
         {"segment length below two", jpeg.substr(0, 2) + std::string("\xFF\xE0\x00\x01", 4) + jpeg.substr(2),
          "broken segment"},
         {"segment running past the end", jpeg.substr(0, 2) + std::string("\xFF\xE0\x7F\xFF", 4), "cut off"},
+        {"too many scans", manyScans, "too many scans"},
         {"a second start of image", jpeg.substr(0, 2) + std::string("\xFF\xD8", 2) + jpeg.substr(2), "broken segment"},
     };
+    std::string error;
+    std::string enough = jpeg.substr(0, sos);
+    for (int i = 0; i < MaxJpegScans; ++i) enough += scan;
+    EXPECT_TRUE(ReadPictureHeader(enough + "\xFF\xD9", &error)) << error;
     for (const auto& c : cases) {
-        std::string error;
         EXPECT_FALSE(ReadPictureHeader(c.file, &error)) << c.name;
         EXPECT_NE(error.find(c.reason), std::string::npos) << c.name << ": " << error;
     }
