@@ -7,6 +7,7 @@
 
 #include "engine/content/ContentCache.h"
 #include "engine/content/ContentKey.h"
+#include "engine/content/PictureAssets.h"
 #include "engine/content/Sha256.h"
 #include "engine/core/Application.h"
 #include "engine/core/FrameLoop.h"
@@ -186,6 +187,7 @@ struct ContentSystem::State : std::enable_shared_from_this<ContentSystem::State>
             return;
         }
         if (downloaded) cache.Write(entry, bytes);
+        RegisterPictureAssets(*package);
         loaded[entry.key] = Loaded{entry.sha256, package};
         Forget(load);
         load->progress->downloadedBytes = load->progress->totalBytes;

@@ -15,7 +15,8 @@
 // whose bytes do not match the catalogue's size and hash is refused: its requests reject
 // and nothing is cached. A package that is cached and still listed with the same hash is
 // read from the cache folder instead (its hash checked again). Loaded packages stay in
-// memory for the life of the system.
+// memory for the life of the system. A package's pictures are registered in the texture
+// registry as it loads (PictureAssets.h).
 #include <cstdint>
 #include <memory>
 #include <string>
