@@ -1,6 +1,16 @@
 #include "engine/image/TextureRegistry.h"
 
+#include "engine/core/Runtime.h"
+
 namespace Engine::Image {
+
+namespace {
+// The registry serves one runtime: every runtime (and test) starts without pictures.
+[[maybe_unused]] const bool g_resetRegistered = [] {
+    Engine::Runtime::AddResetHandler("Texture registry", [] { TextureRegistry::Instance().Clear(); });
+    return true;
+}();
+}  // namespace
 
 TextureRegistry& TextureRegistry::Instance() {
     static TextureRegistry registry;

@@ -5,6 +5,7 @@
 #include "backend/utils/ListenerUtils.h"
 #include "engine/camera/Screen.h"
 #include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
@@ -12,6 +13,13 @@
 namespace Ruvo::Infrastructure::Debugging {
 
 using Harlo::Quindle::Utils::ListenerUtils;
+
+namespace {
+[[maybe_unused]] const bool g_resetRegistered = [] {
+    Engine::Runtime::AddResetHandler("Debug gesture detector", [] { DebugPanelGestureDetector::ResetForNewRuntime(); });
+    return true;
+}();
+}  // namespace
 
 void DebugPanelGestureDetector::Awake() {
     if (_isInitialized) {

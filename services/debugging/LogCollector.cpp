@@ -5,6 +5,7 @@
 
 #include "engine/core/Application.h"
 #include "engine/core/Base64.h"
+#include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
 
 namespace Ruvo::Debugging {
@@ -14,6 +15,11 @@ std::vector<LogDataEntry>& Entries() {
     static std::vector<LogDataEntry> entries;
     return entries;
 }
+
+[[maybe_unused]] const bool g_resetRegistered = [] {
+    Engine::Runtime::AddResetHandler("Log collector", [] { LogCollector::ResetForNewRuntime(); });
+    return true;
+}();
 
 LogType TypeOf(Engine::LogLevel level) {
     switch (level) {

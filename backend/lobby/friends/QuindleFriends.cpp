@@ -3,8 +3,10 @@
 #include <algorithm>
 
 #include "backend/listeners/IQuindleFriendEventHandler.h"
+#include "backend/lobby/friends/FriendRequests.h"
 #include "backend/lobby/party/FriendEvents.h"
 #include "backend/utils/ListenerUtils.h"
+#include "engine/core/Runtime.h"
 
 namespace Harlo::Quindle::Friends {
 namespace {
@@ -17,6 +19,16 @@ std::vector<FriendItem>& Items() {
 std::vector<FriendItem>::iterator Find(const std::string& publicId) {
     return std::find_if(Items().begin(), Items().end(), [&](const FriendItem& i) { return i.PublicId() == publicId; });
 }
+
+// The friend list and its change listeners belong to one runtime.
+[[maybe_unused]] const bool g_resetRegistered = [] {
+    Engine::Runtime::AddResetHandler("Friend list", [] {
+        Items().clear();
+        QuindleFriends::FriendsListChanged() = Engine::CallbackList<>();
+        Lobby::FriendListRequest::FriendsRequestedAtLeastOnce = false;
+    });
+    return true;
+}();
 
 }  // namespace
 

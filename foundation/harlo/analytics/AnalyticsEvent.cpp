@@ -1,6 +1,7 @@
 #include "foundation/harlo/analytics/AnalyticsEvent.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
 
 namespace Harlo::Analytics {
 namespace {
@@ -8,6 +9,10 @@ std::shared_ptr<IAnalyticsManager>& DefaultManagerSlot() {
     static std::shared_ptr<IAnalyticsManager> manager;
     return manager;
 }
+[[maybe_unused]] const bool g_resetRegistered = [] {
+    Engine::Runtime::AddResetHandler("Analytics default manager", [] { DefaultManagerSlot().reset(); });
+    return true;
+}();
 }  // namespace
 
 void BaseAnalyticsEvent::SetDefaultAnalyticsManager(std::shared_ptr<IAnalyticsManager> manager) {

@@ -1,8 +1,16 @@
 #include "meta/lobby/widgets/UiCameraManager.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
 
 namespace Ruvo::Lobby {
+
+namespace {
+[[maybe_unused]] const bool g_resetRegistered = [] {
+    Engine::Runtime::AddResetHandler("UI camera", [] { UiCameraManager::ResetForNewRuntime(); });
+    return true;
+}();
+}  // namespace
 
 void UiCameraManager::Awake() {
     const std::string scene = GetGameObject().SceneName();

@@ -18,6 +18,7 @@ public:
     void Awake() override;
     void OnDestroy() override;
     void Shake();
+    static void ResetForNewRuntime() { _instance = nullptr; }
 
 private:
     static inline UiCameraManager* _instance = nullptr;
