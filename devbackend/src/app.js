@@ -11,6 +11,7 @@ const { Router } = require('./http');
 const { Store } = require('./store');
 const { Accounts } = require('./http/accounts');
 const { Analytics } = require('./http/analytics');
+const { Ads } = require('./http/ads');
 const { QueryEngine } = require('./gql/engine');
 const { ServerLinks } = require('./serverlink/link');
 const { Lobby } = require('./lobby/lobby');
@@ -78,6 +79,8 @@ class App {
     this.analytics = new Analytics(this.store);
     this.router.addAll(this.analytics.routes());
     this.queries = new QueryEngine(opts.tables || require('path').join(__dirname, '..', 'tables'));
+    this.ads = new Ads(this.store, this.accounts, this.queries);
+    this.router.addAll(this.ads.routes());
     this.serverLinks = new ServerLinks({ endpoint: this.link, queries: this.queries, test: opts.test });
     for (const id of opts.linkIds || []) this.serverLinks.acceptId(id);
     const scheme = opts.tlsCert ? 'https' : 'http';
@@ -95,6 +98,7 @@ class App {
     if (opts.test) {
       this.router.addAll(this.accounts.testRoutes());
       this.router.addAll(this.analytics.testRoutes());
+      this.router.addAll(this.ads.testRoutes());
       this.router.addAll(this.serverLinks.testRoutes());
       this.router.addAll(this.lobbyService.testRoutes());
       this.router.addAll(this.orchestrator.testRoutes());

@@ -114,7 +114,6 @@ class Accounts {
         return b.item_id === 1 ? { status: 0, desc: 'bought' } : { status: 1, desc: 'item not available' };
       },
       'POST /api/purchase_goldpass_with_gems': (b) => { this.authenticate(b); return { status: 421 }; },
-      'POST /api/claim_pending_ad_rewards': (b) => { this.authenticateByKey(b); return { status: 0 }; },
     };
     // Answers HTTP 500 while the test control asks for failures on a path.
     const wrapped = {};
