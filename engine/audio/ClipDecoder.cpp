@@ -3,6 +3,7 @@
 #include <SDL2/SDL.h>
 #include <vorbis/vorbisfile.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -24,7 +25,38 @@ DecodedClip Made(std::string name, std::vector<float> samples, int channels, int
     return DecodedClip{AudioClip::FromSamples(std::move(name), std::move(samples), channels, rate), ""};
 }
 
-DecodedClip DecodeWav(std::string name, std::string_view bytes) {
+uint32_t ReadLE32(const char* p) {
+    return uint32_t(uint8_t(p[0])) | uint32_t(uint8_t(p[1])) << 8 | uint32_t(uint8_t(p[2])) << 16 |
+           uint32_t(uint8_t(p[3])) << 24;
+}
+
+void WriteLE32(char* p, uint32_t v) {
+    for (int i = 0; i < 4; ++i) p[i] = char((v >> (8 * i)) & 0xFF);
+}
+
+// SDL allocates a chunk's declared length before reading it: a header claiming gigabytes in
+// a small file would allocate them. The copy handed to SDL declares no more than the file
+// holds (a cut-off chunk then reads as the truncated file it is).
+std::string WithBoundedChunks(std::string_view bytes) {
+    std::string copy(bytes);
+    const size_t size = copy.size();
+    if (ReadLE32(copy.data() + 4) > size - 8) WriteLE32(copy.data() + 4, uint32_t(size - 8));
+    size_t at = 12;
+    while (at + 8 <= size) {
+        const uint32_t length = ReadLE32(copy.data() + at + 4);
+        const size_t room = size - at - 8;
+        if (length > room) {
+            WriteLE32(copy.data() + at + 4, uint32_t(room));
+            break;
+        }
+        at += 8 + size_t(length) + (length & 1);  // chunks are padded to even sizes
+    }
+    return copy;
+}
+
+DecodedClip DecodeWav(std::string name, std::string_view original) {
+    const std::string bounded = WithBoundedChunks(original);
+    const std::string_view bytes = bounded;
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
     if (!rw) return Failure(std::string("cannot read the WAV data: ") + SDL_GetError());
     SDL_AudioSpec spec{};

@@ -12,6 +12,10 @@ using namespace AudioTests;
 
 namespace {
 
+void WriteLE32At(std::string& bytes, size_t at, uint32_t value) {
+    for (int i = 0; i < 4; ++i) bytes[at + size_t(i)] = char((value >> (8 * i)) & 0xFF);
+}
+
 std::vector<float> Sine(int channels, int rate, int frames, float amplitude, float hz = 440.0f) {
     std::vector<float> s;
     for (int f = 0; f < frames; ++f)
@@ -119,12 +123,27 @@ TEST(ClipDecoder, MalformedFilesGiveAnErrorNotAClip) {
     }
 }
 
-TEST(ClipDecoder, ATruncatedFileDecodesWhatItHolds) {
-    // A cut-off data chunk is read up to where the file ends, as players do.
+TEST(ClipDecoder, ACutOffFileDecodesWhatItHolds) {
+    // A cut-off data chunk is read up to where the file ends, as players do; so is one whose
+    // header claims far more than the file holds (nothing of that size is allocated).
     const std::string wav = Wav16(1, 8000, std::vector<float>(400, 0.1f));
-    const DecodedClip d = DecodeClip("cut", wav.substr(0, wav.size() - 201));
-    ASSERT_NE(d.clip, nullptr) << d.error;
-    EXPECT_EQ(d.clip->Frames(), 299u) << "the partial frame at the cut is dropped";
+    std::string claimsGigabytes = wav;
+    WriteLE32At(claimsGigabytes, 4, 0xFFFFFFF0u);   // the RIFF size
+    WriteLE32At(claimsGigabytes, 40, 0xFFFFFF00u);  // the data chunk's size
+    const struct {
+        const char* name;
+        std::string bytes;
+        size_t frames;
+    } cases[] = {
+        {"cut mid-frame", wav.substr(0, wav.size() - 201), 299},
+        {"claims gigabytes", claimsGigabytes, 400},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const DecodedClip d = DecodeClip("cut", c.bytes);
+        ASSERT_NE(d.clip, nullptr) << d.error;
+        EXPECT_EQ(d.clip->Frames(), c.frames);
+    }
 }
 
 }  // namespace
