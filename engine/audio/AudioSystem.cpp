@@ -6,6 +6,7 @@
 #include "engine/audio/AudioMath.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/FrameLoop.h"
+#include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
 
 namespace Engine::Audio {
@@ -25,6 +26,16 @@ AudioState& S() {
     static AudioState* s = new AudioState;
     return *s;
 }
+
+// The master volume and mute start again with every runtime (the backend stays: the launcher
+// installs it once for the process).
+[[maybe_unused]] const bool g_resetRegistered = [] {
+    Runtime::AddResetHandler("Audio master", [] {
+        S().masterVolume = 1.0f;
+        S().muted = false;
+    });
+    return true;
+}();
 
 template <class T>
 void Erase(std::vector<T*>& list, T* item) {

@@ -8,7 +8,7 @@
 // and no time), so that an output device falls silent without waiting for a frame.
 //
 // The master volume and mute scale everything an output backend plays; they do not change
-// any source's own settings or play state.
+// any source's own settings or play state; each runtime starts at full volume, unmuted.
 #include <memory>
 #include <vector>
 

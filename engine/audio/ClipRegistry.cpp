@@ -3,6 +3,8 @@
 #include <map>
 #include <mutex>
 
+#include "engine/core/Runtime.h"
+
 namespace Engine::Audio {
 namespace {
 
@@ -16,6 +18,12 @@ Registry& R() {
     static Registry* r = new Registry;
     return *r;
 }
+
+// The clips start again with every runtime.
+[[maybe_unused]] const bool g_resetRegistered = [] {
+    Runtime::AddResetHandler("Clip registry", [] { ClipRegistry::Clear(); });
+    return true;
+}();
 
 }  // namespace
 

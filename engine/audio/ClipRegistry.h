@@ -1,7 +1,8 @@
 #pragma once
 // The process-wide clips by name: the clips content packages carry register here under their
 // asset's name, and the game finds them by it. Thread-safe; a later clip of the same name
-// replaces the earlier one (a source already holding the earlier one keeps it).
+// replaces the earlier one (a source already holding the earlier one keeps it). Each runtime
+// starts with no clips.
 #include <string>
 #include <vector>
 
