@@ -47,6 +47,8 @@ LaunchOptions ParseLaunchOptions(const std::vector<std::string>& args) {
             o.frames = n;
         } else if (a == "--data-dir") {
             if (!value(o.dataDir)) break;
+        } else if (a == "--audio") {
+            o.audio = true;
         } else if (a == "--help" || a == "-h") {
             o.help = true;
         } else if (a == "--headless") {
@@ -106,6 +108,8 @@ std::string Usage() {
            "  --window-size WxH       the window's size, 64 to 16384 each (default 1280x720)\n"
            "  --screenshot N:PATH     after frame N (from 1) write the window's pixels to PATH, a\n"
            "                          .png or .bmp file\n"
+           "  --audio                 play sound even without a window (a client with a window\n"
+           "                          always does; the dedicated server never does)\n"
            "\n"
            "Environment:\n"
            "  RUVO_SERVERLINK_ID      the server-link identifier when --serverlinkId is not given\n"
@@ -117,6 +121,8 @@ std::string Usage() {
            "  XDG_DATA_HOME, HOME     the default data folder ($XDG_DATA_HOME/ruvo or\n"
            "                          ~/.local/share/ruvo)\n"
            "  DISPLAY, WAYLAND_DISPLAY  the display of the client's window (none: headless)\n"
+           "  SDL_AUDIODRIVER         the client's sound output (\"disk\" writes it to the file\n"
+           "                          SDL_DISKAUDIOFILE)\n"
            "\n"
            "An option's value is the next argument whatever it looks like. SIGINT and SIGTERM end the\n"
            "loop after the current frame. Errors in the options end with status 2.\n";

@@ -14,6 +14,7 @@ struct LaunchOptions {
     std::optional<long> frames;  // stop after this many frames (0: run none)
     std::string dataDir;
     bool help = false;  // --help or -h: print Usage() and exit
+    bool audio = false; // --audio: the client plays sound even without a window
     // The window's options with their values, in order (ParseWindowOptions reads them).
     std::vector<std::string> windowArgs;
     // What the game's command line reads: every other argument, in order. The game's options

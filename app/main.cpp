@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "app/AudioLaunch.h"
 #include "app/CommandLine.h"
 #include "app/FramePacer.h"
 #include "app/StopSignals.h"
@@ -50,6 +51,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "ruvo: --screenshot needs a window (a client with a display, without --headless)\n");
         return 2;
     }
+    auto audio = Ruvo::App::ClientAudio::Open(options.audio, window != nullptr, game.isServer);
     std::unique_ptr<Engine::InputSystem> input;
     if (window) input = std::make_unique<Engine::InputSystem>(window->InputSource());
     Harlo::Quindle::Lobby::QuindleLobbyClient::InstallAsFacadeLobby();  // the facade opens this lobby after a login
@@ -82,6 +84,7 @@ int main(int argc, char** argv) {
         pacer.WaitForNextFrame();
     }
     input.reset();
+    audio.reset();
     window.reset();
     int code = Engine::FrameLoop::ExitCode();
     std::printf("ruvo: ran %ld frames in %.3f s, exit code %d\n", frames, Engine::Time::RealtimeSinceStartup(), code);

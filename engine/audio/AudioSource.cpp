@@ -7,6 +7,13 @@
 #include "engine/core/Log.h"
 
 namespace Engine::Audio {
+namespace {
+// Main thread only, as every component call is.
+uint64_t NextCue() {
+    static uint64_t last = 0;
+    return ++last;
+}
+}  // namespace
 
 AudioSource::~AudioSource() { AudioSystem::Unregister(this); }
 
@@ -14,11 +21,21 @@ void AudioSource::SetClip(AudioClipPtr clip) {
     if (clip == _clip) return;
     Stop();
     _clip = std::move(clip);
+    _cue = NextCue();
 }
 
 void AudioSource::SetVolume(float volume) { _volume = ClampFinite(volume, 0.0f, 1.0f); }
 void AudioSource::SetPitch(float pitch) { _pitch = ClampFinite(pitch, 0.0f, 3.0f); }
 void AudioSource::SetSpatialBlend(float blend) { _spatialBlend = ClampFinite(blend, 0.0f, 1.0f); }
+
+void AudioSource::SetMinDistance(float distance) {
+    _minDistance = ClampFinite(distance, MinimumDistance, MaximumDistance);
+    _maxDistance = std::max(_maxDistance, _minDistance);
+}
+
+void AudioSource::SetMaxDistance(float distance) {
+    _maxDistance = std::max(ClampFinite(distance, MinimumDistance, MaximumDistance), _minDistance);
+}
 
 void AudioSource::Play() {
     if (!_clip) return;
@@ -29,6 +46,7 @@ void AudioSource::Play() {
     _time = 0.0;
     _paused = false;
     _playing = true;
+    _cue = NextCue();
 }
 
 void AudioSource::Stop() {
@@ -46,6 +64,7 @@ void AudioSource::UnPause() { _paused = false; }
 void AudioSource::SetTime(float seconds) {
     const float length = _clip ? _clip->Length() : 0.0f;
     _time = ClampFinite(seconds, 0.0f, length);
+    _cue = NextCue();
 }
 
 float AudioSource::EffectiveVolume() const {
@@ -60,6 +79,9 @@ void AudioSource::CopySettingsFrom(const AudioSource& other) {
     _pitch = other._pitch;
     _loop = other._loop;
     _spatialBlend = other._spatialBlend;
+    _minDistance = other._minDistance;
+    _maxDistance = other._maxDistance;
+    _rolloff = other._rolloff;
     _mute = other._mute;
     _outputGroup = other._outputGroup;
 }

@@ -10,6 +10,16 @@
 //  - Disabling the component or deactivating its object stops the source (it does not
 //    resume on re-enabling).
 //  - Sources never start by themselves: there is no play-on-creation.
+//
+// Spatial sound: a source with a spatial blend above 0 is attenuated by its distance d from
+// the active listener (see AudioMath.h, DistanceAttenuation):
+//  - Logarithmic (the default): 1 up to MinDistance, then MinDistance / d, held at its value
+//    at MaxDistance beyond it (so twice the minimum distance plays at half the volume);
+//  - Linear: 1 up to MinDistance, falling in a straight line to 0 at MaxDistance.
+// The blend mixes the flat and the attenuated volume: 1 + (attenuation - 1) * blend. The
+// blended part is also panned by the side of the listener the source is on. Without an
+// active listener every source plays flat.
+#include <cstdint>
 #include <memory>
 
 #include "engine/audio/AudioClip.h"
@@ -17,6 +27,8 @@
 #include "engine/core/Object.h"
 
 namespace Engine::Audio {
+
+enum class AudioRolloffMode { Logarithmic, Linear };
 
 class AudioSource : public Component {
 public:
@@ -37,6 +49,14 @@ public:
     // 0 plays flat (2D), 1 fully positional (3D); clamped to 0..1.
     float SpatialBlend() const { return _spatialBlend; }
     void SetSpatialBlend(float blend);
+    // Distances in world units; MinDistance is at least 0.01 and MaxDistance at least
+    // MinDistance (each setter keeps that order by clamping the value it is given).
+    float MinDistance() const { return _minDistance; }
+    void SetMinDistance(float distance);
+    float MaxDistance() const { return _maxDistance; }
+    void SetMaxDistance(float distance);
+    AudioRolloffMode RolloffMode() const { return _rolloff; }
+    void SetRolloffMode(AudioRolloffMode mode) { _rolloff = mode; }
     bool Mute() const { return _mute; }
     void SetMute(bool mute) { _mute = mute; }
     const AudioMixerGroupPtr& OutputAudioMixerGroup() const { return _outputGroup; }
@@ -59,12 +79,15 @@ public:
     float EffectiveVolume() const;
 
     // Copies the settings of a template source (clip, volume, pitch, loop, spatial blend,
-    // mute, output group); the play state is not copied.
+    // distances and rolloff, mute, output group); the play state is not copied.
     void CopySettingsFrom(const AudioSource& other);
 
     // Backend use: moves the play position on by `seconds` of output time, scaled by the
     // pitch; ends or wraps the clip at its length.
     void AdvancePlayback(double seconds);
+    // Backend use: a number that changes whenever the play position jumps (Play, SetTime, a
+    // new clip), unique in the process; a mixer keeps playing a voice while it stays the same.
+    uint64_t Cue() const { return _cue; }
 
     void OnEnable() override;
     void OnDisable() override;
@@ -76,11 +99,15 @@ private:
     float _pitch = 1.0f;
     bool _loop = false;
     float _spatialBlend = 0.0f;
+    float _minDistance = 1.0f;
+    float _maxDistance = 500.0f;
+    AudioRolloffMode _rolloff = AudioRolloffMode::Logarithmic;
     bool _mute = false;
     AudioMixerGroupPtr _outputGroup;
     bool _playing = false;
     bool _paused = false;
     double _time = 0.0;
+    uint64_t _cue = 0;
 };
 
 }  // namespace Engine::Audio

@@ -3,8 +3,10 @@
 #include <algorithm>
 
 #include "engine/audio/AudioListener.h"
+#include "engine/audio/AudioMath.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/FrameLoop.h"
+#include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
 
 namespace Engine::Audio {
@@ -15,6 +17,8 @@ struct AudioState {
     std::vector<AudioSource*> sources;
     std::vector<AudioListener*> listeners;
     HookId hook = 0;
+    float masterVolume = 1.0f;
+    bool muted = false;
 };
 
 // Never destroyed: sources may unregister from their destructors during static destruction.
@@ -22,6 +26,16 @@ AudioState& S() {
     static AudioState* s = new AudioState;
     return *s;
 }
+
+// The master volume and mute start again with every runtime (the backend stays: the launcher
+// installs it once for the process).
+[[maybe_unused]] const bool g_resetRegistered = [] {
+    Runtime::AddResetHandler("Audio master", [] {
+        S().masterVolume = 1.0f;
+        S().muted = false;
+    });
+    return true;
+}();
 
 template <class T>
 void Erase(std::vector<T*>& list, T* item) {
@@ -55,6 +69,12 @@ AudioListener* AudioSystem::ActiveListener() {
     return l.empty() ? nullptr : l.front();
 }
 
+float AudioSystem::MasterVolume() { return S().masterVolume; }
+void AudioSystem::SetMasterVolume(float volume) { S().masterVolume = ClampFinite(volume, 0.0f, 1.0f); }
+bool AudioSystem::Muted() { return S().muted; }
+void AudioSystem::SetMuted(bool muted) { S().muted = muted; }
+float AudioSystem::MasterGain() { return S().muted ? 0.0f : S().masterVolume; }
+
 void AudioSystem::Update(double unscaledDeltaSeconds) {
     auto& s = S();
     s.backend->Update(s.sources, ActiveListener(), unscaledDeltaSeconds);
@@ -67,8 +87,12 @@ void AudioSystem::Register(AudioSource* source) {
 }
 
 void AudioSystem::Unregister(AudioSource* source) {
-    Erase(S().sources, source);
+    auto& s = S();
+    const size_t before = s.sources.size();
+    Erase(s.sources, source);
     SyncHook();
+    // No frame will tell the backend any more: tell it now.
+    if (before > 0 && s.sources.empty()) s.backend->Update(s.sources, ActiveListener(), 0.0);
 }
 
 void AudioSystem::RegisterListener(AudioListener* listener) {

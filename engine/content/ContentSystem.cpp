@@ -5,6 +5,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "engine/content/ClipAssets.h"
 #include "engine/content/ContentCache.h"
 #include "engine/content/ContentKey.h"
 #include "engine/content/PictureAssets.h"
@@ -188,6 +189,7 @@ struct ContentSystem::State : std::enable_shared_from_this<ContentSystem::State>
         }
         if (downloaded) cache.Write(entry, bytes);
         RegisterPictureAssets(*package);
+        RegisterClipAssets(*package);
         loaded[entry.key] = Loaded{entry.sha256, package};
         Forget(load);
         load->progress->downloadedBytes = load->progress->totalBytes;

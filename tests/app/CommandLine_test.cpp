@@ -14,12 +14,14 @@ using Strings = std::vector<std::string>;
 
 TEST(CommandLineTest, LauncherAndWindowOptionsAreTakenOutAndTheRestGoesToTheGame) {
     const auto o = ParseLaunchOptions({"--frames", "0", "--server", "--fps", "30", "--headless", "extra",
-                                       "--window-size", "800x600", "--data-dir", "/d", "--port", "7000"});
+                                       "--window-size", "800x600", "--data-dir", "/d", "--audio", "--port", "7000"});
     EXPECT_EQ(o.error, "");
     ASSERT_TRUE(o.frames.has_value());
     EXPECT_EQ(*o.frames, 0);
     EXPECT_EQ(o.dataDir, "/d");
     EXPECT_FALSE(o.help);
+    EXPECT_TRUE(o.audio);
+    EXPECT_FALSE(ParseLaunchOptions({"--headless"}).audio);
     EXPECT_EQ(o.windowArgs, (Strings{"--headless", "--window-size", "800x600"}));
     EXPECT_EQ(o.gameArgs, (Strings{"--server", "--fps", "30", "extra", "--port", "7000"}));
     EXPECT_TRUE(o.fpsGiven);
@@ -47,7 +49,8 @@ TEST(CommandLineTest, HelpInEitherSpelling) {
     const std::string usage = Ruvo::App::Usage();
     for (const char* text : {"Launcher:", "--frames N", "--data-dir", "Dedicated server:", "--serverlinkUrl",
                              "--serverlinkId", "--port N", "--host", "--fps N", "Client window:", "--headless",
-                             "--window-size", "--screenshot", "Environment:", "RUVO_SERVERLINK_ID"})
+                             "--window-size", "--screenshot", "--audio", "Environment:", "RUVO_SERVERLINK_ID",
+                             "SDL_AUDIODRIVER"})
         EXPECT_NE(usage.find(text), std::string::npos) << text;
 }
 

@@ -13,6 +13,7 @@
 
 #include "engine/camera/Screen.h"
 #include "engine/core/Log.h"
+#include "tests/app/RuvoProcess.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestRuntime.h"
 
@@ -102,27 +103,6 @@ TEST(OpenClientWindow, OpensAtTheAskedSize) {
     EXPECT_EQ(Engine::Screen::Height(), 600);
     window.reset();
     Engine::Screen::Reset();
-}
-
-// Runs the ruvo program with `args` under `env`; returns its exit status and output.
-struct RunResult {
-    int status;
-    std::string output;
-};
-RunResult RunRuvo(const std::string& env, const std::string& args) {
-    Engine::Testing::TempDir dir("ruvo-app-test");
-    const std::string out = (dir.Path() / "out.txt").string();
-    const std::string supp = std::string(RUVO_SOURCE_DIR) + "/tests/app/lsan-x-sdl.supp";
-    const char* asan = std::getenv("ASAN_OPTIONS");
-    const std::string sanitizers = "ASAN_OPTIONS='" + std::string(asan ? asan : "") +
-                                   ":fast_unwind_on_malloc=0' LSAN_OPTIONS='suppressions=" + supp + "' ";
-    const std::string cmd = "env " + env + " " + sanitizers + "'" + RUVO_APP_BINARY + "' --data-dir '" + dir.Str() +
-                            "' " + args + " > '" + out + "' 2>&1";
-    const int rc = std::system(cmd.c_str());
-    std::ifstream in(out);
-    std::stringstream text;
-    text << in.rdbuf();
-    return {WIFEXITED(rc) ? WEXITSTATUS(rc) : -1, text.str()};
 }
 
 TEST(RuvoProgram, ClientWithoutADisplayRunsHeadless) {

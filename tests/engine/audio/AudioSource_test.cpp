@@ -258,4 +258,37 @@ TEST(AudioSystem, HandsTheBackendEnabledSourcesAndTheActiveListener) {
     AudioSystem::SetBackend(nullptr);
 }
 
+TEST(AudioSystem, TheBackendHearsAtOnceThatTheLastSourceWent) {
+    TestRuntime rt;
+    auto owned = std::make_unique<RecordingBackend>();
+    auto* backend = owned.get();
+    AudioSystem::SetBackend(std::move(owned));
+    auto* a = NewSource(nullptr, "A");
+    auto* b = NewSource(nullptr, "B");
+    rt.Step(0.125);
+    ASSERT_EQ(backend->sources.size(), 2u);
+    DestroyImmediate(&a->GetGameObject());
+    EXPECT_EQ(backend->sources.size(), 2u) << "another source is left: the next frame tells the backend";
+    b->SetEnabled(false);
+    EXPECT_TRUE(backend->sources.empty()) << "no frame hook is left to tell it";
+    EXPECT_EQ(backend->delta, 0.0);
+    AudioSystem::SetBackend(nullptr);
+}
+
+TEST(AudioSystem, MasterGainIsTheClampedVolumeOrZeroWhenMuted) {
+    const struct {
+        float volume;
+        bool muted;
+        float gain;
+    } cases[] = {{1.0f, false, 1.0f}, {0.25f, false, 0.25f}, {0.25f, true, 0.0f}, {2.0f, false, 1.0f},
+                 {-1.0f, false, 0.0f}, {std::numeric_limits<float>::quiet_NaN(), false, 0.0f}};
+    for (const auto& c : cases) {
+        AudioSystem::SetMasterVolume(c.volume);
+        AudioSystem::SetMuted(c.muted);
+        EXPECT_FLOAT_EQ(AudioSystem::MasterGain(), c.gain) << c.volume << (c.muted ? " muted" : "");
+    }
+    AudioSystem::SetMasterVolume(1.0f);
+    AudioSystem::SetMuted(false);
+}
+
 }  // namespace
