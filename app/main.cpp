@@ -14,6 +14,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
 #include "match/core/ShellHooks.h"
+#include "meta/account/AccountCoreInstall.h"
 #include "shell/bootstrap/ShellScenes.h"
 #include "engine/input/Input.h"
 #include "startup/ServerComposition.h"
@@ -55,6 +56,7 @@ int main(int argc, char** argv) {
     Harlo::Quindle::Lobby::QuindleLobbyClient::InstallAsFacadeLobby();  // the facade opens this lobby after a login
     Ruvo::Match::InstallShellHooks();
     Ruvo::Startup::ServerComposition::Install();
+    if (!game.isServer) Ruvo::Account::InstallAccountCore();  // the client's passes and coin pools
     if (!Ruvo::Shell::ShellScenes::StartApplication()) return 1;
 
     Ruvo::App::FramePacer pacer(Engine::Application::TargetFrameRate());

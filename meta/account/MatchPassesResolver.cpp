@@ -1,0 +1,111 @@
+#include "meta/account/MatchPassesResolver.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/Time.h"
+#include "meta/account/AccountManager.h"
+
+namespace Ruvo::Account {
+
+namespace {
+
+[[maybe_unused]] const bool g_resetRegistered = [] {
+    Engine::Runtime::AddResetHandler("MatchPassesResolver", [] { MatchPassesResolver::ResetForTesting(); });
+    return true;
+}();
+
+double Now() { return Engine::Time::GameTime(); }
+
+}  // namespace
+
+void MatchPassesResolver::Initialize(AccountManager* manager, int matchPassesMax, float refillCooldown,
+                                     float secondsToNextRefill, int refillPassesBonus) {
+    _manager = manager;
+    _matchPassesMax = matchPassesMax;
+    _refillCooldown = refillCooldown;
+    _refillPassesBonus = refillPassesBonus;
+    _nextRefillTime = Now() + secondsToNextRefill;
+}
+
+void MatchPassesResolver::UpdateSecondsToNextRefill(int secondsToNextRefill) {
+    _nextRefillTime = Now() + secondsToNextRefill;
+}
+
+int MatchPassesResolver::SecondsToNextRefill() {
+    return static_cast<int>(std::ceil(_nextRefillTime - Now()));
+}
+
+std::string MatchPassesResolver::TimeToNextRefillText() {
+    const long long s = std::max(0LL, static_cast<long long>(std::floor(_nextRefillTime - Now())));
+    const long long hours = s / 3600;
+    const long long minutes = (s - 3600 * hours) / 60;
+    const long long seconds = s % 60;
+    char text[48];
+    std::snprintf(text, sizeof text, "%lld:%02lld:%02lld", hours, minutes, seconds);
+    return text;
+}
+
+bool MatchPassesResolver::AreMatchPassesFull() {
+    return _manager && _manager->Account().MatchPasses >= _matchPassesMax;
+}
+
+void MatchPassesResolver::UserEnteredMatch() {
+    if (_manager && _manager->Account().MatchPasses != 0) _manager->ReduceMatchPass();
+}
+
+void MatchPassesResolver::ResolveRuvoCoinMatchPasses() {
+    if (Now() < _nextRefillTime) return;
+    if (_manager) {
+        const long long refilled = static_cast<long long>(_manager->Account().MatchPasses) + _refillPassesBonus;
+        _manager->SetMatchPasses(static_cast<int>(std::min<long long>(refilled, _matchPassesMax)));
+    }
+    _nextRefillTime += _refillCooldown;
+}
+
+Engine::Routine MatchPassesResolver::LiveFeed() {
+    for (;;) {
+        ResolveRuvoCoinMatchPasses();
+        LiveFeedUpdate.InvokeGuarded("MatchPassesResolver live feed");
+        co_await Engine::WaitForSeconds{1.0f};
+    }
+}
+
+void MatchPassesResolver::ActivateLiveFeedStatus(Engine::Component* runner) {
+    if (IsLiveFeedRunning()) {
+        Engine::Log::Error("Live feed already running");
+        return;
+    }
+    if (!runner) return;
+    _liveFeedRunner = runner;
+    _liveFeed = runner->StartRoutine(LiveFeed());
+}
+
+void MatchPassesResolver::DeactivateLiveFeedStatus(Engine::Component* runner) {
+    if (!_liveFeed.Valid() || runner != _liveFeedRunner) return;
+    if (runner && _liveFeed.IsRunning()) runner->StopRoutine(_liveFeed);
+    _liveFeed = {};
+    _liveFeedRunner = nullptr;
+}
+
+bool MatchPassesResolver::IsLiveFeedRunning() { return _liveFeed.Valid() && _liveFeed.IsRunning(); }
+
+void MatchPassesResolver::ForgetManager(const AccountManager* manager) {
+    if (_manager == manager) _manager = nullptr;
+}
+
+void MatchPassesResolver::ResetForTesting() {
+    _manager = nullptr;
+    _matchPassesMax = 0;
+    _refillPassesBonus = 0;
+    _nextRefillTime = 0.0;
+    _refillCooldown = 0.0f;
+    _liveFeedRunner = nullptr;
+    _liveFeed = {};
+    LiveFeedUpdate.Clear();
+}
+
+}  // namespace Ruvo::Account
