@@ -15,6 +15,7 @@
 #include "engine/core/Time.h"
 #include "match/core/ShellHooks.h"
 #include "meta/account/AccountCoreInstall.h"
+#include "meta/account/AccountServicesInstall.h"
 #include "shell/bootstrap/ShellScenes.h"
 #include "engine/input/Input.h"
 #include "startup/ServerComposition.h"
@@ -56,7 +57,10 @@ int main(int argc, char** argv) {
     Harlo::Quindle::Lobby::QuindleLobbyClient::InstallAsFacadeLobby();  // the facade opens this lobby after a login
     Ruvo::Match::InstallShellHooks();
     Ruvo::Startup::ServerComposition::Install();
-    if (!game.isServer) Ruvo::Account::InstallAccountCore();  // the client's passes and coin pools
+    if (!game.isServer) {
+        Ruvo::Account::InstallAccountCore();      // the client's passes and coin pools
+        Ruvo::Account::InstallAccountServices();  // the current character, skins, roads and levels
+    }
     if (!Ruvo::Shell::ShellScenes::StartApplication()) return 1;
 
     Ruvo::App::FramePacer pacer(Engine::Application::TargetFrameRate());

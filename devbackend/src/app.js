@@ -70,9 +70,9 @@ class App {
 
     this.router.add('GET', '/health', () => ({ ok: true, test: opts.test }));
     this.router.addAll(require('./cdn').install());
-    this.accounts = new Accounts(this.store, { test: opts.test });
-    this.router.addAll(this.accounts.routes());
     this.queries = new QueryEngine(opts.tables || require('path').join(__dirname, '..', 'tables'));
+    this.accounts = new Accounts(this.store, { test: opts.test, catalogue: () => this.queries.run('from ruvan_skins').items });
+    this.router.addAll(this.accounts.routes());
     this.serverLinks = new ServerLinks({ endpoint: this.link, queries: this.queries, test: opts.test });
     for (const id of opts.linkIds || []) this.serverLinks.acceptId(id);
     const scheme = opts.tlsCert ? 'https' : 'http';
