@@ -4,6 +4,10 @@
 // ends with is what the dev backend's account record holds.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <typeinfo>
+#include <vector>
+
 #include <nlohmann/json.hpp>
 
 #include "backend/http/QuindleRequests.h"
@@ -12,7 +16,10 @@
 #include "backend/query/GQLModelsHelper.h"
 #include "contracts/account/AccountHooks.h"
 #include "contracts/account/MatchAccountHooks.h"
+#include "contracts/account/IRuvanSkinsManager.h"
+#include "contracts/match/IMatchManagerForBots.h"
 #include "engine/core/Object.h"
+#include "meta/account/AccountManagerHooks.h"
 #include "match/core/data/BackendRuvanDataStore.h"
 #include "match/core/data/GameData.h"
 #include "match/core/data/RuvanData.h"
@@ -34,6 +41,40 @@ namespace {
 using namespace Ruvo::Account;
 using nlohmann::json;
 namespace Q = Harlo::Quindle;
+
+// The account seams the client queries, with the type each held before main(): the hooks are
+// inline variables of the headers above, initialised before this one.
+struct Seam {
+    const char* name;
+    const std::type_info* initial;
+    std::function<const std::type_info&()> current;
+};
+template <class Hook>
+Seam Record(const char* name, Hook& hook) {
+    return {name, &hook.target_type(), [&hook]() -> const std::type_info& { return hook.target_type(); }};
+}
+#define RUVO_ACCOUNT_SEAM(hook) Record(#hook, hook)
+const std::vector<Seam> g_accountSeams = {
+    RUVO_ACCOUNT_SEAM(AccountHooks::ResetProgressionRoads),
+    RUVO_ACCOUNT_SEAM(AccountHooks::ResetMatchPlayerSkinIds),
+    RUVO_ACCOUNT_SEAM(AccountHooks::RegisterSkinIdForMatchPlayerId),
+    RUVO_ACCOUNT_SEAM(AccountHooks::CurrentRuvanId),
+    RUVO_ACCOUNT_SEAM(AccountHooks::GetRuvanCurrentSkinId),
+    RUVO_ACCOUNT_SEAM(AccountHooks::AccountName),
+    RUVO_ACCOUNT_SEAM(MatchAccountHooks::UserEnteredMatch),
+    RUVO_ACCOUNT_SEAM(MatchAccountHooks::GetMatchTypeCoinPool),
+    RUVO_ACCOUNT_SEAM(MatchAccountHooks::SetCoinPool),
+    RUVO_ACCOUNT_SEAM(MatchAccountHooks::LoadRuvanLevelEconomy),
+    RUVO_ACCOUNT_SEAM(MatchAccountHooks::SetIsPlayAgain),
+    RUVO_ACCOUNT_SEAM(MatchAccountHooks::GetRuvanLevel),
+    RUVO_ACCOUNT_SEAM(Ruvo::Match::MatchForBotsHooks::TutorialMatchesCompleted),
+    RUVO_ACCOUNT_SEAM(AccountManagerHooks::ConvertRoadsAccountData),
+    RUVO_ACCOUNT_SEAM(AccountManagerHooks::UpdateRoadsStatus),
+    RUVO_ACCOUNT_SEAM(AccountManagerHooks::InitializeSkins),
+    RUVO_ACCOUNT_SEAM(AccountManagerHooks::IsSkinUnlockedForRuvan),
+    RUVO_ACCOUNT_SEAM(AccountManagerHooks::SetDefaultRuvanId),
+    RUVO_ACCOUNT_SEAM(ProgressionRoadsManager::AccountProgress),
+};
 
 class GameLoginRequest : public Q::Core::RegisterRequest {
 public:
@@ -153,6 +194,15 @@ TEST_F(AccountLoginTest, TheClientsAccountPoolsSkinsAndRoadsAreTheDevBackendsRec
     const json meta = json::parse(*Engine::Base64::Decode(ReceivedPayloads("matchmeta").back()["m"].get<std::string>()));
     EXPECT_EQ(meta["ruvan"], "blaze");
     EXPECT_EQ(meta["skin_id"], "blaze_ember");
+}
+
+// What main() installs for the client fills every account seam the client queries.
+TEST(AccountSeams, TheClientsInstallFillsEveryAccountSeam) {
+    InstallAccountCore();
+    InstallAccountServices();
+    for (const Seam& seam : g_accountSeams) EXPECT_NE(seam.current(), *seam.initial) << seam.name << " is left as it started";
+    EXPECT_NE(Ruvo::Match::IRuvanSkinsManager::Instance(), nullptr);
+    EXPECT_TRUE(static_cast<bool>(ProgressionRoadsManager::PayAndCommitStarsSkip));
 }
 
 }  // namespace
