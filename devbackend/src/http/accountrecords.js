@@ -57,14 +57,22 @@ class AccountRecords {
     this.q.update.run(JSON.stringify(record), accountId);
   }
 
-  // Merges `patch` into the record: objects member by member ("resources" one level deep),
+  // Merges `patch` into the record: "resources" member by member (null takes a member out),
   // anything else replaced. Unknown keys are refused.
   patch(accountId, patch) {
     if (!isObject(patch)) throw Object.assign(new Error('the record patch is not an object'), { status: 400 });
     const record = this.get(accountId);
     for (const [k, v] of Object.entries(patch)) {
       if (!(k in record)) throw Object.assign(new Error(`no record field '${k}'`), { status: 400 });
-      record[k] = isObject(record[k]) && isObject(v) && k === 'resources' ? { ...record[k], ...v } : v;
+      if (k === 'resources' && isObject(v)) {
+        // Member by member; a null member leaves the block (a reply without that key).
+        for (const [rk, rv] of Object.entries(v)) {
+          if (rv === null) delete record.resources[rk];
+          else record.resources[rk] = rv;
+        }
+      } else {
+        record[k] = v;
+      }
     }
     this.set(accountId, record);
     return record;

@@ -196,6 +196,24 @@ TEST_F(AccountLoginTest, TheClientsAccountPoolsSkinsAndRoadsAreTheDevBackendsRec
     EXPECT_EQ(meta["skin_id"], "blaze_ember");
 }
 
+// A reply that lists no unlocked characters unlocks the default one, which a fresh install
+// then holds in its viewed list behind a leading comma.
+TEST_F(AccountLoginTest, WithoutUnlockedCharactersTheDefaultOneIsUnlockedAndViewed) {
+    const std::string accountId = Login()["id"];
+    backend->Post("/__test/account_record",
+                  {{"id", accountId},
+                   {"record", {{"resources", {{"unlocked_ruvans", nullptr}}}, {"default_ruvan", "frost"}}}});
+    const json reply = Login();
+    ASSERT_FALSE(reply["resources"].contains("unlocked_ruvans"));
+    ConnectAndAuthenticate();
+    Engine::GameObject::Create("GameData")->AddComponent<Data::GameData>();
+    ASSERT_NO_FATAL_FAILURE(Await(Data::BackendRuvanDataStore::LoadData(), "characters"));
+    ASSERT_NO_FATAL_FAILURE(Await(GQLModelsHelper::LoadData(), "remote models"));
+    ClientServices::AccountManager()->InitAccount(reply);
+    EXPECT_TRUE(ClientServices::AccountManager()->Account().RuvansResources.GetRuvanResourcesByName("frost").Unlocked);
+    EXPECT_EQ(Engine::PlayerPrefs::GetString(AccountManager::VIEWED_RUVANS_PREF_KEY), ",frost");
+}
+
 // What main() installs for the client fills every account seam the client queries.
 TEST(AccountSeams, TheClientsInstallFillsEveryAccountSeam) {
     InstallAccountCore();
