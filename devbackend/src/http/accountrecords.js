@@ -15,6 +15,8 @@ const FIXTURE = path.join(__dirname, '..', '..', 'fixtures', 'device_id_login.js
 const LOGIN_KEYS = ['resources', 'big_box_cost', 'match_passes', 'match_passes_max', 'match_passes_to_gain',
   'match_passes_refill_cooldown', 'match_passes_seconds_left_to_refill', 'default_ruvan'];
 const ROAD_HALVES = ['xp:regular', 'xp:gold', 'stars:regular', 'stars:gold'];
+const PER_ACCOUNT_TABLES = ['account_road_claim_data_v2', 'account_ruvan_skins', 'account_ruvan_road_claim_data',
+  'account_match_ruvo_coins_pool'];
 
 function isObject(v) { return v !== null && typeof v === 'object' && !Array.isArray(v); }
 
@@ -93,6 +95,7 @@ class AccountRecords {
 
   // The account's rows of a per-account table, or null for a table that is not one.
   rows(table, accountId) {
+    if (!PER_ACCOUNT_TABLES.includes(table)) return null;
     const record = this.get(accountId);
     switch (table) {
       case 'account_road_claim_data_v2':
