@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Log.h"
+#include "match/core/ClientSettingsManager.h"
+#include "shell/bootstrap/Bootstrap.h"
+#include "tests/match/core/LobbyDouble.h"
 #include "meta/account/MatchPassesResolver.h"
 #include "meta/account/MatchTypeRuvoCoinPoolsResolver.h"
 #include "meta/account/transactions/CurrencyTransactions.h"
@@ -355,4 +358,42 @@ TEST_F(AccountManagerTest, SignInStatusAndViewedListsLiveInThePreferenceStore) {
     for (const char* skin : {"", "gold", "locked", "gold"}) AccountManager::TrySetViewedRuvanSkin(skin);
     AccountManagerHooks::IsSkinUnlockedForRuvan = [](const std::string&) { return false; };
     EXPECT_EQ(Engine::PlayerPrefs::GetString("ViewedRuvanSkins"), ",gold");
+}
+
+TEST_F(AccountManagerTest, TheReleaseSettingsTakeTheCachedLinksAndTheReplysTexts) {
+    Bootstrap::Settings = std::make_shared<BootstrapSettings>();
+    // Nothing cached yet: the set-up fails before it changes anything.
+    EXPECT_THROW(manager.InitAccount(LoginJson()), std::exception);
+    EXPECT_FALSE(manager.IsInitialized());
+    EXPECT_EQ(manager.Account(), RuvoAccount{});
+    {
+        Ruvo::Testing::LobbyDouble lobby;
+        auto cached = Ruvo::Match::ClientSettingsManager::GetClientSettings();
+        lobby.AnswerRows(Ruvo::Match::ClientSettingsManager::Query,
+                         nlohmann::json::array({{{"website_link", "https://home"}, {"faq_link", "https://faq"},
+                                                 {"support_email_address", "help@ruvo.invalid"}}}));
+        ASSERT_TRUE(cached.IsResolved());
+    }
+    Login(manager);
+    EXPECT_TRUE(manager.IsInitialized());
+    EXPECT_EQ(Bootstrap::Settings->HomePageLink, "https://home");
+    EXPECT_EQ(Bootstrap::Settings->FaqLink, "https://faq");
+    EXPECT_EQ(Bootstrap::Settings->SupportEmailAddress, "help@ruvo.invalid");
+    EXPECT_EQ(Bootstrap::Settings->ClaimPrizePopupText, "Claim your prize");
+    EXPECT_EQ(Bootstrap::Settings->TournamentClosedRegistrationTimeSpan, std::chrono::minutes(30));
+    Bootstrap::Settings.reset();
+    Ruvo::Match::ClientSettingsManager::ResetForTesting();
+}
+
+TEST_F(AccountManagerTest, AFailedLoginReplyNeverShowsTheAuthKey) {
+    nlohmann::json reply = LoginJson();
+    reply["auth"] = "a9f3c0ffee5ecret";
+    reply["match_passes"] = "five";
+    try {
+        manager.InitAccount(reply);
+        FAIL() << "accepted";
+    } catch (const std::exception& e) {
+        EXPECT_EQ(std::string(e.what()).find("a9f3c0ffee5ecret"), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("'match_passes'"), std::string::npos) << e.what();
+    }
 }
