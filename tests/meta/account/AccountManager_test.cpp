@@ -77,6 +77,15 @@ TEST_F(AccountManagerTest, TheLoginReplyBuildsTheAccount) {
     for (const auto& line : log.Sink().Lines()) EXPECT_NE(line.level, Engine::LogLevel::Error) << line.text;
 }
 
+TEST_F(AccountManagerTest, TheEnabledMatchTypesStartWithTheAutoUnlockedOnes) {
+    nlohmann::json reply = LoginJson();
+    reply["models"]["match_settings_v1"] = nlohmann::json::array(
+        {{{"match_type", "coin_rush"}, {"is_auto_unlocked", true}}, {{"match_type", "practice"}, {"is_auto_unlocked", true}}});
+    Login(manager, reply);
+    // The reply's "battle_royale" and "practice" follow, "practice" only once.
+    EXPECT_EQ(manager.Account().EnabledMatchTypes, (std::vector<std::string>{"coin_rush", "practice", "battle_royale"}));
+}
+
 TEST_F(AccountManagerTest, WithoutABoxEconomyRowTheBoxCostIsZeroAndTheQueryIsNamed) {
     GQLModelsHelper::MatchBoxEconomySettings.reset();
     Login(manager);
@@ -267,6 +276,11 @@ TEST_F(AccountManagerTest, MatchResultsQueueTheGainsThatLeaveTheReportedCounts) 
     results.seconds_to_next_pass = 90;
     Queue<IncrementAccountXpTransaction>(5);  // queued before: counted in the XP delta
     manager.UpdateWithMatchResults(results);
+    const auto* tokens = dynamic_cast<const AccountRuvoTokensTransaction*>(manager.QueuedTransactions().back().get());
+    ASSERT_NE(tokens, nullptr);
+    EXPECT_EQ(tokens->MatchTypeId(), "coin_rush");
+    EXPECT_EQ(tokens->BoxesDelta(), 1);
+    EXPECT_EQ(tokens->TokensDelta(), 5);  // 3 + 1 x 10 - 8
     EXPECT_EQ(manager.Account().MatchPasses, 4);
     EXPECT_EQ(MatchPassesResolver::SecondsToNextRefill(), 90);
     EXPECT_EQ(manager.AccountBeforeLastestTransactions().Xp, 125);
