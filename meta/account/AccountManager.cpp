@@ -301,10 +301,10 @@ void AccountManager::UpdateWithMatchResults(const ClientMatchResultsResponse& re
             SaturatingSum(int64_t(results.player_xp_after) - preview.Xp, "Xp delta")));
     if (results.ruvo_coins > 0) ModifyAccount(std::make_shared<AccountAddRuvoCoinsTransaction>(results.ruvo_coins));
     if (results.boxes_after > info.Boxes || results.tokens_after > info.Tokens) {
-        const int64_t boxesDelta = int64_t(results.boxes_after) - info.Boxes;
-        const int64_t tokensDelta = int64_t(results.tokens_after) + boxesDelta * info.TokensPerBox - info.Tokens;
+        const int32_t boxesDelta = SaturatingSum(int64_t(results.boxes_after) - info.Boxes, "Boxes delta");
+        const int64_t tokensDelta = int64_t(results.tokens_after) + int64_t(boxesDelta) * info.TokensPerBox - info.Tokens;
         ModifyAccount(std::make_shared<AccountRuvoTokensTransaction>(
-            matchType, SaturatingSum(tokensDelta, "Tokens delta"), SaturatingSum(boxesDelta, "Boxes delta")));
+            matchType, SaturatingSum(tokensDelta, "Tokens delta"), boxesDelta));
     }
 }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "contracts/account/MatchAccountHooks.h"
 #include "engine/core/Log.h"
 #include "meta/account/AccountCoreInstall.h"
@@ -79,6 +81,9 @@ TEST_F(MatchPassesResolverTest, TheCountdownText) {
     }
     MatchPassesResolver::Initialize(&manager, 5, 600, -30, 1);
     EXPECT_EQ(MatchPassesResolver::SecondsToNextRefill(), -30);  // overdue
+    MatchPassesResolver::Initialize(&manager, 5, 600, 1e30f, 1);  // past any int
+    EXPECT_EQ(MatchPassesResolver::SecondsToNextRefill(), INT_MAX);
+    EXPECT_EQ(MatchPassesResolver::TimeToNextRefillText(), "596523:14:07");
     MatchPassesResolver::UpdateSecondsToNextRefill(12);
     rt.Step(0.5);
     EXPECT_EQ(MatchPassesResolver::SecondsToNextRefill(), 12);  // 11.5 rounds up
