@@ -82,6 +82,11 @@ void AccountManager::InitAccount(const nlohmann::json& loginResponse) {
 
 void AccountManager::InitAccount(const AccountLoginReply& reply) {
     const AccountResources& resources = reply.resources;
+    // The cached client settings give the links of the release settings. Read first: without
+    // them ("Client settings model is not cached yet!") the set-up fails before it changes anything.
+    BootstrapSettings* bootstrap = Bootstrap::Settings.get();
+    std::optional<Match::ClientSettingsV1> client;
+    if (bootstrap) client = Match::ClientSettingsManager::GetCachedClientSettings();
 
     // The match settings, with the training row the backend does not send.
     std::vector<Match::MatchSettings> settings = reply.models.match_settings_v1;
@@ -152,14 +157,13 @@ void AccountManager::InitAccount(const AccountLoginReply& reply) {
         reply.models.account_match_ruvo_coins_pool, reply.models.match_ruvo_coins_pool_size,
         Engine::Time::WallNow() + std::chrono::seconds(reply.ruvo_coin_pool_cycle.seconds_to_next));
 
-    if (BootstrapSettings* bootstrap = Bootstrap::Settings.get()) {
-        const Match::ClientSettingsV1 client = Match::ClientSettingsManager::GetCachedClientSettings();
-        bootstrap->HomePageLink = client.website_link;
-        bootstrap->FaqLink = client.faq_link;
-        bootstrap->PrivacyPolicyLink = client.privacy_policy_link;
-        bootstrap->TermsOfUseLink = client.terms_and_conditions_link;
-        bootstrap->ClaimSecretCodeLink = client.claim_secret_code_link;
-        bootstrap->SupportEmailAddress = client.support_email_address;
+    if (bootstrap) {
+        bootstrap->HomePageLink = client->website_link;
+        bootstrap->FaqLink = client->faq_link;
+        bootstrap->PrivacyPolicyLink = client->privacy_policy_link;
+        bootstrap->TermsOfUseLink = client->terms_and_conditions_link;
+        bootstrap->ClaimSecretCodeLink = client->claim_secret_code_link;
+        bootstrap->SupportEmailAddress = client->support_email_address;
         bootstrap->ClaimPrizePopupText = reply.models.localized_texts.claim_prize_popup;
         bootstrap->HardPrizeDisclaimer = reply.models.localized_texts.hard_prize_disclaimer;
         bootstrap->TournamentClosedRegistrationTimeSpan =
@@ -297,10 +301,10 @@ void AccountManager::UpdateWithMatchResults(const ClientMatchResultsResponse& re
             SaturatingSum(int64_t(results.player_xp_after) - preview.Xp, "Xp delta")));
     if (results.ruvo_coins > 0) ModifyAccount(std::make_shared<AccountAddRuvoCoinsTransaction>(results.ruvo_coins));
     if (results.boxes_after > info.Boxes || results.tokens_after > info.Tokens) {
-        const int64_t boxesDelta = int64_t(results.boxes_after) - info.Boxes;
-        const int64_t tokensDelta = int64_t(results.tokens_after) + boxesDelta * info.TokensPerBox - info.Tokens;
+        const int32_t boxesDelta = SaturatingSum(int64_t(results.boxes_after) - info.Boxes, "Boxes delta");
+        const int64_t tokensDelta = int64_t(results.tokens_after) + int64_t(boxesDelta) * info.TokensPerBox - info.Tokens;
         ModifyAccount(std::make_shared<AccountRuvoTokensTransaction>(
-            matchType, SaturatingSum(tokensDelta, "Tokens delta"), SaturatingSum(boxesDelta, "Boxes delta")));
+            matchType, SaturatingSum(tokensDelta, "Tokens delta"), boxesDelta));
     }
 }
 

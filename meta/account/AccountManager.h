@@ -68,6 +68,7 @@ public:
     // Every queued transaction of `types` off the queue; all of them when `types` is empty.
     void ClearTransactions(const Types& types = {});
     size_t QueuedTransactionCount() const { return _transactions.size(); }
+    const std::vector<std::shared_ptr<const IAccountTransaction>>& QueuedTransactions() const { return _transactions; }
 
     // A match's results: the refill time and the passes at once, the gains as transactions.
     void UpdateWithMatchResults(const ClientMatchResultsResponse& results);

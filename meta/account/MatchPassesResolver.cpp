@@ -1,6 +1,7 @@
 #include "meta/account/MatchPassesResolver.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 
@@ -20,6 +21,11 @@ namespace {
 
 double Now() { return Engine::Time::GameTime(); }
 
+// A count of seconds that fits an int (the login reply's float seconds may be any size).
+int ClampToInt(double seconds) {
+    return static_cast<int>(std::clamp(seconds, static_cast<double>(INT_MIN), static_cast<double>(INT_MAX)));
+}
+
 }  // namespace
 
 void MatchPassesResolver::Initialize(AccountManager* manager, int matchPassesMax, float refillCooldown,
@@ -36,11 +42,11 @@ void MatchPassesResolver::UpdateSecondsToNextRefill(int secondsToNextRefill) {
 }
 
 int MatchPassesResolver::SecondsToNextRefill() {
-    return static_cast<int>(std::ceil(_nextRefillTime - Now()));
+    return ClampToInt(std::ceil(_nextRefillTime - Now()));
 }
 
 std::string MatchPassesResolver::TimeToNextRefillText() {
-    const long long s = std::max(0LL, static_cast<long long>(std::floor(_nextRefillTime - Now())));
+    const long long s = std::max(0, ClampToInt(std::floor(_nextRefillTime - Now())));
     const long long hours = s / 3600;
     const long long minutes = (s - 3600 * hours) / 60;
     const long long seconds = s % 60;

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Log.h"
+#include "match/core/ClientSettingsManager.h"
+#include "shell/bootstrap/Bootstrap.h"
+#include "tests/match/core/LobbyDouble.h"
 #include "meta/account/MatchPassesResolver.h"
 #include "meta/account/MatchTypeRuvoCoinPoolsResolver.h"
 #include "meta/account/transactions/CurrencyTransactions.h"
@@ -72,6 +75,15 @@ TEST_F(AccountManagerTest, TheLoginReplyBuildsTheAccount) {
     EXPECT_EQ(manager.AccountBeforeLastestTransactions().Gems, 15);
     EXPECT_TRUE(manager.AccountBeforeLastestTransactions().RuvansResources.Entries().empty());
     for (const auto& line : log.Sink().Lines()) EXPECT_NE(line.level, Engine::LogLevel::Error) << line.text;
+}
+
+TEST_F(AccountManagerTest, TheEnabledMatchTypesStartWithTheAutoUnlockedOnes) {
+    nlohmann::json reply = LoginJson();
+    reply["models"]["match_settings_v1"] = nlohmann::json::array(
+        {{{"match_type", "coin_rush"}, {"is_auto_unlocked", true}}, {{"match_type", "practice"}, {"is_auto_unlocked", true}}});
+    Login(manager, reply);
+    // The reply's "battle_royale" and "practice" follow, "practice" only once.
+    EXPECT_EQ(manager.Account().EnabledMatchTypes, (std::vector<std::string>{"coin_rush", "practice", "battle_royale"}));
 }
 
 TEST_F(AccountManagerTest, WithoutABoxEconomyRowTheBoxCostIsZeroAndTheQueryIsNamed) {
@@ -264,6 +276,11 @@ TEST_F(AccountManagerTest, MatchResultsQueueTheGainsThatLeaveTheReportedCounts) 
     results.seconds_to_next_pass = 90;
     Queue<IncrementAccountXpTransaction>(5);  // queued before: counted in the XP delta
     manager.UpdateWithMatchResults(results);
+    const auto* tokens = dynamic_cast<const AccountRuvoTokensTransaction*>(manager.QueuedTransactions().back().get());
+    ASSERT_NE(tokens, nullptr);
+    EXPECT_EQ(tokens->MatchTypeId(), "coin_rush");
+    EXPECT_EQ(tokens->BoxesDelta(), 1);
+    EXPECT_EQ(tokens->TokensDelta(), 5);  // 3 + 1 x 10 - 8
     EXPECT_EQ(manager.Account().MatchPasses, 4);
     EXPECT_EQ(MatchPassesResolver::SecondsToNextRefill(), 90);
     EXPECT_EQ(manager.AccountBeforeLastestTransactions().Xp, 125);
@@ -355,4 +372,42 @@ TEST_F(AccountManagerTest, SignInStatusAndViewedListsLiveInThePreferenceStore) {
     for (const char* skin : {"", "gold", "locked", "gold"}) AccountManager::TrySetViewedRuvanSkin(skin);
     AccountManagerHooks::IsSkinUnlockedForRuvan = [](const std::string&) { return false; };
     EXPECT_EQ(Engine::PlayerPrefs::GetString("ViewedRuvanSkins"), ",gold");
+}
+
+TEST_F(AccountManagerTest, TheReleaseSettingsTakeTheCachedLinksAndTheReplysTexts) {
+    Bootstrap::Settings = std::make_shared<BootstrapSettings>();
+    // Nothing cached yet: the set-up fails before it changes anything.
+    EXPECT_THROW(manager.InitAccount(LoginJson()), std::exception);
+    EXPECT_FALSE(manager.IsInitialized());
+    EXPECT_EQ(manager.Account(), RuvoAccount{});
+    {
+        Ruvo::Testing::LobbyDouble lobby;
+        auto cached = Ruvo::Match::ClientSettingsManager::GetClientSettings();
+        lobby.AnswerRows(Ruvo::Match::ClientSettingsManager::Query,
+                         nlohmann::json::array({{{"website_link", "https://home"}, {"faq_link", "https://faq"},
+                                                 {"support_email_address", "help@ruvo.invalid"}}}));
+        ASSERT_TRUE(cached.IsResolved());
+    }
+    Login(manager);
+    EXPECT_TRUE(manager.IsInitialized());
+    EXPECT_EQ(Bootstrap::Settings->HomePageLink, "https://home");
+    EXPECT_EQ(Bootstrap::Settings->FaqLink, "https://faq");
+    EXPECT_EQ(Bootstrap::Settings->SupportEmailAddress, "help@ruvo.invalid");
+    EXPECT_EQ(Bootstrap::Settings->ClaimPrizePopupText, "Claim your prize");
+    EXPECT_EQ(Bootstrap::Settings->TournamentClosedRegistrationTimeSpan, std::chrono::minutes(30));
+    Bootstrap::Settings.reset();
+    Ruvo::Match::ClientSettingsManager::ResetForTesting();
+}
+
+TEST_F(AccountManagerTest, AFailedLoginReplyNeverShowsTheAuthKey) {
+    nlohmann::json reply = LoginJson();
+    reply["auth"] = "a9f3c0ffee5ecret";
+    reply["match_passes"] = "five";
+    try {
+        manager.InitAccount(reply);
+        FAIL() << "accepted";
+    } catch (const std::exception& e) {
+        EXPECT_EQ(std::string(e.what()).find("a9f3c0ffee5ecret"), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("'match_passes'"), std::string::npos) << e.what();
+    }
 }
