@@ -8,6 +8,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "meta/account/GQLModelsHelper.h"
+#include "meta/account/IRoadActionsListener.h"
 
 namespace Ruvo::Account {
 
@@ -379,8 +380,8 @@ bool ProgressionRoadsManager::ApplySkipStarRoadLevel() {
     UpdateStarsRoadStatus();
     const int newLevel = _lastUpdateStarsLevel + 1;
     const int paid = _skipStarLevelGemsCost;
-    ListenerUtils::ExecuteListener<IStarsRoadLevelSkippedListener>(
-        [&](IStarsRoadLevelSkippedListener& listener) { listener.OnStarsRoadLevelSkipped(newLevel, paid); });
+    ListenerUtils::ExecuteListener<IRoadActionsListener>(
+        [&](IRoadActionsListener& listener) { listener.OnStarsRoadLevelSkipped(newLevel, paid); });
     return true;
 }
 

@@ -70,12 +70,6 @@ public:
         virtual ~IXpRoadLevelUpListener() = default;
         virtual void OnXpRoadLevelUp(int newXpLevel, int currentXp) = 0;
     };
-    // Told when a Stars level was skipped for gems.
-    class IStarsRoadLevelSkippedListener {
-    public:
-        virtual ~IStarsRoadLevelSkippedListener() = default;
-        virtual void OnStarsRoadLevelSkipped(int newLevel, int gemsPaid) = 0;
-    };
 
     // The current account's progress on a road (its Xp, or its stars for any other road).
     // The account's owner installs it; until then there is none (0).
@@ -134,8 +128,9 @@ public:
                                         std::function<void()> onComplete = {});
     static void ClaimRewardSuccess(RoadType type, int level, bool isGoldPassReward);
     static void UpdateRoadLevelReward(RoadType type, int level, bool isGoldPass, const RoadLevelReward& reward);
-    // False, logged, when the Stars road has no level above the account's (the last level) or
-    // the gems cannot be paid.
+    // Pays the gems and commits the stars of the next Stars level, then tells every
+    // IRoadActionsListener. False, logged, when the Stars road has no level above the account's
+    // (the last level) or the gems cannot be paid.
     static bool ApplySkipStarRoadLevel();
 
     static void ResetForTesting();

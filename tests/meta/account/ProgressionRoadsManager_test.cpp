@@ -5,6 +5,7 @@
 #include "backend/utils/ListenerUtils.h"
 #include "engine/core/Log.h"
 #include "meta/account/GQLModelsHelper.h"
+#include "meta/account/IRoadActionsListener.h"
 #include "meta/account/ProgressionRoadsManager.h"
 #include "tests/support/TestRuntime.h"
 
@@ -25,6 +26,13 @@ class LevelUps : public ProgressionRoadsManager::IXpRoadLevelUpListener {
 public:
     std::vector<std::pair<int, int>> seen;
     void OnXpRoadLevelUp(int level, int xp) override { seen.emplace_back(level, xp); }
+};
+
+class Skips : public IRoadActionsListener {
+public:
+    std::vector<std::pair<int, int>> seen;
+    void OnRoadRewardClaimed(RoadType, bool, int, const RuvoResourceBundle&, const std::optional<std::string>&) override {}
+    void OnStarsRoadLevelSkipped(int level, int gems) override { seen.emplace_back(level, gems); }
 };
 
 class ProgressionRoadsTest : public ::testing::Test {
@@ -205,8 +213,11 @@ TEST_F(ProgressionRoadsTest, SkippingTheLastStarsLevelIsRefusedAndLogged) {
     std::vector<std::pair<int, int>> paid;
     ProgressionRoadsManager::PayAndCommitStarsSkip = [&](int delta, int cost) {
         paid.emplace_back(delta, cost);
+        stars += delta;  // the committed stars
         return true;
     };
+    Skips skips;
+    ListenerUtils::Register(&skips);
     EXPECT_FALSE(ProgressionRoadsManager::ApplySkipStarRoadLevel());
     EXPECT_TRUE(paid.empty());
     EXPECT_TRUE(log.Contains(Engine::LogLevel::Error, "cannot skip Stars level 2"));
@@ -216,5 +227,9 @@ TEST_F(ProgressionRoadsTest, SkippingTheLastStarsLevelIsRefusedAndLogged) {
     ProgressionRoadsManager::SetSkipStarLevelGemsCost(7);
     EXPECT_TRUE(ProgressionRoadsManager::ApplySkipStarRoadLevel());
     EXPECT_EQ(paid, (std::vector<std::pair<int, int>>{{20, 7}}));
+    EXPECT_EQ(ProgressionRoadsManager::GetCurrentLevelInRoad(RoadType::Stars), 2);
+    // The level told is read after the stars update has already moved to level 2.
+    EXPECT_EQ(skips.seen, (std::vector<std::pair<int, int>>{{3, 7}}));
+    ListenerUtils::Unregister(&skips);
     ProgressionRoadsManager::PayAndCommitStarsSkip = nullptr;
 }

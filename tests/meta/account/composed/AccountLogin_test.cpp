@@ -33,6 +33,8 @@
 #include "meta/account/ProgressionRoadsManager.h"
 #include "meta/account/RuvanLevelEconomyStore.h"
 #include "meta/account/RuvanSkinsManager.h"
+#include "match/players/Player.h"
+#include "startup/ServerComposition.h"
 #include "tests/backend/lobby/LobbyFixture.h"
 
 namespace Ruvo::Testing {
@@ -167,7 +169,14 @@ TEST_F(AccountLoginTest, TheClientsAccountPoolsSkinsAndRoadsAreTheDevBackendsRec
     EXPECT_EQ(account.MatchPasses, record["match_passes"]);
     EXPECT_EQ(account.RuvansResources.GetRuvanResourcesByName("blaze").Power, 42);
     EXPECT_TRUE(account.RuvansResources.GetRuvanResourcesByName("frost").Unlocked);
-    EXPECT_EQ(MatchAccountHooks::GetRuvanLevel("blaze"), 3);  // what a player entity of the match gets
+    // What a player entity of the match gets, through the program's composition: its level's
+    // row of the store, not the all-zero row.
+    Ruvo::Startup::ServerComposition::Install();
+    EXPECT_EQ(MatchAccountHooks::GetRuvanLevel("blaze"), 3);
+    const auto row = Ruvo::Match::Player::LevelEconomyOfLevel(MatchAccountHooks::GetRuvanLevel("blaze"));
+    EXPECT_EQ(row.level, 3);
+    EXPECT_EQ(row.health_bonus_pct, 10);
+    EXPECT_EQ(row.reward_type.value_or(""), "ruvo_coins_m");
     EXPECT_EQ(account.MatchesTypeInfo.GetInfoByType("battle_royale").TokensPerBox, 10);
     // Pools, skins and roads.
     EXPECT_EQ(MatchTypeRuvoCoinPoolsResolver::GetMatchTypeCoinPool("coin_rush"), 40);
