@@ -56,7 +56,7 @@ int main(int argc, char** argv) {
     Harlo::Quindle::Lobby::QuindleLobbyClient::InstallAsFacadeLobby();  // the facade opens this lobby after a login
     Ruvo::Match::InstallShellHooks();
     Ruvo::Startup::ServerComposition::Install();
-    if (!game.isServer) Ruvo::Account::InstallAccountCore();  // the client's passes and coin pools
+    if (!game.isServer) Ruvo::Account::InstallAccountCore();  // the client's passes, coin pools, levels, name
     if (!Ruvo::Shell::ShellScenes::StartApplication()) return 1;
 
     Ruvo::App::FramePacer pacer(Engine::Application::TargetFrameRate());
