@@ -58,8 +58,8 @@ int main(int argc, char** argv) {
     Ruvo::Match::InstallShellHooks();
     Ruvo::Startup::ServerComposition::Install();
     if (!game.isServer) {
-        Ruvo::Account::InstallAccountCore();      // the client's passes and coin pools
-        Ruvo::Account::InstallAccountServices();  // the current character, skins, roads and levels
+        Ruvo::Account::InstallAccountCore();      // the client's passes, coin pools, levels, name
+        Ruvo::Account::InstallAccountServices();  // the current character, skins, roads, level economy
     }
     if (!Ruvo::Shell::ShellScenes::StartApplication()) return 1;
 

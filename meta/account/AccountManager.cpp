@@ -74,7 +74,9 @@ void Enqueue(const AccountGainAnnouncement& announcement, const std::string& sce
 const AccountManager::Types AccountManager::COINS_AND_GEMS_TRANSACTION_TYPES = {AccountTransactionType::RuvoCoins,
                                                                                  AccountTransactionType::Gems};
 
-AccountManager::~AccountManager() { MatchPassesResolver::ForgetManager(this); }
+AccountManager::~AccountManager() {
+    if (_current == this) _current = nullptr;
+}
 
 void AccountManager::InitAccount(const nlohmann::json& loginResponse) {
     InitAccount(AccountLoginReply::FromJson(loginResponse));
@@ -151,7 +153,8 @@ void AccountManager::InitAccount(const AccountLoginReply& reply) {
     }
     AccountManagerHooks::SetDefaultRuvanId(reply.default_ruvan);
 
-    MatchPassesResolver::Initialize(this, reply.match_passes_max, reply.match_passes_refill_cooldown,
+    _current = this;
+    MatchPassesResolver::Initialize(reply.match_passes_max, reply.match_passes_refill_cooldown,
                                     reply.match_passes_seconds_left_to_refill, reply.match_passes_to_gain);
     MatchTypeRuvoCoinPoolsResolver::Initialize(
         reply.models.account_match_ruvo_coins_pool, reply.models.match_ruvo_coins_pool_size,

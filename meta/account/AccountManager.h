@@ -40,6 +40,10 @@ public:
     AccountManager(const AccountManager&) = delete;
     AccountManager& operator=(const AccountManager&) = delete;
 
+    // The manager whose account the client shows: the one that ran InitAccount last, while it
+    // lives (each run of the client start-up makes and initialises a new one); null before.
+    static AccountManager* Current() { return _current; }
+
     bool IsInitialized() const { return _isInitialized; }
     // Copies.
     RuvoAccount Account() const { return _account; }
@@ -104,6 +108,8 @@ public:
 private:
     void Announce(const RuvoAccount& before, const RuvoAccount& after, ReceivedResourcesOrigin origin,
                   const Types& types, bool skipAnnouncements, const std::string& targetScene) const;
+
+    static inline AccountManager* _current = nullptr;
 
     bool _isInitialized = false;
     RuvoAccount _account;

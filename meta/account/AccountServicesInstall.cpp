@@ -71,18 +71,9 @@ void InstallAccountServices() {
     AccountHooks::GetRuvanCurrentSkinId = [](const std::string& ruvanId) {
         return RuvanSkinsManager::GetRuvanCurrentSkinId(ruvanId);
     };
-    AccountHooks::AccountName = [] {
-        auto* accounts = ClientServices::AccountManager();
-        return accounts ? accounts->Account().Name : std::string();
-    };
 
     MatchAccountHooks::LoadRuvanLevelEconomy = [] { return RuvanLevelEconomyStore::LoadData(); };
     MatchAccountHooks::SetIsPlayAgain = [](bool playAgain) { ClientServices::IsPlayAgain = playAgain; };
-    MatchAccountHooks::GetRuvanLevel = [](const std::string& ruvanId) {
-        auto* accounts = ClientServices::AccountManager();
-        if (!accounts || !accounts->IsInitialized()) return 1;
-        return static_cast<int>(accounts->Account().RuvansResources.GetRuvanResourcesByName(ruvanId).Level);
-    };
     Ruvo::Match::MatchForBotsHooks::TutorialMatchesCompleted = [] {
         return Ruvo::Match::LocalPlayManager::TutorialMatchesCompleted();
     };

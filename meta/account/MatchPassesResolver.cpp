@@ -28,9 +28,8 @@ int ClampToInt(double seconds) {
 
 }  // namespace
 
-void MatchPassesResolver::Initialize(AccountManager* manager, int matchPassesMax, float refillCooldown,
-                                     float secondsToNextRefill, int refillPassesBonus) {
-    _manager = manager;
+void MatchPassesResolver::Initialize(int matchPassesMax, float refillCooldown, float secondsToNextRefill,
+                                     int refillPassesBonus) {
     _matchPassesMax = matchPassesMax;
     _refillCooldown = refillCooldown;
     _refillPassesBonus = refillPassesBonus;
@@ -56,18 +55,20 @@ std::string MatchPassesResolver::TimeToNextRefillText() {
 }
 
 bool MatchPassesResolver::AreMatchPassesFull() {
-    return _manager && _manager->Account().MatchPasses >= _matchPassesMax;
+    AccountManager* manager = AccountManager::Current();
+    return manager && manager->Account().MatchPasses >= _matchPassesMax;
 }
 
 void MatchPassesResolver::UserEnteredMatch() {
-    if (_manager && _manager->Account().MatchPasses != 0) _manager->ReduceMatchPass();
+    AccountManager* manager = AccountManager::Current();
+    if (manager && manager->Account().MatchPasses != 0) manager->ReduceMatchPass();
 }
 
 void MatchPassesResolver::ResolveRuvoCoinMatchPasses() {
     if (Now() < _nextRefillTime) return;
-    if (_manager) {
-        const long long refilled = static_cast<long long>(_manager->Account().MatchPasses) + _refillPassesBonus;
-        _manager->SetMatchPasses(static_cast<int>(std::min<long long>(refilled, _matchPassesMax)));
+    if (AccountManager* manager = AccountManager::Current()) {
+        const long long refilled = static_cast<long long>(manager->Account().MatchPasses) + _refillPassesBonus;
+        manager->SetMatchPasses(static_cast<int>(std::min<long long>(refilled, _matchPassesMax)));
     }
     _nextRefillTime += _refillCooldown;
 }
@@ -99,12 +100,7 @@ void MatchPassesResolver::DeactivateLiveFeedStatus(Engine::Component* runner) {
 
 bool MatchPassesResolver::IsLiveFeedRunning() { return _liveFeed.Valid() && _liveFeed.IsRunning(); }
 
-void MatchPassesResolver::ForgetManager(const AccountManager* manager) {
-    if (_manager == manager) _manager = nullptr;
-}
-
 void MatchPassesResolver::ResetForTesting() {
-    _manager = nullptr;
     _matchPassesMax = 0;
     _refillPassesBonus = 0;
     _nextRefillTime = 0.0;

@@ -12,15 +12,12 @@
 
 namespace Ruvo::Account {
 
-class AccountManager;
-
 class MatchPassesResolver {
 public:
     // Stores the upper limit, the cooldown and the refill amount; the next refill falls due
-    // `secondsToNextRefill` from now. `manager` is the manager whose account holds the passes
-    // (the account set-up passes itself).
-    static void Initialize(AccountManager* manager, int matchPassesMax, float refillCooldown,
-                           float secondsToNextRefill, int refillPassesBonus);
+    // `secondsToNextRefill` from now. The passes are those of AccountManager::Current().
+    static void Initialize(int matchPassesMax, float refillCooldown, float secondsToNextRefill,
+                           int refillPassesBonus);
     static void UpdateSecondsToNextRefill(int secondsToNextRefill);
 
     static int MatchPassesMax() { return _matchPassesMax; }
@@ -44,15 +41,11 @@ public:
     static bool IsLiveFeedRunning();
     static inline Engine::CallbackList<> LiveFeedUpdate;
 
-    // Forgets the manager when it goes.
-    static void ForgetManager(const AccountManager* manager);
-
     static void ResetForTesting();
 
 private:
     static Engine::Routine LiveFeed();
 
-    static inline AccountManager* _manager = nullptr;
     static inline int _matchPassesMax = 0;
     static inline int _refillPassesBonus = 0;
     static inline double _nextRefillTime = 0.0;

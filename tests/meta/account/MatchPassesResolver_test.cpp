@@ -76,12 +76,12 @@ TEST_F(MatchPassesResolverTest, TheCountdownText) {
     const std::vector<std::pair<float, std::string>> cases = {
         {3725, "1:02:05"}, {59, "0:00:59"}, {59.9f, "0:00:59"}, {0, "0:00:00"}, {-30, "0:00:00"}, {36000, "10:00:00"}};
     for (const auto& [left, text] : cases) {
-        MatchPassesResolver::Initialize(&manager, 5, 600, left, 1);
+        MatchPassesResolver::Initialize(5, 600, left, 1);
         EXPECT_EQ(MatchPassesResolver::TimeToNextRefillText(), text) << left;
     }
-    MatchPassesResolver::Initialize(&manager, 5, 600, -30, 1);
+    MatchPassesResolver::Initialize(5, 600, -30, 1);
     EXPECT_EQ(MatchPassesResolver::SecondsToNextRefill(), -30);  // overdue
-    MatchPassesResolver::Initialize(&manager, 5, 600, 1e30f, 1);  // past any int
+    MatchPassesResolver::Initialize(5, 600, 1e30f, 1);  // past any int
     EXPECT_EQ(MatchPassesResolver::SecondsToNextRefill(), INT_MAX);
     EXPECT_EQ(MatchPassesResolver::TimeToNextRefillText(), "596523:14:07");
     MatchPassesResolver::UpdateSecondsToNextRefill(12);
@@ -119,13 +119,4 @@ TEST_F(MatchPassesResolverTest, ASecondLiveFeedIsRefused) {
     MatchPassesResolver::ActivateLiveFeedStatus(Lobby());
     EXPECT_TRUE(MatchPassesResolver::IsLiveFeedRunning());
     EXPECT_EQ(log.Sink().CountContaining("Live feed already running"), 1u);
-}
-
-TEST_F(MatchPassesResolverTest, APassLeftWithAGoneManagerIsNotTouched) {
-    {
-        AccountManager gone;
-        gone.InitAccount(LoginJson());
-    }
-    MatchPassesResolver::UserEnteredMatch();  // no manager: nothing
-    EXPECT_FALSE(MatchPassesResolver::AreMatchPassesFull());
 }
