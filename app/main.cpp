@@ -15,6 +15,8 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
 #include "match/core/ShellHooks.h"
+#include "meta/account/AccountCoreInstall.h"
+#include "meta/account/AccountServicesInstall.h"
 #include "shell/bootstrap/ShellScenes.h"
 #include "engine/input/Input.h"
 #include "startup/ServerComposition.h"
@@ -57,6 +59,10 @@ int main(int argc, char** argv) {
     Harlo::Quindle::Lobby::QuindleLobbyClient::InstallAsFacadeLobby();  // the facade opens this lobby after a login
     Ruvo::Match::InstallShellHooks();
     Ruvo::Startup::ServerComposition::Install();
+    if (!game.isServer) {
+        Ruvo::Account::InstallAccountCore();      // the client's passes, coin pools, levels, name
+        Ruvo::Account::InstallAccountServices();  // the current character, skins, roads, level economy
+    }
     if (!Ruvo::Shell::ShellScenes::StartApplication()) return 1;
 
     Ruvo::App::FramePacer pacer(Engine::Application::TargetFrameRate());

@@ -18,20 +18,6 @@ namespace Ruvo::Startup {
 
 namespace {
 
-// The account's economy row as the player entity keeps it.
-Ruvo::Match::RuvanLevelEconomy ToPlayerRow(const Ruvo::Account::RuvanLevelEconomy& row) {
-    Ruvo::Match::RuvanLevelEconomy out;
-    out.level = row.level;
-    out.power_required = row.power_required;
-    out.gem_cost = row.gem_cost;
-    out.speed_bonus_pct = row.speed_bonus_pct;
-    out.health_bonus_pct = row.health_bonus_pct;
-    out.damage_bonus_pct = row.damage_bonus_pct;
-    out.super_bonus_pct = row.super_bonus_pct;
-    out.reward_type = row.reward_type.value_or("");
-    return out;
-}
-
 // The account's level economy behind the player entities and the bots. Before the store's
 // load a level gets its all-zero row (logged), never an exception inside a match.
 void InstallLevelEconomy() {
@@ -44,11 +30,11 @@ void InstallLevelEconomy() {
             row.level = level;
             return row;
         }
-        return ToPlayerRow(RuvanLevelEconomyStore::GetRuvanLevelEconomy(level));
+        return RuvanLevelEconomyStore::GetRuvanLevelEconomy(level);
     };
     Ruvo::Match::MatchComposition::NPCLevelEconomy = [] {
         if (!RuvanLevelEconomyStore::IsInitialized()) return Ruvo::Match::RuvanLevelEconomy{};
-        return ToPlayerRow(RuvanLevelEconomyStore::GetNPCLevelEconomy());
+        return RuvanLevelEconomyStore::GetNPCLevelEconomy();
     };
     Ruvo::Match::MatchForBotsHooks::MaxRuvanLevel = [] { return RuvanLevelEconomyStore::MaxRuvanLevel(); };
 }

@@ -74,11 +74,11 @@ class App {
     const cdn = require('./cdn');
     this.router.addAll(cdn.install());
     this.router.addPrefix('GET', cdn.CONTENT_PREFIX, cdn.contentRoute(opts.contentDir));
-    this.accounts = new Accounts(this.store, { test: opts.test });
+    this.queries = new QueryEngine(opts.tables || require('path').join(__dirname, '..', 'tables'));
+    this.accounts = new Accounts(this.store, { test: opts.test, catalogue: () => this.queries.run('from ruvan_skins').items });
     this.router.addAll(this.accounts.routes());
     this.analytics = new Analytics(this.store);
     this.router.addAll(this.analytics.routes());
-    this.queries = new QueryEngine(opts.tables || require('path').join(__dirname, '..', 'tables'));
     this.ads = new Ads(this.store, this.accounts, this.queries);
     this.router.addAll(this.ads.routes());
     this.serverLinks = new ServerLinks({ endpoint: this.link, queries: this.queries, test: opts.test });

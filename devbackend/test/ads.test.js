@@ -24,7 +24,10 @@ test('showings are credited once after their duration and claimed once', async (
     const done = (await post(b.base, '/ads/showing', { user_id: account.id, placement: 'gems_video' })).body;
     assert.strictEqual((await post(b.base, '/ads/showing_complete', { showing_id: done.showing_id })).body.status, 0);
     assert.strictEqual((await post(b.base, '/ads/showing_complete', { showing_id: done.showing_id })).body.status, 601);
+    const before = await (await fetch(`${b.base}/__test/account_record?id=${account.id}`)).json();
     assert.deepStrictEqual((await post(b.base, '/api/claim_pending_ad_rewards', { auth: account.auth })).body, { gems: 5, ruvo_coins: 0 });
+    const after = await (await fetch(`${b.base}/__test/account_record?id=${account.id}`)).json();
+    assert.strictEqual(after.resources.gems, before.resources.gems + 5);
     assert.deepStrictEqual((await post(b.base, '/api/claim_pending_ad_rewards', { auth: account.auth })).body, { gems: 0, ruvo_coins: 0 });
     assert.notStrictEqual((await post(b.base, '/api/claim_pending_ad_rewards', { auth: 'wrong' })).status, 200);
   } finally {

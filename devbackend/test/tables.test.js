@@ -34,6 +34,12 @@ test('every query of the server chain has rows with the fields its records read'
     'from ruvan_skins': ['skin_id', 'ruvan_id', 'order_in_client', 'name'],
     // The arena skins are asked for by the table's name alone.
     'match_daily_arena_skin': ['match_type', 'day_of_week', 'skin_id'],
+    // The client's remote models.
+    'xp_road_v2': ['level', 'item_type', 'item_size', 'display_id', 'xp_required'],
+    'xp_road_gold_v2': ['level', 'item_type', 'item_size', 'display_id', 'xp_required'],
+    'stars_road_v2': ['level', 'item_type', 'item_size', 'display_id', 'stars_required'],
+    'stars_road_gold_v2': ['level', 'item_type', 'item_size', 'display_id', 'stars_required'],
+    'one from match_box_economy_settings': ['box_token_cost'],
   };
   for (const [query, keys] of Object.entries(fields)) {
     const reply = engine.run(query);

@@ -23,17 +23,21 @@ Engine::Promise<void> RuvanLevelEconomyStore::LoadData() {
 }
 
 void RuvanLevelEconomyStore::SetRuvanLevelsEconomy(const std::vector<RuvanLevelEconomy>& rows) {
+    // A repeated level refuses the whole reply before anything changes: the rows of the
+    // previous load stay as they were.
+    std::map<int32_t, RuvanLevelEconomy> byLevel;
+    int32_t maxLevel = 0;
+    for (const RuvanLevelEconomy& row : rows) {
+        if (!byLevel.emplace(row.level, row).second)
+            throw std::invalid_argument("An item with the same key has already been added. Key: " +
+                                        std::to_string(row.level));
+        maxLevel = std::max(maxLevel, row.level);
+    }
     // The interface reads the highest level through the contract, from these rows.
     ::Ruvo::Account::MaxRuvanLevel::InstallReader([] { return static_cast<int>(_maxRuvanLevel); });
     _rawRuvanLevelsEconomy = rows;
-    _maxRuvanLevel = 0;
-    _ruvanLevelsEconomy.clear();
-    for (const RuvanLevelEconomy& row : rows) {
-        if (!_ruvanLevelsEconomy.emplace(row.level, row).second)
-            throw std::invalid_argument("An item with the same key has already been added. Key: " +
-                                        std::to_string(row.level));
-        _maxRuvanLevel = std::max(_maxRuvanLevel, row.level);
-    }
+    _maxRuvanLevel = maxLevel;
+    _ruvanLevelsEconomy = std::move(byLevel);
     _npcLevelsEconomy.clear();
     RuvanLevelEconomy npc;
     npc.level = 1;

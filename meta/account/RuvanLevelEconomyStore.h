@@ -18,7 +18,8 @@ public:
     // client) and replaces the rows with the reply's. Every call queries again. A failed query
     // or an error reply rejects and keeps the previous rows.
     static Engine::Promise<void> LoadData();
-    // Replaces the rows; a repeated level fails at the second one (the rows before it stay).
+    // Replaces the rows. A repeated level is refused (the error names it) and the previous rows
+    // stay, the initialised flag included.
     static void SetRuvanLevelsEconomy(const std::vector<RuvanLevelEconomy>& rows);
 
     // The row of a level, or the all-zero row when no row has it. Fails before any load.

@@ -68,4 +68,4 @@ class QueryEngine {
   }
 }
 
-module.exports = { QueryEngine };
+module.exports = { QueryEngine, compare };

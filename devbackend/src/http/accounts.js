@@ -6,6 +6,7 @@ const crypto = require('crypto');
 const fs = require('fs');
 const path = require('path');
 const { logger } = require('../log');
+const { AccountRecords } = require('./accountrecords');
 
 const log = logger('Accounts');
 const FIXTURE = path.join(__dirname, '..', '..', 'fixtures', 'device_id_login.json');
@@ -16,9 +17,11 @@ function httpError(status, message) { return Object.assign(new Error(message), {
 function text(v) { return typeof v === 'string' ? v : ''; }
 
 class Accounts {
-  constructor(store, { test = false } = {}) {
+  // `catalogue()`: the skin catalogue rows the login reply's models carry.
+  constructor(store, { test = false, catalogue = () => [] } = {}) {
     this.db = store.db;
     this.test = test;
+    this.catalogue = catalogue;
     // Test mode: the bodies received, in order, for the tests to read.
     this.bodies = [];
     this.db.exec(`
@@ -37,12 +40,14 @@ class Accounts {
     };
     // Test control: path -> how many of its next requests answer HTTP 500.
     this.failures = new Map();
+    this.records = new AccountRecords(store);
   }
 
   create(deviceId) {
     const id = crypto.randomUUID();
     const publicId = crypto.randomBytes(6).toString('hex');
     this.q.insert.run(id, crypto.randomBytes(24).toString('hex'), publicId, '', deviceId || null);
+    this.records.get(id); // its record starts with the account
     return this.q.byId.get(id);
   }
 
@@ -80,9 +85,9 @@ class Accounts {
       },
       'POST /dlogin': (b) => this.login(this.deviceAccount(b.d_id)),
       'POST /device_id_login': (b) => {
-        const reply = this.login(this.deviceAccount(b.d_id));
-        const fixture = JSON.parse(fs.readFileSync(FIXTURE, 'utf8'));
-        return { ...reply, ...fixture, id: reply.id, auth: reply.auth, name: reply.name, public_id: reply.public_id, status: 0 };
+        const account = this.deviceAccount(b.d_id);
+        const reply = this.login(account);
+        return this.gameLoginReply(account, reply);
       },
       'POST /update': (b) => {
         const account = this.authenticate(b);
@@ -132,6 +137,20 @@ class Accounts {
     return wrapped;
   }
 
+  // The game's login reply: the shared settings of the fixture, the account's half from its
+  // record (balances, passes, default character, its coin pools) and the skin catalogue.
+  gameLoginReply(account, credentials) {
+    const fixture = JSON.parse(fs.readFileSync(FIXTURE, 'utf8'));
+    const { account_match_ruvo_coins_pool: pools, ...half } = this.records.loginHalf(account.id);
+    const data = this.data(account);
+    const models = { ...fixture.models, account_match_ruvo_coins_pool: pools, ruvan_skins: this.catalogue() };
+    return {
+      ...fixture, ...half, models,
+      first_name: text(data.first_name), last_name: text(data.last_name), address: text(data.address),
+      id: credentials.id, auth: credentials.auth, name: credentials.name, public_id: credentials.public_id, status: 0,
+    };
+  }
+
   deviceAccount(deviceId) {
     if (typeof deviceId !== 'string' || !deviceId || deviceId.length > MAX_TEXT) throw httpError(400, 'bad device id');
     const existing = this.q.byDevice.get(deviceId);
@@ -144,6 +163,15 @@ class Accounts {
     return {
       'GET /__test/http_bodies': (q) => this.bodies.filter((b) => !q.path || b.path === q.path),
       'POST /__test/http_fail': (b) => { this.failures.set(String(b.path), Number(b.count || 1)); return { ok: true }; },
+      'GET /__test/account_record': (q) => {
+        const a = this.q.byId.get(String(q.id));
+        return a ? this.records.get(a.id) : {};
+      },
+      'POST /__test/account_record': (b) => {
+        const a = typeof b.id === 'string' ? this.q.byId.get(b.id) : undefined;
+        if (!a) throw httpError(404, 'no such account');
+        return this.records.patch(a.id, b.record);
+      },
       'GET /__test/account': (q) => {
         const a = this.q.byId.get(String(q.id));
         return a ? { id: a.id, name: a.name, public_id: a.public_id, device_id: a.device_id, data: JSON.parse(a.data) } : {};

@@ -7,7 +7,8 @@
 //   POST /ads/showing_complete {showing_id}          -> {status 0} and the showing's reward kept
 //        as pending for its account, once, and only when its duration has passed since it was
 //        issued (403 too early, 601 already credited, 404 unknown)
-//   POST /api/claim_pending_ad_rewards {auth}         -> {gems, ruvo_coins} pending, then zero
+//   POST /api/claim_pending_ad_rewards {auth}         -> {gems, ruvo_coins} pending, added to the
+//        account record's resources, then zero
 // Test mode: POST /__test/ads/duration {seconds}; GET /__test/ads/showings?user_id=.
 const crypto = require('crypto');
 
@@ -68,18 +69,23 @@ class Ads {
     return credit() ? { status: 0 } : { status: 601, reason: 'already credited' };
   }
 
+  // Pays the account what is pending, into its account record, in one transaction.
   claim(b) {
     const account = this.accounts.authenticateByKey(b);
     const pay = this.db.transaction(() => {
       const p = this.q.pending.get(account.id) || { gems: 0, ruvo_coins: 0 };
       this.q.clear.run(account.id);
+      if ((p.gems || p.ruvo_coins) && this.accounts.records) {
+        const record = this.accounts.records.get(account.id);
+        const r = record.resources || (record.resources = {});
+        r.gems = (r.gems || 0) + p.gems;
+        r.ruvo_coins = (r.ruvo_coins || 0) + p.ruvo_coins;
+        r.highest_ruvo_coins = Math.max(r.highest_ruvo_coins || 0, r.ruvo_coins);
+        this.accounts.records.set(account.id, record);
+      }
       return { gems: p.gems, ruvo_coins: p.ruvo_coins };
     });
-    const paid = pay();
-    if (typeof this.accounts.addResources === 'function' && (paid.gems || paid.ruvo_coins)) {
-      this.accounts.addResources(account.id, paid);
-    }
-    return paid;
+    return pay();
   }
 
   routes() {

@@ -66,7 +66,9 @@ class Lobby {
     });
     authed('gql', (s, id, body, reply) => {
       const q = body && typeof body.q === 'string' ? body.q : null;
-      reply({ status: 0, gql: q !== null ? this.queries.run(q) : { items: [], count: 0, error: 'query not understood: no query text' } });
+      if (q === null) { reply({ status: 0, gql: { items: [], count: 0, error: 'query not understood: no query text' } }); return; }
+      // The account's own tables come from its record, for this session's account only.
+      reply({ status: 0, gql: this.accounts.records.run(q, id) || this.queries.run(q) });
     });
     authed('get_events', (s, id, body, reply) => {
       reply({ status: 0 });

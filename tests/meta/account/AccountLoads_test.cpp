@@ -80,6 +80,23 @@ TEST_F(AccountLoadsTest, TheLevelEconomyFailsOnARepeatedLevelOrAFailedQueryAndAn
     EXPECT_TRUE(repeated.IsRejected());
     EXPECT_FALSE(RuvanLevelEconomyStore::IsInitialized());
 
+    // A repeated level after a good load names the level and leaves every row of that load.
+    auto good = RuvanLevelEconomyStore::LoadData();
+    lobby.AnswerRows("from ruvan_level_economy", json::array({Level(1, 20, 10), Level(2, 30, 20)}));
+    ASSERT_TRUE(good.IsResolved());
+    auto half = RuvanLevelEconomyStore::LoadData();
+    lobby.AnswerRows("from ruvan_level_economy",
+                     json::array({Level(1, 99, 99), Level(3, 99, 99), Level(7, 99, 99), Level(3, 5, 5)}));
+    ASSERT_TRUE(half.IsRejected());
+    EXPECT_NE(Engine::ErrorMessage(half.GetError()).find("Key: 3"), std::string::npos)
+        << Engine::ErrorMessage(half.GetError());
+    EXPECT_TRUE(RuvanLevelEconomyStore::IsInitialized());
+    EXPECT_EQ(RuvanLevelEconomyStore::MaxRuvanLevel(), 2);
+    EXPECT_EQ(RuvanLevelEconomyStore::GetRuvanLevelEconomy(1).power_required, 20);
+    EXPECT_EQ(RuvanLevelEconomyStore::GetRuvanLevelEconomy(3).power_required, 0);
+    EXPECT_EQ(RuvanLevelEconomyStore::RawRuvanLevelsEconomy().size(), 2u);
+    RuvanLevelEconomyStore::ResetForTesting();
+
     auto failed = RuvanLevelEconomyStore::LoadData();
     lobby.Answer("from ruvan_level_economy", {{"items", json::array()}, {"count", 0}, {"error", "no table"}});
     ASSERT_TRUE(failed.IsRejected());
@@ -169,7 +186,7 @@ TEST(RuvanSkinsManagerBotSkins, ASkinOfTheCharacterWithinTheChanceElseTheDefault
         {"at the chance: a skin, picked modulo", "blaze", 0.35f, 3, "blaze_solar"},
         {"above the chance: default", "blaze", 0.36f, 0, ""},
         {"a character without skins: default", "frost", 0.0f, 0, ""},
-        {"looked up as given", "Blaze", 0.0f, 0, ""},
+        {"a mixed-case id finds the lower-case list", "Blaze", 0.0f, 1, "blaze_solar"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(RuvanSkinsManager::AuthorityGenerateBotSkinId(c.ruvan, c.chanceDraw, c.pick), c.expected) << c.name;

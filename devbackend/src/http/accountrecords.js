@@ -1,0 +1,128 @@
+'use strict';
+// Each account's record in the SQLite store, the one source of its balances and belongings:
+// the resources block and the match passes of the login reply, the default character, the
+// owned skins, the road claims (per road half and per character) and the coin pools. The
+// login reply's account half and the lobby's per-account queries are read from it, always
+// for the account the request authenticated as. Statements take their values as bound
+// parameters.
+const fs = require('fs');
+const path = require('path');
+const { parse, QueryError } = require('../gql/parser');
+const { compare } = require('../gql/engine');
+
+const FIXTURE = path.join(__dirname, '..', '..', 'fixtures', 'device_id_login.json');
+// The login reply's keys that come from the account record.
+const LOGIN_KEYS = ['resources', 'big_box_cost', 'match_passes', 'match_passes_max', 'match_passes_to_gain',
+  'match_passes_refill_cooldown', 'match_passes_seconds_left_to_refill', 'default_ruvan'];
+const ROAD_HALVES = ['xp:regular', 'xp:gold', 'stars:regular', 'stars:gold'];
+const PER_ACCOUNT_TABLES = ['account_road_claim_data_v2', 'account_ruvan_skins', 'account_ruvan_road_claim_data',
+  'account_match_ruvo_coins_pool'];
+
+function isObject(v) { return v !== null && typeof v === 'object' && !Array.isArray(v); }
+
+// What a new account starts with: the fixture's account half, no skins, no claims, no pools.
+function startingRecord() {
+  const fixture = JSON.parse(fs.readFileSync(FIXTURE, 'utf8'));
+  const record = {};
+  for (const k of LOGIN_KEYS) record[k] = fixture[k];
+  record.skin_ids = [];
+  record.road_claims = {};
+  record.ruvan_road_claims = {};
+  record.coin_pools = [];
+  return record;
+}
+
+class AccountRecords {
+  constructor(store) {
+    this.db = store.db;
+    this.db.exec('CREATE TABLE IF NOT EXISTS account_records (account_id TEXT PRIMARY KEY, record TEXT NOT NULL)');
+    this.q = {
+      get: this.db.prepare('SELECT record FROM account_records WHERE account_id = ?'),
+      insert: this.db.prepare('INSERT OR IGNORE INTO account_records (account_id, record) VALUES (?, ?)'),
+      update: this.db.prepare('UPDATE account_records SET record = ? WHERE account_id = ?'),
+    };
+  }
+
+  // The account's record, made from the starting record on first use.
+  get(accountId) {
+    if (typeof accountId !== 'string' || !accountId) throw new Error('no account');
+    let row = this.q.get.get(accountId);
+    if (!row) {
+      this.q.insert.run(accountId, JSON.stringify(startingRecord()));
+      row = this.q.get.get(accountId);
+    }
+    return JSON.parse(row.record);
+  }
+
+  set(accountId, record) {
+    this.get(accountId);
+    this.q.update.run(JSON.stringify(record), accountId);
+  }
+
+  // Merges `patch` into the record: "resources" member by member (null takes a member out),
+  // anything else replaced. Unknown keys are refused.
+  patch(accountId, patch) {
+    if (!isObject(patch)) throw Object.assign(new Error('the record patch is not an object'), { status: 400 });
+    const record = this.get(accountId);
+    for (const [k, v] of Object.entries(patch)) {
+      if (!(k in record)) throw Object.assign(new Error(`no record field '${k}'`), { status: 400 });
+      if (k === 'resources' && isObject(v)) {
+        // Member by member; a null member leaves the block (a reply without that key).
+        for (const [rk, rv] of Object.entries(v)) {
+          if (rv === null) delete record.resources[rk];
+          else record.resources[rk] = rv;
+        }
+      } else {
+        record[k] = v;
+      }
+    }
+    this.set(accountId, record);
+    return record;
+  }
+
+  // The login reply's account half, and the account's own rows of the models block.
+  loginHalf(accountId) {
+    const record = this.get(accountId);
+    const half = {};
+    for (const k of LOGIN_KEYS) half[k] = record[k];
+    half.account_match_ruvo_coins_pool = this.coinPools(accountId, record);
+    return half;
+  }
+
+  coinPools(accountId, record = this.get(accountId)) {
+    return (record.coin_pools || []).map((p) => ({ account_id: accountId, match_type: p.match_type, ruvo_coins: p.ruvo_coins }));
+  }
+
+  // The account's rows of a per-account table, or null for a table that is not one.
+  rows(table, accountId) {
+    if (!PER_ACCOUNT_TABLES.includes(table)) return null;
+    const record = this.get(accountId);
+    switch (table) {
+      case 'account_road_claim_data_v2':
+        return ROAD_HALVES.filter((t) => Array.isArray(record.road_claims[t]))
+          .map((t) => ({ account_id: accountId, type: t, claimed_levels: record.road_claims[t] }));
+      case 'account_ruvan_skins':
+        return [{ account_id: accountId, skin_ids: record.skin_ids }];
+      case 'account_ruvan_road_claim_data':
+        return [{ account_id: accountId, claim_data: record.ruvan_road_claims }];
+      case 'account_match_ruvo_coins_pool':
+        return this.coinPools(accountId, record);
+      default:
+        return null;
+    }
+  }
+
+  // Answers a query about a per-account table for the account; null for any other query.
+  run(text, accountId) {
+    let q;
+    try { q = parse(text); } catch (e) { if (e instanceof QueryError) return null; throw e; }
+    const all = this.rows(q.table, accountId);
+    if (all === null) return null;
+    const rows = all.filter((row) => q.conditions.every((c) => compare(row[c.column], c.op, c.value, Date.now())));
+    if (q.kind === 'count') return { items: [], count: rows.length, error: null };
+    const items = q.kind === 'one' ? rows.slice(0, 1) : rows;
+    return { items, count: items.length, error: null };
+  }
+}
+
+module.exports = { AccountRecords, startingRecord, LOGIN_KEYS };
