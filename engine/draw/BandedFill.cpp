@@ -50,6 +50,9 @@ void BandedFill::Fill(const PixelTarget& target, const DrawList& list, size_t be
             const Command& cmd = commands[k];
             if (cmd.kind == CommandKind::Clear) {
                 Rasterizer::FillRect(target, cmd.clip, cmd.color, rows);
+            } else if (cmd.kind == CommandKind::TexturedTriangles) {
+                Rasterizer::FillTexturedTriangles(target, list.TexVertices().data() + cmd.first, cmd.count, cmd.sampler,
+                                                  cmd.clip, rows);
             } else if (cmd.kind != CommandKind::Triangles) {
                 continue;
             } else if (firstPiece[k - begin] == SIZE_MAX) {

@@ -127,6 +127,125 @@ inline void FillOne(const PixelTarget& target, const Bounds2& b, float h, float 
 
 }  // namespace
 
+namespace {
+
+// v / 255 rounded, for v in 0..65535.
+inline uint32_t Div255(uint32_t v) {
+    v += 128;
+    return (v + (v >> 8)) >> 8;
+}
+
+struct TexturePaint {
+    const PixelTarget& t;
+    const uint8_t* texels;
+    size_t texWidth;
+    glm::ivec4 area;
+    bool repeat;
+    uint32_t r, g, b, a;  // the tint, 0..255
+
+    void Pixel(uint32_t* px, float u, float v) const {
+        const uint8_t* s = texels + TexelOffset(area, u, v);
+        const uint32_t sa = Div255(uint32_t(s[3]) * a);
+        if (sa == 0) return;
+        const uint32_t sr = Div255(uint32_t(s[0]) * r), sg = Div255(uint32_t(s[1]) * g), sb = Div255(uint32_t(s[2]) * b);
+        if (sa >= 255) {
+            *px = (sr << t.rShift) | (sg << t.gShift) | (sb << t.bShift) | t.alphaMask;
+            return;
+        }
+        const uint32_t d = *px, ia = 255 - sa;
+        const uint32_t dr = (d >> t.rShift) & 0xFF, dg = (d >> t.gShift) & 0xFF, db = (d >> t.bShift) & 0xFF;
+        *px = (Div255(sr * sa + dr * ia) << t.rShift) | (Div255(sg * sa + dg * ia) << t.gShift) |
+              (Div255(sb * sa + db * ia) << t.bShift) | t.alphaMask;
+    }
+    size_t TexelOffset(const glm::ivec4& ar, float u, float v) const {
+        const int x = ar.x + TexelIndex(u, ar.z, repeat);
+        const int y = ar.y + (ar.w - 1 - TexelIndex(v, ar.w, repeat));
+        return (size_t(y) * texWidth + size_t(x)) * 4;
+    }
+};
+
+void FillTexturedOne(const TexturePaint& paint, const Bounds2& b, float h, float bandTop, float bandBottom,
+                     const TexVertex* v) {
+    const float y0 = v[0].position.y, y1 = v[1].position.y, y2 = v[2].position.y;
+    if ((y0 > bandTop && y1 > bandTop && y2 > bandTop) || (y0 < bandBottom && y1 < bandBottom && y2 < bandBottom))
+        return;
+    // Rows from the top.
+    const glm::vec2 q[3] = {{v[0].position.x, h - y0}, {v[1].position.x, h - y1}, {v[2].position.x, h - y2}};
+    const glm::vec2 d1 = q[1] - q[0], d2 = q[2] - q[0];
+    const float det = d1.x * d2.y - d2.x * d1.y;
+    if (det == 0.0f || !(det == det)) return;
+    // The coordinates as planes over the screen: (u w, v w, w) at the first corner and
+    // their steps along x and y.
+    const bool affine = v[0].w == v[1].w && v[1].w == v[2].w;
+    glm::vec3 at[3];
+    for (int i = 0; i < 3; ++i) {
+        const float w = affine ? 1.0f : v[i].w;
+        at[i] = glm::vec3(v[i].uv * w, w);
+    }
+    const glm::vec3 a1 = at[1] - at[0], a2 = at[2] - at[0];
+    const glm::vec3 ddx = (a1 * d2.y - a2 * d1.y) / det, ddy = (a2 * d1.x - a1 * d2.x) / det;
+
+    glm::vec2 p[3] = {q[0], q[1], q[2]};
+    if (p[1].y < p[0].y) std::swap(p[0], p[1]);
+    if (p[2].y < p[1].y) std::swap(p[1], p[2]);
+    if (p[1].y < p[0].y) std::swap(p[0], p[1]);
+    const int yStart = std::max(b.y0, Ceil(p[0].y - 0.5f));
+    const int yEnd = std::min(b.y1, Ceil(p[2].y - 0.5f));
+    if (yStart >= yEnd) return;
+    const float minX = std::min({p[0].x, p[1].x, p[2].x}), maxX = std::max({p[0].x, p[1].x, p[2].x});
+    if (maxX < float(b.x0) || minX > float(b.x1)) return;
+    const float longSlope = (p[2].x - p[0].x) / (p[2].y - p[0].y);
+    const float midY = p[1].y;
+    const float upperSlope = p[1].y > p[0].y ? (p[1].x - p[0].x) / (p[1].y - p[0].y) : 0.0f;
+    const float lowerSlope = p[2].y > p[1].y ? (p[2].x - p[1].x) / (p[2].y - p[1].y) : 0.0f;
+    auto row = [&](int y, float yc, float xb) {
+        const float xa = p[0].x + (yc - p[0].y) * longSlope;
+        const float left = std::min(xa, xb), right = std::max(xa, xb);
+        const int x0 = std::max(b.x0, Ceil(left - 0.5f));
+        const int x1 = std::min(b.x1, Ceil(right - 0.5f));
+        if (x0 >= x1) return;
+        glm::vec3 a = at[0] + ddx * (float(x0) + 0.5f - q[0].x) + ddy * (yc - q[0].y);
+        uint32_t* px = paint.t.pixels + size_t(y) * size_t(paint.t.pitch);
+        if (affine) {
+            for (int x = x0; x < x1; ++x, a += ddx) paint.Pixel(px + x, a.x, a.y);
+        } else {
+            for (int x = x0; x < x1; ++x, a += ddx) {
+                const float iw = a.z != 0.0f ? 1.0f / a.z : 0.0f;
+                paint.Pixel(px + x, a.x * iw, a.y * iw);
+            }
+        }
+    };
+    int y = yStart;
+    for (; y < yEnd; ++y) {
+        const float yc = float(y) + 0.5f;
+        if (!(yc < midY)) break;
+        row(y, yc, p[0].x + (yc - p[0].y) * upperSlope);
+    }
+    for (; y < yEnd; ++y) {
+        const float yc = float(y) + 0.5f;
+        row(y, yc, p[1].x + (yc - p[1].y) * lowerSlope);
+    }
+}
+
+}  // namespace
+
+void Rasterizer::FillTexturedTriangles(const PixelTarget& target, const TexVertex* vertices, uint32_t count,
+                                       const TextureSampler& sampler, const std::optional<Rect>& clip, RowBand rows) {
+    const glm::ivec4 area = sampler.Area();
+    if (area.z <= 0 || area.w <= 0) return;
+    const Bounds2 b = ClipBounds(target, clip, rows);
+    if (b.x0 >= b.x1 || b.y0 >= b.y1) return;
+    const float h = float(target.height);
+    const float bandTop = h - float(b.y0) + 1.0f, bandBottom = h - float(b.y1) - 1.0f;
+    for (uint32_t i = 0; i + 2 < count; i += 3) {
+        const glm::vec4& c = vertices[i].color;
+        const TexturePaint paint{target,          sampler.texture->pixels.data(), size_t(sampler.texture->width), area,
+                                 sampler.repeat,  Channel(c.r), Channel(c.g), Channel(c.b), Channel(c.a)};
+        if (paint.a == 0) continue;
+        FillTexturedOne(paint, b, h, bandTop, bandBottom, vertices + i);
+    }
+}
+
 void Rasterizer::FillTriangles(const PixelTarget& target, const Vertex* vertices, uint32_t count,
                                const std::optional<Rect>& clip, bool opaque, RowBand rows) {
     const Bounds2 b = ClipBounds(target, clip, rows);

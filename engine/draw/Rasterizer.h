@@ -47,6 +47,13 @@ public:
     // `bins` having a vector for each band. `base` is added to each offset.
     static void BinTriangles(int height, int bandRows, const Vertex* vertices, uint32_t count, uint32_t base,
                              std::vector<uint32_t>* bins, size_t bandCount);
+    // Textured triangles (three vertices each, positions from the lower-left) reading
+    // `sampler`: each pixel is its texel (nearest, by the perspective-weighted coordinates at
+    // the pixel centre) times the triangle's first vertex colour, blended by the product's
+    // alpha. The same coverage rule as the plain triangles.
+    static void FillTexturedTriangles(const PixelTarget& target, const TexVertex* vertices, uint32_t count,
+                                      const TextureSampler& sampler, const std::optional<Rect>& clip,
+                                      RowBand rows = {});
     static void FillRect(const PixelTarget& target, const std::optional<Rect>& clip, const glm::vec4& color,
                          RowBand rows = {});
 };

@@ -24,8 +24,19 @@ SDL_Color ToSdl(const glm::vec4& c) { return {Channel(c.r), Channel(c.g), Channe
 // Whether a run of clears and triangles is worth splitting over the draw workers. A small
 // run (a few bars between two texts) costs less on the calling thread than waking the
 // workers, which on a busy machine can take longer than the filling.
-bool RunIsLarge(const std::vector<Command>& commands, const VertexVector& verts, size_t begin, size_t end,
-                const PixelTarget& target) {
+template <class V>
+double TriangleBoxes(const V* v, uint32_t count, const PixelTarget& target, double area, double enough) {
+    for (uint32_t i = 0; i + 2 < count && area < enough; i += 3) {
+        const glm::vec2 a = v[i].position, b = v[i + 1].position, d = v[i + 2].position;
+        const glm::vec2 lo = glm::min(a, glm::min(b, d)), hi = glm::max(a, glm::max(b, d));
+        area += std::min(double(hi.x - lo.x) + 1.0, double(target.width) + 1.0) *
+                std::min(double(hi.y - lo.y) + 1.0, double(target.height) + 1.0);
+    }
+    return area;
+}
+
+bool RunIsLarge(const std::vector<Command>& commands, const VertexVector& verts, const TexVertexVector& texVerts,
+                size_t begin, size_t end, const PixelTarget& target) {
     constexpr double kLargeArea = 128.0 * 1024.0;  // pixels
     constexpr uint32_t kManyVertices = 3 * 1024;
     const double screen = double(target.width) * double(target.height);
@@ -34,6 +45,9 @@ bool RunIsLarge(const std::vector<Command>& commands, const VertexVector& verts,
         const Command& c = commands[k];
         if (c.kind == CommandKind::Clear) {
             area += c.clip ? double(c.clip->width) * double(c.clip->height) : screen;
+        } else if (c.kind == CommandKind::TexturedTriangles) {
+            // Textured pixels cost several times a plain one.
+            area = TriangleBoxes(texVerts.data() + c.first, c.count, target, area * 0.25, kLargeArea) * 4.0;
         } else {
             if (c.count >= kManyVertices) return true;
             for (uint32_t i = 0; i + 2 < c.count; i += 3) {
@@ -68,6 +82,42 @@ SDL_Surface* SdlBackend::DirectSurface() const {
 
 SdlBackend::~SdlBackend() {
     for (auto& [key, t] : _texts) SDL_DestroyTexture(t.texture);
+    for (auto& [key, t] : _pictures) SDL_DestroyTexture(t.texture);
+}
+
+void SdlBackend::DrawTextured(const Command& c, const TexVertexVector& verts, int height) {
+    const Image::Texture* source = c.sampler.texture.get();
+    const glm::ivec4 area = c.sampler.Area();
+    if (!source || area.z <= 0) return;
+    auto it = _pictures.find(source);
+    if (it != _pictures.end() && it->second.source.expired()) {
+        SDL_DestroyTexture(it->second.texture);
+        _pictures.erase(it);
+        it = _pictures.end();
+    }
+    if (it == _pictures.end()) {
+        SDL_Texture* t = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, source->width,
+                                           source->height);
+        if (!t) return;
+        SDL_UpdateTexture(t, nullptr, source->pixels.data(), source->width * 4);
+        SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+        it = _pictures.emplace(source, CachedPicture{t, c.sampler.texture, 0}).first;
+    }
+    it->second.lastUsed = _frame;
+    // The renderer's geometry has no repeat within a part of a texture, nor perspective:
+    // coordinates are clamped to the sampler's rectangle and interpolated on the screen.
+    _scratch.resize(sizeof(SDL_Vertex) * c.count);
+    auto* out = reinterpret_cast<SDL_Vertex*>(_scratch.data());
+    const float tw = float(source->width), th = float(source->height);
+    for (uint32_t i = 0; i < c.count; ++i) {
+        const TexVertex& v = verts[c.first + i];
+        const glm::vec2 uv = glm::clamp(v.uv, glm::vec2(0.0f), glm::vec2(1.0f));
+        out[i].position = SDL_FPoint{v.position.x, float(height) - v.position.y};
+        out[i].color = ToSdl(verts[c.first + i - i % 3].color);
+        out[i].tex_coord = SDL_FPoint{(float(area.x) + uv.x * float(area.z)) / tw,
+                                      (float(area.y) + (1.0f - uv.y) * float(area.w)) / th};
+    }
+    SDL_RenderGeometry(_renderer, it->second.texture, out, int(c.count), nullptr, 0);
 }
 
 void SdlBackend::ApplyClip(const std::optional<Rect>& clip, int height) {
@@ -138,12 +188,15 @@ void SdlBackend::Render(const DrawList& list) {
             // what one pass would give it.
             size_t runEnd = ci;
             while (runEnd < commands.size() && commands[runEnd].kind != CommandKind::Text) ++runEnd;
-            if (target.height >= 64 && Workers::Count() > 1 && RunIsLarge(commands, verts, ci, runEnd, target))
+            if (target.height >= 64 && Workers::Count() > 1 && RunIsLarge(commands, verts, list.TexVertices(), ci, runEnd, target))
                 _bands.Fill(target, list, ci, runEnd);
             else
                 for (size_t k = ci; k < runEnd; ++k) {
                     const Command& cmd = commands[k];
                     if (cmd.kind == CommandKind::Clear) Rasterizer::FillRect(target, cmd.clip, cmd.color);
+                    else if (cmd.kind == CommandKind::TexturedTriangles)
+                        Rasterizer::FillTexturedTriangles(target, list.TexVertices().data() + cmd.first, cmd.count,
+                                                          cmd.sampler, cmd.clip);
                     else Rasterizer::FillTriangles(target, verts.data() + cmd.first, cmd.count, cmd.clip, cmd.opaque);
                 }
             ci = runEnd - 1;
@@ -173,10 +226,19 @@ void SdlBackend::Render(const DrawList& list) {
                 SDL_RenderGeometry(_renderer, nullptr, out, int(c.count), nullptr, 0);
                 break;
             }
+            case CommandKind::TexturedTriangles: DrawTextured(c, list.TexVertices(), height); break;
             case CommandKind::Text: DrawText(c, height); break;
         }
     }
     SDL_RenderSetClipRect(_renderer, nullptr);
+    for (auto it = _pictures.begin(); it != _pictures.end();) {
+        if (_frame - it->second.lastUsed > kTextKeepFrames || it->second.source.expired()) {
+            SDL_DestroyTexture(it->second.texture);
+            it = _pictures.erase(it);
+        } else {
+            ++it;
+        }
+    }
     for (auto it = _texts.begin(); it != _texts.end();) {
         if (_frame - it->second.lastUsed > kTextKeepFrames) {
             SDL_DestroyTexture(it->second.texture);

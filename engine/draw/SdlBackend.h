@@ -3,11 +3,13 @@
 // and triangles are filled straight into the window's surface (Rasterizer: many small
 // triangles cost far less than through the renderer; large runs in bands of rows on the
 // draw workers, BandedFill); on other renderers they go through
-// SDL_RenderGeometry (opaque batches without blending). Clips are SDL clip rectangles; text
+// SDL_RenderGeometry (opaque batches without blending; textured ones with an SDL texture
+// made once per picture). Clips are SDL clip rectangles; text
 // runs are textures rendered once per (text, size) and tinted per draw, dropped when unused
 // for a while.
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -42,7 +44,13 @@ private:
         int height = 0;
         uint64_t lastUsed = 0;
     };
+    struct CachedPicture {
+        SDL_Texture* texture = nullptr;
+        std::weak_ptr<const Image::Texture> source;  // a texture freed and another made at its address
+        uint64_t lastUsed = 0;
+    };
     void DrawText(const Command& c, int height);
+    void DrawTextured(const Command& c, const TexVertexVector& verts, int height);
     void ApplyClip(const std::optional<Rect>& clip, int height);
     // The window surface to fill directly, when the renderer draws into it.
     SDL_Surface* DirectSurface() const;
@@ -52,6 +60,7 @@ private:
     SDL_Renderer* _renderer;
     FontLibrary* _fonts;
     std::map<std::pair<std::string, int>, CachedText> _texts;
+    std::map<const Image::Texture*, CachedPicture> _pictures;  // for renderers other than the window's
     uint64_t _frame = 0;
     std::vector<uint8_t> _scratch;  // SDL_Vertex array of a batch
     BandedFill _bands;  // large runs of clears and triangles
