@@ -86,7 +86,7 @@ void ParticleSystem::CollectParticles(std::vector<Particle>& out) const {
         if (!(end > from) || s.rate <= 0.0f) continue;
         const double step = 1.0 / s.rate;
         const uint64_t first = uint64_t(std::max(0.0, std::floor((from - s.start) * s.rate)));
-        const uint64_t key = Mix(TimeKey(s.start));
+        const uint64_t key = Mix(TimeKey(s.since));
         for (uint64_t k = first;; ++k) {
             const double born = s.start + double(k + 1) * step;
             if (born > end) break;
@@ -95,7 +95,7 @@ void ParticleSystem::CollectParticles(std::vector<Particle>& out) const {
     }
     for (const Burst& b : _bursts) {
         if (b.time > now || b.time + longest <= now) continue;
-        const uint64_t key = Mix(TimeKey(b.time) ^ 0x5bd1e995ull);
+        const uint64_t key = Mix(TimeKey(b.since) ^ 0x5bd1e995ull);
         for (int i = 0; i < b.count; ++i) add(b.time, key + uint64_t(i));
     }
 }
@@ -132,7 +132,7 @@ void ParticleSystem::SetRateOverTime(float particlesPerSecond) {
 }
 
 void ParticleSystem::OpenSegment() {
-    if (_emissionEnabled && _rate > 0.0f) _segments.push_back({_clock, -1.0, _rate});
+    if (_emissionEnabled && _rate > 0.0f) _segments.push_back({_clock, -1.0, _rate, _clock - _cycleStart});
 }
 
 void ParticleSystem::CloseSegment(double at) {
@@ -156,6 +156,7 @@ void ParticleSystem::PlaySelf() {
     _playing = true;
     _emitting = true;
     _time = 0.0;
+    _cycleStart = _clock;
     OpenSegment();
 }
 
@@ -192,13 +193,13 @@ void ParticleSystem::Clear(bool withChildren) {
         const float rate = open ? p._segments.back().rate : 0.0f;
         p._segments.clear();
         p._bursts.clear();
-        if (open) p._segments.push_back({p._clock, -1.0, rate});
+        if (open) p._segments.push_back({p._clock, -1.0, rate, p._clock - p._cycleStart});
         p.FinishIfDone(true);
     });
 }
 
 void ParticleSystem::Emit(int count) {
-    if (count > 0) _bursts.push_back({_clock, count});
+    if (count > 0) _bursts.push_back({_clock, count, _clock - _cycleStart});
 }
 
 void ParticleSystem::Simulate(float seconds) {

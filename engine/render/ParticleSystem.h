@@ -136,14 +136,18 @@ public:
     void Update() override;
 
 private:
+    // `since` is the start (time) less the start of the cycle it began in: with the seed it
+    // picks the particles' draws, so a system played again with one seed repeats itself.
     struct Segment {
         double start;
         double end;  // negative while open
         float rate;
+        double since;
     };
     struct Burst {
         double time;
         int count;
+        double since;
     };
     template <class F>
     void ForChildren(bool withChildren, F&& f);
@@ -180,6 +184,7 @@ private:
     bool _emitting = false;
     double _clock = 0.0;  // particle time: runs while not paused
     double _time = 0.0;   // playback time of the current cycle
+    double _cycleStart = 0.0;  // particle time the current cycle began at
     std::vector<Segment> _segments;
     std::vector<Burst> _bursts;
 };
