@@ -66,13 +66,17 @@ struct Builder {
 
 std::shared_ptr<const Mesh> MakeCube() {
     Builder b;
-    // Each face: its normal and two edge directions whose cross product is the normal.
+    // Each face: its normal and two edge directions whose cross product is the normal, then
+    // the directions of its texture's right and up as seen from outside (sides upright, the
+    // top with +z up, the bottom with -z up).
     const glm::vec3 X(1, 0, 0), Y(0, 1, 0), Z(0, 0, 1);
-    const glm::vec3 faces[6][3] = {{X, Y, Z}, {-X, Z, Y}, {Y, Z, X}, {-Y, X, Z}, {Z, X, Y}, {-Z, Y, X}};
+    const glm::vec3 faces[6][5] = {{X, Y, Z, Z, Y},   {-X, Z, Y, -Z, Y}, {Y, Z, X, X, Z},
+                                   {-Y, X, Z, X, -Z}, {Z, X, Y, -X, Y},  {-Z, Y, X, X, Y}};
     for (const auto& f : faces) {
         const glm::vec3 c = f[0] * 0.5f, u = f[1] * 0.5f, w = f[2] * 0.5f;
-        const uint32_t i0 = b.Add(c - u - w, f[0], {0, 0}), i1 = b.Add(c + u - w, f[0], {1, 0});
-        const uint32_t i2 = b.Add(c + u + w, f[0], {1, 1}), i3 = b.Add(c - u + w, f[0], {0, 1});
+        auto uv = [&](const glm::vec3& d) { return glm::vec2(glm::dot(d, f[3]) + 0.5f, glm::dot(d, f[4]) + 0.5f); };
+        const uint32_t i0 = b.Add(c - u - w, f[0], uv(-u - w)), i1 = b.Add(c + u - w, f[0], uv(u - w));
+        const uint32_t i2 = b.Add(c + u + w, f[0], uv(u + w)), i3 = b.Add(c - u + w, f[0], uv(-u + w));
         b.Tri(i0, i1, i2);
         b.Tri(i0, i2, i3);
     }
