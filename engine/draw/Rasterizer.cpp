@@ -143,11 +143,18 @@ struct TexturePaint {
     bool repeat;
     uint32_t r, g, b, a;  // the tint, 0..255
 
-    void Pixel(uint32_t* px, float u, float v) const {
-        const uint8_t* s = texels + TexelOffset(area, u, v);
-        const uint32_t sa = Div255(uint32_t(s[3]) * a);
+    bool White() const { return r == 255 && g == 255 && b == 255 && a == 255; }
+
+    // The texel at `s` tinted and blended into `px`.
+    __attribute__((always_inline)) inline void Put(uint32_t* px, const uint8_t* s, bool white) const {
+        uint32_t sr = s[0], sg = s[1], sb = s[2], sa = s[3];
+        if (!white) {
+            sa = Div255(sa * a);
+            sr = Div255(sr * r);
+            sg = Div255(sg * g);
+            sb = Div255(sb * b);
+        }
         if (sa == 0) return;
-        const uint32_t sr = Div255(uint32_t(s[0]) * r), sg = Div255(uint32_t(s[1]) * g), sb = Div255(uint32_t(s[2]) * b);
         if (sa >= 255) {
             *px = (sr << t.rShift) | (sg << t.gShift) | (sb << t.bShift) | t.alphaMask;
             return;
@@ -157,10 +164,56 @@ struct TexturePaint {
         *px = (Div255(sr * sa + dr * ia) << t.rShift) | (Div255(sg * sa + dg * ia) << t.gShift) |
               (Div255(sb * sa + db * ia) << t.bShift) | t.alphaMask;
     }
-    size_t TexelOffset(const glm::ivec4& ar, float u, float v) const {
-        const int x = ar.x + TexelIndex(u, ar.z, repeat);
-        const int y = ar.y + (ar.w - 1 - TexelIndex(v, ar.w, repeat));
-        return (size_t(y) * texWidth + size_t(x)) * 4;
+    // A texel by coordinates (0..1 over the area).
+    __attribute__((always_inline)) inline void Pixel(uint32_t* px, float u, float v) const {
+        const int x = area.x + TexelIndex(u, area.z, repeat);
+        const int y = area.y + (area.w - 1 - TexelIndex(v, area.w, repeat));
+        Put(px, texels + (size_t(y) * texWidth + size_t(x)) * 4, White());
+    }
+
+    // A texel coordinate along one axis of the area, kept in [0, size) as it steps.
+    struct Walk {
+        float at, step, size;
+        bool repeat;
+        inline void Start() {
+            if (repeat) {
+                at = std::clamp(at, -1.0e7f, 1.0e7f);
+                at -= std::floor(at / size) * size;
+                if (!(at < size)) at = 0.0f;
+            }
+        }
+        inline int Index() const { return repeat ? int(at) : int(std::clamp(at, 0.0f, size - 1.0f)); }
+        inline void Next() {
+            at += step;
+            if (repeat) {
+                while (at >= size) at -= size;
+                while (at < 0.0f) at += size;
+            }
+        }
+    };
+
+    // A row of flat (affine) coordinates: texel coordinates stepped along the row, in texels.
+    void AffineRow(uint32_t* px, int x0, int x1, float u, float v, float du, float dv) const {
+        if (!(u == u) || !(v == v) || !(du == du) || !(dv == dv)) return;
+        Walk wu{u * float(area.z), du * float(area.z), float(area.z), repeat};
+        Walk wv{v * float(area.w), dv * float(area.w), float(area.w), repeat};
+        wu.Start();
+        wv.Start();
+        // Rows of the area from its top; the area's first texel.
+        const uint8_t* origin = texels + (size_t(area.y) * texWidth + size_t(area.x)) * 4;
+        const int last = area.w - 1;
+        const bool white = White();
+        if (dv == 0.0f) {
+            // The usual UI row: one texture row.
+            const uint8_t* row = origin + size_t(last - wv.Index()) * texWidth * 4;
+            if (white)
+                for (int x = x0; x < x1; ++x, wu.Next()) Put(px + x, row + size_t(wu.Index()) * 4, true);
+            else
+                for (int x = x0; x < x1; ++x, wu.Next()) Put(px + x, row + size_t(wu.Index()) * 4, false);
+            return;
+        }
+        for (int x = x0; x < x1; ++x, wu.Next(), wv.Next())
+            Put(px + x, origin + (size_t(last - wv.Index()) * texWidth + size_t(wu.Index())) * 4, white);
     }
 };
 
@@ -207,7 +260,7 @@ void FillTexturedOne(const TexturePaint& paint, const Bounds2& b, float h, float
         glm::vec3 a = at[0] + ddx * (float(x0) + 0.5f - q[0].x) + ddy * (yc - q[0].y);
         uint32_t* px = paint.t.pixels + size_t(y) * size_t(paint.t.pitch);
         if (affine) {
-            for (int x = x0; x < x1; ++x, a += ddx) paint.Pixel(px + x, a.x, a.y);
+            paint.AffineRow(px, x0, x1, a.x, a.y, ddx.x, ddx.y);
         } else {
             for (int x = x0; x < x1; ++x, a += ddx) {
                 const float iw = a.z != 0.0f ? 1.0f / a.z : 0.0f;
@@ -243,6 +296,32 @@ void Rasterizer::FillTexturedTriangles(const PixelTarget& target, const TexVerte
                                  sampler.repeat,  Channel(c.r), Channel(c.g), Channel(c.b), Channel(c.a)};
         if (paint.a == 0) continue;
         FillTexturedOne(paint, b, h, bandTop, bandBottom, vertices + i);
+    }
+}
+
+void Rasterizer::FillText(const PixelTarget& target, const TextBitmap& text, const glm::vec4& color,
+                          const std::optional<Rect>& clip, RowBand rows) {
+    if (!text.pixels) return;
+    Bounds2 b = ClipBounds(target, clip, rows);
+    b.x0 = std::max(b.x0, text.left);
+    b.x1 = std::min(b.x1, text.left + text.width);
+    b.y0 = std::max(b.y0, text.top);
+    b.y1 = std::min(b.y1, text.top + text.height);
+    const uint32_t r = Channel(color.r), g = Channel(color.g), bl = Channel(color.b), a = Channel(color.a);
+    if (a == 0) return;
+    const PixelTarget& t = target;
+    for (int y = b.y0; y < b.y1; ++y) {
+        const uint32_t* src = text.pixels + size_t(y - text.top) * size_t(text.pitch) - text.left;
+        uint32_t* row = t.pixels + size_t(y) * size_t(t.pitch);
+        for (int x = b.x0; x < b.x1; ++x) {
+            const uint32_t cover = src[x] >> 24;
+            if (cover == 0) continue;
+            const uint32_t sa = Div255(cover * a), ia = 255 - sa;
+            const uint32_t d = row[x];
+            const uint32_t dr = (d >> t.rShift) & 0xFF, dg = (d >> t.gShift) & 0xFF, db = (d >> t.bShift) & 0xFF;
+            row[x] = (Div255(r * sa + dr * ia) << t.rShift) | (Div255(g * sa + dg * ia) << t.gShift) |
+                     (Div255(bl * sa + db * ia) << t.bShift) | t.alphaMask;
+        }
     }
 }
 

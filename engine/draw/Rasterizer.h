@@ -30,6 +30,17 @@ struct RowBand {
     int end = INT_MAX;
 };
 
+// A rendered text run to blend in: 32-bit pixels whose top byte is the coverage, rows from
+// the top, and where its upper-left corner lands (pixels from the target's top-left).
+struct TextBitmap {
+    const uint32_t* pixels = nullptr;
+    int pitch = 0;  // in pixels
+    int width = 0;
+    int height = 0;
+    int left = 0;
+    int top = 0;
+};
+
 class Rasterizer {
 public:
     // Draws `count` vertices (three per triangle, positions from the lower-left, each
@@ -54,6 +65,9 @@ public:
     static void FillTexturedTriangles(const PixelTarget& target, const TexVertex* vertices, uint32_t count,
                                       const TextureSampler& sampler, const std::optional<Rect>& clip,
                                       RowBand rows = {});
+    // The colour blended in by the bitmap's coverage times its alpha, under `clip`.
+    static void FillText(const PixelTarget& target, const TextBitmap& text, const glm::vec4& color,
+                         const std::optional<Rect>& clip, RowBand rows = {});
     static void FillRect(const PixelTarget& target, const std::optional<Rect>& clip, const glm::vec4& color,
                          RowBand rows = {});
 };

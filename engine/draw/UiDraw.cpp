@@ -51,7 +51,11 @@ struct Walker {
 
     // A point of `rect`'s local space on the screen; false when it lies behind the camera.
     bool ToScreen(const Transform& t, const glm::vec2& local, glm::vec2& out) const {
-        const glm::vec3 world = t.TransformPoint(glm::vec3(local, 0.0f));
+        return ToScreen(t.LocalToWorldMatrix(), local, out);
+    }
+    // The same through the rectangle's local-to-world matrix (for many points of one element).
+    bool ToScreen(const glm::mat4& toWorld, const glm::vec2& local, glm::vec2& out) const {
+        const glm::vec3 world(toWorld * glm::vec4(local, 0.0f, 1.0f));
         if (!camera) {
             out = glm::vec2(world);
             return true;
@@ -94,8 +98,9 @@ struct Walker {
         const auto shape = FillShape(image, rt.GetRect());
         if (shape.size() < 3) return;
         std::vector<glm::vec2> screen(shape.size());
+        const glm::mat4 toWorld = rt.GetTransform().LocalToWorldMatrix();
         for (size_t i = 0; i < shape.size(); ++i)
-            if (!ToScreen(rt.GetTransform(), shape[i], screen[i])) return;
+            if (!ToScreen(toWorld, shape[i], screen[i])) return;
         list.AddPolygon(screen.data(), int(screen.size()), color);
         ++drawn;
     }
@@ -105,6 +110,7 @@ struct Walker {
         const std::vector<ImagePart> parts = BuildImageParts(image, rt.GetRect(), size, sprite.border);
         // The sprite's corner in its texture.
         const glm::ivec2 at = sprite.rect.z > 0 && sprite.rect.w > 0 ? glm::ivec2(sprite.rect.x, sprite.rect.y) : glm::ivec2(0);
+        const glm::mat4 toWorld = rt.GetTransform().LocalToWorldMatrix();
         bool any = false;
         for (const ImagePart& part : parts) {
             TextureSampler sampler{sprite.texture,
@@ -112,7 +118,7 @@ struct Walker {
                                    part.repeat};
             scratch.resize(part.points.size());
             for (size_t i = 0; i < part.points.size(); ++i) {
-                if (!ToScreen(rt.GetTransform(), part.points[i], scratch[i].position)) return;
+                if (!ToScreen(toWorld, part.points[i], scratch[i].position)) return;
                 scratch[i].uv = part.uvs[i];
                 scratch[i].w = 1.0f;
                 scratch[i].color = color;
