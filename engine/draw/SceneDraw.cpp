@@ -43,14 +43,13 @@ struct Surface {
 
 // One renderer (or particle) as a camera sees it.
 struct Item {
-    Renderer* renderer;  // null for a particle
+    const Surface* surface;  // null for a plain renderer
     const Mesh* mesh;
     glm::mat4 modelView;
     float depth;
     glm::vec4 color;  // base colour with alpha
     glm::vec4 tint;   // "_TintColor", alpha 0 when none
     uint32_t index;   // the renderer's in Renderer::All(); particles after every renderer
-    const Surface* surface;  // null for a plain renderer
 };
 
 struct MaterialColors {
@@ -496,7 +495,7 @@ bool Look(const View& v, const Source& src, uint32_t index, Shared&& shared, Rec
     const glm::vec3 e =
         glm::abs(m[0]) * local.extents.x + glm::abs(m[1]) * local.extents.y + glm::abs(m[2]) * local.extents.z;
     if (v.Outside(center, e)) return false;
-    it = Item{src.renderer, src.mesh, mv, center.z, {}, {}, index, nullptr};
+    it = Item{nullptr, src.mesh, mv, center.z, {}, {}, index};
     // Renderers of one shared material without values of their own look alike.
     const Material* material = shared();
     const MaterialColors* known = nullptr;
@@ -684,7 +683,7 @@ void LookParticles(const View& v, const Mesh* quad, Scratch& scratch, uint32_t f
             mv[0] = glm::vec4(cs, sn, 0.0f, 0.0f);
             mv[1] = glm::vec4(-sn, cs, 0.0f, 0.0f);
             mv[3] = glm::vec4(c, 1.0f);
-            scratch.particleItems.push_back(Item{nullptr, quad, mv, c.z, p.color, glm::vec4(0.0f), index++, &surface});
+            scratch.particleItems.push_back(Item{&surface, quad, mv, c.z, p.color, glm::vec4(0.0f), index++});
         }
     }
 }
