@@ -311,10 +311,10 @@ void Rasterizer::FillText(const PixelTarget& target, const TextBitmap& text, con
     if (a == 0) return;
     const PixelTarget& t = target;
     for (int y = b.y0; y < b.y1; ++y) {
-        const uint32_t* src = text.pixels + size_t(y - text.top) * size_t(text.pitch) - text.left;
+        const uint32_t* src = text.pixels + size_t(y - text.top) * size_t(text.pitch);
         uint32_t* row = t.pixels + size_t(y) * size_t(t.pitch);
         for (int x = b.x0; x < b.x1; ++x) {
-            const uint32_t cover = src[x] >> 24;
+            const uint32_t cover = src[x - text.left] >> 24;
             if (cover == 0) continue;
             const uint32_t sa = Div255(cover * a), ia = 255 - sa;
             const uint32_t d = row[x];

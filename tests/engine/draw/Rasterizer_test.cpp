@@ -229,5 +229,27 @@ TEST(Rasterizer, TexturedFillAgreesWithTheListsReference) {
     EXPECT_LT(differing, W * H / 25) << differing << " of " << W * H;
 }
 
+// A text run blends its colour by each pixel's coverage where its corner lands, cut by the
+// clip and the rows asked for.
+TEST(Rasterizer, TextRunBlendsItsCoverageInsideClipAndRows) {
+    // 3 x 2 coverage: full, half, none over full, none, half.
+    const uint32_t cover[6] = {0xFF000000u, 0x80000000u, 0u, 0xFF000000u, 0u, 0x80FFFFFFu};
+    const TextBitmap run{cover, 3, 3, 2, 4, 2};  // upper-left corner at column 4, row 2 from the top
+    struct Case {
+        std::optional<Rect> clip;
+        RowBand rows;
+        std::vector<std::pair<glm::ivec2, int>> reds;  // (x, y from the lower-left), red
+    } cases[] = {
+        {std::nullopt, {}, {{{4, 7}, 255}, {{5, 7}, 128}, {{6, 7}, 0}, {{4, 6}, 255}, {{5, 6}, 0}, {{6, 6}, 128}, {{3, 7}, 0}}},
+        {Rect(5, 0, 10, 10), {}, {{{4, 7}, 0}, {{5, 7}, 128}, {{6, 6}, 128}}},
+        {std::nullopt, RowBand{3, 10}, {{{4, 7}, 0}, {{4, 6}, 255}}},
+    };
+    for (const Case& c : cases) {
+        TexCanvas canvas;
+        Rasterizer::FillText(canvas.Target(), run, {1, 0, 0, 1}, c.clip, c.rows);
+        for (const auto& [at, red] : c.reds) EXPECT_NEAR(canvas.At(at.x, at.y).r, red, 1) << at.x << "," << at.y;
+    }
+}
+
 }  // namespace
 }  // namespace Engine::Draw::Tests
