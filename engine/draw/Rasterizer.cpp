@@ -135,6 +135,9 @@ inline uint32_t Div255(uint32_t v) {
     return (v + (v >> 8)) >> 8;
 }
 
+// `Standard`: the target's channels are red at bit 16, green at 8 and blue at 0 (the usual
+// window surface), so the shifts are constants (shifts by a variable cost several times more).
+template <bool Standard>
 struct TexturePaint {
     const PixelTarget& t;
     const uint8_t* texels;
@@ -144,6 +147,9 @@ struct TexturePaint {
     uint32_t r, g, b, a;  // the tint, 0..255
 
     bool White() const { return r == 255 && g == 255 && b == 255 && a == 255; }
+    int Rs() const { return Standard ? 16 : t.rShift; }
+    int Gs() const { return Standard ? 8 : t.gShift; }
+    int Bs() const { return Standard ? 0 : t.bShift; }
 
     // The texel at `s` tinted and blended into `px`.
     __attribute__((always_inline)) inline void Put(uint32_t* px, const uint8_t* s, bool white) const {
@@ -156,13 +162,13 @@ struct TexturePaint {
         }
         if (sa == 0) return;
         if (sa >= 255) {
-            *px = (sr << t.rShift) | (sg << t.gShift) | (sb << t.bShift) | t.alphaMask;
+            *px = (sr << Rs()) | (sg << Gs()) | (sb << Bs()) | t.alphaMask;
             return;
         }
         const uint32_t d = *px, ia = 255 - sa;
-        const uint32_t dr = (d >> t.rShift) & 0xFF, dg = (d >> t.gShift) & 0xFF, db = (d >> t.bShift) & 0xFF;
-        *px = (Div255(sr * sa + dr * ia) << t.rShift) | (Div255(sg * sa + dg * ia) << t.gShift) |
-              (Div255(sb * sa + db * ia) << t.bShift) | t.alphaMask;
+        const uint32_t dr = (d >> Rs()) & 0xFF, dg = (d >> Gs()) & 0xFF, db = (d >> Bs()) & 0xFF;
+        *px = (Div255(sr * sa + dr * ia) << Rs()) | (Div255(sg * sa + dg * ia) << Gs()) |
+              (Div255(sb * sa + db * ia) << Bs()) | t.alphaMask;
     }
     // A texel by coordinates (0..1 over the area).
     __attribute__((always_inline)) inline void Pixel(uint32_t* px, float u, float v) const {
@@ -217,6 +223,7 @@ struct TexturePaint {
     }
 };
 
+template <class TexturePaint>
 void FillTexturedOne(const TexturePaint& paint, const Bounds2& b, float h, float bandTop, float bandBottom,
                      const TexVertex* v) {
     const float y0 = v[0].position.y, y1 = v[1].position.y, y2 = v[2].position.y;
@@ -290,12 +297,19 @@ void Rasterizer::FillTexturedTriangles(const PixelTarget& target, const TexVerte
     if (b.x0 >= b.x1 || b.y0 >= b.y1) return;
     const float h = float(target.height);
     const float bandTop = h - float(b.y0) + 1.0f, bandBottom = h - float(b.y1) - 1.0f;
+    const bool standard = target.rShift == 16 && target.gShift == 8 && target.bShift == 0;
     for (uint32_t i = 0; i + 2 < count; i += 3) {
         const glm::vec4& c = vertices[i].color;
-        const TexturePaint paint{target,          sampler.texture->pixels.data(), size_t(sampler.texture->width), area,
-                                 sampler.repeat,  Channel(c.r), Channel(c.g), Channel(c.b), Channel(c.a)};
-        if (paint.a == 0) continue;
-        FillTexturedOne(paint, b, h, bandTop, bandBottom, vertices + i);
+        const uint32_t cr = Channel(c.r), cg = Channel(c.g), cb = Channel(c.b), ca = Channel(c.a);
+        if (ca == 0) continue;
+        const uint8_t* texels = sampler.texture->pixels.data();
+        const size_t width = size_t(sampler.texture->width);
+        if (standard)
+            FillTexturedOne(TexturePaint<true>{target, texels, width, area, sampler.repeat, cr, cg, cb, ca}, b, h, bandTop,
+                            bandBottom, vertices + i);
+        else
+            FillTexturedOne(TexturePaint<false>{target, texels, width, area, sampler.repeat, cr, cg, cb, ca}, b, h, bandTop,
+                            bandBottom, vertices + i);
     }
 }
 
