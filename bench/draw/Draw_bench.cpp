@@ -3,7 +3,9 @@
 // HUD bars, and a screen overlay. Building the draw list, rasterising it, and both with
 // the present; each reports the mean and the 99th percentile of single frames. The scene
 // stands still in these; BM_BuildDrawListMovingCamera moves the camera rig every frame, as a
-// match does, so the draw list is built anew each time.
+// match does, so the draw list is built anew each time. BM_UiScreen builds and rasterises a
+// menu screen alone: 200 textured images of every kind and 50 texts (the match scene's own
+// canvases are hidden meanwhile).
 #include <benchmark/benchmark.h>
 
 #include <SDL2/SDL.h>
@@ -21,7 +23,10 @@
 #include "engine/camera/Screen.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Runtime.h"
+#include "engine/image/TextureRegistry.h"
+#include "engine/draw/Fonts.h"
 #include "engine/draw/FrameDrawer.h"
+#include "engine/draw/UiDraw.h"
 #include "engine/draw/SceneCache.h"
 #include "engine/draw/SdlBackend.h"
 #include "engine/draw/Workers.h"
@@ -66,6 +71,7 @@ struct Scene {
     std::unique_ptr<Runtime> runtime;
     std::unique_ptr<Window> window;
     GameObject* rig = nullptr;
+    std::vector<GameObject*> canvases;  // the match scene's
 
     Scene() {
         runtime = std::make_unique<Runtime>(&clock);
@@ -119,6 +125,7 @@ struct Scene {
             p->AddComponent<MeshFilter>()->SetSharedMesh(Mesh::Primitive(PrimitiveType::Cylinder));
             p->AddComponent<MeshRenderer>()->SetSharedMaterial(Colored(i < 5 ? glm::vec4(0.2f, 0.4f, 1, 1) : glm::vec4(1, 0.2f, 0.2f, 1)));
             GameObject* hud = GameObject::Create("hud");
+            canvases.push_back(hud);
             auto* canvas = hud->AddComponent<UI::Canvas>();
             canvas->SetRenderMode(UI::RenderMode::WorldSpace);
             UI::RectTransform::Of(*hud)->SetSizeDelta({4, 1.5f});
@@ -136,6 +143,7 @@ struct Scene {
         }
         // The overlay: sticks, a score bar and a radial super meter.
         GameObject* overlay = GameObject::Create("overlay");
+        canvases.push_back(overlay);
         overlay->AddComponent<UI::Canvas>();
         for (float x : {160.0f, 1000.0f, 1140.0f}) {
             Img(overlay, {x, 140}, {200, 200}, {1, 1, 1, 0.25f});
@@ -249,5 +257,107 @@ void BM_WholeFrameMovingCamera(benchmark::State& state) {
     });
 }
 BENCHMARK(BM_WholeFrameMovingCamera)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// A picture made in memory: a gradient with a darker frame `frame` pixels wide.
+Image::TexturePtr Picture(int w, int h, int frame, glm::u8vec3 tint) {
+    auto t = std::make_shared<Image::Texture>();
+    t->width = w;
+    t->height = h;
+    t->pixels.resize(size_t(w * h) * 4);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const bool edge = x < frame || y < frame || x >= w - frame || y >= h - frame;
+            uint8_t* p = &t->pixels[size_t((y * w + x) * 4)];
+            const float shade = edge ? 0.4f : 0.7f + 0.3f * float(x) / float(w);
+            p[0] = uint8_t(tint.r * shade);
+            p[1] = uint8_t(tint.g * shade);
+            p[2] = uint8_t(tint.b * shade);
+            p[3] = uint8_t((x + y) % 7 == 0 ? 200 : 255);
+        }
+    return t;
+}
+
+// A menu screen on its own canvas: a 20 × 10 grid of cells, each an image (simple icons,
+// sliced panels, tiled strips, radial and horizontal fills in turn), and a label on every
+// fourth cell.
+GameObject* MenuScreen() {
+    auto& registry = Image::TextureRegistry::Instance();
+    registry.Register("bench/icon", Picture(64, 64, 2, {240, 200, 60}));
+    Image::Sprite panel;
+    panel.texture = Picture(48, 48, 12, {80, 140, 230});
+    panel.border = {12, 12, 12, 12};
+    registry.Register("bench/panel", panel);
+    registry.Register("bench/tile", Picture(16, 16, 1, {120, 220, 120}));
+    GameObject* screen = GameObject::Create("menu");
+    auto* canvas = screen->AddComponent<UI::Canvas>();
+    canvas->SetSortingOrder(10);
+    int texts = 0;
+    for (int i = 0; i < 200; ++i) {
+        const glm::vec2 at(32.0f + float(i % 20) * 64.0f, 36.0f + float(i / 20) * 72.0f);
+        UI::Image* image = nullptr;
+        switch (i % 4) {
+            case 0:
+                image = Img(screen, at, {56, 56}, {1, 1, 1, 1});
+                image->SetSprite("bench/icon");
+                image->SetPreserveAspect(true);
+                break;
+            case 1:
+                image = Img(screen, at, {60, 66}, {1, 1, 1, 0.9f});
+                image->SetSprite("bench/panel");
+                image->SetType(UI::ImageType::Sliced);
+                break;
+            case 2:
+                image = Img(screen, at, {60, 30}, {1, 1, 1, 1});
+                image->SetSprite("bench/tile");
+                image->SetType(UI::ImageType::Tiled);
+                break;
+            default:
+                image = Img(screen, at, {52, 52}, {1, 0.9f, 0.8f, 1});
+                image->SetSprite("bench/icon");
+                image->SetType(UI::ImageType::Filled);
+                image->SetFillMethod(i % 8 == 3 ? UI::FillMethod::Radial360 : UI::FillMethod::Horizontal);
+                image->SetFillAmount(0.2f + 0.6f * float(i % 5) / 4.0f);
+                break;
+        }
+        if (i % 4 == 1 && texts < 50) {
+            auto* label = Box(screen, at + glm::vec2(0, -20), {60, 20})->GetGameObject().AddComponent<UI::Text>();
+            label->SetText("Item " + std::to_string(i));
+            label->SetFontSize(14);
+            label->SetAlignment(UI::TextAnchor::MiddleCenter);
+            ++texts;
+        }
+    }
+    return screen;
+}
+
+void BM_UiScreen(benchmark::State& state) {
+    Scene& s = TheScene();
+    for (GameObject* c : s.canvases) c->SetActive(false);
+    static GameObject* screen = MenuScreen();
+    screen->SetActive(true);
+    SDL_Renderer* renderer = SDL_GetRenderer(s.window->Handle());
+    Draw::FontLibrary fonts;
+    Draw::SdlBackend backend(renderer, &fonts);
+    Draw::DrawList list;
+    std::vector<double> build, draw;
+    int graphics = 0;
+    TimeFrames(state, [&] {
+        const auto t0 = std::chrono::steady_clock::now();
+        list.Reset(Screen::Width(), Screen::Height());
+        graphics = Draw::DrawCanvases(list);
+        const auto t1 = std::chrono::steady_clock::now();
+        backend.Render(list);
+        SDL_RenderFlush(renderer);
+        const auto t2 = std::chrono::steady_clock::now();
+        build.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+        draw.push_back(std::chrono::duration<double, std::milli>(t2 - t1).count());
+    });
+    state.counters["graphics"] = graphics;
+    state.counters["build_ms"] = Ruvo::Bench::Summarize(build).Mean;
+    state.counters["draw_ms"] = Ruvo::Bench::Summarize(draw).Mean;
+    screen->SetActive(false);
+    for (GameObject* c : s.canvases) c->SetActive(true);
+}
+BENCHMARK(BM_UiScreen)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 }  // namespace

@@ -7,7 +7,8 @@
 
 namespace Engine::Draw {
 
-void BandedFill::Fill(const PixelTarget& target, const DrawList& list, size_t begin, size_t end) {
+void BandedFill::Fill(const PixelTarget& target, const DrawList& list, size_t begin, size_t end,
+                      const std::vector<TextBitmap>* texts) {
     // Four bands a thread (enough for the free threads to even out a frame's dense rows), of
     // at least 8 rows; commands of at least 1,024 triangles are binned, smaller ones read
     // whole by every band.
@@ -50,6 +51,11 @@ void BandedFill::Fill(const PixelTarget& target, const DrawList& list, size_t be
             const Command& cmd = commands[k];
             if (cmd.kind == CommandKind::Clear) {
                 Rasterizer::FillRect(target, cmd.clip, cmd.color, rows);
+            } else if (cmd.kind == CommandKind::Text) {
+                if (texts) Rasterizer::FillText(target, (*texts)[k - begin], cmd.color, cmd.clip, rows);
+            } else if (cmd.kind == CommandKind::TexturedTriangles) {
+                Rasterizer::FillTexturedTriangles(target, list.TexVertices().data() + cmd.first, cmd.count, cmd.sampler,
+                                                  cmd.clip, rows);
             } else if (cmd.kind != CommandKind::Triangles) {
                 continue;
             } else if (firstPiece[k - begin] == SIZE_MAX) {

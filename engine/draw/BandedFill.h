@@ -16,8 +16,10 @@ namespace Engine::Draw {
 
 class BandedFill {
 public:
-    // Commands [begin, end) of `list`, none of them text (a text command is skipped).
-    void Fill(const PixelTarget& target, const DrawList& list, size_t begin, size_t end);
+    // Commands [begin, end) of `list`. A text command is blended from `texts[k - begin]` for
+    // command k when given (a bitmap without pixels is skipped), else skipped.
+    void Fill(const PixelTarget& target, const DrawList& list, size_t begin, size_t end,
+              const std::vector<TextBitmap>* texts = nullptr);
 
 private:
     // Per piece of a large triangle command, per band: the triangles reaching the band. Kept

@@ -10,6 +10,7 @@ void DrawList::Reset(int width, int height) {
     _height = height;
     _clip.reset();
     _vertices.clear();
+    _texVertices.clear();
     _commands.clear();
 }
 
@@ -49,6 +50,25 @@ Vertex* DrawList::AppendTriangles(size_t count, bool opaque) {
     const size_t at = _vertices.size();
     _vertices.resize(at + count);
     return _vertices.data() + at;
+}
+
+void DrawList::AddTexturedTriangles(const TexVertex* vertices, size_t count, const TextureSampler& sampler) {
+    count -= count % 3;
+    if (count == 0 || !sampler.texture || sampler.texture->Empty()) return;
+    if (_commands.empty() || _commands.back().kind != CommandKind::TexturedTriangles || _commands.back().clip != _clip ||
+        !(_commands.back().sampler == sampler)) {
+        Command cmd;
+        cmd.kind = CommandKind::TexturedTriangles;
+        cmd.clip = _clip;
+        cmd.first = uint32_t(_texVertices.size());
+        cmd.opaque = false;
+        cmd.sampler = sampler;
+        _commands.push_back(std::move(cmd));
+    }
+    _commands.back().count += uint32_t(count);
+    const size_t at = _texVertices.size();
+    _texVertices.resize(at + count);
+    std::memcpy(static_cast<void*>(_texVertices.data() + at), vertices, count * sizeof(TexVertex));
 }
 
 void DrawList::AddPolygon(const glm::vec2* points, int count, const glm::vec4& color) {
@@ -106,6 +126,20 @@ glm::vec4 DrawList::ColorAt(int x, int y) const {
             case CommandKind::Text:
                 if (p.x >= c.origin.x && p.x <= c.origin.x + c.size.x && p.y <= c.origin.y && p.y >= c.origin.y - c.size.y)
                     out = Over(out, c.color);
+                break;
+            case CommandKind::TexturedTriangles:
+                for (uint32_t i = c.first; i < c.first + c.count; i += 3) {
+                    const TexVertex* v = &_texVertices[i];
+                    if (!InTriangle(v[0].position, v[1].position, v[2].position, p)) continue;
+                    // Barycentric weights at the centre, perspective-weighted by w.
+                    const float area = Edge(v[0].position, v[1].position, v[2].position);
+                    const float l0 = Edge(v[1].position, v[2].position, p) / area;
+                    const float l1 = Edge(v[2].position, v[0].position, p) / area;
+                    const float l2 = 1.0f - l0 - l1;
+                    const float w = l0 * v[0].w + l1 * v[1].w + l2 * v[2].w;
+                    const glm::vec2 uv = (l0 * v[0].w * v[0].uv + l1 * v[1].w * v[1].uv + l2 * v[2].w * v[2].uv) / w;
+                    out = Over(out, Sample(c.sampler, uv) * v[0].color);
+                }
                 break;
             case CommandKind::Triangles:
                 for (uint32_t i = c.first; i < c.first + c.count; i += 3) {

@@ -1,10 +1,16 @@
 #pragma once
 // One frame's drawing as a list of commands in screen pixels from the lower-left corner:
-// clears, coloured triangles and text runs, each under an optional clip rectangle. The
+// clears, coloured triangles, textured triangles and text runs, each under an optional clip
+// rectangle. The
 // list is plain data: tests read it without a display, and a back end rasterises it.
 //
 // Colours are straight (not premultiplied) RGBA from 0 to 1; a triangle is blended over
 // what is below by its alpha. Consecutive triangles under the same clip share one command.
+// Textured triangles keep their own vertices (texture coordinates beside the position), so
+// plain triangles stay as small as they were; each textured command reads one texture
+// (TextureSampler.h) and consecutive ones under the same clip and sampler share a command.
+// A textured pixel is the texel times the triangle's first vertex colour (the tint), alpha
+// included, blended the same way.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -17,6 +23,7 @@
 #include <glm/glm.hpp>
 
 #include "engine/camera/Rect.h"
+#include "engine/draw/TextureSampler.h"
 
 namespace Engine::Draw {
 
@@ -48,14 +55,27 @@ struct UninitializedAllocator : std::allocator<T> {
 
 using VertexVector = std::vector<Vertex, UninitializedAllocator<Vertex>>;
 
-enum class CommandKind { Clear, Triangles, Text };
+// A corner of a textured triangle. `w` weighs the coordinates for perspective: the
+// coordinates are interpolated as uv × w and w across the screen and divided back (1 / depth
+// for a corner seen in perspective; 1 everywhere for flat drawing, which is then affine).
+struct TexVertex {
+    glm::vec2 position{0.0f};  // pixels from the lower-left corner
+    glm::vec2 uv{0.0f};
+    float w = 1.0f;
+    glm::vec4 color{1.0f};
+};
+
+using TexVertexVector = std::vector<TexVertex, UninitializedAllocator<TexVertex>>;
+
+enum class CommandKind { Clear, Triangles, Text, TexturedTriangles };
 
 struct Command {
     CommandKind kind = CommandKind::Triangles;
     std::optional<Rect> clip;  // pixels; none: the whole screen
     // Clear: the colour. Text: the colour of the run.
     glm::vec4 color{0.0f};
-    // Triangles: the vertex range, three per triangle; every vertex opaque.
+    // Triangles: the vertex range, three per triangle; every vertex opaque. Textured
+    // triangles: the range in TexVertices() (`opaque` is not used).
     uint32_t first = 0;
     uint32_t count = 0;
     bool opaque = true;
@@ -65,6 +85,8 @@ struct Command {
     glm::vec2 origin{0.0f};
     // Text: the width and height the measurer gave the run (its box from `origin`).
     glm::vec2 size{0.0f};
+    // Textured triangles: the texture they read.
+    TextureSampler sampler;
 };
 
 class DrawList {
@@ -90,16 +112,19 @@ public:
     Vertex* AppendTriangles(size_t count, bool opaque);
     // A convex polygon as a fan from its first point, in one colour.
     void AddPolygon(const glm::vec2* points, int count, const glm::vec4& color);
+    // Textured triangles, three vertices each, reading `sampler`; nothing without a texture.
+    void AddTexturedTriangles(const TexVertex* vertices, size_t count, const TextureSampler& sampler);
     void AddText(std::string text, int fontSize, const glm::vec2& origin, const glm::vec2& size,
                  const glm::vec4& color);
 
     const VertexVector& Vertices() const { return _vertices; }
+    const TexVertexVector& TexVertices() const { return _texVertices; }
     const std::vector<Command>& Commands() const { return _commands; }
     int TriangleCount() const { return int(_vertices.size() / 3); }
 
     // What the list paints at a pixel centre (x + 0.5, y + 0.5), from the lower-left, with
     // every triangle blended in order over the clears (text runs count as their colour over
-    // their box). For tests and tools; a back end may differ on edges by its fill rule.
+    // their box; textured triangles sample their texture at the centre). For tests and tools; a back end may differ on edges by its fill rule.
     glm::vec4 ColorAt(int x, int y) const;
 
 private:
@@ -107,6 +132,7 @@ private:
     int _height = 0;
     std::optional<Rect> _clip;
     VertexVector _vertices;
+    TexVertexVector _texVertices;
     std::vector<Command> _commands;
 };
 

@@ -127,6 +127,218 @@ inline void FillOne(const PixelTarget& target, const Bounds2& b, float h, float 
 
 }  // namespace
 
+namespace {
+
+// v / 255 rounded, for v in 0..65535.
+inline uint32_t Div255(uint32_t v) {
+    v += 128;
+    return (v + (v >> 8)) >> 8;
+}
+
+// `Standard`: the target's channels are red at bit 16, green at 8 and blue at 0 (the usual
+// window surface), so the shifts are constants (shifts by a variable cost several times more).
+template <bool Standard>
+struct TexturePaint {
+    const PixelTarget& t;
+    const uint8_t* texels;
+    size_t texWidth;
+    glm::ivec4 area;
+    bool repeat;
+    uint32_t r, g, b, a;  // the tint, 0..255
+
+    bool White() const { return r == 255 && g == 255 && b == 255 && a == 255; }
+    int Rs() const { return Standard ? 16 : t.rShift; }
+    int Gs() const { return Standard ? 8 : t.gShift; }
+    int Bs() const { return Standard ? 0 : t.bShift; }
+
+    // The texel at `s` tinted and blended into `px`.
+    __attribute__((always_inline)) inline void Put(uint32_t* px, const uint8_t* s, bool white) const {
+        uint32_t sr = s[0], sg = s[1], sb = s[2], sa = s[3];
+        if (!white) {
+            sa = Div255(sa * a);
+            sr = Div255(sr * r);
+            sg = Div255(sg * g);
+            sb = Div255(sb * b);
+        }
+        if (sa == 0) return;
+        if (sa >= 255) {
+            *px = (sr << Rs()) | (sg << Gs()) | (sb << Bs()) | t.alphaMask;
+            return;
+        }
+        const uint32_t d = *px, ia = 255 - sa;
+        const uint32_t dr = (d >> Rs()) & 0xFF, dg = (d >> Gs()) & 0xFF, db = (d >> Bs()) & 0xFF;
+        *px = (Div255(sr * sa + dr * ia) << Rs()) | (Div255(sg * sa + dg * ia) << Gs()) |
+              (Div255(sb * sa + db * ia) << Bs()) | t.alphaMask;
+    }
+    // A texel by coordinates (0..1 over the area).
+    __attribute__((always_inline)) inline void Pixel(uint32_t* px, float u, float v) const {
+        const int x = area.x + TexelIndex(u, area.z, repeat);
+        const int y = area.y + (area.w - 1 - TexelIndex(v, area.w, repeat));
+        Put(px, texels + (size_t(y) * texWidth + size_t(x)) * 4, White());
+    }
+
+    // A texel coordinate along one axis of the area, kept in [0, size) as it steps.
+    struct Walk {
+        float at, step, size;
+        bool repeat;
+        inline void Start() {
+            if (repeat) {
+                at = std::clamp(at, -1.0e7f, 1.0e7f);
+                at -= std::floor(at / size) * size;
+                if (!(at < size)) at = 0.0f;
+            }
+        }
+        inline int Index() const { return repeat ? int(at) : int(std::clamp(at, 0.0f, size - 1.0f)); }
+        inline void Next() {
+            at += step;
+            if (repeat) {
+                while (at >= size) at -= size;
+                while (at < 0.0f) at += size;
+            }
+        }
+    };
+
+    // A row of flat (affine) coordinates: texel coordinates stepped along the row, in texels.
+    void AffineRow(uint32_t* px, int x0, int x1, float u, float v, float du, float dv) const {
+        if (!(u == u) || !(v == v) || !(du == du) || !(dv == dv)) return;
+        Walk wu{u * float(area.z), du * float(area.z), float(area.z), repeat};
+        Walk wv{v * float(area.w), dv * float(area.w), float(area.w), repeat};
+        wu.Start();
+        wv.Start();
+        // Rows of the area from its top; the area's first texel.
+        const uint8_t* origin = texels + (size_t(area.y) * texWidth + size_t(area.x)) * 4;
+        const int last = area.w - 1;
+        const bool white = White();
+        if (dv == 0.0f) {
+            // The usual UI row: one texture row.
+            const uint8_t* row = origin + size_t(last - wv.Index()) * texWidth * 4;
+            if (white)
+                for (int x = x0; x < x1; ++x, wu.Next()) Put(px + x, row + size_t(wu.Index()) * 4, true);
+            else
+                for (int x = x0; x < x1; ++x, wu.Next()) Put(px + x, row + size_t(wu.Index()) * 4, false);
+            return;
+        }
+        for (int x = x0; x < x1; ++x, wu.Next(), wv.Next())
+            Put(px + x, origin + (size_t(last - wv.Index()) * texWidth + size_t(wu.Index())) * 4, white);
+    }
+};
+
+template <class TexturePaint>
+void FillTexturedOne(const TexturePaint& paint, const Bounds2& b, float h, float bandTop, float bandBottom,
+                     const TexVertex* v) {
+    const float y0 = v[0].position.y, y1 = v[1].position.y, y2 = v[2].position.y;
+    if ((y0 > bandTop && y1 > bandTop && y2 > bandTop) || (y0 < bandBottom && y1 < bandBottom && y2 < bandBottom))
+        return;
+    // Rows from the top.
+    const glm::vec2 q[3] = {{v[0].position.x, h - y0}, {v[1].position.x, h - y1}, {v[2].position.x, h - y2}};
+    const glm::vec2 d1 = q[1] - q[0], d2 = q[2] - q[0];
+    const float det = d1.x * d2.y - d2.x * d1.y;
+    if (det == 0.0f || !(det == det)) return;
+    // The coordinates as planes over the screen: (u w, v w, w) at the first corner and
+    // their steps along x and y.
+    const bool affine = v[0].w == v[1].w && v[1].w == v[2].w;
+    glm::vec3 at[3];
+    for (int i = 0; i < 3; ++i) {
+        const float w = affine ? 1.0f : v[i].w;
+        at[i] = glm::vec3(v[i].uv * w, w);
+    }
+    const glm::vec3 a1 = at[1] - at[0], a2 = at[2] - at[0];
+    const glm::vec3 ddx = (a1 * d2.y - a2 * d1.y) / det, ddy = (a2 * d1.x - a1 * d2.x) / det;
+
+    glm::vec2 p[3] = {q[0], q[1], q[2]};
+    if (p[1].y < p[0].y) std::swap(p[0], p[1]);
+    if (p[2].y < p[1].y) std::swap(p[1], p[2]);
+    if (p[1].y < p[0].y) std::swap(p[0], p[1]);
+    const int yStart = std::max(b.y0, Ceil(p[0].y - 0.5f));
+    const int yEnd = std::min(b.y1, Ceil(p[2].y - 0.5f));
+    if (yStart >= yEnd) return;
+    const float minX = std::min({p[0].x, p[1].x, p[2].x}), maxX = std::max({p[0].x, p[1].x, p[2].x});
+    if (maxX < float(b.x0) || minX > float(b.x1)) return;
+    const float longSlope = (p[2].x - p[0].x) / (p[2].y - p[0].y);
+    const float midY = p[1].y;
+    const float upperSlope = p[1].y > p[0].y ? (p[1].x - p[0].x) / (p[1].y - p[0].y) : 0.0f;
+    const float lowerSlope = p[2].y > p[1].y ? (p[2].x - p[1].x) / (p[2].y - p[1].y) : 0.0f;
+    auto row = [&](int y, float yc, float xb) {
+        const float xa = p[0].x + (yc - p[0].y) * longSlope;
+        const float left = std::min(xa, xb), right = std::max(xa, xb);
+        const int x0 = std::max(b.x0, Ceil(left - 0.5f));
+        const int x1 = std::min(b.x1, Ceil(right - 0.5f));
+        if (x0 >= x1) return;
+        glm::vec3 a = at[0] + ddx * (float(x0) + 0.5f - q[0].x) + ddy * (yc - q[0].y);
+        uint32_t* px = paint.t.pixels + size_t(y) * size_t(paint.t.pitch);
+        if (affine) {
+            paint.AffineRow(px, x0, x1, a.x, a.y, ddx.x, ddx.y);
+        } else {
+            for (int x = x0; x < x1; ++x, a += ddx) {
+                const float iw = a.z != 0.0f ? 1.0f / a.z : 0.0f;
+                paint.Pixel(px + x, a.x * iw, a.y * iw);
+            }
+        }
+    };
+    int y = yStart;
+    for (; y < yEnd; ++y) {
+        const float yc = float(y) + 0.5f;
+        if (!(yc < midY)) break;
+        row(y, yc, p[0].x + (yc - p[0].y) * upperSlope);
+    }
+    for (; y < yEnd; ++y) {
+        const float yc = float(y) + 0.5f;
+        row(y, yc, p[1].x + (yc - p[1].y) * lowerSlope);
+    }
+}
+
+}  // namespace
+
+void Rasterizer::FillTexturedTriangles(const PixelTarget& target, const TexVertex* vertices, uint32_t count,
+                                       const TextureSampler& sampler, const std::optional<Rect>& clip, RowBand rows) {
+    const glm::ivec4 area = sampler.Area();
+    if (area.z <= 0 || area.w <= 0) return;
+    const Bounds2 b = ClipBounds(target, clip, rows);
+    if (b.x0 >= b.x1 || b.y0 >= b.y1) return;
+    const float h = float(target.height);
+    const float bandTop = h - float(b.y0) + 1.0f, bandBottom = h - float(b.y1) - 1.0f;
+    const bool standard = target.rShift == 16 && target.gShift == 8 && target.bShift == 0;
+    for (uint32_t i = 0; i + 2 < count; i += 3) {
+        const glm::vec4& c = vertices[i].color;
+        const uint32_t cr = Channel(c.r), cg = Channel(c.g), cb = Channel(c.b), ca = Channel(c.a);
+        if (ca == 0) continue;
+        const uint8_t* texels = sampler.texture->pixels.data();
+        const size_t width = size_t(sampler.texture->width);
+        if (standard)
+            FillTexturedOne(TexturePaint<true>{target, texels, width, area, sampler.repeat, cr, cg, cb, ca}, b, h, bandTop,
+                            bandBottom, vertices + i);
+        else
+            FillTexturedOne(TexturePaint<false>{target, texels, width, area, sampler.repeat, cr, cg, cb, ca}, b, h, bandTop,
+                            bandBottom, vertices + i);
+    }
+}
+
+void Rasterizer::FillText(const PixelTarget& target, const TextBitmap& text, const glm::vec4& color,
+                          const std::optional<Rect>& clip, RowBand rows) {
+    if (!text.pixels) return;
+    Bounds2 b = ClipBounds(target, clip, rows);
+    b.x0 = std::max(b.x0, text.left);
+    b.x1 = std::min(b.x1, text.left + text.width);
+    b.y0 = std::max(b.y0, text.top);
+    b.y1 = std::min(b.y1, text.top + text.height);
+    const uint32_t r = Channel(color.r), g = Channel(color.g), bl = Channel(color.b), a = Channel(color.a);
+    if (a == 0) return;
+    const PixelTarget& t = target;
+    for (int y = b.y0; y < b.y1; ++y) {
+        const uint32_t* src = text.pixels + size_t(y - text.top) * size_t(text.pitch);
+        uint32_t* row = t.pixels + size_t(y) * size_t(t.pitch);
+        for (int x = b.x0; x < b.x1; ++x) {
+            const uint32_t cover = src[x - text.left] >> 24;
+            if (cover == 0) continue;
+            const uint32_t sa = Div255(cover * a), ia = 255 - sa;
+            const uint32_t d = row[x];
+            const uint32_t dr = (d >> t.rShift) & 0xFF, dg = (d >> t.gShift) & 0xFF, db = (d >> t.bShift) & 0xFF;
+            row[x] = (Div255(r * sa + dr * ia) << t.rShift) | (Div255(g * sa + dg * ia) << t.gShift) |
+                     (Div255(bl * sa + db * ia) << t.bShift) | t.alphaMask;
+        }
+    }
+}
+
 void Rasterizer::FillTriangles(const PixelTarget& target, const Vertex* vertices, uint32_t count,
                                const std::optional<Rect>& clip, bool opaque, RowBand rows) {
     const Bounds2 b = ClipBounds(target, clip, rows);

@@ -30,6 +30,17 @@ struct RowBand {
     int end = INT_MAX;
 };
 
+// A rendered text run to blend in: 32-bit pixels whose top byte is the coverage, rows from
+// the top, and where its upper-left corner lands (pixels from the target's top-left).
+struct TextBitmap {
+    const uint32_t* pixels = nullptr;
+    int pitch = 0;  // in pixels
+    int width = 0;
+    int height = 0;
+    int left = 0;
+    int top = 0;
+};
+
 class Rasterizer {
 public:
     // Draws `count` vertices (three per triangle, positions from the lower-left, each
@@ -47,6 +58,16 @@ public:
     // `bins` having a vector for each band. `base` is added to each offset.
     static void BinTriangles(int height, int bandRows, const Vertex* vertices, uint32_t count, uint32_t base,
                              std::vector<uint32_t>* bins, size_t bandCount);
+    // Textured triangles (three vertices each, positions from the lower-left) reading
+    // `sampler`: each pixel is its texel (nearest, by the perspective-weighted coordinates at
+    // the pixel centre) times the triangle's first vertex colour, blended by the product's
+    // alpha. The same coverage rule as the plain triangles.
+    static void FillTexturedTriangles(const PixelTarget& target, const TexVertex* vertices, uint32_t count,
+                                      const TextureSampler& sampler, const std::optional<Rect>& clip,
+                                      RowBand rows = {});
+    // The colour blended in by the bitmap's coverage times its alpha, under `clip`.
+    static void FillText(const PixelTarget& target, const TextBitmap& text, const glm::vec4& color,
+                         const std::optional<Rect>& clip, RowBand rows = {});
     static void FillRect(const PixelTarget& target, const std::optional<Rect>& clip, const glm::vec4& color,
                          RowBand rows = {});
 };

@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <deque>
 #include <typeinfo>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -14,8 +15,10 @@
 #include "engine/draw/SceneCache.h"
 #include "engine/draw/SceneSource.h"
 #include "engine/draw/Workers.h"
+#include "engine/image/TextureRegistry.h"
 #include "engine/render/Light.h"
 #include "engine/render/Mesh.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Shader.h"
@@ -27,22 +30,50 @@ using Detail::Source;
 
 constexpr glm::vec4 kGrey{0.5f, 0.5f, 0.5f, 1.0f};
 
-// One renderer as a camera sees it.
+// What a textured renderer or a particle reads: its texture (none for a plain particle),
+// the transform of its mesh's coordinates, and whether light shades it.
+struct Surface {
+    TextureSampler sampler;
+    glm::vec2 uvScale{1.0f};
+    glm::vec2 uvOffset{0.0f};
+    bool unlit = false;
+
+    bool Textured() const { return sampler.texture != nullptr; }
+};
+
+// One renderer (or particle) as a camera sees it.
 struct Item {
-    Renderer* renderer;
+    const Surface* surface;  // null for a plain renderer
     const Mesh* mesh;
     glm::mat4 modelView;
     float depth;
     glm::vec4 color;  // base colour with alpha
     glm::vec4 tint;   // "_TintColor", alpha 0 when none
-    uint32_t index;   // the renderer's in Renderer::All()
+    uint32_t index;   // the renderer's in Renderer::All(); particles after every renderer
 };
 
 struct MaterialColors {
     const Material* material = nullptr;
     glm::vec4 color{0.0f};
     glm::vec4 tint{0.0f};
+    const Surface* surface = nullptr;
 };
+
+// A texture registry key as drawn: the sprite when registered with pixels; `hidden` when the
+// key is registered without them (a picture that failed to decode: nothing is drawn).
+// `seen` is set whenever a key is looked up (a frame that did so is not replayed).
+bool FindSprite(const std::string& key, Image::Sprite& sprite, bool& hidden) {
+    if (key.empty()) return false;
+    const Image::TextureRegistry& registry = Image::TextureRegistry::Instance();
+    sprite = registry.Find(key);
+    if (!sprite.Empty()) return true;
+    hidden = sprite.texture || registry.Contains(key);
+    return false;
+}
+
+TextureSampler SamplerOf(const Image::Sprite& sprite, bool repeat) {
+    return TextureSampler{sprite.texture, sprite.rect, repeat};
+}
 
 struct View {
     glm::mat4 view;
@@ -108,7 +139,37 @@ bool FindFloat(const Renderer& r, const MaterialPropertyBlock* block, std::strin
     return false;
 }
 
-void Colors(const Renderer& r, glm::vec4& color, glm::vec4& tint) {
+// The renderer's texture as a surface stored in `surfaces` (null for none); `hidden` when
+// its key holds a picture without pixels.
+const Surface* TextureOf(const Renderer& r, const MaterialPropertyBlock* b, const SpriteRenderer* sprite,
+                         std::deque<Surface>* surfaces, bool& hidden, bool& keyed) {
+    const Material* material = r.SharedMaterials().empty() ? nullptr : r.SharedMaterials()[0].get();
+    const ShaderProperties* from = nullptr;
+    std::string key;
+    if (sprite) {
+        key = sprite->Sprite();
+    } else if (b && b->HasTexture(Material::MainTextureName)) {
+        from = b;
+    } else if (material && material->HasTexture(Material::MainTextureName)) {
+        from = material;
+    }
+    if (from) key = from->GetTexture(Material::MainTextureName);
+    if (key.empty()) return nullptr;
+    keyed = true;
+    Image::Sprite found;
+    if (!FindSprite(key, found, hidden) || !surfaces) return nullptr;
+    Surface& out = surfaces->emplace_back();
+    // Sprites show their part of the texture once; mesh textures repeat (tiling by the scale).
+    out.sampler = SamplerOf(found, !sprite);
+    if (from) {
+        out.uvScale = from->GetTextureScale(Material::MainTextureName);
+        out.uvOffset = from->GetTextureOffset(Material::MainTextureName);
+    }
+    return &out;
+}
+
+void Colors(const Renderer& r, glm::vec4& color, glm::vec4& tint, std::deque<Surface>* surfaces = nullptr,
+            const Surface** surface = nullptr, bool* keyed = nullptr) {
     MaterialPropertyBlock block;
     const MaterialPropertyBlock* b = nullptr;
     if (r.HasPropertyBlock()) {
@@ -123,6 +184,12 @@ void Colors(const Renderer& r, glm::vec4& color, glm::vec4& tint) {
     if (FindFloat(r, b, "_Opacity", opacity)) color.a *= std::clamp(opacity, 0.0f, 1.0f);
     tint = glm::vec4(0.0f);
     if (FindColor(r, b, "_TintColor", tint)) tint.a = std::clamp(tint.a, 0.0f, 1.0f);
+    if (surface) {
+        bool hidden = false, seen = false;
+        *surface = TextureOf(r, b, sprite, surfaces, hidden, seen);
+        if (hidden) color.a = 0.0f;
+        if (keyed && seen) *keyed = true;
+    }
 }
 
 glm::mat4 ViewMatrix(const Camera& camera) {
@@ -220,6 +287,7 @@ size_t DrawItem(Vertex* out, const View& v, const Item& it) {
     if (allInFront)
         for (size_t i = 0; i < positions.size(); ++i) screen[i] = v.Project(cam[i]);
     const glm::vec3 base(it.color);
+    const bool lit = v.lit && !(it.surface && it.surface->unlit);
     Vertex* const start = out;
     for (size_t t = 0; t + 2 < corners.size(); t += 3) {
         const uint32_t i0 = corners[t], i1 = corners[t + 1], i2 = corners[t + 2];
@@ -229,7 +297,7 @@ size_t DrawItem(Vertex* out, const View& v, const Item& it) {
         const bool back = v.ortho ? n.z >= 0.0f : glm::dot(n, p[0]) >= 0.0f;
         if (back && !it.mesh->DoubleSided()) continue;
         glm::vec3 rgb = base;
-        if (v.lit) {
+        if (lit) {
             const float len = glm::length(n);
             float cosine = len > 0.0f ? glm::dot(n, v.toLight) / len : 0.0f;
             if (back) cosine = -cosine;  // the other side of a two-sided face
@@ -267,6 +335,78 @@ size_t DrawItem(Vertex* out, const View& v, const Item& it) {
     return size_t(out - start);
 }
 
+// Sutherland–Hodgman against z >= nearZ with the texture coordinates; `in` has 3 corners,
+// `out` room for 4.
+int ClipNearTextured(const glm::vec3* in, const glm::vec2* uvIn, float nearZ, glm::vec3* out, glm::vec2* uvOut) {
+    int n = 0;
+    for (int i = 0; i < 3; ++i) {
+        const int j = (i + 1) % 3;
+        const bool ain = in[i].z >= nearZ, bin = in[j].z >= nearZ;
+        if (ain) {
+            uvOut[n] = uvIn[i];
+            out[n++] = in[i];
+        }
+        if (ain != bin) {
+            const float t = (nearZ - in[i].z) / (in[j].z - in[i].z);
+            uvOut[n] = uvIn[i] + (uvIn[j] - uvIn[i]) * t;
+            out[n++] = in[i] + (in[j] - in[i]) * t;
+        }
+    }
+    return n;
+}
+
+// A textured item's triangles, appended to `out`: the same faces, shading and clipping as
+// DrawItem, each corner with its mesh coordinates (through the surface's scale and offset)
+// and its perspective weight.
+void DrawItemTextured(std::vector<TexVertex>& out, const View& v, const Item& it) {
+    const Mesh& mesh = *it.mesh;
+    const auto& vertices = mesh.Vertices();
+    const auto& tris = mesh.Triangles();
+    const auto& uvs = mesh.UV();
+    const Surface& surface = *it.surface;
+    const glm::mat3 linear(it.modelView);
+    const glm::vec3 offset(it.modelView[3]);
+    const bool mirrored = glm::determinant(linear) < 0.0f;
+    const bool lit = v.lit && !surface.unlit;
+    auto weight = [&](const glm::vec3& p) { return v.ortho ? 1.0f : 1.0f / p.z; };
+    for (size_t t = 0; t + 2 < tris.size(); t += 3) {
+        glm::vec3 p[3];
+        glm::vec2 uv[3];
+        for (int k = 0; k < 3; ++k) {
+            const uint32_t i = tris[t + size_t(k)];
+            p[k] = linear * vertices[i] + offset;
+            uv[k] = (uvs.empty() ? glm::vec2(0.0f) : uvs[i]) * surface.uvScale + surface.uvOffset;
+        }
+        glm::vec3 n = glm::cross(p[1] - p[0], p[2] - p[0]);
+        if (mirrored) n = -n;
+        const bool back = v.ortho ? n.z >= 0.0f : glm::dot(n, p[0]) >= 0.0f;
+        if (back && !mesh.DoubleSided()) continue;
+        glm::vec3 rgb(it.color);
+        if (lit) {
+            const float len = glm::length(n);
+            float cosine = len > 0.0f ? glm::dot(n, v.toLight) / len : 0.0f;
+            if (back) cosine = -cosine;
+            const glm::vec3 shade = v.ambient + (glm::vec3(1.0f) - v.ambient) * v.lightColor * std::max(cosine, 0.0f);
+            rgb *= glm::clamp(shade, glm::vec3(0.0f), glm::vec3(1.0f));
+        }
+        if (it.tint.a > 0.0f) rgb = glm::mix(rgb, glm::vec3(it.tint), it.tint.a);
+        const glm::vec4 color(glm::clamp(rgb, glm::vec3(0.0f), glm::vec3(1.0f)), it.color.a);
+        glm::vec3 clipped[4];
+        glm::vec2 clippedUv[4];
+        const glm::vec3* poly = p;
+        const glm::vec2* polyUv = uv;
+        int count = 3;
+        if (p[0].z < v.nearZ || p[1].z < v.nearZ || p[2].z < v.nearZ) {
+            count = ClipNearTextured(p, uv, v.nearZ, clipped, clippedUv);
+            poly = clipped;
+            polyUv = clippedUv;
+        }
+        for (int i = 2; i < count; ++i)
+            for (int k : {0, i - 1, i})
+                out.push_back(TexVertex{v.Project(poly[k]), polyUv[k], weight(poly[k]), color});
+    }
+}
+
 // Per-part outputs of the frame. Kept from frame to frame (cleared, not freed): a large
 // scene's buffers run to megabytes, and fresh ones cost a page fault per page each frame.
 struct Scratch {
@@ -275,6 +415,13 @@ struct Scratch {
     std::vector<int> drawnOf;
     std::vector<std::pair<float, const Item*>> order;
     std::vector<TriangleBuffer> trianglesOf;
+    std::vector<std::deque<Surface>> surfacesOf;  // per part: the surfaces its items point at
+    std::vector<uint8_t> keyedOf;                 // per part: a texture key was looked up
+    // The camera's particles: their items and surfaces, and their places back to front.
+    std::vector<Particle> particles;
+    std::vector<Item> particleItems;
+    std::deque<Surface> particleSurfaces;
+    std::vector<TexVertex> texVertices;
 
     template <class T> static void Parts(std::vector<T>& parts, size_t n) {
         if (parts.size() < n) parts.resize(n);
@@ -330,6 +477,8 @@ std::optional<Rect> ClipOf(const View& v, const DrawList& list) {
 struct RecentColors {
     std::array<MaterialColors, 4> recent{};
     size_t next = 0;
+    std::deque<Surface>* surfaces = nullptr;  // where this part's surfaces are kept for the frame
+    bool keyed = false;                       // a texture key was looked up
 };
 
 // The camera's item for a source: false when the box is outside the view. `it` is filled
@@ -346,7 +495,7 @@ bool Look(const View& v, const Source& src, uint32_t index, Shared&& shared, Rec
     const glm::vec3 e =
         glm::abs(m[0]) * local.extents.x + glm::abs(m[1]) * local.extents.y + glm::abs(m[2]) * local.extents.z;
     if (v.Outside(center, e)) return false;
-    it = Item{src.renderer, src.mesh, mv, center.z, {}, {}, index};
+    it = Item{nullptr, src.mesh, mv, center.z, {}, {}, index};
     // Renderers of one shared material without values of their own look alike.
     const Material* material = shared();
     const MaterialColors* known = nullptr;
@@ -355,9 +504,10 @@ bool Look(const View& v, const Source& src, uint32_t index, Shared&& shared, Rec
     if (known) {
         it.color = known->color;
         it.tint = known->tint;
+        it.surface = known->surface;
     } else {
-        Colors(*src.renderer, it.color, it.tint);
-        if (material) colors.recent[colors.next++ % colors.recent.size()] = {material, it.color, it.tint};
+        Colors(*src.renderer, it.color, it.tint, colors.surfaces, &it.surface, &colors.keyed);
+        if (material) colors.recent[colors.next++ % colors.recent.size()] = {material, it.color, it.tint, it.surface};
     }
     return true;
 }
@@ -458,6 +608,86 @@ void DrawItems(DrawList& list, const View& v, const Order& order, Scratch& scrat
     });
 }
 
+// A part of an order, read as DrawItems reads a whole one.
+template <class Order>
+struct OrderSlice {
+    const Order& order;
+    size_t begin, end;
+    size_t size() const { return end - begin; }
+    const auto& operator[](size_t i) const { return order[begin + i]; }
+};
+
+// Draws an order in which some items are textured: runs of the others as DrawItems does,
+// the textured ones in their places (consecutive ones reading one texture in one command).
+template <class Order>
+void DrawItemsMixed(DrawList& list, const View& v, const Order& order, Scratch& scratch, SceneStats& stats) {
+    auto textured = [&](size_t i) {
+        const Surface* s = order[i].second->surface;
+        return s && s->Textured();
+    };
+    size_t i = 0;
+    while (i < order.size()) {
+        size_t j = i;
+        if (!textured(i)) {
+            while (j < order.size() && !textured(j)) ++j;
+            DrawItems(list, v, OrderSlice<Order>{order, i, j}, scratch, stats);
+        } else {
+            const TextureSampler& sampler = order[i].second->surface->sampler;
+            std::vector<TexVertex>& out = scratch.texVertices;
+            out.clear();
+            for (; j < order.size() && textured(j) && order[j].second->surface->sampler == sampler; ++j)
+                DrawItemTextured(out, v, *order[j].second);
+            list.AddTexturedTriangles(out.data(), out.size(), sampler);
+            stats.triangles += int(out.size() / 3);
+        }
+        i = j;
+    }
+}
+
+// Whether a particle system has live particles to draw.
+bool AnyParticles() {
+    for (const ParticleSystem* ps : ParticleSystem::All())
+        if (ps->IsActiveAndEnabled() && ps->ParticleCount() > 0) return true;
+    return false;
+}
+
+// The particles a camera sees, as items of camera-facing squares (the quad turned to face the
+// view, sized and rotated by the particle), unlit, in the particle's colour. Particles fade,
+// so they are see-through geometry: they are sorted with the renderers by depth and drawn
+// back to front with them, which puts each one behind what is nearer and over what is
+// farther (there is no depth buffer to test against). Their indices start at `firstIndex`,
+// after every renderer's, so equal depths keep one order.
+void LookParticles(const View& v, const Mesh* quad, Scratch& scratch, uint32_t firstIndex) {
+    scratch.particleItems.clear();
+    scratch.particleSurfaces.clear();
+    uint32_t index = firstIndex;
+    for (const ParticleSystem* ps : ParticleSystem::All()) {
+        if (!ps->IsActiveAndEnabled() || ps->ParticleCount() <= 0) continue;
+        scratch.particles.clear();
+        ps->CollectParticles(scratch.particles);
+        if (scratch.particles.empty()) continue;
+        Image::Sprite sprite;
+        bool hidden = false;
+        const bool textured = FindSprite(ps->Sprite(), sprite, hidden);
+        if (hidden) continue;
+        Surface& surface = scratch.particleSurfaces.emplace_back();
+        surface.unlit = true;
+        if (textured) surface.sampler = SamplerOf(sprite, false);
+        for (const Particle& p : scratch.particles) {
+            if (!(p.color.a > 0.0f) || !(p.size > 0.0f)) continue;
+            const glm::vec3 c(v.view * glm::vec4(p.position, 1.0f));
+            const float half = p.size * 0.5f;
+            if (v.Outside(c, glm::vec3(half, half, 0.0f))) continue;
+            const float cs = std::cos(p.rotation) * p.size, sn = std::sin(p.rotation) * p.size;
+            glm::mat4 mv(1.0f);
+            mv[0] = glm::vec4(cs, sn, 0.0f, 0.0f);
+            mv[1] = glm::vec4(-sn, cs, 0.0f, 0.0f);
+            mv[3] = glm::vec4(c, 1.0f);
+            scratch.particleItems.push_back(Item{&surface, quad, mv, c.z, p.color, glm::vec4(0.0f), index++});
+        }
+    }
+}
+
 // The last frames drawn through the cache: when a frame's views and the cache's epoch are
 // those of the frame before, the cameras' triangles are kept, and a third such frame adds
 // them again instead of building them.
@@ -495,7 +725,9 @@ SceneStats DrawCached(DrawList& list, const std::vector<Camera*>& cameras, Detai
     }
     static FrameMemo memo;
     const bool same = memo.Same(cache.Epoch(), views, clips);
-    if (same && memo.kept) {
+    // Particles move without any change the cache hears of: a frame with them is built.
+    const bool particles = AnyParticles();
+    if (same && memo.kept && !particles) {
         // Nothing changed: neither the triangles nor the in-view flags.
         for (const CameraOutput& out : memo.cameras) {
             list.SetClip(out.clip);
@@ -507,7 +739,7 @@ SceneStats DrawCached(DrawList& list, const std::vector<Camera*>& cameras, Detai
         list.SetClip(std::nullopt);
         return stats;
     }
-    const bool keep = same;  // the second frame alike: keep this one's output
+    bool keep = same && !particles;  // the second frame alike: keep this one's output
     if (!same) {
         memo.epoch = cache.Epoch();
         memo.cameras.resize(cameras.size());
@@ -562,6 +794,8 @@ SceneStats DrawCached(DrawList& list, const std::vector<Camera*>& cameras, Detai
         auto& itemsOf = scratch.itemsOf;
         Scratch::Parts(itemsOf, parts);
         Scratch::Parts(drawnOf, parts);
+        Scratch::Parts(scratch.surfacesOf, parts);
+        scratch.keyedOf.assign(parts, 0);
         if (keyedOf.size() < parts) keyedOf.resize(parts);
         Workers::Run(parts, [&](size_t part) {
             size_t begin, end;
@@ -569,6 +803,7 @@ SceneStats DrawCached(DrawList& list, const std::vector<Camera*>& cameras, Detai
             std::vector<Item>& out = itemsOf[part];
             std::vector<uint32_t>& seen = drawnOf[part];
             RecentColors colors;
+            colors.surfaces = &scratch.surfacesOf[part];
             Item it;
             for (size_t k = begin; k < end; ++k)
                 for (const Detail::CachedSource& cs : chunks[visible[k]].members) {
@@ -584,16 +819,37 @@ SceneStats DrawCached(DrawList& list, const std::vector<Camera*>& cameras, Detai
             run.reserve(out.size());
             for (const Item& x : out) run.emplace_back(BackToFrontKey(x.depth, x.index), &x);
             std::sort(run.begin(), run.end(), [](const Keyed& a, const Keyed& b) { return a.first < b.first; });
+            scratch.keyedOf[part] = colors.keyed;
         });
+        bool keyedTextures = false;
+        for (size_t part = 0; part < parts; ++part) keyedTextures = keyedTextures || scratch.keyedOf[part];
         for (size_t part = 0; part < parts; ++part) {
             cam.drawn += int(drawnOf[part].size());
             drawn.insert(drawn.end(), drawnOf[part].begin(), drawnOf[part].end());
         }
         // The keys are unique (a renderer's index is in each), so the merge gives the one order
         // a sort of all of them gives.
-        std::vector<Keyed>& keyed = MergeRuns(keyedOf, parts, mergeOf);
+        std::vector<Keyed>* keyed = &MergeRuns(keyedOf, parts, mergeOf);
+        if (particles) {
+            LookParticles(v, quad, scratch, uint32_t(Renderer::All().size()));
+            thread_local std::vector<Keyed> particleRunOfThread, withParticlesOfThread;
+            std::vector<Keyed>& run = particleRunOfThread;
+            std::vector<Keyed>& merged = withParticlesOfThread;
+            run.clear();
+            for (const Item& x : scratch.particleItems) run.emplace_back(BackToFrontKey(x.depth, x.index), &x);
+            std::sort(run.begin(), run.end(), [](const Keyed& a, const Keyed& b) { return a.first < b.first; });
+            merged.resize(keyed->size() + run.size());
+            std::merge(keyed->begin(), keyed->end(), run.begin(), run.end(), merged.begin(),
+                       [](const Keyed& a, const Keyed& b) { return a.first < b.first; });
+            keyed = &merged;
+        }
         const size_t before = list.Vertices().size();
-        DrawItems(list, v, keyed, scratch, cam);
+        if (keyedTextures || particles) {
+            keep = false;  // textured commands are not kept
+            DrawItemsMixed(list, v, *keyed, scratch, cam);
+        } else {
+            DrawItems(list, v, *keyed, scratch, cam);
+        }
         if (keep) {
             CameraOutput& out = memo.cameras[ci];
             out.vertices.assign(list.Vertices().begin() + std::ptrdiff_t(before), list.Vertices().end());
@@ -699,10 +955,16 @@ SceneStats DrawWalk(DrawList& list, const std::vector<Camera*>& cameras, const M
         Scratch::Parts(itemsOf, cullParts);
         std::vector<int>& drawnOf = scratch.drawnOf;
         drawnOf.assign(cullParts, 0);
+        // (The parts reach the thread-local scratch through these references.)
+        auto& surfacesOf = scratch.surfacesOf;
+        auto& keyedParts = scratch.keyedOf;
+        Scratch::Parts(surfacesOf, cullParts);
+        keyedParts.assign(cullParts, 0);
         Workers::Run(cullParts, [&](size_t part) {
             std::vector<Item>& out = itemsOf[part];
             out.reserve(sourcesOf[part].size());
             RecentColors colors;
+            colors.surfaces = &surfacesOf[part];
             Item it;
             for (const Source& src : sourcesOf[part]) {
                 auto shared = [&]() -> const Material* {
@@ -717,15 +979,24 @@ SceneStats DrawWalk(DrawList& list, const std::vector<Camera*>& cameras, const M
                 if (it.color.a <= 0.0f) continue;
                 out.push_back(it);
             }
+            keyedParts[part] = colors.keyed;
         });
         stats.renderers += int(sourceCount);
+        bool mixed = false;
+        for (size_t part = 0; part < cullParts; ++part) mixed = mixed || scratch.keyedOf[part];
         for (size_t part = 0; part < cullParts; ++part) {
             stats.drawn += drawnOf[part];
             for (const Item& it : itemsOf[part]) order.emplace_back(it.depth, &it);
         }
+        if (AnyParticles()) {
+            LookParticles(v, quad, scratch, uint32_t(Renderer::All().size()));
+            for (const Item& it : scratch.particleItems) order.emplace_back(it.depth, &it);
+            mixed = true;
+        }
         // Back to front; equal depths keep the order above.
         std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
-        DrawItems(list, v, order, scratch, stats);
+        if (mixed) DrawItemsMixed(list, v, order, scratch, stats);
+        else DrawItems(list, v, order, scratch, stats);
     }
     list.SetClip(std::nullopt);
     return stats;

@@ -16,6 +16,17 @@
 // the cosine to the light, so a face turned to the light shows its own colour. Without a
 // directional light faces show their colour unshaded.
 //
+// Textures: a MeshRenderer whose "_MainTex" (property block first, then the first material)
+// names a registered picture samples it by its mesh's coordinates through the "_MainTex"
+// scale and offset, repeating; a SpriteRenderer shows its sprite once over the quad. The
+// shaded colour tints the texel. A key that is not registered draws as without a texture;
+// one registered without pixels (a picture that failed to decode) draws nothing.
+//
+// Particles: every live particle of an active particle system is a square facing the camera
+// (ParticleSystem::CollectParticles gives its place, size, rotation and colour), unlit,
+// showing the system's sprite when it has one. They are sorted by depth with the renderers
+// and drawn back to front with them.
+//
 // Each renderer considered gets its in-view flag (Renderer::InCameraView) set to whether
 // any camera drew it this frame.
 #include <vector>

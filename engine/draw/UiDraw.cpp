@@ -9,6 +9,8 @@
 
 #include "engine/camera/Camera.h"
 #include "engine/core/World.h"
+#include "engine/draw/ImageGeometry.h"
+#include "engine/image/TextureRegistry.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/CanvasUpdate.h"
@@ -40,93 +42,20 @@ bool Below(const CanvasEntry& a, const CanvasEntry& b) {
     return a.id < b.id;
 }
 
-float Radians(float degrees) { return degrees * float(std::numbers::pi) / 180.0f; }
-
-// The point where the ray from `c` (inside the rectangle) at `angle` leaves it.
-glm::vec2 Boundary(const glm::vec2& c, float angle, const glm::vec2& lo, const glm::vec2& hi) {
-    const glm::vec2 d(std::cos(angle), std::sin(angle));
-    float t = 1e30f;
-    if (d.x > 1e-6f) t = std::min(t, (hi.x - c.x) / d.x);
-    if (d.x < -1e-6f) t = std::min(t, (lo.x - c.x) / d.x);
-    if (d.y > 1e-6f) t = std::min(t, (hi.y - c.y) / d.y);
-    if (d.y < -1e-6f) t = std::min(t, (lo.y - c.y) / d.y);
-    return c + d * std::max(t, 0.0f);
-}
-
-// The part of the rectangle inside the wedge from `start` over `sweep` (radians; negative
-// is clockwise) around `c`, as a fan from `c`.
-std::vector<glm::vec2> Wedge(const glm::vec2& c, float start, float sweep, const glm::vec2& lo, const glm::vec2& hi) {
-    std::vector<glm::vec2> out{c, Boundary(c, start, lo, hi)};
-    const float span = std::abs(sweep), dir = sweep < 0.0f ? -1.0f : 1.0f;
-    const float tau = 2.0f * float(std::numbers::pi);
-    std::vector<std::pair<float, glm::vec2>> corners;
-    for (const glm::vec2 k : {lo, glm::vec2(hi.x, lo.y), hi, glm::vec2(lo.x, hi.y)}) {
-        const glm::vec2 d = k - c;
-        if (glm::length(d) < 1e-4f) continue;
-        float rel = (std::atan2(d.y, d.x) - start) * dir;
-        rel = std::fmod(std::fmod(rel, tau) + tau, tau);
-        if (rel > 1e-5f && rel < span - 1e-5f) corners.emplace_back(rel, k);
-    }
-    std::sort(corners.begin(), corners.end(), [](auto& a, auto& b) { return a.first < b.first; });
-    for (auto& [rel, k] : corners) out.push_back(k);
-    out.push_back(Boundary(c, start + sweep, lo, hi));
-    return out;
-}
-
-// The filled part of an image's rectangle, in its local space.
-std::vector<glm::vec2> FillShape(const UI::Image& image, const Rect& r) {
-    const glm::vec2 lo = r.Min(), hi = r.Max();
-    const float a = image.FillAmount();
-    const int origin = image.FillOrigin();
-    if (image.Type() != UI::ImageType::Filled)
-        return {lo, {hi.x, lo.y}, hi, {lo.x, hi.y}};
-    if (a <= 0.0f) return {};
-    const float cw = image.FillClockwise() ? -1.0f : 1.0f;
-    switch (image.GetFillMethod()) {
-        case UI::FillMethod::Horizontal: {
-            const float x0 = origin == 1 ? hi.x - r.width * a : lo.x, x1 = origin == 1 ? hi.x : lo.x + r.width * a;
-            return {{x0, lo.y}, {x1, lo.y}, {x1, hi.y}, {x0, hi.y}};
-        }
-        case UI::FillMethod::Vertical: {
-            const float y0 = origin == 1 ? hi.y - r.height * a : lo.y, y1 = origin == 1 ? hi.y : lo.y + r.height * a;
-            return {{lo.x, y0}, {hi.x, y0}, {hi.x, y1}, {lo.x, y1}};
-        }
-        case UI::FillMethod::Radial90: {
-            // Origins: bottom-left, top-left, top-right, bottom-right corner.
-            static const float inward[4] = {45.0f, -45.0f, 225.0f, 135.0f};
-            const glm::vec2 corner[4] = {lo, {lo.x, hi.y}, hi, {hi.x, lo.y}};
-            const int o = ((origin % 4) + 4) % 4;
-            const float start = Radians(inward[o] - cw * 45.0f);
-            return Wedge(corner[o], start, cw * Radians(90.0f) * a, lo, hi);
-        }
-        case UI::FillMethod::Radial180: {
-            // Origins: bottom, left, top, right edge; the half disc lies inwards of it.
-            static const float inward[4] = {90.0f, 0.0f, 270.0f, 180.0f};
-            const glm::vec2 mid = r.Center();
-            const glm::vec2 edge[4] = {{mid.x, lo.y}, {lo.x, mid.y}, {mid.x, hi.y}, {hi.x, mid.y}};
-            const int o = ((origin % 4) + 4) % 4;
-            const float start = Radians(inward[o] - cw * 90.0f);
-            return Wedge(edge[o], start, cw * Radians(180.0f) * a, lo, hi);
-        }
-        case UI::FillMethod::Radial360: {
-            // Origins: bottom, right, top, left.
-            static const float from[4] = {270.0f, 0.0f, 90.0f, 180.0f};
-            const int o = ((origin % 4) + 4) % 4;
-            return Wedge(r.Center(), Radians(from[o]), cw * Radians(360.0f) * a, lo, hi);
-        }
-    }
-    return {};
-}
-
 struct Walker {
     DrawList& list;
     const Camera* camera;  // null for screen-space canvases
     std::optional<Rect> baseClip;
     int drawn = 0;
+    std::vector<TexVertex> scratch;
 
     // A point of `rect`'s local space on the screen; false when it lies behind the camera.
     bool ToScreen(const Transform& t, const glm::vec2& local, glm::vec2& out) const {
-        const glm::vec3 world = t.TransformPoint(glm::vec3(local, 0.0f));
+        return ToScreen(t.LocalToWorldMatrix(), local, out);
+    }
+    // The same through the rectangle's local-to-world matrix (for many points of one element).
+    bool ToScreen(const glm::mat4& toWorld, const glm::vec2& local, glm::vec2& out) const {
+        const glm::vec3 world(toWorld * glm::vec4(local, 0.0f, 1.0f));
         if (!camera) {
             out = glm::vec2(world);
             return true;
@@ -155,13 +84,49 @@ struct Walker {
         glm::vec4 color = image.GetColor();
         color.a *= alpha;
         if (color.a <= 0.0f) return;
+        // A sprite that is registered draws its picture; one registered without pixels (a
+        // picture that failed to decode) draws nothing; an unknown one the plain colour.
+        if (!image.Sprite().empty()) {
+            const Image::TextureRegistry& registry = Image::TextureRegistry::Instance();
+            Image::Sprite sprite = registry.Find(image.Sprite());
+            if (!sprite.Empty()) {
+                DrawSprite(image, rt, sprite, color);
+                return;
+            }
+            if (sprite.texture || registry.Contains(image.Sprite())) return;
+        }
         const auto shape = FillShape(image, rt.GetRect());
         if (shape.size() < 3) return;
         std::vector<glm::vec2> screen(shape.size());
+        const glm::mat4 toWorld = rt.GetTransform().LocalToWorldMatrix();
         for (size_t i = 0; i < shape.size(); ++i)
-            if (!ToScreen(rt.GetTransform(), shape[i], screen[i])) return;
+            if (!ToScreen(toWorld, shape[i], screen[i])) return;
         list.AddPolygon(screen.data(), int(screen.size()), color);
         ++drawn;
+    }
+
+    void DrawSprite(const UI::Image& image, const RectTransform& rt, const Image::Sprite& sprite, const glm::vec4& color) {
+        const glm::vec2 size(float(sprite.Width()), float(sprite.Height()));
+        const std::vector<ImagePart> parts = BuildImageParts(image, rt.GetRect(), size, sprite.border);
+        // The sprite's corner in its texture.
+        const glm::ivec2 at = sprite.rect.z > 0 && sprite.rect.w > 0 ? glm::ivec2(sprite.rect.x, sprite.rect.y) : glm::ivec2(0);
+        const glm::mat4 toWorld = rt.GetTransform().LocalToWorldMatrix();
+        bool any = false;
+        for (const ImagePart& part : parts) {
+            TextureSampler sampler{sprite.texture,
+                                   {at.x + part.spriteRect.x, at.y + part.spriteRect.y, part.spriteRect.z, part.spriteRect.w},
+                                   part.repeat};
+            scratch.resize(part.points.size());
+            for (size_t i = 0; i < part.points.size(); ++i) {
+                if (!ToScreen(toWorld, part.points[i], scratch[i].position)) return;
+                scratch[i].uv = part.uvs[i];
+                scratch[i].w = 1.0f;
+                scratch[i].color = color;
+            }
+            list.AddTexturedTriangles(scratch.data(), scratch.size(), sampler);
+            any = any || !scratch.empty();
+        }
+        if (any) ++drawn;
     }
 
     void DrawText(const UI::Text& text, const RectTransform& rt, float alpha) {
@@ -273,7 +238,7 @@ int DrawCanvases(DrawList& list) {
     std::stable_sort(entries.begin(), entries.end(), Below);
     int drawn = 0;
     for (const CanvasEntry& e : entries) {
-        Walker w{list, e.camera, std::nullopt};
+        Walker w{list, e.camera, std::nullopt, 0, {}};
         if (e.camera) w.baseClip = e.camera->PixelRect();
         RectTransform::Of(e.canvas->GetGameObject())->Refresh();
         w.Walk(e.canvas->GetGameObject(), true, 1.0f, std::nullopt);

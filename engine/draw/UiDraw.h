@@ -8,9 +8,11 @@
 // to its pixel rectangle. Within a canvas elements draw in hierarchy order, parents first;
 // nested canvases draw in place.
 //
-// Images are rectangles of their colour (sprites are not drawn); filled images are cut by
-// their amount, method and origin (horizontal and vertical as a shorter rectangle, radial
-// as a fan from the fill's centre). Canvas groups multiply their alpha down the hierarchy
+// Images draw their sprite (found in the texture registry by its id) as their kind says
+// (ImageGeometry.h), tinted by their colour; an image without a sprite id, or whose id is not
+// registered, is a rectangle of its colour, and one whose id holds a picture without pixels
+// draws nothing. Filled images are cut by their amount, method and origin (horizontal and
+// vertical as a shorter rectangle, radial as a fan from the fill's centre). Canvas groups multiply their alpha down the hierarchy
 // (a group that ignores its parents starts again). A RectMask2D clips everything under it
 // to its rectangle. Texts are laid out with the Text measurer (the font's, once a back end
 // installs it): lines by the alignment, each colour run as a text command.

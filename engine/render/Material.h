@@ -28,6 +28,12 @@ public:
 
     // The drawing order of the material among all materials (lower first): the opaque range
     // starts at Geometry, see-through materials at Transparent. Copies keep it.
+    // The main texture ("_MainTex", by its registry key), drawn with the "_MainTex" offset and
+    // scale (SetTextureOffset / SetTextureScale).
+    static constexpr const char* MainTextureName = "_MainTex";
+    const std::string& MainTexture() const { return GetTexture(MainTextureName); }
+    void SetMainTexture(std::string key) { SetTexture(MainTextureName, std::move(key)); }
+
     static constexpr int Background = 1000;
     static constexpr int Geometry = 2000;
     static constexpr int AlphaTest = 2450;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <exception>
 #include <string>
 
@@ -9,6 +10,95 @@
 #include "engine/core/Time.h"
 
 namespace Engine {
+
+namespace {
+std::vector<ParticleSystem*>& Registry() {
+    // Never destroyed: objects may still be released while the process exits.
+    static auto* all = new std::vector<ParticleSystem*>();
+    return *all;
+}
+
+// A well-mixed 64-bit value of `x` (splitmix64).
+uint64_t Mix(uint64_t x) {
+    x += 0x9E3779B97F4A7C15ull;
+    x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ull;
+    x = (x ^ (x >> 27)) * 0x94D049BB133111EBull;
+    return x ^ (x >> 31);
+}
+
+// Draws in [0, 1) from a particle's key, one per call.
+struct Draws {
+    uint64_t state;
+    float Next() {
+        state = Mix(state);
+        return float(state >> 40) / float(1ull << 24);
+    }
+};
+
+uint64_t TimeKey(double t) {
+    uint64_t bits;
+    std::memcpy(&bits, &t, sizeof bits);
+    return bits;
+}
+}  // namespace
+
+ParticleSystem::ParticleSystem() {
+    _registryIndex = Registry().size();
+    Registry().push_back(this);
+}
+
+ParticleSystem::~ParticleSystem() {
+    auto& all = Registry();
+    all[_registryIndex] = all.back();
+    all[_registryIndex]->_registryIndex = _registryIndex;
+    all.pop_back();
+}
+
+const std::vector<ParticleSystem*>& ParticleSystem::All() { return Registry(); }
+
+void ParticleSystem::CollectParticles(std::vector<Particle>& out) const {
+    if (_segments.empty() && _bursts.empty()) return;
+    const glm::vec3 origin = GetTransform().Position();
+    const double now = _clock, longest = _lifetimeMax;
+    auto add = [&](double born, uint64_t key) {
+        Draws d{Mix(key ^ (uint64_t(_seed) << 32))};
+        const float lifetime = _lifetimeMin + (_lifetimeMax - _lifetimeMin) * d.Next();
+        const float age = float(now - born);
+        if (age < 0.0f || !(age < lifetime)) return;
+        // A direction evenly spread over the sphere.
+        const float z = 2.0f * d.Next() - 1.0f, a = 6.2831853f * d.Next();
+        const float r = std::sqrt(std::max(0.0f, 1.0f - z * z));
+        const glm::vec3 dir(r * std::cos(a), r * std::sin(a), z);
+        const float t = lifetime > 0.0f ? age / lifetime : 1.0f;
+        Particle p;
+        p.position = origin + dir * (_startSpeed * age);
+        p.size = _startSize * (1.0f + (_endSize - 1.0f) * t);
+        p.rotation = _startRotation.z;
+        p.color = _startColor * (glm::vec4(1.0f) + (_endColor - glm::vec4(1.0f)) * t);
+        p.age = age;
+        p.lifetime = lifetime;
+        out.push_back(p);
+    };
+    // A segment's particles are born 1 / rate apart from its start (the count's rate).
+    for (const Segment& s : _segments) {
+        const double end = s.end < 0.0 ? now : std::min(s.end, now);
+        const double from = std::max(s.start, now - longest);
+        if (!(end > from) || s.rate <= 0.0f) continue;
+        const double step = 1.0 / s.rate;
+        const uint64_t first = uint64_t(std::max(0.0, std::floor((from - s.start) * s.rate)));
+        const uint64_t key = Mix(TimeKey(s.since));
+        for (uint64_t k = first;; ++k) {
+            const double born = s.start + double(k + 1) * step;
+            if (born > end) break;
+            if (born > from) add(born, key + k);
+        }
+    }
+    for (const Burst& b : _bursts) {
+        if (b.time > now || b.time + longest <= now) continue;
+        const uint64_t key = Mix(TimeKey(b.since) ^ 0x5bd1e995ull);
+        for (int i = 0; i < b.count; ++i) add(b.time, key + uint64_t(i));
+    }
+}
 
 template <class F>
 void ParticleSystem::ForChildren(bool withChildren, F&& f) {
@@ -42,7 +132,7 @@ void ParticleSystem::SetRateOverTime(float particlesPerSecond) {
 }
 
 void ParticleSystem::OpenSegment() {
-    if (_emissionEnabled && _rate > 0.0f) _segments.push_back({_clock, -1.0, _rate});
+    if (_emissionEnabled && _rate > 0.0f) _segments.push_back({_clock, -1.0, _rate, _clock - _cycleStart});
 }
 
 void ParticleSystem::CloseSegment(double at) {
@@ -66,6 +156,7 @@ void ParticleSystem::PlaySelf() {
     _playing = true;
     _emitting = true;
     _time = 0.0;
+    _cycleStart = _clock;
     OpenSegment();
 }
 
@@ -102,13 +193,13 @@ void ParticleSystem::Clear(bool withChildren) {
         const float rate = open ? p._segments.back().rate : 0.0f;
         p._segments.clear();
         p._bursts.clear();
-        if (open) p._segments.push_back({p._clock, -1.0, rate});
+        if (open) p._segments.push_back({p._clock, -1.0, rate, p._clock - p._cycleStart});
         p.FinishIfDone(true);
     });
 }
 
 void ParticleSystem::Emit(int count) {
-    if (count > 0) _bursts.push_back({_clock, count});
+    if (count > 0) _bursts.push_back({_clock, count, _clock - _cycleStart});
 }
 
 void ParticleSystem::Simulate(float seconds) {

@@ -1,7 +1,15 @@
 #pragma once
 // A particle system as a component: play, pause, stop and clear, continuous emission at a
 // rate over time plus bursts, and the particles' life, modelled as counts (no particle is
-// simulated one by one, nothing is drawn).
+// simulated step by step).
+//
+// What a particle looks like follows from its birth alone, so the drawing can ask for the
+// live ones at any time (CollectParticles): each is born at the system's position (particles
+// move with their system), flies out in a direction drawn from the seed and its birth at the
+// start speed, lives a lifetime drawn between the start lifetime's bounds, and over that life
+// goes from the start size and colour to those times the end size factor and end colour
+// (linearly: an end colour of alpha 0 fades it out). The sprite (a texture registry key) is
+// what each particle shows, tinted by its colour; without one a particle is a square of it.
 //
 // A played system emits for Duration seconds (for ever when looping); each particle lives
 // StartLifetimeMax seconds. It keeps "playing" until it has stopped emitting and its last
@@ -9,7 +17,9 @@
 // object hear OnParticleSystemStopped. It runs on game time (or unscaled time) in its Update,
 // and only while its object is active: deactivating the object stops and clears it (without
 // the stopped notice); activating it plays it again when PlayOnAwake is set.
+#include <algorithm>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -29,8 +39,26 @@ public:
     virtual void OnParticleCollision(ParticleSystem& /*system*/, GameObject& /*other*/) {}
 };
 
+// A live particle as drawn: world position, size (the side of its camera-facing square),
+// rotation about the view axis (radians), colour, and its age and lifetime in seconds.
+struct Particle {
+    glm::vec3 position{0.0f};
+    float size = 1.0f;
+    float rotation = 0.0f;
+    glm::vec4 color{1.0f};
+    float age = 0.0f;
+    float lifetime = 0.0f;
+};
+
 class ParticleSystem : public Component {
 public:
+    ParticleSystem();
+    ~ParticleSystem() override;
+    ParticleSystem(const ParticleSystem&) = delete;
+    ParticleSystem& operator=(const ParticleSystem&) = delete;
+    // Every particle system that exists (in no particular order), for the drawing.
+    static const std::vector<ParticleSystem*>& All();
+
     // ---- main settings ----
     float Duration() const { return _duration; }
     void SetDuration(float seconds);
@@ -51,6 +79,26 @@ public:
     void SetRandomSeed(uint32_t seed) { _seed = seed; }
     bool UseAutoRandomSeed() const { return _autoSeed; }
     void SetUseAutoRandomSeed(bool autoSeed) { _autoSeed = autoSeed; }
+    // Units a second.
+    float StartSpeed() const { return _startSpeed; }
+    void SetStartSpeed(float speed) { _startSpeed = std::max(0.0f, speed); }
+    float StartSize() const { return _startSize; }
+    void SetStartSize(float size) { _startSize = std::max(0.0f, size); }
+    glm::vec4 StartColor() const { return _startColor; }
+    void SetStartColor(const glm::vec4& color) { _startColor = color; }
+
+    // ---- over the lifetime ----
+    // The size at the end of a particle's life as a factor of its start size (1: unchanged).
+    float EndSizeFactor() const { return _endSize; }
+    void SetEndSizeFactor(float factor) { _endSize = std::max(0.0f, factor); }
+    // The colour at the end of a particle's life as a factor of its start colour (white:
+    // unchanged; alpha 0: fades out).
+    glm::vec4 EndColor() const { return _endColor; }
+    void SetEndColor(const glm::vec4& color) { _endColor = color; }
+
+    // ---- look ----
+    const std::string& Sprite() const { return _sprite; }
+    void SetSprite(std::string sprite) { _sprite = std::move(sprite); }
 
     // ---- emission ----
     bool EmissionEnabled() const { return _emissionEnabled; }
@@ -78,6 +126,8 @@ public:
     bool IsEmitting() const { return _emitting && !_paused; }
     bool IsAlive(bool withChildren = true) const;
     int ParticleCount() const;
+    // Appends the live particles now (at most ParticleCount()).
+    void CollectParticles(std::vector<Particle>& out) const;
     // Seconds into the current cycle.
     float Time() const { return static_cast<float>(_time); }
 
@@ -86,14 +136,18 @@ public:
     void Update() override;
 
 private:
+    // `since` is the start (time) less the start of the cycle it began in: with the seed it
+    // picks the particles' draws, so a system played again with one seed repeats itself.
     struct Segment {
         double start;
         double end;  // negative while open
         float rate;
+        double since;
     };
     struct Burst {
         double time;
         int count;
+        double since;
     };
     template <class F>
     void ForChildren(bool withChildren, F&& f);
@@ -117,12 +171,20 @@ private:
     bool _autoSeed = true;
     bool _emissionEnabled = true;
     float _rate = 10.0f;
+    float _startSpeed = 5.0f;
+    float _startSize = 1.0f;
+    glm::vec4 _startColor{1.0f};
+    float _endSize = 1.0f;
+    glm::vec4 _endColor{1.0f};
+    std::string _sprite;
+    size_t _registryIndex = 0;
 
     bool _playing = false;
     bool _paused = false;
     bool _emitting = false;
     double _clock = 0.0;  // particle time: runs while not paused
     double _time = 0.0;   // playback time of the current cycle
+    double _cycleStart = 0.0;  // particle time the current cycle began at
     std::vector<Segment> _segments;
     std::vector<Burst> _bursts;
 };

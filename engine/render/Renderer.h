@@ -10,6 +10,7 @@
 // least one material, and inside a camera's view. Without cameras the view test is a flag that
 // the camera code (or a test) sets; it defaults to in view.
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/core/Object.h"
@@ -100,9 +101,15 @@ class MeshRenderer : public Renderer {};
 
 class SkinnedMeshRenderer : public Renderer {};
 
-// A flat sprite with a tint colour.
+// A flat sprite with a tint colour. The sprite is a key in the texture registry
+// (engine/image/TextureRegistry.h); empty for none (the quad in its colour).
 class SpriteRenderer : public Renderer {
 public:
+    const std::string& Sprite() const { return _sprite; }
+    void SetSprite(std::string sprite) {
+        _sprite = std::move(sprite);
+        NotifyChanged();
+    }
     glm::vec4 Color() const { return _color; }
     void SetColor(const glm::vec4& color) {
         _color = color;
@@ -110,6 +117,7 @@ public:
     }
 
 private:
+    std::string _sprite;
     glm::vec4 _color{1.0f};
 };
 

@@ -18,14 +18,20 @@ const std::vector<float>& ShaderProperties::GetFloatArray(std::string_view name)
     return v ? *v : empty;
 }
 
+const std::string& ShaderProperties::GetTexture(std::string_view name) const {
+    static const std::string none;
+    const auto* v = Find(_textures, name);
+    return v ? *v : none;
+}
+
 bool ShaderProperties::HasProperty(std::string_view name) const {
     return Find(_floats, name) || Find(_ints, name) || Find(_colors, name) || Find(_vectors, name) ||
-           Find(_arrays, name) || Find(_offsets, name) || Find(_scales, name);
+           Find(_arrays, name) || Find(_textures, name) || Find(_offsets, name) || Find(_scales, name);
 }
 
 bool ShaderProperties::Empty() const {
     return _floats.empty() && _ints.empty() && _colors.empty() && _vectors.empty() && _arrays.empty() &&
-           _offsets.empty() && _scales.empty();
+           _textures.empty() && _offsets.empty() && _scales.empty();
 }
 
 void ShaderProperties::Clear() {
@@ -35,6 +41,7 @@ void ShaderProperties::Clear() {
     _colors.clear();
     _vectors.clear();
     _arrays.clear();
+    _textures.clear();
     _offsets.clear();
     _scales.clear();
 }

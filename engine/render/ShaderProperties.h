@@ -1,6 +1,7 @@
 #pragma once
 // Named shader values as a material or a property block holds them: floats, integers,
-// colours, vectors, float arrays and texture offsets and scales. Reading a value that was
+// colours, vectors, float arrays, textures (by their key in the texture registry) and texture
+// offsets and scales. Reading a value that was
 // never written gives 0 (a scale gives 1). Writing an existing name does not allocate.
 #include <atomic>
 #include <cstdint>
@@ -36,6 +37,12 @@ public:
     // Empty when never written.
     const std::vector<float>& GetFloatArray(std::string_view name) const;
     bool HasFloatArray(std::string_view name) const { return Find(_arrays, name) != nullptr; }
+
+    // A texture by its key in the texture registry (engine/image/TextureRegistry.h); an empty
+    // key when never written.
+    void SetTexture(std::string_view name, std::string key) { Set(_textures, name, std::move(key)); }
+    const std::string& GetTexture(std::string_view name) const;
+    bool HasTexture(std::string_view name) const { return Find(_textures, name) != nullptr; }
 
     void SetTextureOffset(std::string_view texture, const glm::vec2& offset) { Set(_offsets, texture, offset); }
     glm::vec2 GetTextureOffset(std::string_view texture) const { return Get(_offsets, texture, glm::vec2(0.0f)); }
@@ -82,6 +89,7 @@ private:
     Table<glm::vec4> _colors;
     Table<glm::vec4> _vectors;
     Table<std::vector<float>> _arrays;
+    Table<std::string> _textures;
     Table<glm::vec2> _offsets;
     Table<glm::vec2> _scales;
     static inline std::atomic<uint64_t> s_changeCount{0};

@@ -4,7 +4,9 @@
 
 #include "engine/draw/FrameDrawer.h"
 #include "engine/render/Light.h"
+#include "engine/render/ParticleSystem.h"
 #include "tests/engine/draw/DrawTestScene.h"
+#include "tests/support/TestTextures.h"
 
 namespace Engine::Draw::Tests {
 namespace {
@@ -211,6 +213,100 @@ TEST(Primitives, AreClosedAndWoundOutwards) {
     EXPECT_EQ(Mesh::Primitive(PrimitiveType::Cylinder)->Bounds().Size(), glm::vec3(1, 2, 1));
     EXPECT_TRUE(Mesh::Primitive(PrimitiveType::Quad)->DoubleSided());
     EXPECT_THROW(Mesh({{0, 0, 0}}, {}, {}), std::invalid_argument);
+}
+
+
+// Looks along +z from 20 units in front of the origin: world x to the right, y up.
+Camera* Front(float halfHeight) {
+    GameObject* o = GameObject::Create("camera");
+    o->GetTransform().SetPosition({0, 0, -20});
+    auto* c = o->AddComponent<Camera>();
+    c->SetOrthographic(true);
+    c->SetOrthographicSize(halfHeight);
+    c->SetBackgroundColor(kBlack);
+    return c;
+}
+
+// A quad with "_MainTex" shows the texture by its coordinates, through the scale and offset;
+// an unknown key is the plain colour, a key without pixels draws nothing.
+TEST_F(SceneDrawTest, MainTextureMapsOntoTheMeshByItsCoordinates) {
+    Testing::RegisteredSprite quads("tex/quads", Testing::QuadrantTexture(2, 2, {255, 0, 0, 255}, {0, 255, 0, 255},
+                                                                      {0, 0, 255, 255}, {255, 255, 255, 255}));
+    Testing::RegisteredSprite broken("tex/broken", std::make_shared<Image::Texture>());
+    const glm::vec4 white(1);
+    struct Case {
+        const char* key;
+        glm::vec2 scale, offset;
+        glm::vec4 lowerLeft, lowerRight, upperLeft;
+    } cases[] = {
+        {"tex/quads", {1, 1}, {0, 0}, kRed, kGreen, kBlue},
+        {"tex/quads", {-1, 1}, {0, 0}, kGreen, kRed, white},  // mirrored (wrapping round)
+        {"tex/quads", {1, 1}, {0.5f, 0}, kGreen, kRed, white},  // shifted half a texture
+        {"tex/not-there", {1, 1}, {0, 0}, white, white, white},
+        {"tex/broken", {1, 1}, {0, 0}, kBlack, kBlack, kBlack},
+    };
+    for (const Case& c : cases) {
+        for (GameObject* o : World::AllObjects()) Destroy(o);
+        runtime.Step();
+        Camera* cam = Front(5.0f);
+        MeshRenderer* r = Primitive(PrimitiveType::Quad, {0, 0, 0}, white, glm::vec3(8, 8, 1));
+        r->GetMaterial()->SetMainTexture(c.key);
+        r->GetMaterial()->SetTextureScale("_MainTex", c.scale);
+        r->GetMaterial()->SetTextureOffset("_MainTex", c.offset);
+        const DrawList list = Frame();
+        EXPECT_TRUE(Near(At(list, cam->WorldToScreenPoint({-2, -2, 0})), c.lowerLeft)) << c.key << " " << c.scale.x;
+        EXPECT_TRUE(Near(At(list, cam->WorldToScreenPoint({2, -2, 0})), c.lowerRight)) << c.key << " " << c.scale.x;
+        EXPECT_TRUE(Near(At(list, cam->WorldToScreenPoint({-2, 2, 0})), c.upperLeft)) << c.key << " " << c.scale.x;
+        EXPECT_TRUE(Near(At(list, cam->WorldToScreenPoint({4.5f, 0, 0})), kBlack));
+    }
+}
+
+TEST_F(SceneDrawTest, SpriteRendererShowsItsSpriteTintedByItsColour) {
+    Testing::RegisteredSprite sprite("tex/sprite", Testing::SolidTexture(4, 4, {255, 255, 255, 255}));
+    Camera* cam = Front(5.0f);
+    GameObject* o = GameObject::Create("sprite");
+    o->GetTransform().SetLocalScale({4, 4, 1});
+    auto* s = o->AddComponent<SpriteRenderer>();
+    s->SetSharedMaterial(Material::Create("sprite", "Sprites"));
+    s->SetColor({1, 0, 1, 1});
+    s->SetSprite("tex/sprite");
+    const DrawList list = Frame();
+    EXPECT_TRUE(Near(At(list, cam->WorldToScreenPoint({0, 0, 0})), {1, 0, 1, 1}));
+    bool textured = false;
+    for (const Command& c : list.Commands()) textured = textured || c.kind == CommandKind::TexturedTriangles;
+    EXPECT_TRUE(textured);
+}
+
+// Particles sit at their depth among the renderers: over a far box, under a near one, with
+// or without the chunk cache; their colour fades over their life.
+TEST_F(SceneDrawTest, ParticlesDrawAtTheirDepthAndFade) {
+    Camera* cam = Front(5.0f);
+    Primitive(PrimitiveType::Cube, {0, 0, 5}, kRed, glm::vec3(8, 8, 1));
+    Primitive(PrimitiveType::Cube, {2, 0, -5}, kBlue, glm::vec3(2, 2, 1));
+    GameObject* fx = GameObject::Create("fx");
+    auto* ps = fx->AddComponent<ParticleSystem>();
+    ps->Stop(false, ParticleSystemStopBehavior::StopEmittingAndClear);
+    ps->SetStartSpeed(0.0f);
+    ps->SetStartSize(6.0f);
+    ps->SetStartLifetime(1.0f);
+    ps->SetStartColor(kGreen);
+    ps->SetEndColor({1, 1, 1, 0});
+    ps->Emit(1);
+    const glm::vec3 middle = cam->WorldToScreenPoint({-1, 0.5f, 0}), near = cam->WorldToScreenPoint({2, 0, 0});
+    const glm::vec3 outside = cam->WorldToScreenPoint({-3.5f, 0, 0});
+    for (bool cached : {true, false}) {
+        DrawList list;
+        list.Reset(Screen::Width(), Screen::Height());
+        if (cached) Draw::DrawScene(list, CamerasInDrawOrder());
+        else DrawSceneUncached(list, CamerasInDrawOrder());
+        EXPECT_TRUE(Near(At(list, middle), kGreen)) << cached;
+        EXPECT_TRUE(Near(At(list, near), kBlue)) << cached;
+        EXPECT_TRUE(Near(At(list, outside), kRed)) << cached;
+    }
+    ps->Simulate(0.5f);  // half its life: half faded over the red
+    EXPECT_TRUE(Near(At(Frame(), middle), {0.5f, 0.5f, 0, 1}));
+    ps->Simulate(0.5f);  // gone
+    EXPECT_TRUE(Near(At(Frame(), middle), kRed));
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "engine/ui/RectMask2D.h"
 #include "engine/ui/Text.h"
 #include "tests/engine/draw/DrawTestScene.h"
+#include "tests/support/TestTextures.h"
 
 namespace Engine::Draw::Tests {
 namespace {
@@ -170,6 +171,55 @@ TEST_F(UiDrawTest, HiddenElementsAreNotDrawn) {
     canvas->SetEnabled(false);
     ImageBox(Root(), {140, 50}, {10, 10}, kRed);
     EXPECT_EQ(Frame().TriangleCount(), 0);
+}
+
+
+// What an image shows by the state of its sprite id in the registry: nothing registered
+// (or no id) is the plain colour, a picture is its texels times the colour, a picture
+// without pixels shows nothing.
+TEST_F(UiDrawTest, ImagesShowTheirSpriteByItsStateInTheRegistry) {
+    Testing::RegisteredSprite picture("ui/picture", Testing::SolidTexture(4, 4, {255, 255, 0, 255}));
+    Testing::RegisteredSprite broken("ui/broken", std::make_shared<Image::Texture>());
+    struct Case {
+        const char* sprite;
+        glm::vec4 expected;
+    } cases[] = {
+        {"", {0.5f, 0.5f, 1, 1}},
+        {"ui/not-there", {0.5f, 0.5f, 1, 1}},
+        {"ui/picture", {0.5f, 0.5f, 0, 1}},
+        {"ui/broken", kBlack},
+    };
+    for (const Case& c : cases) {
+        for (GameObject* o : World::AllObjects())
+            if (o != Root()) Destroy(o);
+        runtime.Step();
+        ImageBox(Root(), {50, 50}, {40, 20}, {0.5f, 0.5f, 1, 1})->SetSprite(c.sprite);
+        const DrawList list = Frame();
+        EXPECT_TRUE(Near(list.ColorAt(50, 50), c.expected)) << c.sprite;
+        EXPECT_TRUE(Near(list.ColorAt(20, 50), kBlack)) << c.sprite;
+    }
+}
+
+// A sprite's part of an atlas is all a sliced image reads: the corners come from the part's
+// corners, unscaled.
+TEST_F(UiDrawTest, SlicedSpriteReadsItsPartOfTheAtlas) {
+    // An 8x8 atlas whose right half is the sprite: a 4x8 part, lower half red, upper half blue.
+    auto atlas = Testing::QuadrantTexture(8, 8, {0, 255, 0, 255}, {255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255});
+    Image::Sprite sprite;
+    sprite.texture = atlas;
+    sprite.rect = {4, 0, 4, 8};
+    sprite.border = {2, 2, 2, 2};
+    Image::TextureRegistry::Instance().Register("ui/atlas-part", sprite);
+    auto* img = ImageBox(Root(), {100, 50}, {100, 60}, {1, 1, 1, 1});
+    img->SetSprite("ui/atlas-part");
+    img->SetType(UI::ImageType::Sliced);
+    const DrawList list = Frame();
+    Image::TextureRegistry::Instance().Remove("ui/atlas-part");
+    EXPECT_TRUE(Near(list.ColorAt(51, 21), kRed));    // lower-left corner
+    EXPECT_TRUE(Near(list.ColorAt(148, 78), kBlue));  // upper-right corner
+    EXPECT_TRUE(Near(list.ColorAt(100, 40), kRed));   // centre, lower half
+    EXPECT_TRUE(Near(list.ColorAt(100, 60), kBlue));  // centre, upper half
+    EXPECT_TRUE(Near(list.ColorAt(40, 50), kBlack));
 }
 
 }  // namespace

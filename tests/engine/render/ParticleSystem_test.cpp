@@ -176,3 +176,64 @@ TEST_F(ParticleTest, UnscaledTimeAndCollisionsAndSettings) {
     ps->SetRandomSeed(42);
     EXPECT_EQ(ps->RandomSeed(), 42u);
 }
+
+// What the drawing gets: the live particles, from the system's place out at the start speed,
+// with size and colour going linearly from the start to the end values over each life.
+TEST_F(ParticleTest, CollectedParticlesGrowFadeAndFlyOutOverTheirLife) {
+    go->GetTransform().SetPosition({1, 2, 3});
+    ps->SetStartSpeed(2.0f);
+    ps->SetStartSize(1.0f);
+    ps->SetEndSizeFactor(3.0f);
+    ps->SetStartColor({1, 0.5f, 0, 1});
+    ps->SetEndColor({1, 1, 1, 0});
+    ps->SetRateOverTime(0.0f);
+    ps->SetStartLifetime(1.0f);
+    ps->Emit(12);
+    struct Case {
+        int frames;  // steps of 0.25 s since the case before
+        size_t count;
+        float size, alpha;
+    } cases[] = {{0, 12, 1.0f, 1.0f}, {1, 12, 1.5f, 0.75f}, {1, 12, 2.0f, 0.5f}, {1, 12, 2.5f, 0.25f}, {1, 0, 0, 0}};
+    for (const Case& c : cases) {
+        Step(c.frames);
+        std::vector<Particle> out;
+        ps->CollectParticles(out);
+        ASSERT_EQ(out.size(), c.count);
+        EXPECT_EQ(int(out.size()), ps->ParticleCount());
+        for (const Particle& p : out) {
+            EXPECT_NEAR(p.size, c.size, 1e-4f);
+            EXPECT_NEAR(p.color.a, c.alpha, 1e-4f);
+            EXPECT_NEAR(p.color.g, 0.5f, 1e-4f);
+            EXPECT_NEAR(glm::length(p.position - glm::vec3(1, 2, 3)), 2.0f * p.age, 1e-4f);
+        }
+    }
+}
+
+// Continuous emission gives the count's particles, and a seed gives the same flights again.
+TEST_F(ParticleTest, CollectedParticlesFollowTheCountAndTheSeed) {
+    auto flights = [&](uint32_t seed) {
+        ps->Stop(false, ParticleSystemStopBehavior::StopEmittingAndClear);
+        ps->SetRandomSeed(seed);
+        ps->SetLoop(true);
+        ps->SetStartLifetime(0.5f, 1.0f);
+        ps->Play();
+        Step(3);
+        std::vector<Particle> out;
+        ps->CollectParticles(out);
+        EXPECT_LE(int(out.size()), ps->ParticleCount());
+        EXPECT_GE(int(out.size()), ps->ParticleCount() / 2);  // short lives end before the count drops them
+        for (const Particle& p : out) {
+            EXPECT_GE(p.lifetime, 0.5f);
+            EXPECT_LE(p.lifetime, 1.0f);
+            EXPECT_LT(p.age, p.lifetime);
+        }
+        return out;
+    };
+    const auto a = flights(7), b = flights(7), c = flights(8);
+    ASSERT_EQ(a.size(), b.size());
+    ASSERT_FALSE(a.empty());
+    for (size_t i = 0; i < a.size(); ++i) EXPECT_LT(glm::length(a[i].position - b[i].position), 1e-4f) << i;
+    bool differs = a.size() != c.size();
+    for (size_t i = 0; !differs && i < a.size(); ++i) differs = glm::length(a[i].position - c[i].position) > 1e-3f;
+    EXPECT_TRUE(differs);
+}
