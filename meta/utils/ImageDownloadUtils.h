@@ -74,8 +74,9 @@ public:
     // The largest picture accepted from the network or the disk cache.
     static size_t MaxPictureBytes() { return _maxPictureBytes; }
     static void SetMaxPictureBytes(size_t bytes);
-    // Forgets the memory cache, the downloads and the client, as a new run would; the disk cache
-    // stays. The next use starts over (and cleans the disk cache).
+    // Forgets the memory cache, the downloads, the client and the size setting, as a new run
+    // would; the disk cache stays. The next use starts over (and cleans the disk cache). Every
+    // runtime does this when it starts and ends.
     static void ResetStaticState();
 
 private:
