@@ -55,6 +55,9 @@ void LoadedImageDisplay::SetContainerActive(bool isActive) {
 
 void LoadedImageDisplay::TryShowImage(const std::string& imageUrl) {
     if (!container) return;
+    const uint64_t request = ++_request;
+    _requestedUrl = imageUrl;
+    _spriteAtHand.clear();
     if (imageUrl.empty()) {
         SetContainerActive(false);
         return;
@@ -66,29 +69,56 @@ void LoadedImageDisplay::TryShowImage(const std::string& imageUrl) {
     auto shown = ImageDownloadUtils::DownloadAndFadeImage(imageUrl, image.Get(), sequence, FadeDuration, canvasGroup.Get());
     Engine::Handle<LoadedImageDisplay> self(this);
     shown.Done(
-        [self] {
+        [self, request] {
             auto* display = self.Get();
             if (!display) return;
-            display->RegisterSequence(display->sequence);
+            if (display->_request != request) {
+                display->RestoreCurrentPicture();
+                return;
+            }
+            if (display->sequence.IsActive()) display->RegisterSequence(display->sequence);
             if (auto* bar = display->loadingGraphic.Get()) bar->Hide(true);
         },
-        [self](const Engine::Error&) {
+        [self, request](const Engine::Error&) {
             // Never shown to the player: the picture stays faded out.
             auto* display = self.Get();
             if (!display) return;
+            if (display->_request != request) {
+                display->RestoreCurrentPicture();
+                return;
+            }
             if (auto* bar = display->loadingGraphic.Get()) bar->Hide(true);
         });
+}
+
+void LoadedImageDisplay::RestoreCurrentPicture() {
+    std::string sprite = _spriteAtHand;
+    // A picture still on its way puts itself in when it comes.
+    if (!_requestedUrl.empty() && !ImageDownloadUtils::IsInMemoryCache(_requestedUrl, &sprite)) return;
+    if (sprite.empty()) return;
+    if (auto* i = image.Get()) i->SetSprite(sprite);
+    // Undo what the superseded download did to the group: its object went inactive for the fade
+    // and a failure took its alpha to 0 (left to a fade still running on it).
+    if (auto* group = canvasGroup.Get()) {
+        group->GetGameObject().SetActive(true);
+        if (!sequence.IsActive()) group->SetAlpha(_requestedUrl.empty() ? initialAlpha.value_or(1.0f) : 1.0f);
+    }
 }
 
 void LoadedImageDisplay::SetSprite(const std::string& sprite) {
     SetContainerActive(!sprite.empty());
     if (sprite.empty()) return;
+    ++_request;
+    _requestedUrl.clear();
+    _spriteAtHand = sprite;
     auto* i = image.Get();
     if (!i) return;
     i->SetSprite(sprite);
     if (!GetGameObject().ActiveInHierarchy()) return;
     InitializeGraphicAlpha();
     sequence.Kill();
+    // A download's fade killed before it began leaves the group's object inactive.
+    if (auto* group = canvasGroup.Get()) group->GetGameObject().SetActive(true);
     const float target = initialAlpha.value_or(1.0f);
     sequence = Engine::Sequence::Create();
     sequence.Append(FadeTween(i, target, FadeDuration));

@@ -4,6 +4,11 @@
 // picture fades in (on the fade group when there is one, else on the image's alpha) and an
 // optional caption is drawn over it. A failed picture is never shown to the player: the loading
 // bar hides and the container stays with the picture faded out.
+//
+// A display reused for another picture (a list row scrolled to another item) shows the last one
+// asked for: a download of an earlier address that ends later neither replaces that picture nor
+// fades it out.
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -47,6 +52,13 @@ public:
 private:
     // The fade group's alpha, else the image's.
     std::optional<float> CurrentAlpha() const;
+    // After a superseded download settled: the picture asked for last goes back in, when it is
+    // at hand.
+    void RestoreCurrentPicture();
+
+    uint64_t _request = 0;       // counts the pictures asked for
+    std::string _requestedUrl;   // the last address asked for ("" after SetSprite)
+    std::string _spriteAtHand;   // the last sprite given to SetSprite
 };
 
 }  // namespace Ruvo::OutOfMatch::Utils

@@ -11,7 +11,6 @@
 #include "engine/fs/FileTimes.h"
 #include "engine/image/TextureRegistry.h"
 #include "engine/tween/Tween.h"
-#include "tests/engine/http/TestHttpServer.h"
 #include "tests/engine/image/support/PictureFiles.h"
 #include "tests/meta/utils/ImageCacheFixture.h"
 
@@ -22,11 +21,10 @@ using namespace std::chrono_literals;
 using Engine::Image::TextureRegistry;
 using Engine::Image::Testing::Fill;
 using Engine::Image::Testing::MakePngRgba;
-using Engine::Testing::TestHttpRequest;
 using Engine::Testing::TestHttpResponse;
-using Engine::Testing::TestHttpServer;
 using ImageCacheTesting::ImageCacheFixture;
 using ImageCacheTesting::ImageDownloadUtils;
+using ImageCacheTesting::PictureServer;
 
 bool SameColour(const Engine::Color& a, const Engine::Color& b) {
     return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
@@ -34,34 +32,6 @@ bool SameColour(const Engine::Color& a, const Engine::Color& b) {
 
 const std::string RedPng = MakePngRgba(3, 2, Fill(3, 2, {255, 0, 0, 255}));
 const std::string BluePng = MakePngRgba(2, 2, Fill(2, 2, {0, 0, 255, 255}));
-
-// Answers each path with what a test set for it (404 otherwise) and counts the requests.
-class PictureServer {
-public:
-    PictureServer()
-        : _server([this](const TestHttpRequest& r) {
-              std::lock_guard lock(_mutex);
-              ++_counts[r.target];
-              auto it = _answers.find(r.target);
-              return it == _answers.end() ? TestHttpResponse::Text(404, "Not Found", "no") : it->second;
-          }) {}
-    void Serve(const std::string& path, TestHttpResponse answer) {
-        std::lock_guard lock(_mutex);
-        _answers[path] = std::move(answer);
-    }
-    void Serve(const std::string& path, const std::string& bytes) { Serve(path, TestHttpResponse::Text(200, "OK", bytes)); }
-    int Count(const std::string& path) {
-        std::lock_guard lock(_mutex);
-        return _counts[path];
-    }
-    std::string Url(const std::string& path) const { return _server.Url(path); }
-
-private:
-    std::mutex _mutex;
-    std::map<std::string, TestHttpResponse> _answers;
-    std::map<std::string, int> _counts;
-    TestHttpServer _server;
-};
 
 class ImageDownloadUtilsTest : public ImageCacheFixture {
 protected:

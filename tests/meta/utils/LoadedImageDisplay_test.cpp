@@ -21,6 +21,7 @@ using Ruvo::OutOfMatch::Utils::LoadedImageDisplay;
 using Ruvo::UI::EndlessLoadingBarController;
 using ImageCacheTesting::ImageCacheFixture;
 using ImageCacheTesting::ImageDownloadUtils;
+using ImageCacheTesting::PictureServer;
 
 class LoadedImageDisplayTest : public ImageCacheFixture {
 protected:
@@ -199,3 +200,70 @@ TEST_F(LoadedImageDisplayBackendTest, AJpegIsShownAndAMalformedPictureStaysFaded
 }
 
 }  // namespace
+
+// A display reused for another picture while the first is still on its way (a list row
+// scrolled to another item) keeps showing the last one asked for.
+class LoadedImageDisplayReuseTest : public LoadedImageDisplayTest {
+protected:
+    PictureServer server;
+};
+
+TEST_F(LoadedImageDisplayReuseTest, ADownloadEndingAfterTheNextPictureDoesNotReplaceIt) {
+    const std::string red = Engine::Image::Testing::MakePngRgba(3, 3, Fill(3, 3, {255, 0, 0, 255}));
+    const std::string blue = Engine::Image::Testing::MakePngRgba(5, 5, Fill(5, 5, {0, 0, 255, 255}));
+    for (const char* path : {"/old1.png", "/old2.png", "/old4.png"}) server.Serve(path, red);
+    // The newer address is ready first: its picture is in the memory cache already.
+    server.Serve("/new.png", blue);
+    auto ready = ImageDownloadUtils::DownloadImage(server.Url("/new.png"));
+    ASSERT_TRUE(StepUntilSettled(ready));
+    struct Case {
+        const char* name;
+        std::string oldPath;  // served (red) or missing (a failure); one each, never in the disk cache
+        bool withGroup;
+        bool laterSpriteAtHand;
+    };
+    const std::vector<Case> cases = {
+        {"older picture arrives", "/old1.png", false, false},
+        {"older picture arrives, fade group", "/old2.png", true, false},
+        {"older picture fails, fade group", "/gone.png", true, false},
+        {"older picture arrives after a sprite at hand", "/old4.png", true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Restart();
+        auto p = MakeDisplay(c.withGroup);
+        p.display->TryShowImage(server.Url(c.oldPath));
+        ASSERT_TRUE(p.image->Sprite().empty()) << "still on its way";
+        std::string expected;
+        if (c.laterSpriteAtHand) {
+            p.display->SetSprite("Icons/Star");
+            expected = "Icons/Star";
+        } else {
+            // From the disk cache now (a new run): shown inside the call.
+            p.display->TryShowImage(server.Url("/new.png"));
+            expected = p.image->Sprite();
+            ASSERT_EQ(TextureRegistry::Instance().Find(expected).Width(), 5);
+        }
+        rt->StepFrames(12, 0.1);  // every fade ends
+        ASSERT_TRUE(StepUntil([&] { return server.Count(c.oldPath) > 0 && client->Outstanding() == 0; }));
+        rt->StepFrames(2);
+        EXPECT_EQ(p.image->Sprite(), expected);
+        if (p.group) {
+            EXPECT_TRUE(p.group->GetGameObject().ActiveSelf());
+            EXPECT_FLOAT_EQ(p.group->Alpha(), c.laterSpriteAtHand ? 0.6f : 1.0f);
+        }
+    }
+}
+
+TEST_F(LoadedImageDisplayReuseTest, ASpriteAtHandAfterACachedDownloadShowsTheGroup) {
+    server.Serve("/disk.png", Engine::Image::Testing::MakePngRgba(2, 2, Fill(2, 2, {9, 9, 9, 255})));
+    auto first = ImageDownloadUtils::DownloadImage(server.Url("/disk.png"));
+    ASSERT_TRUE(StepUntilSettled(first));
+    Restart();
+    auto p = MakeDisplay(true);
+    p.display->TryShowImage(server.Url("/disk.png"));  // from the disk cache, its fade not begun
+    p.display->SetSprite("Icons/Star");
+    rt->StepFrames(12, 0.1);
+    EXPECT_TRUE(p.group->GetGameObject().ActiveSelf());
+    EXPECT_FLOAT_EQ(p.group->Alpha(), 0.6f);
+}
