@@ -95,8 +95,9 @@ void LoadedImageDisplay::RestoreCurrentPicture() {
     std::string sprite = _spriteAtHand;
     // A picture still on its way puts itself in when it comes.
     if (!_requestedUrl.empty() && !ImageDownloadUtils::IsInMemoryCache(_requestedUrl, &sprite)) return;
-    if (sprite.empty()) return;
+    // After an empty address the image shows nothing, not the earlier picture.
     if (auto* i = image.Get()) i->SetSprite(sprite);
+    if (sprite.empty()) return;
     // Undo what the superseded download did to the group: its object went inactive for the fade
     // and a failure took its alpha to 0 (left to a fade still running on it).
     if (auto* group = canvasGroup.Get()) {

@@ -211,7 +211,7 @@ protected:
 TEST_F(LoadedImageDisplayReuseTest, ADownloadEndingAfterTheNextPictureDoesNotReplaceIt) {
     const std::string red = Engine::Image::Testing::MakePngRgba(3, 3, Fill(3, 3, {255, 0, 0, 255}));
     const std::string blue = Engine::Image::Testing::MakePngRgba(5, 5, Fill(5, 5, {0, 0, 255, 255}));
-    for (const char* path : {"/old1.png", "/old2.png", "/old4.png"}) server.Serve(path, red);
+    for (const char* path : {"/old1.png", "/old2.png", "/old4.png", "/old5.png"}) server.Serve(path, red);
     // The newer address is ready first: its picture is in the memory cache already.
     server.Serve("/new.png", blue);
     auto ready = ImageDownloadUtils::DownloadImage(server.Url("/new.png"));
@@ -220,13 +220,14 @@ TEST_F(LoadedImageDisplayReuseTest, ADownloadEndingAfterTheNextPictureDoesNotRep
         const char* name;
         std::string oldPath;  // served (red) or missing (a failure); one each, never in the disk cache
         bool withGroup;
-        bool laterSpriteAtHand;
+        enum { NewAddress, SpriteAtHand, EmptyAddress } later;
     };
     const std::vector<Case> cases = {
-        {"older picture arrives", "/old1.png", false, false},
-        {"older picture arrives, fade group", "/old2.png", true, false},
-        {"older picture fails, fade group", "/gone.png", true, false},
-        {"older picture arrives after a sprite at hand", "/old4.png", true, true},
+        {"older picture arrives", "/old1.png", false, Case::NewAddress},
+        {"older picture arrives, fade group", "/old2.png", true, Case::NewAddress},
+        {"older picture fails, fade group", "/gone.png", true, Case::NewAddress},
+        {"older picture arrives after a sprite at hand", "/old4.png", true, Case::SpriteAtHand},
+        {"older picture arrives after an empty address", "/old5.png", false, Case::EmptyAddress},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -235,9 +236,11 @@ TEST_F(LoadedImageDisplayReuseTest, ADownloadEndingAfterTheNextPictureDoesNotRep
         p.display->TryShowImage(server.Url(c.oldPath));
         ASSERT_TRUE(p.image->Sprite().empty()) << "still on its way";
         std::string expected;
-        if (c.laterSpriteAtHand) {
+        if (c.later == Case::SpriteAtHand) {
             p.display->SetSprite("Icons/Star");
             expected = "Icons/Star";
+        } else if (c.later == Case::EmptyAddress) {
+            p.display->TryShowImage("");
         } else {
             // From the disk cache now (a new run): shown inside the call.
             p.display->TryShowImage(server.Url("/new.png"));
@@ -250,7 +253,7 @@ TEST_F(LoadedImageDisplayReuseTest, ADownloadEndingAfterTheNextPictureDoesNotRep
         EXPECT_EQ(p.image->Sprite(), expected);
         if (p.group) {
             EXPECT_TRUE(p.group->GetGameObject().ActiveSelf());
-            EXPECT_FLOAT_EQ(p.group->Alpha(), c.laterSpriteAtHand ? 0.6f : 1.0f);
+            EXPECT_FLOAT_EQ(p.group->Alpha(), c.later == Case::SpriteAtHand ? 0.6f : 1.0f);
         }
     }
 }
