@@ -103,6 +103,9 @@ class App {
       this.router.addAll(this.lobbyService.testRoutes());
       this.router.addAll(this.orchestrator.testRoutes());
       this.router.addAll(testcontrol.install({ lobby: this.lobby, link: this.link }));
+      const images = new cdn.TestImages();
+      this.router.addPrefix('GET', cdn.IMAGES_PREFIX, images.route());
+      this.router.addAll(images.testRoutes());
       log.warn('test mode: /__test/ controls are enabled');
     }
   }

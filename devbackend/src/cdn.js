@@ -6,7 +6,13 @@
 //   build's content-packages/ unless --content-dir or RUVO_CONTENT_DIR names another). A file
 //   name is one plain segment: anything with a separator, "..", a leading dot or other
 //   characters is refused with status 400, whatever its encoding, so nothing outside the folder
-//   is ever read.
+//   is ever read;
+// - in test mode, pictures at "/cdn/images/<name>": a test puts them there with
+//   "POST /__test/cdn/images" {name, data: base64 of the file, content_type?} (kept in memory),
+//   and "GET /__test/cdn/image_requests" answers how many GETs each path below "/cdn/images/"
+//   had so far ({"/cdn/images/a.png": 2}; refused and missing names count too), so a test can
+//   tell how often a client really asked. A name follows the content rule above (400 otherwise);
+//   an unknown one is 404.
 const fs = require('fs');
 const path = require('path');
 const { logger } = require('./log');
@@ -16,7 +22,11 @@ const log = logger('CDN');
 
 const CONTENT_PREFIX = '/cdn/content/';
 const SAFE_NAME = /^[A-Za-z0-9_-][A-Za-z0-9._-]{0,127}$/;
-const TYPES = { '.json': 'application/json', '.png': 'image/png', '.wav': 'audio/wav', '.ogg': 'audio/ogg' };
+const IMAGES_PREFIX = '/cdn/images/';
+const TYPES = {
+  '.json': 'application/json', '.png': 'image/png', '.wav': 'audio/wav', '.ogg': 'audio/ogg',
+  '.jpg': 'image/jpeg', '.jpeg': 'image/jpeg',
+};
 
 function clientVersion() {
   const file = path.join(__dirname, '..', '..', 'content', 'Settings', 'Bootstrap.json');
@@ -75,4 +85,52 @@ function contentRoute(folder) {
   };
 }
 
-module.exports = { install, clientVersion, contentRoute, contentFile, CONTENT_PREFIX };
+// The test pictures: the prefix route serving them and the controls that put them there and
+// count the requests.
+class TestImages {
+  constructor() {
+    this.images = new Map();
+    this.requests = new Map();
+  }
+
+  route() {
+    return (rest, req, res) => {
+      const key = IMAGES_PREFIX + rest;
+      this.requests.set(key, (this.requests.get(key) || 0) + 1);
+      let name;
+      try {
+        name = decodeURIComponent(rest);
+      } catch (e) {
+        name = null;
+      }
+      if (name === null || !SAFE_NAME.test(name) || name.includes('..')) {
+        send(res, 400, { error: 'bad image path' });
+        return;
+      }
+      const image = this.images.get(name);
+      if (!image) {
+        send(res, 404, { error: `no image ${name}` });
+        return;
+      }
+      res.writeHead(200, { 'Content-Type': image.type, 'Content-Length': image.data.length, 'Cache-Control': 'no-cache' });
+      res.end(image.data);
+    };
+  }
+
+  testRoutes() {
+    return {
+      'POST /__test/cdn/images': (b) => {
+        const name = String(b.name || '');
+        if (!SAFE_NAME.test(name) || name.includes('..')) throw Object.assign(new Error('bad image name'), { status: 400 });
+        if (typeof b.data !== 'string') throw Object.assign(new Error('data must be base64 text'), { status: 400 });
+        const data = Buffer.from(b.data, 'base64');
+        const type = b.content_type || TYPES[path.extname(name)] || 'application/octet-stream';
+        this.images.set(name, { data, type });
+        return { name, size: data.length };
+      },
+      'GET /__test/cdn/image_requests': () => Object.fromEntries(this.requests),
+    };
+  }
+}
+
+module.exports = { install, clientVersion, contentRoute, contentFile, TestImages, CONTENT_PREFIX, IMAGES_PREFIX };

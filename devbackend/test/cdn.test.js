@@ -80,3 +80,44 @@ test('RUVO_CONTENT_DIR names the folder; a --content-dir that is no folder stops
   assert.match(run.stderr.toString(), /devbackend: --content-dir: '.*none' is not a folder/);
   fs.rmSync(parent, { recursive: true, force: true });
 });
+
+function postJson(port, target, body) {
+  return new Promise((resolve, reject) => {
+    const text = JSON.stringify(body);
+    const req = http.request({ host: '127.0.0.1', port, path: target, method: 'POST',
+      headers: { 'Content-Type': 'application/json', 'Content-Length': Buffer.byteLength(text) } }, (res) => {
+      const chunks = [];
+      res.on('data', (c) => chunks.push(c));
+      res.on('end', () => resolve({ status: res.statusCode, body: Buffer.concat(chunks).toString() }));
+    });
+    req.on('error', reject);
+    req.end(text);
+  });
+}
+
+test('test mode serves the pictures a test puts there and counts the requests per path', async () => {
+  const { child } = await startBackend();
+  try {
+    const port = child.ports.http;
+    const bytes = Buffer.from([0x89, 0x50, 0x4e, 0x47, 0, 1, 2, 255]);
+    assert.strictEqual((await postJson(port, '/__test/cdn/images', { name: 'a.png', data: bytes.toString('base64') })).status, 200);
+    assert.strictEqual((await postJson(port, '/__test/cdn/images', { name: '../x.png', data: '' })).status, 400);
+    const got = await new Promise((resolve, reject) => {
+      http.get({ host: '127.0.0.1', port, path: '/cdn/images/a.png' }, (res) => {
+        const chunks = [];
+        res.on('data', (c) => chunks.push(c));
+        res.on('end', () => resolve({ status: res.statusCode, type: res.headers['content-type'], body: Buffer.concat(chunks) }));
+      }).on('error', reject);
+    });
+    assert.strictEqual(got.status, 200);
+    assert.strictEqual(got.type, 'image/png');
+    assert.ok(got.body.equals(bytes), 'the bytes come back as they went in');
+    assert.strictEqual((await rawGet(port, '/cdn/images/a.png')).status, 200);
+    assert.strictEqual((await rawGet(port, '/cdn/images/missing.jpg')).status, 404);
+    assert.strictEqual((await rawGet(port, '/cdn/images/..%2Fa.png')).status, 400);
+    const counts = JSON.parse((await rawGet(port, '/__test/cdn/image_requests')).body);
+    assert.deepStrictEqual(counts, { '/cdn/images/a.png': 2, '/cdn/images/missing.jpg': 1, '/cdn/images/..%2Fa.png': 1 });
+  } finally {
+    await stop(child);
+  }
+});
