@@ -2,26 +2,11 @@
 // The analytics receiver: batches stored in order, malformed ones refused with 400.
 const test = require('node:test');
 const assert = require('node:assert');
-const { spawn } = require('node:child_process');
-const path = require('node:path');
-
-function startBackend(args = []) {
-  return new Promise((resolve, reject) => {
-    const child = spawn(process.execPath, [path.join(__dirname, '..', 'main.js'),
-      '--http-port', '0', '--link-port', '0', '--quiet', ...args]);
-    let out = '';
-    child.stdout.on('data', (d) => {
-      out += d;
-      const m = out.match(/RUVO_DEVBACKEND_READY (.*)\n/);
-      if (m) resolve({ child, ports: JSON.parse(m[1]) });
-    });
-    child.on('exit', (code) => reject(new Error(`exited with ${code}: ${out}`)));
-  });
-}
+const { startBackend, stop } = require('../test-support/backend-process');
 
 test('stores batches in order and refuses malformed ones', async () => {
-  const { child, ports } = await startBackend(['--test']);
-  const base = `http://127.0.0.1:${ports.http}`;
+  const b = await startBackend();
+  const base = b.base;
   const post = (body) => fetch(`${base}/analytics/batch`, {
     method: 'POST', headers: { 'Content-Type': 'application/json' }, body,
   });
@@ -39,6 +24,6 @@ test('stores batches in order and refuses malformed ones', async () => {
     assert.deepStrictEqual(stored.map((r) => r.event), ['Session_Start', 'Enter_Lobby']);
     assert.strictEqual(stored[0].properties.timestamp, '12/18/2026 9:12:07 AM');
   } finally {
-    child.kill('SIGTERM');
+    await stop(b.child);
   }
 });

@@ -57,6 +57,12 @@ void Store(const char* key, const nlohmann::json& value) {
     Engine::PlayerPrefs::Save();
 }
 
+nlohmann::json ToJson(const LocalNotification& n) {
+    return {{"channel", n.channelId}, {"title", n.title},          {"text", n.text},
+            {"fire_ms", ToMillis(n.fireTime)}, {"small_icon", n.smallIcon}, {"large_icon", n.largeIcon},
+            {"color", n.color}};
+}
+
 LocalNotification FromJson(const nlohmann::json& j) {
     LocalNotification n;
     n.channelId = j.value("channel", std::string());
@@ -119,13 +125,7 @@ bool LocalNotifications::Send(const LocalNotification& n) {
     }
     auto scheduled = Load(ScheduledKey);
     if (NextDue().known && (!NextDue().at || n.fireTime < *NextDue().at)) NextDue().at = n.fireTime;
-    scheduled.push_back({{"channel", n.channelId},
-                         {"title", n.title},
-                         {"text", n.text},
-                         {"fire_ms", ToMillis(n.fireTime)},
-                         {"small_icon", n.smallIcon},
-                         {"large_icon", n.largeIcon},
-                         {"color", n.color}});
+    scheduled.push_back(ToJson(n));
     Store(ScheduledKey, scheduled);
     return true;
 }
@@ -155,13 +155,7 @@ void LocalNotifications::DeliverDue(std::chrono::system_clock::time_point now) {
     std::stable_sort(due.begin(), due.end(), [](const auto& a, const auto& b) { return a.fireTime < b.fireTime; });
     nlohmann::json keep = nlohmann::json::array();
     for (const auto& n : later)
-        keep.push_back({{"channel", n.channelId},
-                        {"title", n.title},
-                        {"text", n.text},
-                        {"fire_ms", ToMillis(n.fireTime)},
-                        {"small_icon", n.smallIcon},
-                        {"large_icon", n.largeIcon},
-                        {"color", n.color}});
+        keep.push_back(ToJson(n));
     Store(ScheduledKey, keep);
     for (const auto& n : due) {
         Log::Info("Local notification: " + n.title + ": " + n.text);
