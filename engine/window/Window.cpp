@@ -16,6 +16,7 @@
 #include "engine/core/World.h"
 #include "engine/draw/Fonts.h"
 #include "engine/draw/SdlBackend.h"
+#include "engine/platform/LocalNotifications.h"
 #include "engine/ui/Clipboard.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/InputField.h"
@@ -112,6 +113,11 @@ std::unique_ptr<Window> Window::Open(const WindowSettings& settings) {
     UI::Clipboard::SetBackend(std::make_shared<SdlClipboard>());
     w->_pumpHook = FrameLoop::AddHook(LoopPhase::EarlyUpdate, "window events", [raw] { raw->PumpEvents(); });
     w->_drawHook = FrameLoop::AddHook(LoopPhase::Draw, "window draw", [raw] { raw->DrawFrame(); });
+    // A client with a window shows its local notifications when they are due.
+    Platform::LocalNotifications::AttachToFrameLoop();
+    w->_notificationListener = Platform::LocalNotifications::Delivered().Add([raw](const Platform::LocalNotification& n) {
+        raw->_banner = Banner{n.title, n.text, Time::RealtimeSinceStartup() + BannerSeconds};
+    });
     Application::SetHeadless(false);
     w->Resized();
     SDL_StartTextInput();
@@ -124,6 +130,8 @@ Window* Window::Current() { return g_current; }
 Window::~Window() {
     FrameLoop::RemoveHook(_pumpHook);
     FrameLoop::RemoveHook(_drawHook);
+    Platform::LocalNotifications::Delivered().Remove(_notificationListener);
+    Platform::LocalNotifications::DetachFromFrameLoop();
     if (_input) _input->SetBeforePoll({});
     UI::Clipboard::SetBackend(nullptr);
     _backend.reset();
@@ -236,8 +244,28 @@ void Window::HandleEvent(const SDL_Event& e) {
     }
 }
 
+void Window::DrawBanner() {
+    if (!_banner) return;
+    if (Time::RealtimeSinceStartup() > _banner->until) {
+        _banner.reset();
+        return;
+    }
+    const float w = float(_list.Width()), h = float(_list.Height());
+    const float bannerW = std::min(w - 20.0f, 520.0f), bannerH = 64.0f;
+    const float x = (w - bannerW) * 0.5f, top = h - 10.0f;
+    const glm::vec2 box[4] = {{x, top - bannerH}, {x + bannerW, top - bannerH}, {x + bannerW, top}, {x, top}};
+    _list.SetClip(std::nullopt);
+    _list.AddPolygon(box, 4, glm::vec4(0.08f, 0.08f, 0.1f, 0.9f));
+    const glm::vec4 white(1.0f);
+    const glm::vec2 titleSize = _fonts->Measure(_banner->title, 22.0f);
+    _list.AddText(_banner->title, 22, {x + 14.0f, top - 8.0f}, titleSize, white);
+    const glm::vec2 textSize = _fonts->Measure(_banner->text, 18.0f);
+    _list.AddText(_banner->text, 18, {x + 14.0f, top - 36.0f}, textSize, glm::vec4(0.85f, 0.85f, 0.85f, 1.0f));
+}
+
 void Window::DrawFrame() {
     _stats = Draw::BuildFrame(_list);
+    DrawBanner();
     _backend->Render(_list);
     SDL_RenderPresent(_renderer);
 }

@@ -12,11 +12,13 @@
 // One window exists at a time; closing it (the destructor) undoes all of that.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include <glm/glm.hpp>
 
+#include "engine/core/CallbackList.h"
 #include "engine/core/FrameLoop.h"
 #include "engine/draw/DrawList.h"
 #include "engine/draw/FrameDrawer.h"
@@ -99,6 +101,15 @@ private:
     Draw::FrameStats _stats;
     HookId _pumpHook = 0;
     HookId _drawHook = 0;
+    static constexpr double BannerSeconds = 5.0;
+    // The last local notification delivered, shown as a banner at the top for a few seconds.
+    struct Banner {
+        std::string title, text;
+        double until = 0;
+    };
+    std::optional<Banner> _banner;
+    CallbackId _notificationListener = 0;
+    void DrawBanner();
     int64_t _pumpedFrame = -1;
     bool _minimized = false;
 };

@@ -12,7 +12,11 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "engine/core/Application.h"
+#include "engine/platform/LocalNotifications.h"
+#include "engine/prefs/PlayerPrefs.h"
 #include "tests/engine/window/WindowTest.h"
+#include "tests/support/TempDir.h"
 
 namespace Engine::Tests {
 namespace {
@@ -149,4 +153,32 @@ TEST_F(WindowDrawTest, TextLightsPixelsInsideItsRectOnly) {
 }
 
 }  // namespace
+}  // namespace Engine::Tests
+
+namespace Engine::Tests {
+
+TEST_F(WindowDrawTest, ADueLocalNotificationShowsABannerAtTheTopForFiveSeconds) {
+    Testing::TempDir data("ruvo-window-notifications");
+    Application::SetPersistentDataPath(data.Path().string());
+    Open(640, 360);
+    GameObject* canvas = Canvas();
+    auto* r = UI::CreateUIObject("full", canvas)->GetComponent<UI::RectTransform>();
+    r->StretchToParent();
+    r->GetGameObject().AddComponent<UI::Image>()->SetColor({1, 1, 1, 1});
+    Platform::LocalNotifications::RegisterChannel({"default_channel", "Default Channel", "Generic notifications"});
+    Platform::LocalNotifications::Send(
+        {"default_channel", "Daily Bonus!", "Come back and get your reward!", runtime.wallClock.Now() + std::chrono::seconds(1)});
+    // The banner stands 10 px below the top edge, 64 px high (pixels from the lower-left).
+    auto bannerPixel = [&] { return Pixel(560, 300); };
+    runtime.Step(0.5);
+    EXPECT_TRUE(PixelNear(bannerPixel(), 255, 255, 255));
+    runtime.StepFrames(10, 0.1);
+    EXPECT_TRUE(PixelNear(bannerPixel(), 44, 44, 48, 6));
+    runtime.StepFrames(60, 0.1);
+    EXPECT_TRUE(PixelNear(bannerPixel(), 255, 255, 255));
+    window.reset();
+    PlayerPrefs::Close();
+    Application::SetPersistentDataPath("");
+}
+
 }  // namespace Engine::Tests
