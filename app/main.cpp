@@ -17,6 +17,7 @@
 #include "match/core/ShellHooks.h"
 #include "meta/account/AccountCoreInstall.h"
 #include "meta/account/AccountServicesInstall.h"
+#include "meta/lobby/announcements/LobbyAnnouncementsInstall.h"
 #include "shell/bootstrap/ShellScenes.h"
 #include "engine/input/Input.h"
 #include "startup/ServerComposition.h"
@@ -62,6 +63,7 @@ int main(int argc, char** argv) {
     if (!game.isServer) {
         Ruvo::Account::InstallAccountCore();      // the client's passes, coin pools, levels, name
         Ruvo::Account::InstallAccountServices();  // the current character, skins, roads, level economy
+        Ruvo::Lobby::InstallLobbyAnnouncements();  // the account's announced gains queue for the screens
     }
     if (!Ruvo::Shell::ShellScenes::StartApplication()) return 1;
 
