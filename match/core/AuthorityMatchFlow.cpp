@@ -66,6 +66,27 @@ bool IsDecimal(const std::string& text) {
            std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isdigit(c) != 0; });
 }
 
+// The golden-crate settings of the match type: settled once they are in, or when the request
+// failed or stayed unanswered for GoldenCrateSettingsDeadlineSeconds (the match then has no
+// golden crates). Never rejects.
+Engine::Promise<void> LoadGoldenCrateSettingsWithDeadline(const std::string& matchType, bool tournament) {
+    Engine::Promise<void> settled;
+    ArenaMatchHooks::LoadGoldenCrateSettings(matchType, tournament)
+        .Done([settled]() mutable { if (settled.IsPending()) settled.Resolve(); },
+              [settled](const Engine::Error& e) mutable {
+                  if (!settled.IsPending()) return;
+                  Log::Error(Stamp() + "Golden crate settings failed (" + Engine::ErrorMessage(e) +
+                             "); the match goes on without golden crates");
+                  settled.Resolve();
+              });
+    TweenUtils::Timer(AuthorityMatchFlow::GoldenCrateSettingsDeadlineSeconds).Done([settled]() mutable {
+        if (!settled.IsPending()) return;
+        Log::Error(Stamp() + "Golden crate settings did not arrive in time; the match goes on without golden crates");
+        settled.Resolve();
+    });
+    return settled;
+}
+
 }  // namespace
 
 AuthorityMatchFlow::AuthorityMatchFlow(float waitForPlayersToConnectTimeout, float timeToWaitAfterAllPlayersWereCreated,
@@ -107,47 +128,23 @@ Engine::Routine AuthorityMatchFlow::DedicatedServerFlow() {
     manager->AuthoritySetBotDifficulty(CalculateBotDifficulty(config, tournament),
                                        botSettings ? botSettings->human_player_replacement_difficulty : 0.0f);
 
-    // The backend's replies are awaited before the arena and the players exist: how many frames
-    // they take depends on real I/O, and nothing of the match may run (doors drawing from the
-    // general random source, bots' timers) while they are awaited, or one seed would not replay.
-    // Every backend wait is bounded (MatchUtils bounds the rewards configuration itself).
-    auto rewardsDone = std::make_shared<bool>(false);
-    MatchUtils::LoadMatchRewardsConfiguration(matchType, tournament)
-        .Done([rewardsDone] { *rewardsDone = true; },
-              [rewardsDone](const Engine::Error& e) {
-                  Log::Error(Stamp() + "Rewards configuration: " + Engine::ErrorMessage(e));
-                  *rewardsDone = true;
-              });
-    while (!*rewardsDone) co_await Engine::NextFrame{};
-    if (MatchService::CurrentMatchId() != _matchId || !MatchManager::Current()) co_return;
-    manager = MatchManager::Current();
-
-    if (ProcessRole::IsDedicatedServer()) {
-        auto cratesDone = std::make_shared<bool>(false);
-        ArenaMatchHooks::LoadGoldenCrateSettings(matchType, tournament)
-            .Done([cratesDone] { *cratesDone = true; },
-                  [cratesDone](const Engine::Error& e) {
-                      if (*cratesDone) return;
-                      *cratesDone = true;
-                      Log::Error(Stamp() + "Golden crate settings failed (" + Engine::ErrorMessage(e) +
-                                 "); the match goes on without golden crates");
-                  });
-        TweenUtils::Timer(GoldenCrateSettingsDeadlineSeconds).Done([cratesDone] {
-            if (*cratesDone) return;
-            *cratesDone = true;
-            Log::Error(Stamp() + "Golden crate settings did not arrive in time; the match goes on without golden crates");
-        });
-        while (!*cratesDone) co_await Engine::NextFrame{};
-    }
-    manager = MatchManager::Current();
-    if (!manager || MatchService::CurrentMatchId() != _matchId) co_return;
-
-    // The match's own timeline begins here: everything before followed the backend. The
-    // server's time (what clients synchronise to) restarts with it; no client has joined yet.
+    // The backend's replies are asked for at once, both together, and the match is set up
+    // meanwhile. The rewards configuration is used whenever it comes (MatchUtils asks until it
+    // is in, the match is over or the results are computed). The golden-crate settings decide
+    // the arena's crates: the arena is built now and handed to the processor (whose arena-ready
+    // listeners make the crates) once they are in or known to be missing; every backend wait is
+    // bounded. The match's own timeline begins here, before anything of it exists; the server's
+    // time (what clients synchronise to) restarts with it, and no client has joined yet.
+    MatchUtils::LoadMatchRewardsConfiguration(matchType, tournament).Done([] {}, [](const Engine::Error& e) {
+        Log::Error(Stamp() + "Rewards configuration: " + Engine::ErrorMessage(e));
+    });
+    const Engine::Promise<void> goldenCrates = ProcessRole::IsDedicatedServer()
+                                                   ? LoadGoldenCrateSettingsWithDeadline(matchType, tournament)
+                                                   : Engine::Promise<void>::Resolved();
     MatchClock::Start();
     if (auto* layer = manager->Layer()) layer->RestartServerTime();
     BaseMatchTypeProcessor* processor = manager->Processor();
-    if (processor) processor->AuthorityLoadMatchAssets().Done();
+    if (processor) processor->AuthorityLoadMatchAssets(goldenCrates).Done();
     for (const PlayerCreationProperties& properties : CreatePlayers(config)) CreatePlayer(properties);
 
     if (ProcessRole::IsDedicatedServer()) {
@@ -519,9 +516,18 @@ Engine::Promise<void> MatchAssetsAuthoritySetupFlow::Execute() {
         Log::Error("MatchAssetsServerSetupFlow was called by client, but why?");
         throw std::runtime_error("MatchAssetsServerSetupFlow was called by client, not allowed.");
     }
-    return ArenaMatchHooks::AddArena(ArenaLayoutSeed, IsTournament).Then([](Engine::GameObject* arena) {
-        MatchManager* manager = MatchManager::Current();
-        if (arena && manager && manager->Processor()) manager->Processor()->NotifyArenaCreated(*arena);
+    // Built at once; handed over (and so ready) once HandOverAfter has settled. The arena's
+    // object is found again by its handle: it may be gone with its match by then.
+    Engine::Promise<void> handOverAfter = HandOverAfter;
+    return ArenaMatchHooks::AddArena(ArenaLayoutSeed, IsTournament).Then([handOverAfter](Engine::GameObject* built) {
+        const Engine::Handle<Engine::GameObject> arena(built);
+        const int matchId = MatchService::CurrentMatchId();
+        return handOverAfter.Then([arena, matchId] {
+            MatchManager* manager = MatchManager::Current();
+            Engine::GameObject* object = arena.Get();
+            if (object && manager && manager->Processor() && MatchService::CurrentMatchId() == matchId)
+                manager->Processor()->NotifyArenaCreated(*object);
+        });
     });
 }
 

@@ -85,7 +85,8 @@ public:
     // ---- arena
     void NotifyArenaCreated(Engine::GameObject& arenaObj);
     void ReturnObjectsToPool();
-    Engine::Promise<void> AuthorityLoadMatchAssets();
+    // The arena is handed over once `handOverAfter` has settled.
+    Engine::Promise<void> AuthorityLoadMatchAssets(Engine::Promise<void> handOverAfter = Engine::Promise<void>::Resolved());
 
     // ---- end entry points
     void EndRoyaleMatch(const std::string& reason, bool isTimeout);
