@@ -3,10 +3,12 @@
 match set up: arena, players, backend replies; clients may connect), on loopback against the dev
 backend's orchestrator, which times both ends itself: the median of N matches (default 10), each
 on a fresh server process at its default frame-rate cap (30 fps: most of what is left is whole
-frames). Measured: 130 ms (99-163 ms, 12 runs) with the match scene started beside the network
-host and the arena and players built while the backend's replies are out; 330 ms (307-342 ms)
-before, when the match scene was loaded 0.1 s after the configuration and the flow awaited the
-rewards configuration and then the golden-crate settings before it built anything.
+frames). Measured: 143 ms (126-167 ms, 12 runs) with the match scene started beside the network
+host and the two backend replies asked for together (the arena and the players wait for the
+golden-crate settings only); 330 ms (307-342 ms) before, when the match scene was loaded 0.1 s
+after the configuration and the flow awaited the rewards configuration and then the golden-crate
+settings. Building the arena and the players while the golden-crate settings were still out gave
+130 ms, but put a reply's real I/O time inside the match's timeline (a seed no longer replayed).
 
     python3 bench/startup/initialize_to_game_ready.py [--ruvo build/app/ruvo] [--runs 10]
 """

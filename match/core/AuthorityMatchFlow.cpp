@@ -128,23 +128,30 @@ Engine::Routine AuthorityMatchFlow::DedicatedServerFlow() {
     manager->AuthoritySetBotDifficulty(CalculateBotDifficulty(config, tournament),
                                        botSettings ? botSettings->human_player_replacement_difficulty : 0.0f);
 
-    // The backend's replies are asked for at once, both together, and the match is set up
-    // meanwhile. The rewards configuration is used whenever it comes (MatchUtils asks until it
-    // is in, the match is over or the results are computed). The golden-crate settings decide
-    // the arena's crates: the arena is built now and handed to the processor (whose arena-ready
-    // listeners make the crates) once they are in or known to be missing; every backend wait is
-    // bounded. The match's own timeline begins here, before anything of it exists; the server's
-    // time (what clients synchronise to) restarts with it, and no client has joined yet.
+    // The backend's replies are asked for at once, both together. The rewards configuration
+    // is not waited for: it is used whenever it comes (MatchUtils asks until it is in, the
+    // match is over or the results are computed). The golden-crate settings decide the arena's
+    // crates, and they are awaited (bounded) before anything of the match exists: how many
+    // frames a reply takes depends on real I/O, and nothing of the match may run meanwhile
+    // (doors drawing from the general random source, bots' timers), or one seed would not
+    // replay.
     MatchUtils::LoadMatchRewardsConfiguration(matchType, tournament).Done([] {}, [](const Engine::Error& e) {
         Log::Error(Stamp() + "Rewards configuration: " + Engine::ErrorMessage(e));
     });
-    const Engine::Promise<void> goldenCrates = ProcessRole::IsDedicatedServer()
-                                                   ? LoadGoldenCrateSettingsWithDeadline(matchType, tournament)
-                                                   : Engine::Promise<void>::Resolved();
+    if (ProcessRole::IsDedicatedServer()) {
+        auto cratesDone = std::make_shared<bool>(false);
+        LoadGoldenCrateSettingsWithDeadline(matchType, tournament).Done([cratesDone] { *cratesDone = true; });
+        while (!*cratesDone) co_await Engine::NextFrame{};
+    }
+    manager = MatchManager::Current();
+    if (!manager || MatchService::CurrentMatchId() != _matchId) co_return;
+
+    // The match's own timeline begins here: everything before followed the backend. The
+    // server's time (what clients synchronise to) restarts with it; no client has joined yet.
     MatchClock::Start();
     if (auto* layer = manager->Layer()) layer->RestartServerTime();
     BaseMatchTypeProcessor* processor = manager->Processor();
-    if (processor) processor->AuthorityLoadMatchAssets(goldenCrates).Done();
+    if (processor) processor->AuthorityLoadMatchAssets().Done();
     for (const PlayerCreationProperties& properties : CreatePlayers(config)) CreatePlayer(properties);
 
     if (ProcessRole::IsDedicatedServer()) {
@@ -516,18 +523,9 @@ Engine::Promise<void> MatchAssetsAuthoritySetupFlow::Execute() {
         Log::Error("MatchAssetsServerSetupFlow was called by client, but why?");
         throw std::runtime_error("MatchAssetsServerSetupFlow was called by client, not allowed.");
     }
-    // Built at once; handed over (and so ready) once HandOverAfter has settled. The arena's
-    // object is found again by its handle: it may be gone with its match by then.
-    Engine::Promise<void> handOverAfter = HandOverAfter;
-    return ArenaMatchHooks::AddArena(ArenaLayoutSeed, IsTournament).Then([handOverAfter](Engine::GameObject* built) {
-        const Engine::Handle<Engine::GameObject> arena(built);
-        const int matchId = MatchService::CurrentMatchId();
-        return handOverAfter.Then([arena, matchId] {
-            MatchManager* manager = MatchManager::Current();
-            Engine::GameObject* object = arena.Get();
-            if (object && manager && manager->Processor() && MatchService::CurrentMatchId() == matchId)
-                manager->Processor()->NotifyArenaCreated(*object);
-        });
+    return ArenaMatchHooks::AddArena(ArenaLayoutSeed, IsTournament).Then([](Engine::GameObject* arena) {
+        MatchManager* manager = MatchManager::Current();
+        if (arena && manager && manager->Processor()) manager->Processor()->NotifyArenaCreated(*arena);
     });
 }
 

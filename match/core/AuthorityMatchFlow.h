@@ -2,9 +2,9 @@
 // The authority's routine for one match: from the parsed configuration and the attached
 // processor to the fight and its failsafe end. It prepares the arena, creates one player
 // entity per slot (configured humans first, then bots up to max_players, each under a bot
-// brain) while it fetches the rewards configuration and, on a dedicated server, the golden-crate
-// settings, reports "game_ready" once the arena is ready, waits for the humans, announces the fight start, counts
-// down, starts the fight and arms the failsafe. Draws are seeded by the configuration's seed;
+// brain) once, on a dedicated server, the golden-crate settings are in (the rewards
+// configuration, asked for beside them, is not waited for), reports "game_ready", waits for
+// the humans, announces the fight start, counts down, starts the fight and arms the failsafe. Draws are seeded by the configuration's seed;
 // the bots' secrets and account ids come from the system's random source. Main thread only.
 #include <memory>
 #include <string>
@@ -90,19 +90,16 @@ private:
     std::vector<std::string> _statusLines;
 };
 
-// Instantiates the arena of the current match type on the authority and tells the processor,
-// not before `handOverAfter` has settled (what the arena's set-up needs from the backend).
+// Instantiates the arena of the current match type on the authority and tells the processor.
 class MatchAssetsAuthoritySetupFlow {
 public:
-    MatchAssetsAuthoritySetupFlow(int arenaLayoutSeed, bool isTournament,
-                                  Engine::Promise<void> handOverAfter = Engine::Promise<void>::Resolved())
-        : ArenaLayoutSeed(arenaLayoutSeed), IsTournament(isTournament), HandOverAfter(std::move(handOverAfter)) {}
+    MatchAssetsAuthoritySetupFlow(int arenaLayoutSeed, bool isTournament)
+        : ArenaLayoutSeed(arenaLayoutSeed), IsTournament(isTournament) {}
     // Raises at once on a client-only process.
     Engine::Promise<void> Execute();
 
     int ArenaLayoutSeed;
     bool IsTournament;
-    Engine::Promise<void> HandOverAfter;
 };
 
 }  // namespace Ruvo::Match

@@ -191,12 +191,12 @@ void BaseMatchTypeProcessor::ReturnObjectsToPool() {
     _arena = nullptr;
 }
 
-Engine::Promise<void> BaseMatchTypeProcessor::AuthorityLoadMatchAssets(Engine::Promise<void> handOverAfter) {
+Engine::Promise<void> BaseMatchTypeProcessor::AuthorityLoadMatchAssets() {
     auto* manager = Manager();
     const int seed = manager ? manager->CurrentArenaLayoutSeed() : 0;
     const bool tournament = manager && manager->IsTournament();
     try {
-        return MatchAssetsAuthoritySetupFlow(seed, tournament, std::move(handOverAfter)).Execute().Catch([](const Engine::Error& error) {
+        return MatchAssetsAuthoritySetupFlow(seed, tournament).Execute().Catch([](const Engine::Error& error) {
             Log::Error("Authority match assets set-up failed: " + Engine::ErrorMessage(error));
         });
     } catch (const std::exception& e) {

@@ -85,8 +85,7 @@ public:
     // ---- arena
     void NotifyArenaCreated(Engine::GameObject& arenaObj);
     void ReturnObjectsToPool();
-    // The arena is handed over once `handOverAfter` has settled.
-    Engine::Promise<void> AuthorityLoadMatchAssets(Engine::Promise<void> handOverAfter = Engine::Promise<void>::Resolved());
+    Engine::Promise<void> AuthorityLoadMatchAssets();
 
     // ---- end entry points
     void EndRoyaleMatch(const std::string& reason, bool isTimeout);

@@ -253,11 +253,11 @@ TEST_F(AuthorityMatchFlowTest, BackendWaitsHaveDeadlinesAndTheMatchGoesOn) {
     EXPECT_TRUE(log.Contains("Golden crate settings did not arrive in time"));
 }
 
-// The arena is built and every slot's player made while the backend's replies are out: the
-// arena reaches the processor (and the match is ready for connections) once the golden-crate
-// settings are in, which its crates need; the rewards configuration is not waited for and is
-// taken when it comes.
-TEST_F(AuthorityMatchFlowTest, TheArenaAndThePlayersAreSetUpWhileTheRepliesAreOut) {
+// However long the golden-crate settings take, nothing of the match exists to run meanwhile:
+// the frames of a backend wait depend on real I/O, and players or an arena ticking through
+// them would make one seed play differently from run to run. The rewards configuration,
+// asked for beside them, is not waited for at all and is taken when it comes.
+TEST_F(AuthorityMatchFlowTest, NoPlayerExistsWhileTheGoldenCrateSettingsAreOutAndTheRewardsAreNotWaitedFor) {
     Engine::Promise<void> crates;
     ArenaMatchHooks::LoadGoldenCrateSettings = [crates](const std::string&, bool) { return crates; };
     Engine::Promise<MatchRewardsConfigurationResponse> rewards;
@@ -271,13 +271,13 @@ TEST_F(AuthorityMatchFlowTest, TheArenaAndThePlayersAreSetUpWhileTheRepliesAreOu
     ASSERT_TRUE(rt.StepUntil([] { return Manager() && Manager()->DidAuthorityFlowStart; }, 200, 0.1));
     rt.StepFrames(20, 0.1);
     EXPECT_EQ(rewardRequests, 1);
-    EXPECT_EQ(Register().GetAll().size(), 4u);
-    EXPECT_NE(arena, nullptr);
-    EXPECT_FALSE(MatchService::AreProcessorAndArenaReady());
-    EXPECT_FALSE(Manager()->MatchFightingEnabled);
+    EXPECT_EQ(Register().GetAll().size(), 0u);
+    ASSERT_TRUE(Manager()->PlayerEntitiesManager());
+    EXPECT_TRUE(Manager()->PlayerEntitiesManager()->Players().empty());
+    EXPECT_EQ(arena, nullptr);
     crates.Resolve();
     rt.StepFrames(1, 0.1);
-    EXPECT_TRUE(MatchService::AreProcessorAndArenaReady());
+    EXPECT_EQ(Register().GetAll().size(), 4u);
     EXPECT_TRUE(StepUntilFighting(40));
     EXPECT_FALSE(MatchUtils::IsMatchConfigurationLoaded("battle_royale", false));
     MatchRewardsConfigurationResponse reply;
