@@ -66,27 +66,6 @@ bool IsDecimal(const std::string& text) {
            std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isdigit(c) != 0; });
 }
 
-// The golden-crate settings of the match type: settled once they are in, or when the request
-// failed or stayed unanswered for GoldenCrateSettingsDeadlineSeconds (the match then has no
-// golden crates). Never rejects.
-Engine::Promise<void> LoadGoldenCrateSettingsWithDeadline(const std::string& matchType, bool tournament) {
-    Engine::Promise<void> settled;
-    ArenaMatchHooks::LoadGoldenCrateSettings(matchType, tournament)
-        .Done([settled]() mutable { if (settled.IsPending()) settled.Resolve(); },
-              [settled](const Engine::Error& e) mutable {
-                  if (!settled.IsPending()) return;
-                  Log::Error(Stamp() + "Golden crate settings failed (" + Engine::ErrorMessage(e) +
-                             "); the match goes on without golden crates");
-                  settled.Resolve();
-              });
-    TweenUtils::Timer(AuthorityMatchFlow::GoldenCrateSettingsDeadlineSeconds).Done([settled]() mutable {
-        if (!settled.IsPending()) return;
-        Log::Error(Stamp() + "Golden crate settings did not arrive in time; the match goes on without golden crates");
-        settled.Resolve();
-    });
-    return settled;
-}
-
 }  // namespace
 
 AuthorityMatchFlow::AuthorityMatchFlow(float waitForPlayersToConnectTimeout, float timeToWaitAfterAllPlayersWereCreated,
@@ -140,7 +119,19 @@ Engine::Routine AuthorityMatchFlow::DedicatedServerFlow() {
     });
     if (ProcessRole::IsDedicatedServer()) {
         auto cratesDone = std::make_shared<bool>(false);
-        LoadGoldenCrateSettingsWithDeadline(matchType, tournament).Done([cratesDone] { *cratesDone = true; });
+        ArenaMatchHooks::LoadGoldenCrateSettings(matchType, tournament)
+            .Done([cratesDone] { *cratesDone = true; },
+                  [cratesDone](const Engine::Error& e) {
+                      if (*cratesDone) return;
+                      *cratesDone = true;
+                      Log::Error(Stamp() + "Golden crate settings failed (" + Engine::ErrorMessage(e) +
+                                 "); the match goes on without golden crates");
+                  });
+        TweenUtils::Timer(GoldenCrateSettingsDeadlineSeconds).Done([cratesDone] {
+            if (*cratesDone) return;
+            *cratesDone = true;
+            Log::Error(Stamp() + "Golden crate settings did not arrive in time; the match goes on without golden crates");
+        });
         while (!*cratesDone) co_await Engine::NextFrame{};
     }
     manager = MatchManager::Current();
