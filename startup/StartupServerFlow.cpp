@@ -110,6 +110,7 @@ Engine::Promise<void> StartupServerFlow::InternalExecute() {
                          AuthorityPairingSkillSettings::LoadSettings());
         })
         .Then([self] { return Named("network", self->LaunchNetwork()); })
+        .Then([self] { self->StartMatchSceneAhead(); })
         .Then([self] { return Named("start server", self->StartServer()); })
         .Then([self] { self->NotifyServerAvailableToQuindle(); })
         .Then([] {}, [self](const Engine::Error& error) {
@@ -194,6 +195,14 @@ Engine::Promise<void> StartupServerFlow::LaunchNetwork() {
     return Engine::Promise<void>::Resolved();
 }
 
+void StartupServerFlow::StartMatchSceneAhead() {
+    // The server scenes go as the match scene comes (the scene change replaces them), as they
+    // would when the match starts; the match scene's manager then gets ready (the arena skins)
+    // while the chain loads the rest, and takes the configuration the moment it is handed over.
+    Ruvo::Helpers::RuvoScenesManager::UnloadBundle();
+    if (auto* service = Ruvo::Match::Networking::MatchNetworkService::Instance()) service->StartMatchSceneAhead();
+}
+
 Engine::Promise<void> StartupServerFlow::StartServer() {
     return Engine::All(std::vector<Engine::Promise<void>>{
         Named("models", Ruvo::Account::GQLModelsHelper::LoadData()),
@@ -222,11 +231,24 @@ void StartupServerFlow::HandleFailure(const Engine::Error& error) {
 }
 
 void StartupServerFlow::ServerLinkOnInitializeGameRequested(const std::string& data) {
-    using Ruvo::Match::MatchService;
     Log::Info(Stamp() + "Serverlink requested initializing the game : " +
               Ruvo::Match::MatchConfigValidator::WithoutSecrets(data));
+    // The match scene's manager takes a configuration as soon as the match service has it, and
+    // the match needs the tables and the network host: a request that comes while the chain
+    // still runs is handed over once the chain has reported "available" (requests keep their
+    // order).
+    if (!_reportedAvailable) {
+        auto self = shared_from_this();
+        _available.Then([self, data] { self->TakeConfiguration(data); });
+        return;
+    }
+    TakeConfiguration(data);
+}
+
+void StartupServerFlow::TakeConfiguration(const std::string& data) {
+    using Ruvo::Match::MatchService;
     auto* service = Ruvo::Match::Networking::MatchNetworkService::Instance();
-    if (_configurationAccepted || (service && service->MatchSceneStarted())) {
+    if (_configurationAccepted || (service && service->MatchServerStarted())) {
         const Ruvo::Match::MatchConfigurationRefused refused(SecondConfigurationRefusal);
         Log::Error(Stamp() + "Got match configuration, but there is already a configuration registerd");
         if (auto* link = Quindle::ServerLink()) link->SetStatusLine(refused.StatusText());
@@ -242,17 +264,15 @@ void StartupServerFlow::ServerLinkOnInitializeGameRequested(const std::string& d
         return;
     }
     _configurationAccepted = true;
-    // The match needs the tables and the network host: a request that comes while the chain
-    // still runs waits for "available" as well as for the delay.
     auto self = shared_from_this();
-    Pemrik::TWeener::TweenUtils::Timer(StartGameDelaySeconds)
-        .Then([self] { return self->_available; })
-        .Then([self] { self->StartGameServerImmediately(); });
+    Pemrik::TWeener::TweenUtils::Timer(StartGameDelaySeconds).Then([self] { self->StartGameServerImmediately(); });
 }
 
 void StartupServerFlow::StartGameServerImmediately() {
-    Ruvo::Helpers::RuvoScenesManager::UnloadBundle();
     auto* service = Ruvo::Match::Networking::MatchNetworkService::Instance();
+    // With the match scene started ahead the scene bundle went with it; unloading now would
+    // also end the timers of the match that has begun meanwhile.
+    if (!service || !service->MatchSceneStarted()) Ruvo::Helpers::RuvoScenesManager::UnloadBundle();
     if (!service) {
         Log::Error(Stamp() + "No match network service to start the match server");
         return;

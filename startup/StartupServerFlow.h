@@ -1,9 +1,10 @@
 #pragma once
 // The dedicated server's start-up chain: connect the server link, cap the frame rate, load the
-// server's scenes and the backend tables its matches need, start the match network host and
-// report "available". The backend's "initialize_game" hands the match configuration to the
-// match service; the match starts 0.1 s later, and never before the chain has reported
-// "available". A failed chain is logged, reported on the link's status line when the link is
+// server's scenes and the backend tables its matches need, start the match network host with
+// its match scene (whose manager gets ready for the match meanwhile) and report "available".
+// The backend's "initialize_game" hands the match configuration to the match service, never
+// before the chain has reported "available"; the match scene's manager takes it and starts the
+// match at once, and the server launch routine that watches it follows 0.1 s later. A failed chain is logged, reported on the link's status line when the link is
 // up, and ends the process with a failure status; so does a link that is refused, or closes
 // before a match configuration was taken. Once per process; main thread only.
 #include <functional>
@@ -35,7 +36,8 @@ public:
     // first accepted configuration starts a match; any later one, whether the match is still
     // starting, runs or has ended, is refused on the log and the status line and changes nothing.
     void ServerLinkOnInitializeGameRequested(const std::string& data);
-    // Unloads the scene bundle and has the match network service start the match server.
+    // Unloads the scene bundle (unless the match scene was started ahead, which replaced it) and
+    // has the match network service start the match server.
     void StartGameServerImmediately();
 
     // Step 13 has run.
@@ -53,6 +55,10 @@ private:
     Engine::Promise<void> LoadAssetScenes();
     Engine::Promise<void> LoadServerScene();
     Engine::Promise<void> LaunchNetwork();
+    void StartMatchSceneAhead();
+    // Hands an initialize-game request's configuration to the match service (the chain has
+    // reported "available").
+    void TakeConfiguration(const std::string& data);
     Engine::Promise<void> StartServer();
     void NotifyServerAvailableToQuindle();
     void HandleFailure(const Engine::Error& error);

@@ -107,21 +107,16 @@ Engine::Routine AuthorityMatchFlow::DedicatedServerFlow() {
     manager->AuthoritySetBotDifficulty(CalculateBotDifficulty(config, tournament),
                                        botSettings ? botSettings->human_player_replacement_difficulty : 0.0f);
 
-    // The backend's replies are awaited before the arena and the players exist: how many frames
-    // they take depends on real I/O, and nothing of the match may run (doors drawing from the
-    // general random source, bots' timers) while they are awaited, or one seed would not replay.
-    // Every backend wait is bounded (MatchUtils bounds the rewards configuration itself).
-    auto rewardsDone = std::make_shared<bool>(false);
-    MatchUtils::LoadMatchRewardsConfiguration(matchType, tournament)
-        .Done([rewardsDone] { *rewardsDone = true; },
-              [rewardsDone](const Engine::Error& e) {
-                  Log::Error(Stamp() + "Rewards configuration: " + Engine::ErrorMessage(e));
-                  *rewardsDone = true;
-              });
-    while (!*rewardsDone) co_await Engine::NextFrame{};
-    if (MatchService::CurrentMatchId() != _matchId || !MatchManager::Current()) co_return;
-    manager = MatchManager::Current();
-
+    // The backend's replies are asked for at once, both together. The rewards configuration
+    // is not waited for: it is used whenever it comes (MatchUtils asks until it is in, the
+    // match is over or the results are computed). The golden-crate settings decide the arena's
+    // crates, and they are awaited (bounded) before anything of the match exists: how many
+    // frames a reply takes depends on real I/O, and nothing of the match may run meanwhile
+    // (doors drawing from the general random source, bots' timers), or one seed would not
+    // replay.
+    MatchUtils::LoadMatchRewardsConfiguration(matchType, tournament).Done([] {}, [](const Engine::Error& e) {
+        Log::Error(Stamp() + "Rewards configuration: " + Engine::ErrorMessage(e));
+    });
     if (ProcessRole::IsDedicatedServer()) {
         auto cratesDone = std::make_shared<bool>(false);
         ArenaMatchHooks::LoadGoldenCrateSettings(matchType, tournament)

@@ -2,9 +2,9 @@
 // The authority's routine for one match: from the parsed configuration and the attached
 // processor to the fight and its failsafe end. It prepares the arena, creates one player
 // entity per slot (configured humans first, then bots up to max_players, each under a bot
-// brain), fetches the rewards configuration and, on a dedicated server, the golden-crate
-// settings, reports "game_ready", waits for the humans, announces the fight start, counts
-// down, starts the fight and arms the failsafe. Draws are seeded by the configuration's seed;
+// brain) once, on a dedicated server, the golden-crate settings are in (the rewards
+// configuration, asked for beside them, is not waited for), reports "game_ready", waits for
+// the humans, announces the fight start, counts down, starts the fight and arms the failsafe. Draws are seeded by the configuration's seed;
 // the bots' secrets and account ids come from the system's random source. Main thread only.
 #include <memory>
 #include <string>

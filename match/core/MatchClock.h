@@ -1,6 +1,6 @@
 #pragma once
 // The match's clock: seconds since the authority began simulating the match (set once the
-// backend's replies are in, just before the arena and the players exist). The authority's
+// backend's replies the match needs are in, just before the arena and the players exist). The authority's
 // decisions (cooldowns, position estimates, explosions, respawns, the match's timings) read it
 // instead of the absolute game time, so that one configuration and seed plays the same match
 // whatever time the process spent before it. Where no match set it (a client), it counts from

@@ -173,8 +173,8 @@ void Ask(const std::shared_ptr<RewardsAsk>& ask) {
         [ask, attempt](const Engine::Error& error) {
             Failed(ask, attempt, "failed: " + Engine::ErrorMessage(error));
         });
-    // A request that stays unanswered is followed by the next one; the match start waits no
-    // longer than the first deadline.
+    // A request that stays unanswered is followed by the next one; whoever waits on the load's
+    // promise waits no longer than the first deadline.
     Pemrik::TWeener::TweenUtils::Timer(MatchUtils::RewardsConfigurationDeadlineSeconds).Done([ask, attempt] {
         if (!IsCurrent(ask) || attempt != ask->attempts) return;
         if (ask->window.IsPending()) {

@@ -101,9 +101,16 @@ TEST_F(StartupServerFlowTest, TheChainLoadsInOrderReportsAvailableAndStartsTheMa
     ASSERT_TRUE(chain.IsResolved()) << Engine::ErrorMessage(chain.GetError());
     EXPECT_TRUE(flow->ReportedAvailable());
     EXPECT_TRUE(exitCodes.empty());
-    ASSERT_TRUE(PumpUntil([&] { return LinkEvents().size() >= 12; }));
-
-    const auto events = LinkEvents();
+    // The match scene comes with the network host: its manager gets the arena skins (their
+    // query is the arena world's, not composed here) and then waits for the configuration,
+    // beside the chain's last loads.
+    const std::vector<std::string> ahead = {"server_status Getting arena skin day-of-week seeds...",
+                                            "server_status Initializing match, waiting for configuration..."};
+    auto isAhead = [&](const std::string& e) { return std::find(ahead.begin(), ahead.end(), e) != ahead.end(); };
+    ASSERT_TRUE(PumpUntil([&] { return LinkEvents().size() >= 14; }));
+    std::vector<std::string> events, aheadSeen;
+    for (const std::string& e : LinkEvents()) (isAhead(e) ? aheadSeen : events).push_back(e);
+    EXPECT_EQ(aheadSeen, ahead);
     const std::vector<std::string> sequential = {"auth",
                                                  "gql one from server_bot_difficulty_settings",
                                                  "gql from ruvans_data",
@@ -146,34 +153,41 @@ TEST_F(StartupServerFlowTest, TheChainLoadsInOrderReportsAvailableAndStartsTheMa
     EXPECT_TRUE(service->Layer()->IsRunning());
     EXPECT_EQ(service->PackageState(), Ruvo::Match::Networking::NetworkStateType::Started);
 
-    // The configuration goes to the match service at once; the match starts 0.1 s later.
+    // The configuration goes to the match service at once and the waiting manager takes it;
+    // the server launch routine starts 0.1 s later and loads no second match scene.
     SendConfiguration(kConfig);
-    ASSERT_TRUE(PumpUntil([] { return MatchService::HasMatchConfigurationString(); }));
+    ASSERT_TRUE(PumpUntil([&] { return LogHas("Setting match configuration: "); }));
     const double arrived = Engine::Time::GameTime();
+    ASSERT_TRUE(PumpUntil([&] { return LogHas("MatchManager: Received match configuration"); }));
     EXPECT_FALSE(LogHas("Waiting for match config..."));
+    EXPECT_LT(Engine::Time::GameTime() - arrived, 0.1);
     ASSERT_TRUE(PumpUntil([&] { return LogHas("Waiting for match config..."); }));
     const double started = Engine::Time::GameTime();
     EXPECT_GE(started - arrived, 0.1 - 1e-6);
     EXPECT_LT(started - arrived, 0.2);
-    // The match scene's manager takes the configuration.
-    ASSERT_TRUE(PumpUntil([&] { return LogHas("MatchManager: Received match configuration"); }));
+    rt.StepFrames(3, 0.05);
+    EXPECT_EQ(log.Sink().CountContaining("Loading the match scene Match"), 1u);
     EXPECT_FALSE(LogHas("The authority match flow is not built"));
     // No secret reached the log.
     EXPECT_FALSE(LogHas("TOPSECRET-1"));
     EXPECT_FALSE(LogHas("startup-test"));
 }
 
-TEST_F(StartupServerFlowTest, AConfigurationBeforeAvailableIsKeptAtOnceAndTheMatchWaitsForAvailable) {
+TEST_F(StartupServerFlowTest, AConfigurationBeforeAvailableIsHandedOverOnceAvailable) {
     auto flow = MakeFlow();
     auto chain = flow->Execute();
     ASSERT_TRUE(Run([] { return Quindle::ServerLink() && Quindle::ServerLink()->IsConnected(); }));
     // Sent before any table query is answered: the replies that follow all come after it.
     SendConfiguration(kConfig);
-    ASSERT_TRUE(PumpUntil([] { return MatchService::HasMatchConfigurationString(); }));
+    ASSERT_TRUE(PumpUntil([&] { return LogHas("Serverlink requested initializing the game"); }));
     EXPECT_FALSE(flow->ReportedAvailable());
+    // The match scene's manager, already waiting, must not find it before the tables are in.
+    EXPECT_FALSE(MatchService::HasMatchConfigurationString());
+    EXPECT_FALSE(LogHas("Setting match configuration: "));
     ASSERT_TRUE(RunChain(chain));
     ASSERT_TRUE(chain.IsResolved()) << Engine::ErrorMessage(chain.GetError());
     ASSERT_TRUE(PumpUntil([&] { return LogHas("Waiting for match config..."); }));
+    ASSERT_TRUE(PumpUntil([&] { return LogHas("MatchManager: Received match configuration"); }));
     const auto& lines = log.Sink().Lines();
     auto at = [&](const std::string& text) {
         for (size_t i = 0; i < lines.size(); ++i)
@@ -181,6 +195,8 @@ TEST_F(StartupServerFlowTest, AConfigurationBeforeAvailableIsKeptAtOnceAndTheMat
         return -1L;
     };
     EXPECT_LT(at("Serverlink requested initializing the game"), at("Server available"));
+    EXPECT_LT(at("Server available"), at("Setting match configuration: "));
+    EXPECT_LT(at("Server available"), at("MatchManager: Received match configuration"));
     EXPECT_LT(at("Server available"), at("Waiting for match config..."));
 }
 

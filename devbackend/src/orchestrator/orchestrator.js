@@ -73,6 +73,7 @@ class Orchestrator {
       const m = this.byLinkId.get(s.linkId);
       if (!m || m.readyForConnections) return;
       m.readyForConnections = true;
+      if (m.configuredAt !== null) m.readyAfterMs = Number(process.hrtime.bigint() - m.configuredAt) / 1e6;
       log.info(`match ${m.id}: server ready for connections`);
       for (const w of m.readyWaiters.splice(0)) w(true);
     });
@@ -126,6 +127,8 @@ class Orchestrator {
       log: path.join(dir, `${id}.log`), dataDir: path.join(dir, `${id}-data`),
       child: null, timer: null, settle: null, exited: null,
       readyForConnections: false, readyWaiters: [],
+      // When "initialize_game" went out, and how long the server then took to report "game_ready".
+      configuredAt: null, readyAfterMs: null,
     };
     this.matches.set(id, m);
     this.byLinkId.set(m.linkId, m);
@@ -175,6 +178,7 @@ class Orchestrator {
       this._kill(m, 'SIGTERM');
       return;
     }
+    m.configuredAt = process.hrtime.bigint();
     m.state = 'initialized';
     this.records.updateMatch(m.id, { state: m.state });
     log.info(`match ${m.id}: server available, configuration sent`);
@@ -250,6 +254,8 @@ class Orchestrator {
     return {
       match_id: m.id, match_type: m.config.match_type, state: m.state, running: m.running, pid: m.pid,
       ready_for_connections: m.readyForConnections,
+      // Milliseconds from "initialize_game" to the server's "game_ready" (null until then).
+      ready_after_ms: m.readyAfterMs,
       host: this.serverHost, port: m.port, log: m.log, exit: m.exit, failure: m.failure,
       players: m.secrets.map((p) => p.id), max_players: m.config.max_players,
     };

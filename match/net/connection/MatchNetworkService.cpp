@@ -240,8 +240,18 @@ void MatchNetworkService::TryShutdown() {
 }
 
 bool MatchNetworkService::RefusesSecondMatch() const {
-    // Local play starts a match scene for each of its matches; a dedicated server has one.
+    // Local play starts a match server for each of its matches; a dedicated server has one.
+    return _matchServerStarted && MatchService::EnvironmentIsAuthorityOnly();
+}
+
+bool MatchNetworkService::RefusesSecondScene() const {
     return _matchSceneStarted && MatchService::EnvironmentIsAuthorityOnly();
+}
+
+bool MatchNetworkService::StartMatchSceneAhead() {
+    if (!StartMatchScene()) return false;
+    _matchSceneAhead = true;
+    return true;
 }
 
 bool MatchNetworkService::StartQuindleServer() {
@@ -255,7 +265,7 @@ bool MatchNetworkService::StartQuindleServer() {
 
 bool MatchNetworkService::StartMatchScene() {
     // Loading the scene again would replace the running match's scene and end that match.
-    if (RefusesSecondMatch()) {
+    if (RefusesSecondScene()) {
         Log::Error(Stamp() + SecondMatchRefusedText);
         return false;
     }
@@ -289,7 +299,13 @@ Engine::Routine MatchNetworkService::ServerLaunchRoutine() {
         Log::Error(Stamp() + SecondMatchRefusedText);
         co_return;
     }
-    StartMatchScene();
+    // A scene started ahead is this match's: its manager waits for the configuration.
+    if (_matchSceneAhead) {
+        _matchSceneAhead = false;
+        _matchServerStarted = true;
+    } else if (StartMatchScene()) {
+        _matchServerStarted = true;
+    }
     int retriesLeft = ServerLaunchRetries;
     while (true) {
         if (_packageState == NetworkStateType::Started) break;  // the usual case on the dedicated server

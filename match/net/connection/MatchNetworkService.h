@@ -1,9 +1,10 @@
 #pragma once
 // The one place that starts and stops the match's network layer. Here, the hosting side: on
 // the dedicated server LaunchNetwork starts the layer as the match host on the command line's
-// port, and StartQuindleServer, once the backend has sent the match configuration, starts the
-// host's match scene (whose manager takes the configuration from the match service) and runs
-// the server launch routine that watches the layer until the match manager is active.
+// port and the start-up chain starts the host's match scene ahead (StartMatchSceneAhead), whose
+// manager takes the configuration from the match service when the backend has sent it; then
+// StartQuindleServer runs the server launch routine that watches the layer until the match
+// manager is active (local play's routine starts the scene itself).
 // One instance for the whole run, kept across scene changes. Main thread only.
 #include <functional>
 #include <memory>
@@ -69,14 +70,21 @@ public:
     static inline std::function<int()> ConnectTokenRuvanIndex = [] { return 0; };
     static inline std::function<std::string()> ConnectTokenPlayerName = [] { return std::string(); };
     // Starts the server launch routine on the service. A host that is not also a client (the
-    // dedicated server) plays one match in its life: once its match scene has been started,
+    // dedicated server) plays one match in its life: once its match server has been started,
     // a further start is refused with an error line (SecondMatchRefusedText) and answers false;
     // the running match goes on untouched.
     bool StartQuindleServer();
     static constexpr const char* SecondMatchRefusedText =
         "This server has started its match already: no second match starts";
-    // The host's match scene has been started (see StartQuindleServer).
+    // Starts the host's match scene before the match configuration has come: its manager gets
+    // ready meanwhile and takes the configuration as soon as the match service has it. The
+    // server launch routine then starts no scene of its own. False when no match scene is
+    // registered or, on the dedicated server, one was started before.
+    bool StartMatchSceneAhead();
+    // The host's match scene has been started (ahead, or by the server launch routine).
     bool MatchSceneStarted() const { return _matchSceneStarted; }
+    // StartQuindleServer has started the match server (on the dedicated server, its one match).
+    bool MatchServerStarted() const { return _matchServerStarted; }
 
     NetworkStateType PackageState() const { return _packageState; }
     // The layer (none before the first launch).
@@ -132,11 +140,15 @@ private:
     // that plays one match, when it was started before.
     bool StartMatchScene();
     bool RefusesSecondMatch() const;
+    bool RefusesSecondScene() const;
 
     static inline Engine::Handle<MatchNetworkService> _instance;
     NetworkStateType _packageState = NetworkStateType::None;
     bool _immediatelyAbortServerStartup = false;
     bool _matchSceneStarted = false;
+    // Started by StartMatchSceneAhead and not yet taken by a server launch routine.
+    bool _matchSceneAhead = false;
+    bool _matchServerStarted = false;
     double _nextAbortTime = -1.0;
     std::unique_ptr<Engine::Net::NetworkLayer> _layer;
     std::unique_ptr<Engine::Net::FrameLoopDriver> _driver;

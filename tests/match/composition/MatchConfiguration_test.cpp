@@ -68,8 +68,10 @@ TEST_F(MatchConfigurationTest, RepeatedPlayerIdsAreRefusedOnTheStatusLineAndAGoo
     const std::string status = "Match configuration refused: player 2 repeats another player's id acc-1";
     ASSERT_TRUE(PumpUntil([&] { return HasStatus(status); })) << LinkServer()["statuses"].dump();
     rt.StepFrames(10, 0.05);
-    EXPECT_EQ(MatchManager::Current(), nullptr);
-    EXPECT_FALSE(log.Contains("Loading the match scene Match"));
+    // The match scene came with the network host; its manager is still waiting.
+    ASSERT_NE(MatchManager::Current(), nullptr);
+    EXPECT_FALSE(MatchManager::Current()->DidAuthorityFlowStart);
+    EXPECT_FALSE(log.Contains("MatchManager: Received match configuration"));
 
     // The refused one does not count as the server's match: a good one is taken.
     const char* good = R"({"seed":5,"match_type":"battle_royale","player_count":2,"max_players":4,"players":[

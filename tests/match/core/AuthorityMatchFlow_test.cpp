@@ -253,16 +253,24 @@ TEST_F(AuthorityMatchFlowTest, BackendWaitsHaveDeadlinesAndTheMatchGoesOn) {
     EXPECT_TRUE(log.Contains("Golden crate settings did not arrive in time"));
 }
 
-// However long the backend takes to answer, nothing of the match exists to run meanwhile: the
-// frames of a backend wait depend on real I/O, and players or an arena ticking through them
-// would make one seed play differently from run to run.
-TEST_F(AuthorityMatchFlowTest, NoPlayerExistsWhileABackendReplyIsAwaited) {
+// However long the golden-crate settings take, nothing of the match exists to run meanwhile:
+// the frames of a backend wait depend on real I/O, and players or an arena ticking through
+// them would make one seed play differently from run to run. The rewards configuration,
+// asked for beside them, is not waited for at all and is taken when it comes.
+TEST_F(AuthorityMatchFlowTest, NoPlayerExistsWhileTheGoldenCrateSettingsAreOutAndTheRewardsAreNotWaitedFor) {
     Engine::Promise<void> crates;
     ArenaMatchHooks::LoadGoldenCrateSettings = [crates](const std::string&, bool) { return crates; };
+    Engine::Promise<MatchRewardsConfigurationResponse> rewards;
+    int rewardRequests = 0;
+    MatchUtils::RewardsRequestRouteForTesting = [&](const std::string&, const MatchRewardsConfigurationRequest&) {
+        ++rewardRequests;
+        return rewards;
+    };
     MatchService::SetMatchConfigurationString(Config("battle_royale", 0, 4));
     Engine::SceneManager::LoadSceneAsync(MatchScene::SceneName, Engine::LoadSceneMode::Single);
     ASSERT_TRUE(rt.StepUntil([] { return Manager() && Manager()->DidAuthorityFlowStart; }, 200, 0.1));
     rt.StepFrames(20, 0.1);
+    EXPECT_EQ(rewardRequests, 1);
     EXPECT_EQ(Register().GetAll().size(), 0u);
     ASSERT_TRUE(Manager()->PlayerEntitiesManager());
     EXPECT_TRUE(Manager()->PlayerEntitiesManager()->Players().empty());
@@ -271,6 +279,11 @@ TEST_F(AuthorityMatchFlowTest, NoPlayerExistsWhileABackendReplyIsAwaited) {
     rt.StepFrames(1, 0.1);
     EXPECT_EQ(Register().GetAll().size(), 4u);
     EXPECT_TRUE(StepUntilFighting(40));
+    EXPECT_FALSE(MatchUtils::IsMatchConfigurationLoaded("battle_royale", false));
+    MatchRewardsConfigurationResponse reply;
+    reply.solo_xp_for_participation = 7;
+    rewards.Resolve(reply);
+    EXPECT_TRUE(MatchUtils::IsMatchConfigurationLoaded("battle_royale", false));
 }
 
 TEST_F(AuthorityMatchFlowTest, ElapsedMatchTimeStartsWithTheAnnouncementNotWithTheHost) {

@@ -258,11 +258,14 @@ void HeadlessClient::AfterFrame() {
 
     // Our rank as far as this client can see it (RankSeenAtTheEnd; the server's record is the
     // authority).
-    if (const Match::IPlayer* local = LocalPlayer(); local && manager && !_ended) {
-        const bool alive = local->IsAlive();
-        if (_wasAlive && !alive)
-            _aliveWhenWeDied = manager->PlayerEntitiesManager()->GetAlivePlayersCount(Match::PlayerEntitiesManager::PlayerType::Regular) + 1;
-        _wasAlive = alive;
+    if (!_ended) {
+        const Match::IPlayer* local = LocalPlayer();
+        auto* entities = manager ? manager->PlayerEntitiesManager() : nullptr;
+        // Away (a drop, a reconnect) the client sees nothing of the match: a fall meanwhile is
+        // not one it watched.
+        const bool watching = local && entities && _reconnectAt < 0.0 && layer && layer->IsConnected();
+        _death.Observe(watching, watching && local->IsAlive(),
+                       watching ? entities->GetAlivePlayersCount(Match::PlayerEntitiesManager::PlayerType::Regular) : 0);
     }
     if (!_ended && (_endListener->ended || (manager && manager->MatchEnded()))) {
         _ended = true;
@@ -306,7 +309,7 @@ glm::vec2 HeadlessClient::TowardCenter() const {
 int HeadlessClient::SeenRank() const {
     SeenEnd end;
     end.winningTeam = _winningTeam;
-    end.aliveWhenDied = _aliveWhenWeDied;
+    end.aliveWhenDied = _death.AliveWhenDied();
     if (const Match::IPlayer* local = LocalPlayer()) {
         end.localPlayerKnown = true;
         end.alive = local->IsAlive();

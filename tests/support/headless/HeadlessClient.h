@@ -90,8 +90,7 @@ private:
     int _rank = 0;
     std::string _winner;   // the winner's name as this client saw it ("" when it could not tell)
     int _aliveAtEnd = 0;   // regular players alive at the end
-    int _aliveWhenWeDied = 0;
-    bool _wasAlive = false;
+    DeathWitness _death;
     uint64_t _lastBytesDown = 0, _lastBytesUp = 0, _lastDatagramsDown = 0, _lastDatagramsUp = 0;
 };
 

@@ -6,6 +6,15 @@
 
 namespace Ruvo::Testing::Headless {
 
+void DeathWitness::Observe(bool watching, bool alive, int regularPlayersAlive) {
+    if (!watching) {
+        _sawAlive = false;
+        return;
+    }
+    if (_sawAlive && !alive) _aliveWhenDied = regularPlayersAlive + 1;
+    _sawAlive = alive;
+}
+
 int RankSeenAtTheEnd(const SeenEnd& end) {
     if (!end.localPlayerKnown) return 0;
     if (end.winningTeam >= 0 && end.teamId == end.winningTeam) return 1;

@@ -42,6 +42,22 @@ struct SeenEnd {
 };
 int RankSeenAtTheEnd(const SeenEnd& end);
 
+// The moment a client sees its own player fall, and the regular players alive then (itself
+// included): SeenEnd::aliveWhenDied. Told once a frame what the client sees. Only a fall it
+// watched counts: a client that was away (dropped, reconnecting) and comes back to a player
+// that is already down did not see how many were alive when it fell, and keeps 0 (not known).
+class DeathWitness {
+public:
+    // `watching`: in the match, connected, with its local player known; the other two only
+    // count then.
+    void Observe(bool watching, bool alive, int regularPlayersAlive);
+    int AliveWhenDied() const { return _aliveWhenDied; }
+
+private:
+    bool _sawAlive = false;
+    int _aliveWhenDied = 0;
+};
+
 std::string StatusLine(const ClientStatus& status);
 // The last line: whether the match ended cleanly, the rank (0: not known to this client), the
 // winning team (−1: none), the winner's name ("" when this client could not tell) and the

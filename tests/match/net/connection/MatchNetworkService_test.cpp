@@ -89,6 +89,34 @@ TEST_F(MatchNetworkServiceTest, TheServerStartLoadsTheMatchSceneOrSaysTheMatchFl
     EXPECT_TRUE(Engine::SceneManager::IsSceneLoaded("Match"));
 }
 
+// The dedicated server starts its match scene with the host, before the configuration: the
+// server start then takes that scene as the match's, and neither a second scene nor a second
+// match server starts. Local play starts a scene with each of its matches.
+TEST_F(MatchNetworkServiceTest, AMatchSceneStartedAheadIsTheMatchsAndTheServerStartsNoOther) {
+    Ruvo::Testing::LobbyDouble noLink;
+    int builds = 0;
+    Engine::SceneManager::RegisterScene("Match", [&builds](Engine::Scene&) { ++builds; });
+    MatchService::SetEnvironment(Ruvo::Match::MatchEnvironment::AuthorityOnly);
+    auto* service = MatchNetworkService::CreateNew();
+    ASSERT_TRUE(service->LaunchNetwork("", 0));
+    EXPECT_TRUE(service->StartMatchSceneAhead());
+    rt.StepFrames(3);
+    EXPECT_EQ(builds, 1);
+    EXPECT_TRUE(service->MatchSceneStarted());
+    EXPECT_FALSE(service->MatchServerStarted());
+    EXPECT_FALSE(service->StartMatchSceneAhead());
+
+    MatchService::SetMatchConfigurationString(
+        R"({"match_type":"battle_royale","player_count":1,"max_players":4,"players":[{"id":"a","secret":"S-1"}]})");
+    EXPECT_TRUE(service->StartQuindleServer());
+    rt.StepFrames(3);
+    EXPECT_EQ(builds, 1);
+    EXPECT_TRUE(service->MatchServerStarted());
+    EXPECT_FALSE(service->StartQuindleServer());
+    EXPECT_TRUE(log.Contains(MatchNetworkService::SecondMatchRefusedText));
+    EXPECT_EQ(builds, 1);
+}
+
 TEST_F(MatchNetworkServiceTest, WithoutALinkOrAConfigurationNoMatchStarts) {
     Ruvo::Testing::LobbyDouble noLink;
     auto* service = MatchNetworkService::CreateNew();

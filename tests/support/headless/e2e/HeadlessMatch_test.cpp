@@ -6,6 +6,7 @@
 // wrong secret never gets in. Real processes and time: every wait is bounded.
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <map>
 #include <memory>
 #include <set>
@@ -31,8 +32,9 @@ protected:
         ASSERT_NO_FATAL_FAILURE(StartOrchestratorBackend(backend, kept.Dir().string()));
     }
 
-    std::unique_ptr<HeadlessProcess> Join(const nlohmann::json& match, const std::string& id, const std::string& secret,
-                                          const std::string& steps) {
+    // The client is the fixture's: a failed case shows what each client printed, once, at its end.
+    HeadlessProcess* Join(const nlohmann::json& match, const std::string& id, const std::string& secret,
+                          const std::string& steps) {
         const std::string root = RUVO_SOURCE_DIR;
         auto client = std::make_unique<HeadlessProcess>(
             RUVO_HEADLESS_BINARY,
@@ -45,7 +47,39 @@ protected:
         client->KeepOutputIn(kept.ClientLog(id));
         std::string error;
         EXPECT_TRUE(client->Start(&error)) << error;
-        return client;
+        clients.emplace_back(id, std::move(client));
+        return clients.back().second.get();
+    }
+
+    // A failed case prints each client's JSON lines (its status once a second, errors, the
+    // result) once, here, and not in every failed expectation: the output of a failed test
+    // stays well below what CTest keeps of it (300 KiB), so the failures are never cut off.
+    // Every line the processes wrote, engine logs included, is in the kept folder, whose
+    // servers' logs KeptOutput prints the end of.
+    void TearDown() override {
+        if (!HasFailure()) return;
+        for (auto& [id, client] : clients) {
+            client->Poll();
+            std::printf("--- %s: %zu lines ---\n", id.c_str(), client->Lines().size());
+            for (const auto& line : client->Lines()) std::printf("%s\n", line.dump().c_str());
+        }
+        std::fflush(stdout);
+    }
+
+    // Has the orchestrator start a match and answers its slots once its server takes
+    // connections ("game_ready"), as a player learns of the match from the lobby only then. A
+    // client that came sooner would be refused and wait out its 20 s connect deadline, which
+    // races the server's 20 s wait for its players.
+    nlohmann::json StartMatch(const nlohmann::json& request) {
+        const nlohmann::json match = backend->Post("/__test/orchestrator/start_match", request);
+        const auto end = Clock::now() + std::chrono::seconds(20);
+        while (Clock::now() < end) {
+            for (const auto& m : backend->Get("/__test/orchestrator/matches"))
+                if (m["match_id"] == match["match_id"] && m.value("ready_for_connections", false)) return match;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        ADD_FAILURE() << "the match's server did not report game_ready within 20 s";
+        return match;
     }
 
     // Polls the clients until `done` or the deadline (real seconds).
@@ -72,22 +106,22 @@ protected:
 
     KeptOutput kept;  // declared first: it outlives the backend and the servers
     std::unique_ptr<Engine::Testing::DevBackend> backend;
+    // Last: the clients go before the backend and its servers.
+    std::vector<std::pair<std::string, std::unique_ptr<HeadlessProcess>>> clients;
 };
 
 TEST_F(HeadlessMatch, TwoClientsJoinWithTheirSecretsAndSeeTheCountdownAStrangerNeverGetsIn) {
-    const nlohmann::json match = backend->Post(
-        "/__test/orchestrator/start_match",
+    const nlohmann::json match = StartMatch(
         {{"match_type", "battle_royale"}, {"seed", 3}, {"max_players", 4},
          {"players", {{{"id", "acc-ann"}, {"name", "Ann"}}, {{"id", "acc-bob"}, {"name", "Bob"}}}}});
     ASSERT_EQ(match["players"].size(), 2u);
     auto ann = Join(match, "acc-ann", match["players"][0]["secret"], "0:move:1,0");
     auto bob = Join(match, "acc-bob", match["players"][1]["secret"], "0:move:-1,0");
     auto stranger = Join(match, "acc-eve", "NOT-A-SLOT-SECRET-AT-ALL", "0:move:1,1");
-    const std::vector<HeadlessProcess*> all = {ann.get(), bob.get(), stranger.get()};
-    ASSERT_TRUE(Until(all, [&] { return Saw(*ann, "countdown") && Saw(*bob, "countdown"); }, 40))
-        << ann->Output() << bob->Output();
+    const std::vector<HeadlessProcess*> all = {ann, bob, stranger};
+    ASSERT_TRUE(Until(all, [&] { return Saw(*ann, "countdown") && Saw(*bob, "countdown"); }, 40));
     // Each client saw the server's traffic; the stranger never got past connecting.
-    for (HeadlessProcess* c : {ann.get(), bob.get()}) {
+    for (HeadlessProcess* c : {ann, bob}) {
         size_t down = 0;
         for (const auto& line : c->Lines())
             if (line.contains("net")) down += line["net"]["down_bytes"].get<size_t>();
@@ -123,8 +157,7 @@ std::vector<nlohmann::json> StatusLines(const HeadlessProcess& c, const std::str
 // reconnect offer 3 s later (a script's clock stands while its client is away).
 TEST_F(HeadlessMatch, TwoClientsTakeTheirSlotsPlayToTheEndAndADroppedOneComesBack) {
     const auto started = Clock::now();
-    const nlohmann::json match = backend->Post(
-        "/__test/orchestrator/start_match",
+    const nlohmann::json match = StartMatch(
         {{"match_type", "battle_royale"}, {"seed", 5}, {"max_players", 4},
          {"models", {{"match_settings_v1", {{{"match_type", "battle_royale"}, {"max_match_time", 20}}}}}},
          {"players", {{{"id", "acc-ann"}, {"name", "Ann"}}, {{"id", "acc-bob"}, {"name", "Bob"}}}}});
@@ -132,8 +165,8 @@ TEST_F(HeadlessMatch, TwoClientsTakeTheirSlotsPlayToTheEndAndADroppedOneComesBac
     auto ann = Join(match, "acc-ann", match["players"][0]["secret"], "0:center" + Taps(0, 30));
     auto bob = Join(match, "acc-bob", match["players"][1]["secret"], "0:center;2:drop:3" + Taps(0, 30));
     auto stranger = Join(match, "acc-eve", "NOT-A-SLOT-SECRET-AT-ALL", "0:move:1,1");
-    const std::vector<HeadlessProcess*> all = {ann.get(), bob.get(), stranger.get()};
-    // One budget for the whole case: a match of 20 s takes about 32 s from the request, longer
+    const std::vector<HeadlessProcess*> all = {ann, bob, stranger};
+    // One budget for the whole case: a match of 20 s takes about 25 s from the request, longer
     // under the sanitizers beside the other tests. The case's ctest time-out (150 s) lies above
     // this budget, the backend's start and the stop, so a slow run fails here, with the clients'
     // output, and its logs stay in its KeptOutput folder.
@@ -141,20 +174,20 @@ TEST_F(HeadlessMatch, TwoClientsTakeTheirSlotsPlayToTheEndAndADroppedOneComesBac
 
     // A client that ended without its result fails the case at once (not at the budget's end).
     auto over = [](HeadlessProcess& c) { return Result(c) || c.Exited(); };
-    ASSERT_TRUE(Until(all, [&] { return over(*ann) && over(*bob); }, left())) << ann->Output() << bob->Output();
+    ASSERT_TRUE(Until(all, [&] { return over(*ann) && over(*bob); }, left()));
     ASSERT_TRUE(Result(*ann) && Result(*bob)) << "a client ended without its result (exit codes " << ann->ExitCode()
-                                              << ", " << bob->ExitCode() << ")\n"
-                                              << ann->Output() << bob->Output();
+                                              << ", " << bob->ExitCode() << ")";
 
-    for (HeadlessProcess* c : {ann.get(), bob.get()}) {
+    for (HeadlessProcess* c : {ann, bob}) {
+        const std::string who = c == ann ? "acc-ann (its lines below)" : "acc-bob (its lines below)";
         // Its own slot throughout: one player id whenever it was in the match.
         std::set<int> ids;
         for (const auto& line : StatusLines(*c))
             if (line.value("player", 0) > 0) ids.insert(line["player"].get<int>());
-        EXPECT_EQ(ids.size(), 1u) << c->Output();
-        EXPECT_TRUE(Saw(*c, "countdown")) << c->Output();
+        EXPECT_EQ(ids.size(), 1u) << who;
+        EXPECT_TRUE(Saw(*c, "countdown")) << who;
         const auto fighting = StatusLines(*c, "fighting");
-        ASSERT_FALSE(fighting.empty()) << c->Output();
+        ASSERT_FALSE(fighting.empty()) << who;
         // It moved: its player left the spot where the fight found it.
         bool moved = false, hurt = false;
         const nlohmann::json first = fighting.front();
@@ -167,14 +200,14 @@ TEST_F(HeadlessMatch, TwoClientsTakeTheirSlotsPlayToTheEndAndADroppedOneComesBac
         // It was hit (its HP fell below the start's, or it fell) and its own attacks hit.
         for (const auto& line : StatusLines(*c))
             if (line.value("player", 0) > 0 && ((line["hp"].is_number() && line["hp"].get<int>() < 3200) || !line.value("alive", true))) hurt = true;
-        EXPECT_TRUE(moved) << c->Output();
-        EXPECT_TRUE(hurt) << c->Output();
+        EXPECT_TRUE(moved) << who;
+        EXPECT_TRUE(hurt) << who;
         // The client that stays hits; the one that drops may come back to a fight that has
         // moved out of its reach (on a loaded machine its comeback takes longer).
-        if (c == ann.get()) {
-            EXPECT_GE(StatusLines(*c).back().value("hits", 0), 1) << c->Output();
+        if (c == ann) {
+            EXPECT_GE(StatusLines(*c).back().value("hits", 0), 1) << who;
         }
-        EXPECT_EQ((*Result(*c))["result"], "ended") << c->Output();
+        EXPECT_EQ((*Result(*c))["result"], "ended") << who;
         // 0: a survivor of the time rule, whom only the server ranks (by kills and HP).
         EXPECT_GE((*Result(*c))["rank"].get<int>(), 0);
     }
@@ -184,8 +217,8 @@ TEST_F(HeadlessMatch, TwoClientsTakeTheirSlotsPlayToTheEndAndADroppedOneComesBac
         if (line["status"] == "offline") offline = true;
         if (offline && line["status"] == "fighting" && line.value("player", 0) > 0) backAfterDrop = true;
     }
-    EXPECT_TRUE(offline) << bob->Output();
-    EXPECT_TRUE(backAfterDrop) << bob->Output();
+    EXPECT_TRUE(offline) << "acc-bob (its lines below)";
+    EXPECT_TRUE(backAfterDrop) << "acc-bob (its lines below)";
     // The stranger never got past connecting.
     for (const auto& line : StatusLines(*stranger)) EXPECT_EQ(line["status"], "connecting");
 
@@ -201,7 +234,7 @@ TEST_F(HeadlessMatch, TwoClientsTakeTheirSlotsPlayToTheEndAndADroppedOneComesBac
     std::map<std::string, int> ranks;
     for (const auto& r : stored["results"])
         for (const auto& p : r["results"]["PlayerResults"]) ranks[p["AccountId"]] = p["Rank"];
-    for (const auto& [id, client] : {std::pair{"acc-ann", ann.get()}, std::pair{"acc-bob", bob.get()}}) {
+    for (const auto& [id, client] : {std::pair{"acc-ann", ann}, std::pair{"acc-bob", bob}}) {
         EXPECT_GE(ranks[id], 1) << stored.dump();
         if (const int seen = (*Result(*client))["rank"].get<int>(); seen > 0) {
             EXPECT_EQ(ranks[id], seen) << id << " " << stored.dump();

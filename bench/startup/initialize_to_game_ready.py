@@ -1,0 +1,99 @@
+#!/usr/bin/env python3
+"""Wall time from the backend's "initialize_game" to the dedicated server's "game_ready" (the
+match set up: arena, players, backend replies; clients may connect), on loopback against the dev
+backend's orchestrator, which times both ends itself: the median of N matches (default 10), each
+on a fresh server process at its default frame-rate cap (30 fps: most of what is left is whole
+frames). Measured: 143 ms (126-167 ms, 12 runs) with the match scene started beside the network
+host and the two backend replies asked for together (the arena and the players wait for the
+golden-crate settings only); 330 ms (307-342 ms) before, when the match scene was loaded 0.1 s
+after the configuration and the flow awaited the rewards configuration and then the golden-crate
+settings. Building the arena and the players while the golden-crate settings were still out gave
+130 ms, but put a reply's real I/O time inside the match's timeline (a seed no longer replayed).
+
+    python3 bench/startup/initialize_to_game_ready.py [--ruvo build/app/ruvo] [--runs 10]
+"""
+import argparse
+import json
+import os
+import selectors
+import statistics
+import subprocess
+import sys
+import time
+import urllib.request
+
+ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
+
+
+def read_line_with(proc, needle, timeout):
+    sel = selectors.DefaultSelector()
+    sel.register(proc.stdout, selectors.EVENT_READ)
+    buf = b""
+    end = time.monotonic() + timeout
+    while time.monotonic() < end:
+        for _key, _ in sel.select(timeout=max(0.0, end - time.monotonic())):
+            chunk = os.read(proc.stdout.fileno(), 65536)
+            if not chunk:
+                return None
+            buf += chunk
+            while b"\n" in buf:
+                line, buf = buf.split(b"\n", 1)
+                if needle in line:
+                    return line
+    return None
+
+
+def call(base, method, route, body=None):
+    data = None if body is None else json.dumps(body).encode()
+    request = urllib.request.Request(base + route, data=data, method=method,
+                                     headers={"content-type": "application/json"})
+    with urllib.request.urlopen(request, timeout=30) as reply:
+        return json.loads(reply.read())
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--ruvo", default=os.path.join(ROOT, "build", "app", "ruvo"))
+    parser.add_argument("--runs", type=int, default=10)
+    parser.add_argument("--match-type", default="battle_royale")
+    args = parser.parse_args()
+
+    backend = subprocess.Popen(
+        ["node", os.path.join(ROOT, "devbackend", "main.js"), "--http-port", "0", "--link-port", "0", "--test",
+         "--game-tables", "--ruvo", os.path.abspath(args.ruvo), "--quiet"],
+        cwd=ROOT, stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+    try:
+        ready = read_line_with(backend, b"RUVO_DEVBACKEND_READY", 20)
+        if not ready:
+            sys.exit("dev backend did not start")
+        info = json.loads(ready.split(b" ", 1)[1])
+        base = "http://%s:%d" % (info["host"], info["http"])
+        times = []
+        for run in range(args.runs):
+            match = call(base, "POST", "/__test/orchestrator/start_match",
+                         {"match_type": args.match_type, "seed": run + 1, "max_players": 4,
+                          "players": [{"id": "bench-a", "name": "A"}]})
+            end = time.monotonic() + 20
+            ready_ms = None
+            while time.monotonic() < end and ready_ms is None:
+                mine = [m for m in call(base, "GET", "/__test/orchestrator/matches") if m["match_id"] == match["match_id"]]
+                if mine and mine[0].get("ready_after_ms") is not None:
+                    ready_ms = mine[0]["ready_after_ms"]
+                elif not mine or not mine[0]["running"]:
+                    sys.exit("run %d: the server ended before it reported game_ready" % run)
+                else:
+                    time.sleep(0.02)
+            call(base, "POST", "/__test/orchestrator/stop_match", {"match_id": match["match_id"]})
+            if ready_ms is None:
+                sys.exit("run %d: no game_ready within 20 s" % run)
+            times.append(ready_ms)
+        print("runs: " + ", ".join("%.0f" % t for t in times) + " ms")
+        print("median initialize_game to game_ready: %.0f ms (min %.0f, max %.0f)"
+              % (statistics.median(times), min(times), max(times)))
+    finally:
+        backend.terminate()
+        backend.wait(5)
+
+
+if __name__ == "__main__":
+    main()
