@@ -17,7 +17,8 @@ extern "C" const char* __lsan_default_suppressions() {
            "leak:libXdmcp.so\n"
            "leak:libxkbcommon.so\n"
            "leak:libSDL2-2.0.so\n"
-           "leak:libSDL2_ttf-2.0.so\n";
+           "leak:libSDL2_ttf-2.0.so\n"
+           "leak:libdbus-1.so\n";
 }
 
 
