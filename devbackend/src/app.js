@@ -80,7 +80,7 @@ class App {
     this.analytics = new Analytics(this.store);
     this.router.addAll(this.analytics.routes());
     this.ads = new Ads(this.store, this.accounts, this.queries);
-    this.router.addAll(this.ads.routes());
+    this.router.addAll(this.accounts.wrap(this.ads.routes()));
     this.serverLinks = new ServerLinks({ endpoint: this.link, queries: this.queries, test: opts.test });
     for (const id of opts.linkIds || []) this.serverLinks.acceptId(id);
     const scheme = opts.tlsCert ? 'https' : 'http';

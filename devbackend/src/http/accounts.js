@@ -120,7 +120,13 @@ class Accounts {
       },
       'POST /api/purchase_goldpass_with_gems': (b) => { this.authenticate(b); return { status: 421 }; },
     };
-    // Answers HTTP 500 while the test control asks for failures on a path.
+    return this.wrap(r);
+  }
+
+  // The test mode's view of HTTP paths, for these routes and any other the app adds through
+  // it: each body is recorded, and a path answers HTTP 500 while the test control asks for
+  // failures on it.
+  wrap(r) {
     const wrapped = {};
     for (const [key, fn] of Object.entries(r)) {
       const p = key.split(' ')[1];
