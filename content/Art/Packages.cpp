@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "content/Art/Skins.h"
+
 #include "engine/content/Sha256.h"
 #include "engine/core/Base64.h"
 
@@ -34,6 +36,7 @@ std::vector<ArtPackage> MakePackages() {
     out.back().pictures = DrawControls();
     out.push_back(Package("sounds", "Sounds"));
     out.back().clips = MakeClips();
+    for (auto& skin : MakeSkinPackages()) out.push_back(std::move(skin));
     return out;
 }
 
@@ -46,7 +49,9 @@ std::string PackageDocument(const ArtPackage& package) {
         assets[picture.name] = std::move(asset);
     }
     for (const auto& clip : package.clips) assets[clip.name] = {{"kind", "clip"}, {"data", Base64Of(clip.bytes)}};
-    return json{{"assets", std::move(assets)}}.dump();
+    json document = {{"assets", std::move(assets)}};
+    if (!package.templates.empty()) document["templates"] = package.templates;
+    return document.dump();
 }
 
 std::map<std::string, std::string> ContentFiles(const std::vector<ArtPackage>& packages) {

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "content/Art/Assets.h"
 
 namespace Ruvo::Art {
@@ -14,13 +16,16 @@ struct ArtPackage {
     std::vector<std::string> labels;
     std::vector<PictureAsset> pictures;
     std::vector<ClipAsset> clips;
+    // Template name -> its description ({"object": {...}}, see the engine's content package).
+    std::map<std::string, nlohmann::json> templates;
 };
 
 // Every package, in catalogue order.
 std::vector<ArtPackage> MakePackages();
 
 // The package document: {"assets": {name: {"kind": "picture", "data": ..., "border": [l, b, r, t]}
-// or {"kind": "clip", "data": ...}}} (a border only on pictures that are sliced).
+// or {"kind": "clip", "data": ...}}} (a border only on pictures that are sliced), and
+// "templates" for a package that has any.
 std::string PackageDocument(const ArtPackage& package);
 
 // File name -> bytes: the catalogue and every package document. The same bytes on every run.

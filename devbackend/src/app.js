@@ -88,19 +88,35 @@ class App {
       ruvo: opts.ruvo, serverLinks: this.serverLinks, db: this.store.db, serverHost: opts.serverHost,
       availableTimeoutMs: opts.serverAvailableTimeout, workDir: opts.matchDir,
       linkUrl: () => `${scheme}://${opts.host === '0.0.0.0' ? '127.0.0.1' : opts.host}:${this.linkPort}`,
+      // Each human player's rewards go to its account record, then it hears its match's results,
+      // with the record's values after them, on its lobby socket; results sent again are not.
+      onResults: (results) => relayMatchResults(this.lobbyService, results, this.rewards),
     });
     this.lobbyService = new Lobby({
       endpoint: this.lobby, accounts: this.accounts, queries: this.queries, test: opts.test,
       orchestrator: this.orchestrator, matchmakeServers: opts.matchmakeServers,
     });
-    // Each human player hears its match's results on its lobby socket.
-    this.serverLinks.on('match_results', (_server, results) => relayMatchResults(this.lobbyService, results));
+    // What one match result row gives its player's account record.
+    const tokensPerBox = () => {
+      const row = this.queries.run('from match_box_economy_settings').items[0];
+      return row ? Math.max(0, Math.trunc(Number(row.box_token_cost) || 0)) : 0;
+    };
+    this.rewards = { apply: (accountId, matchType, row) => this.accounts.applyMatchResult(accountId, matchType, row, tokensPerBox()) };
     if (opts.test) {
       this.router.addAll(this.accounts.testRoutes());
       this.router.addAll(this.analytics.testRoutes());
       this.router.addAll(this.ads.testRoutes());
       this.router.addAll(this.serverLinks.testRoutes());
       this.router.addAll(this.lobbyService.testRoutes());
+      // A scripted result row for one account, applied and relayed as a server's would be.
+      this.router.add('POST', '/__test/match_results', (b) => {
+        if (typeof b.account_id !== 'string' || !this.accounts.q.byId.get(b.account_id)) {
+          throw Object.assign(new Error('no such account'), { status: 404 });
+        }
+        const row = { ...(typeof b.row === 'object' && b.row ? b.row : {}), AccountId: b.account_id, IsBot: false };
+        const sent = relayMatchResults(this.lobbyService, { MatchType: b.match_type, PlayerResults: [row] }, this.rewards);
+        return { sent, record: this.accounts.records.get(row.AccountId) };
+      });
       this.router.addAll(this.orchestrator.testRoutes());
       this.router.addAll(testcontrol.install({ lobby: this.lobby, link: this.link }));
       const images = new cdn.TestImages();

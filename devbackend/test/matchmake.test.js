@@ -61,6 +61,15 @@ test('matchmake starts a server and sends the player its address and own secret'
     // Its results come back to the player's socket; the secret reaches no log line.
     await until(() => client.messages.find((m) => m.Name === 'match_results'), 'the relayed results');
     assert.ok(!b.output().includes(attrs.secret));
+    // The server sends its results twice (as after a reconnection): the player hears them and
+    // gets their rewards once (here the one match pass the match used).
+    const exited = async () => (await (await fetch(`${b.base}/__test/orchestrator/results?match_id=${match.match_id}`)).json()).match.state === 'exited';
+    for (let i = 0; i < 200 && !(await exited()); i++) await new Promise((r) => setTimeout(r, 25));
+    assert.ok(await exited(), 'the server exited');
+    assert.strictEqual(client.messages.filter((m) => m.Name === 'match_results').length, 1);
+    const record = await (await fetch(`${b.base}/__test/account_record?id=${client.account.id}`)).json();
+    assert.strictEqual(record.match_passes, 4);
+    assert.strictEqual(client.messages.find((m) => m.Name === 'match_results').match_passes_after, 4);
   } finally {
     if (client) client.socket.close();
     assert.strictEqual(await stop(b.child), 0);

@@ -39,3 +39,25 @@ test('a malformed result sends nothing', () => {
   assert.strictEqual(relayMatchResults(lobby, { PlayerResults: 'no' }), 0);
   assert.strictEqual(lobby.sent.length, 0);
 });
+
+test('rewards are applied for every human, connected or not, and the message carries what they gave', () => {
+  const lobby = fakeLobby(['acc-1']);
+  const applied = [];
+  const rewards = {
+    apply: (id, type, row) => {
+      applied.push([id, type]);
+      if (id === 'acc-bad') throw new Error('no such account');
+      return { xp: 4, coins: 2, stars: 1, hadPass: true, xpAfter: 90, tokensAfter: 3, boxesAfter: 2, highestCoins: 70,
+        highestStars: 20, bigBoxesAfter: 1, goldenTokensAfter: 0, matchPassesAfter: 4, secondsToNextPass: 60 };
+    },
+  };
+  const count = relayMatchResults(lobby, {
+    MatchType: 'coin_rush',
+    PlayerResults: [{ AccountId: 'acc-bad' }, { AccountId: 'acc-1', Currency: 9 }, { AccountId: 'acc-2' }, { AccountId: 'BOT:x', IsBot: true }],
+  }, rewards);
+  assert.strictEqual(count, 1);
+  assert.deepStrictEqual(applied, [['acc-bad', 'coin_rush'], ['acc-1', 'coin_rush'], ['acc-2', 'coin_rush']]);
+  const m = lobby.sent[0].m;
+  assert.deepStrictEqual([m.ruvo_coins, m.player_xp_after, m.tokens_after, m.boxes_after, m.had_pass, m.match_passes_after, m.seconds_to_next_pass],
+    [2, 90, 3, 2, true, 4, 60]);
+});

@@ -11,6 +11,7 @@
 #include "meta/account/PlayerData.h"
 #include "meta/account/ProgressionRoadsManager.h"
 #include "meta/account/RuvanLevelEconomyStore.h"
+#include "meta/account/RuvanSkinAssetsContent.h"
 #include "meta/account/RuvanSkinsManager.h"
 #include "meta/account/transactions/CurrencyTransactions.h"
 
@@ -61,6 +62,7 @@ bool PayAndCommitStarsSkip(int starsDelta, int gemsCost) {
 void InstallAccountServices() {
     static MatchSkins skins;
     Ruvo::Match::IRuvanSkinsManager::Install(&skins);
+    RegisterRuvanSkinAssetsComponent();
 
     AccountHooks::ResetProgressionRoads = [] { ProgressionRoadsManager::ResetData(); };
     AccountHooks::ResetMatchPlayerSkinIds = [] { RuvanSkinsManager::ResetMatchPlayerSkinIds(); };

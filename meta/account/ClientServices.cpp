@@ -1,11 +1,13 @@
 #include "meta/account/ClientServices.h"
 
+#include "backend/lobby/QuindleLobbyClient.h"
 #include "backend/utils/ListenerUtils.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "match/core/LocalPlayManager.h"
+#include "match/core/data/ClientMatchResults.h"
 #include "meta/account/RuvanSkinsManager.h"
 
 namespace Ruvo::Account {
@@ -41,6 +43,11 @@ void ClientServices::Initialize() {
         _matchResultListener = std::make_unique<::Ruvo::Match::MatchResultListener>();
         Harlo::Quindle::Utils::ListenerUtils::Register(_matchResultListener.get());
     }
+    // The lobby client decodes the backend's "match_results" message for the listeners above
+    // and the coin pools' one; without the registration it drops the message unread.
+    using Harlo::Quindle::Lobby::QuindleLobbyClient;
+    QuindleLobbyClient::UnregisterMessage<::Ruvo::Match::ClientMatchResultsGenericMessage>();
+    QuindleLobbyClient::RegisterMessage<::Ruvo::Match::ClientMatchResultsGenericMessage>();
     _accountManager = std::make_unique<::Ruvo::Account::AccountManager>();
     IsPlayAgain = false;
 }
@@ -58,6 +65,7 @@ void ClientServices::PrepareForAccountSwap() {
 void ClientServices::ResetForTesting() {
     if (_matchResultListener) Harlo::Quindle::Utils::ListenerUtils::Unregister(_matchResultListener.get());
     _matchResultListener.reset();
+    Harlo::Quindle::Lobby::QuindleLobbyClient::UnregisterMessage<::Ruvo::Match::ClientMatchResultsGenericMessage>();
     _accountManager.reset();
     _models = {};
     _effectContainer = {};

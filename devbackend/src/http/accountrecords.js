@@ -20,7 +20,8 @@ const PER_ACCOUNT_TABLES = ['account_road_claim_data_v2', 'account_ruvan_skins',
 
 function isObject(v) { return v !== null && typeof v === 'object' && !Array.isArray(v); }
 
-// What a new account starts with: the fixture's account half, no skins, no claims, no pools.
+// What a new account starts with: the fixture's account half, no skins, no claims, and a full
+// coin pool for each match type that has a pool size.
 function startingRecord() {
   const fixture = JSON.parse(fs.readFileSync(FIXTURE, 'utf8'));
   const record = {};
@@ -28,9 +29,19 @@ function startingRecord() {
   record.skin_ids = [];
   record.road_claims = {};
   record.ruvan_road_claims = {};
-  record.coin_pools = [];
+  const sizes = (fixture.models && fixture.models.match_ruvo_coins_pool_size) || [];
+  record.coin_pools = sizes.map((s) => ({ match_type: s.match_type, ruvo_coins: s.pool_size }));
   return record;
 }
+
+// A whole, non-negative amount of a result row (anything else counts 0), below 2^31.
+function amount(v) {
+  const n = Number(v);
+  return Number.isFinite(n) && n > 0 ? Math.min(Math.trunc(n), 0x7fffffff) : 0;
+}
+
+// a + b stopping at the 32-bit signed bound.
+function add32(a, b) { return Math.min((Number(a) || 0) + b, 0x7fffffff); }
 
 class AccountRecords {
   constructor(store) {
@@ -91,6 +102,66 @@ class AccountRecords {
 
   coinPools(accountId, record = this.get(accountId)) {
     return (record.coin_pools || []).map((p) => ({ account_id: accountId, match_type: p.match_type, ruvo_coins: p.ruvo_coins }));
+  }
+
+  // Applies one match's rewards for one human player to its record, in one transaction, and
+  // answers the record's values after it. `row` is the server's result row (Currency, Stars,
+  // XpFromParticipation, XpFromKills, BoxTokens); `tokensPerBox` the box token cost. Coins
+  // are paid only out of what is left in the account's pool of that match type (none without
+  // a pool) and lower it; box tokens of a match type the record keeps none of are dropped;
+  // one match pass is used when the player had one.
+  applyMatchResult(accountId, matchType, row, tokensPerBox) {
+    const apply = this.db.transaction(() => {
+      const record = this.get(accountId);
+      const res = record.resources || (record.resources = {});
+      const xp = amount(row.XpFromParticipation) + amount(row.XpFromKills);
+      const stars = amount(row.Stars);
+      res.xp = add32(res.xp, xp);
+      res.stars = add32(res.stars, stars);
+      res.highest_stars = Math.max(Number(res.highest_stars) || 0, res.stars);
+
+      const pools = Array.isArray(record.coin_pools) ? record.coin_pools : (record.coin_pools = []);
+      const pool = pools.find((p) => p && p.match_type === matchType);
+      const left = pool ? Math.max(0, Number(pool.ruvo_coins) || 0) : 0;
+      const coins = Math.min(amount(row.Currency), left);
+      if (pool) pool.ruvo_coins = left - coins;
+      res.ruvo_coins = add32(res.ruvo_coins, coins);
+      res.highest_ruvo_coins = Math.max(Number(res.highest_ruvo_coins) || 0, res.ruvo_coins);
+
+      let tokensAfter = 0;
+      let boxesAfter = 0;
+      const tokens = isObject(res.match_tokens) ? res.match_tokens : null;
+      const boxes = isObject(res.match_boxes) ? res.match_boxes : null;
+      if (tokens && boxes && typeof matchType === 'string' && matchType in tokens && matchType in boxes) {
+        tokensAfter = add32(tokens[matchType], amount(row.BoxTokens));
+        boxesAfter = Number(boxes[matchType]) || 0;
+        if (tokensPerBox > 0) {
+          const won = Math.floor(tokensAfter / tokensPerBox);
+          boxesAfter = add32(boxesAfter, won);
+          tokensAfter -= won * tokensPerBox;
+        }
+        tokens[matchType] = tokensAfter;
+        boxes[matchType] = boxesAfter;
+      }
+
+      const passes = Number(record.match_passes) || 0;
+      const hadPass = passes > 0;
+      if (hadPass) record.match_passes = passes - 1;
+      this.q.update.run(JSON.stringify(record), accountId);
+      return {
+        xp, coins, stars, hadPass,
+        xpAfter: res.xp,
+        tokensAfter,
+        boxesAfter,
+        highestCoins: res.highest_ruvo_coins,
+        highestStars: res.highest_stars,
+        bigBoxesAfter: Number(res.big_boxes) || 0,
+        goldenTokensAfter: Number(res.golden_tokens) || 0,
+        matchPassesAfter: Number(record.match_passes) || 0,
+        secondsToNextPass: Math.max(0, Math.ceil(Number(record.match_passes_seconds_left_to_refill) || 0)),
+      };
+    });
+    return apply();
   }
 
   // The account's rows of a per-account table, or null for a table that is not one.

@@ -157,6 +157,12 @@ class Accounts {
     };
   }
 
+  // One match's rewards for a known account, applied to its record (see AccountRecords).
+  applyMatchResult(accountId, matchType, row, tokensPerBox) {
+    if (typeof accountId !== 'string' || !this.q.byId.get(accountId)) throw httpError(404, 'no such account');
+    return this.records.applyMatchResult(accountId, matchType, row || {}, tokensPerBox);
+  }
+
   deviceAccount(deviceId) {
     if (typeof deviceId !== 'string' || !deviceId || deviceId.length > MAX_TEXT) throw httpError(400, 'bad device id');
     const existing = this.q.byDevice.get(deviceId);

@@ -51,8 +51,11 @@ class Orchestrator {
   // serverHost: the address the match servers are reached at (handed to them with --host and
   // to the players); availableTimeoutMs: how long a server may take to report "available";
   // workDir: where each match's log and data folder go (a fresh temporary folder by default).
-  constructor({ ruvo, linkUrl, serverLinks, db, serverHost, availableTimeoutMs, workDir }) {
+  // `onResults(results)`: told once per match results that are new (a server's link sends them
+  // again after a reconnection; the repeat is stored and applied no second time).
+  constructor({ ruvo, linkUrl, serverLinks, db, serverHost, availableTimeoutMs, workDir, onResults = null }) {
     this.ruvo = ruvo;
+    this.onResults = onResults;
     this.linkUrl = linkUrl;
     this.serverLinks = serverLinks;
     this.records = new MatchRecords(db);
@@ -79,8 +82,12 @@ class Orchestrator {
     });
     serverLinks.on('match_results', (s, results) => {
       const matchId = this._matchIdOf(s);
-      if (this.records.addResults(matchId, results)) log.info(`match ${matchId}: match results stored`);
-      else log.info(`match ${matchId}: the same match results again, ignored`);
+      if (!this.records.addResults(matchId, results)) {
+        log.info(`match ${matchId}: the same match results again, ignored`);
+        return;
+      }
+      log.info(`match ${matchId}: match results stored`);
+      if (this.onResults) this.onResults(results);
     });
     for (const ep of ['apply_player_match_results', 'modify_skill_points']) {
       serverLinks.onCall(ep, (s, body) => {

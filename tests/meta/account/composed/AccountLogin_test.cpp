@@ -36,6 +36,7 @@
 #include "match/players/Player.h"
 #include "startup/ServerComposition.h"
 #include "tests/backend/lobby/LobbyFixture.h"
+#include "tests/meta/account/composed/AccountDevBackendFixture.h"
 
 namespace Ruvo::Testing {
 namespace {
@@ -78,54 +79,7 @@ const std::vector<Seam> g_accountSeams = {
     RUVO_ACCOUNT_SEAM(ProgressionRoadsManager::AccountProgress),
 };
 
-class GameLoginRequest : public Q::Core::RegisterRequest {
-public:
-    std::optional<std::string> d_id = std::string("headless-phone");
-    std::string GetUrl() const override { return "/device_id_login"; }
-    QUINDLE_REQUEST_FIELDS(GameLoginRequest, Q::Core::RegisterRequest, d_id)
-};
-
-// The whole login reply, as the account is built from it.
-class GameLoginReply : public Q::Core::LoginResponse {
-public:
-    json body;
-    void FillFields(const json& reply) override {
-        LoginResponse::FillFields(reply);
-        body = reply;
-    }
-};
-
-class AccountLoginTest : public Q::Testing::LobbyFixture {
-protected:
-    void SetUp() override {
-        moreBackendArgs = {"--game-tables"};
-        LobbyFixture::SetUp();
-        RuvanLevelEconomyStore::ResetForTesting();
-        GQLModelsHelper::ResetForTesting();
-        RuvanSkinsManager::ResetForTesting();
-        ProgressionRoadsManager::ResetForTesting();
-        InstallAccountCore();
-        InstallAccountServices();
-        ClientServices::Initialize();
-    }
-    void TearDown() override {
-        RuvanLevelEconomyStore::ResetForTesting();
-        GQLModelsHelper::ResetForTesting();
-        Q::Lobby::QuindleMatchMetadataStore::Metadata.reset();
-    }
-
-    json Login() {
-        auto login = Q::Quindle::Endpoints()->LoginOrRegister.Call<GameLoginReply>(std::make_shared<GameLoginRequest>());
-        EXPECT_TRUE(Settle(login));
-        EXPECT_TRUE(login.IsResolved()) << Engine::ErrorMessage(login.GetError());
-        return login.IsResolved() ? login.Value()->body : json::object();
-    }
-    template <class P>
-    void Await(P promise, const char* what) {
-        ASSERT_TRUE(Until([&] { return !promise.IsPending(); })) << what;
-        ASSERT_TRUE(promise.IsResolved()) << what << ": " << Engine::ErrorMessage(promise.GetError());
-    }
-};
+using AccountLoginTest = AccountDevBackendFixture;
 
 TEST_F(AccountLoginTest, TheClientsAccountPoolsSkinsAndRoadsAreTheDevBackendsRecord) {
     // The first login makes the device's account; its record then gets belongings of its own.

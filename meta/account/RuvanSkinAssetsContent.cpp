@@ -1,0 +1,77 @@
+#include "meta/account/RuvanSkinAssetsContent.h"
+
+#include <stdexcept>
+#include <utility>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/content/ComponentTypes.h"
+
+namespace Ruvo::Account {
+
+namespace {
+
+struct Field {
+    const char* key;
+    std::string RuvanSkinAssetNames::*member;
+};
+
+const std::vector<Field>& Fields() {
+    using A = RuvanSkinAssetNames;
+    static const std::vector<Field> fields = {
+        {"SkinId", &A::SkinId},
+        {"LobbyRuvan", &A::LobbyRuvan},
+        {"MatchRuvan", &A::MatchRuvan},
+        {"MatchWeapon", &A::MatchWeapon},
+        {"FullBodyPortrait", &A::FullBodyPortrait},
+        {"FullModelPreview", &A::FullModelPreview},
+        {"AvatarImage", &A::AvatarImage},
+        {"IconImage", &A::IconImage},
+        {"RegularAttackFriendlyEffect", &A::RegularAttackFriendlyEffect},
+        {"RegularAttackHostileEffect", &A::RegularAttackHostileEffect},
+        {"SuperAttackFriendlyEffect", &A::SuperAttackFriendlyEffect},
+        {"SuperAttackHostileEffect", &A::SuperAttackHostileEffect},
+        {"RegularAttackBounceFriendlyEffect", &A::RegularAttackBounceFriendlyEffect},
+        {"RegularAttackBounceHostileEffect", &A::RegularAttackBounceHostileEffect},
+        {"SuperAttackBounceFriendlyEffect", &A::SuperAttackBounceFriendlyEffect},
+        {"SuperAttackBounceHostileEffect", &A::SuperAttackBounceHostileEffect},
+        {"RegularAttackSound", &A::RegularAttackSound},
+        {"SuperAttackSound", &A::SuperAttackSound},
+        {"AttackHitWallSound", &A::AttackHitWallSound},
+        {"RegularBounceSfx", &A::RegularBounceSfx},
+        {"SuperBounceSfx", &A::SuperBounceSfx},
+        {"ReloadSound", &A::ReloadSound},
+        {"EmptyClipSound", &A::EmptyClipSound},
+    };
+    return fields;
+}
+
+std::string Text(const nlohmann::json& settings, const char* key) {
+    const auto it = settings.find(key);
+    if (it == settings.end()) return {};
+    if (!it->is_string()) throw std::runtime_error(std::string("RuvanSkinAssets: \"") + key + "\" is not text");
+    return it->get<std::string>();
+}
+
+}  // namespace
+
+RuvanSkinAssetNames RuvanSkinAssetNamesFromSettings(const nlohmann::json& settings) {
+    if (!settings.is_object()) throw std::runtime_error("RuvanSkinAssets: the settings are not an object");
+    RuvanSkinAssetNames names;
+    for (const Field& field : Fields()) names.*field.member = Text(settings, field.key);
+    names.SetSuperAttackHitWallSound(Text(settings, "SuperAttackHitWallSound"));
+    if (names.SkinId.empty()) throw std::runtime_error("RuvanSkinAssets: no \"SkinId\"");
+    return names;
+}
+
+void RegisterRuvanSkinAssetsComponent() {
+    Engine::Content::ComponentTypes::Register(
+        RuvanSkinAssetsComponentType, [](Engine::GameObject& object, const nlohmann::json& settings) {
+            // Read first: a broken description adds nothing.
+            RuvanSkinAssetNames names = RuvanSkinAssetNamesFromSettings(settings);
+            object.AddComponent<RuvanSkinAssets>()->Assets = std::move(names);
+        });
+}
+
+}  // namespace Ruvo::Account
