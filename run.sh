@@ -28,7 +28,7 @@ scripts/install-deps.sh --debian
 # native module for about a minute when no prebuilt one fits); their lines read "[npm] ...".
 scripts/install-deps.sh --npm > >(sed -u 's/^/[npm] /') 2>&1 &
 npm_pid=$!
-scripts/build.sh build -j "$jobs" --target ruvo --target ruvo_headless
+scripts/build.sh build -j "$jobs" --target run_programs
 wait "$npm_pid" || { echo "run.sh: the dev backend's npm packages did not install (see the [npm] lines)" >&2; exit 1; }
 # One online match: the dev backend as the orchestrator starts a dedicated server, two headless
 # clients join it, bots fill the rest; a status line a second, the results at the end.

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Configures and builds one build tree.
 #   scripts/build.sh <build-dir> [-j N] [--target T]... [cmake -D options...]
-# Without --target every target is built. The build prints its progress ([ NN%] per file).
+# Without --target every target is built. The build prints its progress ([ NN%] or [N/M] per file).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 dir="$1"; shift
@@ -22,9 +22,16 @@ if command -v ccache >/dev/null 2>&1; then
   export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$(cd .. && pwd)}" CCACHE_NOHASHDIR=1 CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-25G}"
   launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
 fi
+# A new tree is made for Ninja where it is installed: it starts compiling a library while the
+# libraries below it are still being built, where make waits for them, so every core stays busy.
+# A tree made before keeps its generator.
+generator=()
+if [ ! -f "$dir/CMakeCache.txt" ] && command -v ninja >/dev/null 2>&1; then
+  generator=(-G Ninja)
+fi
 mkdir -p "$dir"
 echo "build: configuring $dir/ (log in $dir.configure.log)"
-cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[@]}" "${defs[@]+"${defs[@]}"}" > "$dir.configure.log" 2>&1 ||
+cmake -S . -B "$dir" "${generator[@]+"${generator[@]}"}" -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[@]}" "${defs[@]+"${defs[@]}"}" > "$dir.configure.log" 2>&1 ||
   { cat "$dir.configure.log"; exit 1; }
 what="every target"
 [ ${#targets[@]} -gt 0 ] && what="${targets[*]}"

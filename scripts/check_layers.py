@@ -12,6 +12,13 @@ A file may include its own layer and every layer below it, with two narrower rul
 engine/ includes only engine/, and contracts/ (declarations only) includes nothing but
 engine/core/ and the standard library. meta/ and services/ share one level. Sources never
 include tests/. Code under tests/, bench/ and fuzz/ may include anything and is not checked.
+
+Inside match/ the modules have an order of their own, lowest first:
+
+    net/schema -> net/connection -> core -> players -> arena -> bots -> composition
+
+A match module includes itself and the modules below it; a folder of match/ outside this list
+fails the check until it is given its place.
 """
 import os
 import re
@@ -34,6 +41,10 @@ LAYERS = [
     ("startup", BELOW_BACKEND + ["shell", "match", "meta", "services", "startup"]),
     ("app", BELOW_BACKEND + ["shell", "match", "meta", "services", "startup", "app"]),
 ]
+
+# match/'s modules, lowest first: each may include itself and those before it.
+MATCH_MODULES = ["match/net/schema", "match/net/connection", "match/core", "match/players", "match/arena", "match/bots",
+                 "match/composition"]
 
 # Folders a quoted include is taken to be rooted at.
 ROOTS = ("engine", "contracts", "foundation", "backend", "shell", "match", "meta", "services", "startup", "app",
@@ -67,6 +78,14 @@ def within(path, folder):
     return path == folder or path.startswith(folder + "/")
 
 
+def match_module(path):
+    """The index of the match module holding `path` in MATCH_MODULES, or None when it has none."""
+    for index, module in enumerate(MATCH_MODULES):
+        if within(path, module):
+            return index
+    return None
+
+
 def resolve(root, including, target):
     """The repository-relative path a quoted include names, or None for a header outside."""
     first = target.split("/", 1)[0]
@@ -84,6 +103,10 @@ def check_file(root, rel):
         return []
     name, allowed = layer
     problems = []
+    own_module = match_module(rel) if name == "match" else None
+    if name == "match" and own_module is None:
+        problems.append("%s: match/ has no module %s/ in its order (scripts/check_layers.py MATCH_MODULES)"
+                        % (rel, os.path.dirname(rel)))
     with open(os.path.join(root, rel), encoding="utf-8", errors="replace") as f:
         for number, line in enumerate(f, 1):
             m = INCLUDE.match(line)
@@ -111,6 +134,11 @@ def check_file(root, rel):
             ok = any(within(path, a) for a in allowed)
             if not ok:
                 problems.append(where + "%s/ may not include %s (upward in the layer order)" % (name, path))
+                continue
+            target_module = match_module(path) if own_module is not None else None
+            if target_module is not None and target_module > own_module:
+                problems.append(where + "%s/ may not include %s (upward in match/'s module order)"
+                                % (MATCH_MODULES[own_module], path))
     return problems
 
 

@@ -16,7 +16,7 @@ esac
 
 if [ "$debian" = 1 ]; then
 PACKAGES=(
-  build-essential cmake pkg-config git ccache zlib1g-dev
+  build-essential cmake ninja-build lld pkg-config git ccache zlib1g-dev
   clang libclang-rt-14-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   nlohmann-json3-dev libglm-dev

@@ -12,7 +12,7 @@
 #include "foundation/pemrik/PromiseUtils.h"
 #include "foundation/pemrik/TweenUtils.h"
 #include "match/bots/AuthorityPairingSkillSettings.h"
-#include "match/bots/BotSettingsManager.h"
+#include "match/core/config/BotSettingsManager.h"
 #include "match/core/MatchConfigurationRefused.h"
 #include "match/core/MatchService.h"
 #include "match/core/MatchUtils.h"

@@ -18,6 +18,7 @@
 #include "match/core/MatchManager.h"
 #include "match/core/MatchScene.h"
 #include "match/core/MatchService.h"
+#include "match/core/NetworkQueries.h"
 #include "match/core/data/MatchTypeData.h"
 #include "match/core/players/PlayerEntitiesManager.h"
 #include "match/net/connection/MatchNetworkService.h"
@@ -82,6 +83,7 @@ void MatchComposition::Install() {
     InstalledFlag() = true;
     Bots::InstallBotHooks();
     PlayersInstall::Install();
+    InstallNetworkQueries();
     PlayerEntitiesManager::PlayerOfEntity = [](Engine::Net::NetEntity& entity) -> IPlayer* {
         return PlayerEntity::FromEntity(entity);
     };

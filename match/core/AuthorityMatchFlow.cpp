@@ -22,7 +22,7 @@
 #include "foundation/game/SeededRandom.h"
 #include "foundation/pemrik/CoroutineUtils.h"
 #include "foundation/pemrik/TweenUtils.h"
-#include "match/bots/BotSettingsManager.h"
+#include "match/core/config/BotSettingsManager.h"
 #include "match/core/MatchClock.h"
 #include "match/core/MatchManager.h"
 #include "match/core/MatchService.h"

@@ -24,7 +24,7 @@
 #include "match/core/players/PlayerEntitiesManager.h"
 #include "match/core/processors/BaseMatchTypeProcessor.h"
 #include "match/core/teams/MatchTeamsManager.h"
-#include "match/net/connection/AuthorityConnectPlayerFlow.h"
+#include "match/core/AuthorityConnectPlayerFlow.h"
 #include "match/net/connection/MatchNetworkService.h"
 #include "match/net/schema/MatchFlowEvents.h"
 

@@ -30,7 +30,7 @@
 #include "match/core/players/PlayerEntitiesManager.h"
 #include "match/core/processors/BaseMatchTypeProcessor.h"
 #include "match/core/teams/MatchTeamsManager.h"
-#include "match/net/connection/PingTracker.h"
+#include "match/core/PingTracker.h"
 #include "match/net/schema/MatchFlowEvents.h"
 #include "shell/scenes/RuvoScenesManager.h"
 #include "shell/ui/GenericLoadingScreen.h"

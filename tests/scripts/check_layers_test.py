@@ -18,7 +18,13 @@ CLEAN = {
     "backend/utils/Listen.h": '#include "foundation/game/Sound.h"\n#include <sqlite3.h>\n',
     "shell/scenes/Manager.h": '#include "backend/utils/Listen.h"\n',
     "startup/Chain.h": '#include "match/core/Match.h"\n#include "meta/lobby/Lobby.h"\n',
-    "match/core/Match.h": '#include "shell/scenes/Manager.h"\n',
+    "match/core/Match.h": '#include "shell/scenes/Manager.h"\n#include "match/net/connection/Service.h"\n',
+    "match/net/schema/Schema.h": '#include "engine/core/Log.h"\n',
+    "match/net/connection/Service.h": '#include "match/net/schema/Schema.h"\n',
+    "match/players/Player.h": '#include "match/core/Match.h"\n#include "match/net/connection/Service.h"\n',
+    "match/arena/Arena.h": '#include "match/players/Player.h"\n#include "../core/Match.h"\n',
+    "match/bots/Brain.h": '#include "match/arena/Arena.h"\n',
+    "match/composition/Compose.h": '#include "match/bots/Brain.h"\n#include "match/net/schema/Schema.h"\n',
     "meta/lobby/Lobby.h": '#include "match/core/Match.h"\n#include "services/ads/Ads.h"\n',
     "services/ads/Ads.h": '#include "meta/lobby/Lobby.h"\n',
     "app/main.cpp": '#include "startup/Chain.h"\n',
@@ -42,6 +48,16 @@ PLANTED = [
     ("startup/Chain.h", '#include "app/main.cpp"', "startup/ may not include app"),
     ("foundation/game/Sound.h", '#include "tests/engine/ui/Button_test.cpp"', "sources never include tests"),
     ("foundation/game/Sound.h", '#include "../../backend/utils/Listen.h"', "foundation/ may not include backend"),
+    # match/'s own modules: schema < connection < core < players < arena < bots < composition
+    ("match/net/schema/Schema.h", '#include "match/net/connection/Service.h"',
+     "match/net/schema/ may not include match/net/connection/Service.h (upward in match/'s module order)"),
+    ("match/net/connection/Service.h", '#include "match/core/Match.h"',
+     "match/net/connection/ may not include match/core/Match.h"),
+    ("match/core/Match.h", '#include "match/bots/Brain.h"', "match/core/ may not include match/bots/Brain.h"),
+    ("match/core/Match.h", '#include "../players/Player.h"', "match/core/ may not include match/players/Player.h"),
+    ("match/players/Player.h", '#include "match/arena/Arena.h"', "match/players/ may not include match/arena"),
+    ("match/arena/Arena.h", '#include "match/bots/Brain.h"', "match/arena/ may not include match/bots"),
+    ("match/bots/Brain.h", '#include "match/composition/Compose.h"', "match/bots/ may not include match/composition"),
 ]
 
 
@@ -77,6 +93,16 @@ class CheckLayersTest(unittest.TestCase):
                 lines = CLEAN[rel].count("\n") + 1
                 self.assertIn("%s:%d: " % (rel, lines), result.stdout)
                 self.assertIn(expected, result.stdout)
+
+    def test_a_match_folder_outside_the_module_order_fails(self):
+        with tempfile.TemporaryDirectory() as root:
+            make_tree(root)
+            os.makedirs(os.path.join(root, "match/lobbyview"))
+            with open(os.path.join(root, "match/lobbyview/View.h"), "w") as f:
+                f.write('#include "match/core/Match.h"\n')
+            result = run_check(root)
+            self.assertEqual(result.returncode, 1, result.stdout)
+            self.assertIn("match/lobbyview/View.h: match/ has no module match/lobbyview/", result.stdout)
 
 
 if __name__ == "__main__":

@@ -13,9 +13,10 @@
 #include "engine/content/Resources.h"
 #include "engine/core/Application.h"
 #include "match/bots/AuthorityPairingSkillSettings.h"
-#include "match/bots/BotSettingsManager.h"
+#include "match/core/config/BotSettingsManager.h"
 #include "match/core/MatchService.h"
 #include "match/core/MatchUtils.h"
+#include "match/core/NetworkQueries.h"
 #include "match/core/ShellHooks.h"
 #include "match/core/data/BackendAttacksDataStore.h"
 #include "match/core/data/BackendRuvanDataStore.h"
@@ -47,6 +48,7 @@ protected:
         ASSERT_TRUE(Bootstrap::IsDedicatedServer());
         Ruvo::Match::MatchService::SetEnvironment(Ruvo::Match::MatchEnvironment::AuthorityOnly);
         Ruvo::Match::InstallShellHooks();
+        Ruvo::Match::InstallNetworkQueries();
     }
     // The scenes manager the start-up chain loads the server's scenes through.
     static void AddScenesManager() {

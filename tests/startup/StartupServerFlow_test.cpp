@@ -13,7 +13,7 @@
 #include "engine/core/Time.h"
 #include "foundation/game/ProcessRole.h"
 #include "match/bots/AuthorityPairingSkillSettings.h"
-#include "match/bots/BotSettingsManager.h"
+#include "match/core/config/BotSettingsManager.h"
 #include "match/core/MatchService.h"
 #include "match/core/MatchUtils.h"
 #include "match/core/config/AbstractMatchConfig.h"

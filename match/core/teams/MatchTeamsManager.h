@@ -16,7 +16,7 @@
 #include "contracts/match/MatchTeamIds.h"
 #include "engine/core/Routine.h"
 #include "engine/ui/Color.h"
-#include "match/net/connection/RuvoGlobalEventListener.h"
+#include "match/core/teams/RuvoGlobalEventListener.h"
 
 namespace Ruvo::Match {
 

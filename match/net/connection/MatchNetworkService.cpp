@@ -4,6 +4,7 @@
 
 #include "backend/Quindle.h"
 #include "backend/utils/ListenerUtils.h"
+#include "contracts/match/MatchNetworkQueries.h"
 #include "contracts/matchnet/IPlayerConnectListener.h"
 #include "contracts/matchnet/MatchNetworkServiceHooks.h"
 #include "engine/core/Application.h"
@@ -11,8 +12,6 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "foundation/game/ProcessRole.h"
-#include "match/core/ClientSettingsManager.h"
-#include "match/core/MatchService.h"
 #include "match/net/schema/ProtocolTokens.h"
 #include "match/net/schema/NetworkSchema.h"
 #include "shell/reset/AppResetManager.h"
@@ -80,7 +79,7 @@ bool MatchNetworkService::LaunchNetwork(const std::string& /*hostname*/, int por
     if (_layer->IsRunning()) _layer->ShutdownImmediate();
     // Only a host that plays in this process hears the events it sends to everyone: on the
     // dedicated server the match's receive handlers are for what clients send.
-    _layer->Settings().serverHearsOwnBroadcasts = !MatchService::EnvironmentIsAuthorityOnly();
+    _layer->Settings().serverHearsOwnBroadcasts = MatchNetworkQueries::Environment() != MatchEnvironment::AuthorityOnly;
     return _layer->StartServer(static_cast<uint16_t>(port), MatchSceneName, HostBindAddress());
 }
 
@@ -97,16 +96,12 @@ void MatchNetworkService::EnsureLayer() {
 }
 
 std::string MatchNetworkService::HostBindAddress() {
-    return MatchService::EnvironmentIsAuthorityAndClient() ? "127.0.0.1" : "0.0.0.0";
+    return MatchNetworkQueries::Environment() == MatchEnvironment::AuthorityAndClient ? "127.0.0.1" : "0.0.0.0";
 }
 
 float MatchNetworkService::MatchConnectionAbortTimeout() {
     // Before the client settings are cached (a connect can come first) the default applies.
-    try {
-        return Ruvo::Match::ClientSettingsManager::GetCachedClientSettings().MatchConnectTimeoutOrDefault();
-    } catch (const std::exception&) {
-        return MAX_CONNECTION_ABORT_TIME;
-    }
+    return MatchNetworkQueries::ConnectTimeout().value_or(MAX_CONNECTION_ABORT_TIME);
 }
 
 void MatchNetworkService::Update() {
@@ -171,7 +166,7 @@ Engine::Routine MatchNetworkService::ConnectRoutine(ConnectToServerData data, En
     }
     auto token = std::make_shared<::PlayerConnectionToken>(ConnectTokenRuvanIndex(), ConnectTokenPlayerName(), data.secret);
     _layer->Connect(Engine::Net::Endpoint{data.hostname, static_cast<uint16_t>(data.port)}, token);
-    while (!(MatchService::HasManager() && _layer->IsConnected())) co_await Engine::NextFrame{};
+    while (!(MatchNetworkQueries::HasManager() && _layer->IsConnected())) co_await Engine::NextFrame{};
     _nextAbortTime = -1.0;
     if (done.IsPending()) done.Resolve();
 }
@@ -241,11 +236,11 @@ void MatchNetworkService::TryShutdown() {
 
 bool MatchNetworkService::RefusesSecondMatch() const {
     // Local play starts a match server for each of its matches; a dedicated server has one.
-    return _matchServerStarted && MatchService::EnvironmentIsAuthorityOnly();
+    return _matchServerStarted && MatchNetworkQueries::Environment() == MatchEnvironment::AuthorityOnly;
 }
 
 bool MatchNetworkService::RefusesSecondScene() const {
-    return _matchSceneStarted && MatchService::EnvironmentIsAuthorityOnly();
+    return _matchSceneStarted && MatchNetworkQueries::Environment() == MatchEnvironment::AuthorityOnly;
 }
 
 bool MatchNetworkService::StartMatchSceneAhead() {
@@ -288,7 +283,7 @@ bool MatchNetworkService::StartMatchScene() {
 
 Engine::Routine MatchNetworkService::ServerLaunchRoutine() {
     Log::Info(Stamp() + "Waiting for match config...");
-    if (!Harlo::Quindle::Quindle::ServerLink() && !MatchService::HasMatchConfigurationString()) {
+    if (!Harlo::Quindle::Quindle::ServerLink() && !MatchNetworkQueries::HasMatchConfiguration()) {
         // Local play and the debug server hand their own configuration over; they come with
         // their own entries. Without a configuration there is no match to start.
         Log::Error(Stamp() + "No server link and no match configuration: no match to start");
@@ -322,7 +317,7 @@ Engine::Routine MatchNetworkService::ServerLaunchRoutine() {
             co_await Engine::WaitForSeconds{ServerLaunchPollSeconds};
             if (_packageState != NetworkStateType::Started) continue;
             Log::Info(Stamp() + "Server started, looking for MatchManager...!");
-            if (!MatchService::IsInMatch()) continue;
+            if (!MatchNetworkQueries::IsInMatch()) continue;
             Log::Info(Stamp() + "Match manager found, scene is loaded!");
             found = true;
             break;
@@ -331,8 +326,7 @@ Engine::Routine MatchNetworkService::ServerLaunchRoutine() {
             while (true) {
                 Log::Info(Stamp() + "Waiting for MatchManager to activate...");
                 co_await Engine::WaitForSeconds{1.0f};
-                auto* manager = MatchService::Manager();
-                if (manager && manager->ManagerComponent().IsActiveAndEnabled()) {
+                if (MatchNetworkQueries::ManagerActive()) {
                     Log::Info(Stamp() + "MatchManager active!");
                     co_return;
                 }

@@ -10,7 +10,7 @@
 #include "backend/serverlink/QuindleServerLink.h"
 #include "foundation/game/ProcessRole.h"
 #include "match/bots/AuthorityPairingSkillSettings.h"
-#include "match/bots/BotSettingsManager.h"
+#include "match/core/config/BotSettingsManager.h"
 #include "tests/backend/lobby/LobbyFixture.h"
 #include "tests/support/TempDir.h"
 

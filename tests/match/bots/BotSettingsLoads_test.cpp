@@ -4,7 +4,7 @@
 #include "engine/core/Log.h"
 #include "foundation/game/ProcessRole.h"
 #include "match/bots/AuthorityPairingSkillSettings.h"
-#include "match/bots/BotSettingsManager.h"
+#include "match/core/config/BotSettingsManager.h"
 #include "tests/match/core/LobbyDouble.h"
 
 using namespace Ruvo::Match::Bots;

@@ -11,7 +11,7 @@
 #include "contracts/match/IMatchManagerForBots.h"
 #include "contracts/players/PlayerSearchHooks.h"
 #include "engine/core/Time.h"
-#include "match/bots/BotSettingsManager.h"
+#include "match/core/config/BotSettingsManager.h"
 #include <nlohmann/json.hpp>
 #include <algorithm>
 #include <cmath>

@@ -9,7 +9,7 @@
 #include "match/bots/AIWeightHelper.h"
 #include "match/bots/BotMatch.h"
 #include "match/bots/BotDifficultyCalculator.h"
-#include "match/bots/BotSettingsManager.h"
+#include "match/core/config/BotSettingsManager.h"
 #include "tests/match/bots/BotTestWorld.h"
 #include "tests/support/TestRuntime.h"
 

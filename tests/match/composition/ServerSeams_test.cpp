@@ -27,6 +27,7 @@
 #include "contracts/match/IMatchManagerArenaQueries.h"
 #include "contracts/match/IMatchManagerForBots.h"
 #include "contracts/match/IMatchManagerPlayers.h"
+#include "contracts/match/MatchNetworkQueries.h"
 #include "contracts/match/MatchServiceHooks.h"
 #include "contracts/matchclient/MatchClientHooks.h"
 #include "contracts/matchnet/MatchNetworkServiceHooks.h"
@@ -48,7 +49,7 @@
 #include "match/core/MatchService.h"
 #include "match/core/players/PlayerEntitiesManager.h"
 #include "match/net/connection/MatchNetworkService.h"
-#include "match/net/connection/PingTracker.h"
+#include "match/core/PingTracker.h"
 #include "match/players/Player.h"
 #include "tests/match/composition/ComposedServerFixture.h"
 
@@ -101,6 +102,13 @@ bool Record(const char* name, Hook& hook) {
     RUVO_SEAM(PlayerEntitiesManager::PlayerOfEntity);
     RUVO_SEAM(Networking::MatchNetworkService::OnLayerMade);
     RUVO_SEAM(Networking::MatchNetworkService::OnLayerGoing);
+    // What the network service asks of the match it serves.
+    RUVO_SEAM(MatchNetworkQueries::Environment);
+    RUVO_SEAM(MatchNetworkQueries::HasManager);
+    RUVO_SEAM(MatchNetworkQueries::IsInMatch);
+    RUVO_SEAM(MatchNetworkQueries::ManagerActive);
+    RUVO_SEAM(MatchNetworkQueries::HasMatchConfiguration);
+    RUVO_SEAM(MatchNetworkQueries::ConnectTimeout);
     // The arena's.
     RUVO_SEAM(ArenaMatchHooks::GetSeedDataAndCacheIfNeeded);
     RUVO_SEAM(ArenaMatchHooks::AddArena);

@@ -11,7 +11,7 @@
 #include "match/core/ClientReconnectOffer.h"
 #include "match/core/ShellHooks.h"
 #include "match/net/connection/MatchNetworkService.h"
-#include "match/net/connection/PingTracker.h"
+#include "match/core/PingTracker.h"
 #include "match/net/schema/NetworkTokenRegistrer.h"
 #include "match/net/schema/ProtocolTokens.h"
 #include "shell/reset/AppResetManager.h"

@@ -17,6 +17,7 @@
 #include "engine/core/Log.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/ui/Text.h"
+#include "match/core/NetworkQueries.h"
 #include "shell/reset/AppResetManager.h"
 #include "shell/ui/BasicPopup.h"
 #include "shell/ui/GenericPopupManager.h"
@@ -32,6 +33,7 @@ protected:
         Engine::PlayerPrefs::Close();
         Engine::Application::SetPersistentDataPath(prefsFolder.Str());
         saved = Saved::Take();
+        Ruvo::Match::InstallNetworkQueries();
     }
     ~ClientRoadFixture() override {
         saved.Restore();

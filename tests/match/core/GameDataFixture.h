@@ -8,13 +8,17 @@
 #include "foundation/game/ProcessRole.h"
 #include "match/core/data/GameData.h"
 #include "match/core/data/MatchTypeContent.h"
+#include "match/core/NetworkQueries.h"
 #include "tests/support/TestRuntime.h"
 
 namespace Ruvo::Testing {
 
 class GameDataFixture : public ::testing::Test {
 protected:
-    void SetUp() override { Engine::Resources::SetRoot(std::string(RUVO_SOURCE_DIR) + "/content"); }
+    void SetUp() override {
+        Engine::Resources::SetRoot(std::string(RUVO_SOURCE_DIR) + "/content");
+        Ruvo::Match::InstallNetworkQueries();
+    }
     void TearDown() override {
         Engine::Resources::SetRoot("");
         ProcessRole::SetDedicatedServer(false);

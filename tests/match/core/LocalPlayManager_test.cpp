@@ -81,6 +81,7 @@ class LocalPlayLobbyTest : public Harlo::Quindle::Testing::LobbyFixture {
 protected:
     void SetUp() override {
         LobbyFixture::SetUp();
+        Ruvo::Match::InstallNetworkQueries();
         ConnectAndAuthenticate();
         savedGet = MatchAccountHooks::GetMatchTypeCoinPool;
         savedSet = MatchAccountHooks::SetCoinPool;

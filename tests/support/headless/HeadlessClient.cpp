@@ -30,7 +30,7 @@
 #include "match/core/data/MatchTypeContent.h"
 #include "match/core/players/PlayerEntitiesManager.h"
 #include "match/net/connection/MatchNetworkService.h"
-#include "match/net/connection/PingTracker.h"
+#include "match/core/PingTracker.h"
 #include "match/net/schema/GlobalEventListener.h"
 #include "match/net/schema/CombatEvents.h"
 #include "match/net/schema/MatchFlowEvents.h"

@@ -7,6 +7,7 @@
 #include "engine/core/Scene.h"
 #include "foundation/game/ProcessRole.h"
 #include "match/core/MatchService.h"
+#include "match/core/NetworkQueries.h"
 #include "match/net/connection/MatchNetworkService.h"
 #include "engine/netcode/FrameLoopDriver.h"
 #include "match/net/schema/NetworkSchema.h"
@@ -27,6 +28,7 @@ protected:
     void SetUp() override {
         ProcessRole::SetDedicatedServer(true);
         MatchService::ResetForTesting();
+        Ruvo::Match::InstallNetworkQueries();
     }
     void TearDown() override {
         ProcessRole::SetDedicatedServer(false);

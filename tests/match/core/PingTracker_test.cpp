@@ -1,5 +1,5 @@
 // The client's bad-connection rules.
-#include "match/net/connection/PingTracker.h"
+#include "match/core/PingTracker.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "match/net/connection/AuthorityConnectPlayerFlow.h"
+#include "match/core/AuthorityConnectPlayerFlow.h"
 
 #include <memory>
 #include <stdexcept>

@@ -1,4 +1,4 @@
-#include "match/net/connection/PingTracker.h"
+#include "match/core/PingTracker.h"
 
 #include "contracts/match/MatchServiceHooks.h"
 #include "engine/core/Handle.h"

@@ -1,4 +1,4 @@
-#include "match/net/connection/RuvoGlobalEventListener.h"
+#include "match/core/teams/RuvoGlobalEventListener.h"
 
 #include "engine/netcode/Connection.h"
 #include "match/core/MatchService.h"
