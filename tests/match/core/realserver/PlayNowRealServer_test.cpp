@@ -92,30 +92,41 @@ struct SoundPlayed {
 
 // The 23 fields of the results record, as the dev backend fills them from one of the server's
 // "match_results" rows.
-nlohmann::json ExpectedClientResults(const std::string& matchType, const nlohmann::json& row) {
+// The relayed results: the server's row, with the amounts paid and every after-value read
+// from the dev backend's account record once the row was applied to it (`before`: the record
+// before the match).
+nlohmann::json ExpectedClientResults(const std::string& matchType, const nlohmann::json& row, const nlohmann::json& before,
+                                     const nlohmann::json& after) {
     auto n = [&](const char* key) { return row.value(key, 0); };
+    const auto& res = after["resources"];
+    auto pool = [&](const nlohmann::json& record) {
+        for (const auto& p : record.value("coin_pools", nlohmann::json::array()))
+            if (p.value("match_type", "") == matchType) return p.value("ruvo_coins", 0);
+        return 0;
+    };
+    const int paid = pool(before) - pool(after);
     return {{"match_type", matchType},
             {"xp", n("XpFromParticipation") + n("XpFromKills")},
             {"xp_from_kills", n("XpFromKills")},
-            {"player_xp_after", 0},
+            {"player_xp_after", res.value("xp", 0)},
             {"is_levelup", false},
-            {"tokens_after", 0},
-            {"boxes_after", 0},
-            {"had_pass", false},
+            {"tokens_after", res["match_tokens"].value(matchType, 0)},
+            {"boxes_after", res["match_boxes"].value(matchType, 0)},
+            {"had_pass", before.value("match_passes", 0) > 0},
             {"stars", n("Stars")},
             {"tokens", n("BoxTokens")},
             {"rank", n("Rank")},
             {"kills", n("Kills")},
-            {"ruvo_coins", n("Currency")},
+            {"ruvo_coins", paid},
             {"ruvo_coins_from_kills", n("CurrencyFromKills")},
             {"ruvo_coins_from_rank", n("CurrencyFromRank")},
-            {"highest_ruvo_coins", 0},
+            {"highest_ruvo_coins", res.value("highest_ruvo_coins", 0)},
             {"diamonds_collected", 0},
             {"diamonds_for_kills", 0},
             {"diamonds_for_rank", 0},
             {"highest_diamonds", 0},
-            {"highest_stars", 0},
-            {"match_passes_after", 0},
+            {"highest_stars", res.value("highest_stars", 0)},
+            {"match_passes_after", after.value("match_passes", 0)},
             {"seconds_to_next_pass", 0}};
 }
 
@@ -285,6 +296,7 @@ protected:
 }  // namespace
 
 TEST_F(PlayNowRealServerTest, PlayNowJoinsTheServerWithThisPlayersSlotAndPlaysTheMatchToTheScoreScreen) {
+    const nlohmann::json recordBefore = backend->Get("/__test/account_record", {{"id", AccountId()}});
     auto result = MatchingUtils::PlayNowFromLobby();
     ASSERT_TRUE(Until([&] { return !result.IsPending(); }));
     EXPECT_EQ(result.Value(), MatchingUtils::PlayNowResponseType::Success);
@@ -437,7 +449,8 @@ TEST_F(PlayNowRealServerTest, PlayNowJoinsTheServerWithThisPlayersSlotAndPlaysTh
     }, 10.0));
     const nlohmann::json got = nlohmann::json::parse(
         Harlo::Quindle::Utils::JsonRecord::ToText(*results.LastMatchResultsResponse, Harlo::Quindle::Utils::JsonMode::Http));
-    EXPECT_EQ(got, ExpectedClientResults("battle_royale", row)) << row.dump();
+    const nlohmann::json after = backend->Get("/__test/account_record", {{"id", AccountId()}});
+    EXPECT_EQ(got, ExpectedClientResults("battle_royale", row, recordBefore, after)) << row.dump();
     EXPECT_EQ(got.size(), 23u);
 
     // The server's results line shows the player's box tokens as stored: counters are not masked.
