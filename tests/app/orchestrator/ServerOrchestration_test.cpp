@@ -2,6 +2,8 @@
 // per match, sees it reach "available", hands it its configuration, and reaps its exit.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -92,7 +94,10 @@ TEST_F(ServerOrchestrationTest, StartsServersThatReachAvailableTakeTheirConfigur
         if (s["matchId"] != first["match_id"] && s["matchId"] != second["match_id"]) continue;
         ++seen;
         EXPECT_TRUE(s["available"].get<bool>());
-        EXPECT_EQ(s["statuses"][0], "Process startup complete");
+        // The match scene loads ahead of the configuration, so its own status lines ("Getting arena
+        // skin day-of-week seeds...") may come before the start-up's last one.
+        const auto& statuses = s["statuses"];
+        EXPECT_NE(std::find(statuses.begin(), statuses.end(), "Process startup complete"), statuses.end()) << statuses.dump();
         EXPECT_TRUE(s["linkId"].is_null());
     }
     EXPECT_EQ(seen, 2);
