@@ -15,32 +15,21 @@ settings. Building the arena and the players while the golden-crate settings wer
 import argparse
 import json
 import os
-import selectors
 import statistics
 import subprocess
 import sys
 import time
 import urllib.request
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from process_lines import read_lines_until  # noqa: E402
+
+
+def _line(found):
+    return found[1] if found else None
+
+
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
-
-
-def read_line_with(proc, needle, timeout):
-    sel = selectors.DefaultSelector()
-    sel.register(proc.stdout, selectors.EVENT_READ)
-    buf = b""
-    end = time.monotonic() + timeout
-    while time.monotonic() < end:
-        for _key, _ in sel.select(timeout=max(0.0, end - time.monotonic())):
-            chunk = os.read(proc.stdout.fileno(), 65536)
-            if not chunk:
-                return None
-            buf += chunk
-            while b"\n" in buf:
-                line, buf = buf.split(b"\n", 1)
-                if needle in line:
-                    return line
-    return None
 
 
 def call(base, method, route, body=None):
@@ -63,7 +52,7 @@ def main():
          "--game-tables", "--ruvo", os.path.abspath(args.ruvo), "--quiet"],
         cwd=ROOT, stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
     try:
-        ready = read_line_with(backend, b"RUVO_DEVBACKEND_READY", 20)
+        ready = _line(read_lines_until(backend, b"RUVO_DEVBACKEND_READY", 20))
         if not ready:
             sys.exit("dev backend did not start")
         info = json.loads(ready.split(b" ", 1)[1])

@@ -7,32 +7,15 @@ backend on loopback: the median of N runs (default 10). Goal: under 0.5 s.
 import argparse
 import json
 import os
-import selectors
 import statistics
 import subprocess
 import sys
 import time
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from process_lines import read_lines_until  # noqa: E402
+
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
-
-
-def read_lines_until(proc, needle, timeout):
-    """Returns the time at which a line containing `needle` was read, or None."""
-    sel = selectors.DefaultSelector()
-    sel.register(proc.stdout, selectors.EVENT_READ)
-    buf = b""
-    end = time.monotonic() + timeout
-    while time.monotonic() < end:
-        for _key, _ in sel.select(timeout=max(0.0, end - time.monotonic())):
-            chunk = os.read(proc.stdout.fileno(), 65536)
-            if not chunk:
-                return None
-            buf += chunk
-            while b"\n" in buf:
-                line, buf = buf.split(b"\n", 1)
-                if needle in line:
-                    return time.monotonic(), line
-    return None
 
 
 def main():

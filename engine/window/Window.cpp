@@ -116,7 +116,8 @@ std::unique_ptr<Window> Window::Open(const WindowSettings& settings) {
     // A client with a window shows its local notifications when they are due.
     Platform::LocalNotifications::AttachToFrameLoop();
     w->_notificationListener = Platform::LocalNotifications::Delivered().Add([raw](const Platform::LocalNotification& n) {
-        raw->_banner = Banner{n.title, n.text, Time::RealtimeSinceStartup() + BannerSeconds};
+        raw->_banner = Banner{n.title, n.text, raw->_fonts->Measure(n.title, BannerTitleSize),
+                              raw->_fonts->Measure(n.text, BannerTextSize), Time::RealtimeSinceStartup() + BannerSeconds};
     });
     Application::SetHeadless(false);
     w->Resized();
@@ -257,10 +258,9 @@ void Window::DrawBanner() {
     _list.SetClip(std::nullopt);
     _list.AddPolygon(box, 4, glm::vec4(0.08f, 0.08f, 0.1f, 0.9f));
     const glm::vec4 white(1.0f);
-    const glm::vec2 titleSize = _fonts->Measure(_banner->title, 22.0f);
-    _list.AddText(_banner->title, 22, {x + 14.0f, top - 8.0f}, titleSize, white);
-    const glm::vec2 textSize = _fonts->Measure(_banner->text, 18.0f);
-    _list.AddText(_banner->text, 18, {x + 14.0f, top - 36.0f}, textSize, glm::vec4(0.85f, 0.85f, 0.85f, 1.0f));
+    _list.AddText(_banner->title, int(BannerTitleSize), {x + 14.0f, top - 8.0f}, _banner->titleSize, white);
+    _list.AddText(_banner->text, int(BannerTextSize), {x + 14.0f, top - 36.0f}, _banner->textSize,
+                  glm::vec4(0.85f, 0.85f, 0.85f, 1.0f));
 }
 
 void Window::DrawFrame() {

@@ -102,9 +102,11 @@ private:
     HookId _pumpHook = 0;
     HookId _drawHook = 0;
     static constexpr double BannerSeconds = 5.0;
+    static constexpr float BannerTitleSize = 22.0f, BannerTextSize = 18.0f;
     // The last local notification delivered, shown as a banner at the top for a few seconds.
     struct Banner {
         std::string title, text;
+        glm::vec2 titleSize{0.0f}, textSize{0.0f};  // measured once, when it arrives
         double until = 0;
     };
     std::optional<Banner> _banner;
