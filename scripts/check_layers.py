@@ -44,7 +44,7 @@ LAYERS = [
 
 # match/'s modules, lowest first: each may include itself and those before it.
 MATCH_MODULES = ["match/net/schema", "match/net/connection", "match/core", "match/players", "match/arena", "match/bots",
-                 "match/composition"]
+                 "match/client", "match/composition"]
 
 # Folders a quoted include is taken to be rooted at.
 ROOTS = ("engine", "contracts", "foundation", "backend", "shell", "match", "meta", "services", "startup", "app",
