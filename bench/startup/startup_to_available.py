@@ -6,6 +6,7 @@ backend on loopback: the median of N runs (default 10). Goal: under 0.5 s.
 """
 import argparse
 import json
+import socket
 import os
 import statistics
 import subprocess
@@ -14,6 +15,13 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from process_lines import read_lines_until  # noqa: E402
+
+def free_udp_port():
+    """A UDP port free right now: the launcher takes ports 1-65535 only, so the script picks one."""
+    with socket.socket(socket.AF_INET, socket.SOCK_DGRAM) as probe:
+        probe.bind(("127.0.0.1", 0))
+        return probe.getsockname()[1]
+
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 
@@ -38,7 +46,7 @@ def main():
         for run in range(args.runs):
             env = dict(os.environ, RUVO_SERVERLINK_ID="bench-server")
             began = time.monotonic()
-            server = subprocess.Popen([args.ruvo, "--serverlinkUrl", link, "--port", "0"], cwd=ROOT, env=env,
+            server = subprocess.Popen([args.ruvo, "--serverlinkUrl", link, "--port", str(free_udp_port())], cwd=ROOT, env=env,
                                       stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
             try:
                 seen = read_lines_until(server, b"Server available", 20)
