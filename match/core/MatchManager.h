@@ -20,7 +20,9 @@
 #include "engine/core/CallbackList.h"
 #include "engine/core/Promise.h"
 #include "engine/core/Routine.h"
+#include "engine/core/Handle.h"
 #include "match/core/AuthorityMatchPlayerManager.h"
+#include "match/core/MatchPingAnalyticsManager.h"
 #include "match/core/config/AbstractMatchConfig.h"
 #include "match/net/schema/GlobalEventListener.h"
 
@@ -212,6 +214,8 @@ private:
     Engine::Routine AuthorityInitializeMatch();
     // The client half's steps.
     void ClientOnlyFlow();
+    // Adds and starts the ping analytics when the client settings switch them on.
+    void ActivatePingAnalytics();
     void LocalPlayClientFlow();
     void LocalPlaySendInitialArenaData();
     void MatchEndedSub(int winningTeamId);
@@ -244,7 +248,7 @@ private:
     bool _clientMatchFightingStartedReceived = false;
     float _clientExitMatchMinTime = 0.0f;
     bool _clientMatchRemoved = false;
-    Engine::Component* _clientPingAnalyticsManager = nullptr;
+    Engine::Handle<Ruvo::Analytics::MatchPingAnalyticsManager> _clientPingAnalyticsManager;
     // Set while this client takes its own match down: the layer's disconnect on the way is ours.
     bool _clientLeavingMatch = false;
 };

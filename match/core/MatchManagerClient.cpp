@@ -156,13 +156,19 @@ void MatchManager::ClientOnlyFlow() {
             auto* m = self.Get();
             if (!m) return;
             ClientMatchPlayerStore::CacheAll();
-            if (ClientSettingsManager::GetCachedClientSettings().ping_analytics_active)
-                Engine::Log::Info("MatchManager: Ping analytics are active for this match");
+            m->ActivatePingAnalytics();
             m->MatchFightingEnabled = true;
         })
         .Done([] {}, [self](const Engine::Error& error) {
             if (auto* m = self.Get()) m->ClientFlowFailed("connect flow", error);
         });
+}
+
+void MatchManager::ActivatePingAnalytics() {
+    if (!ClientSettingsManager::GetCachedClientSettings().ping_analytics_active) return;
+    auto* analytics = GetGameObject().AddComponent<Ruvo::Analytics::MatchPingAnalyticsManager>();
+    _clientPingAnalyticsManager = Engine::Handle<Ruvo::Analytics::MatchPingAnalyticsManager>(analytics);
+    analytics->Activate();
 }
 
 void MatchManager::LocalPlayClientFlow() {
@@ -249,7 +255,7 @@ void MatchManager::MatchEndedSub(int winningTeamId) {
         return;
     }
     _clientMatchEnded = true;
-    if (_clientPingAnalyticsManager) _clientPingAnalyticsManager->SetEnabled(false);
+    if (auto* analytics = _clientPingAnalyticsManager.Get()) analytics->Deactivate();
     if (MatchTypeIdOf(*this) != TrainingMatchType)
         if (auto* ui = FlowUI(MatchUI)) ui->MatchEnded();
     const IPlayer* local = LocalPlayer();
