@@ -18,6 +18,7 @@
 #include "meta/account/AccountCoreInstall.h"
 #include "meta/account/AccountServicesInstall.h"
 #include "meta/lobby/announcements/LobbyAnnouncementsInstall.h"
+#include "services/ads/IronSourceManager.h"
 #include "shell/bootstrap/ShellScenes.h"
 #include "engine/input/Input.h"
 #include "startup/ServerComposition.h"
@@ -66,6 +67,7 @@ int main(int argc, char** argv) {
         Ruvo::Lobby::InstallLobbyAnnouncements();  // the account's announced gains queue for the screens
     }
     if (!Ruvo::Shell::ShellScenes::StartApplication()) return 1;
+    if (!game.isServer) Ruvo::Ads::IronSourceManager::CreatePersistent();  // the start-up chain initialises it
 
     Ruvo::App::FramePacer pacer(Engine::Application::TargetFrameRate());
     int appliedFps = Engine::Application::TargetFrameRate();

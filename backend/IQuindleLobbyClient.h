@@ -19,6 +19,9 @@ public:
     // Sends {"q": query} through the lobby request queue under the name "gql" and resolves
     // with the decoded reply object ({status, reason, gql}); rejects when the request fails.
     virtual Engine::Promise<nlohmann::json> GQLReply(const std::string& query) = 0;
+    // Whether the socket is up and authenticated now; a lobby that keeps no connection of its own
+    // (an in-process one) is always connected.
+    virtual bool IsConnected() const { return true; }
 };
 
 }  // namespace Harlo::Quindle

@@ -70,7 +70,7 @@ public:
     void Close();
 
     // ---- connection ----
-    bool IsConnected() const;
+    bool IsConnected() const override;
     LobbyClientState State() const { return _state; }
     Engine::Promise<void> Connect(bool forceReconnect = false) override;
     void Disconnect() override;

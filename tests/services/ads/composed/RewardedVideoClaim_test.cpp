@@ -1,0 +1,115 @@
+// A client with no screen against the dev backend: the ad manager reads "ironsource_data" over
+// the lobby once it is up, starts the placeholder network, shows a road video that the dev
+// backend's ad server issues and rewards, and claims what the backend holds for the account.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "backend/simple/QuindleConnector.h"
+#include "contracts/ads/IronSourceManagerEvents.h"
+#include "engine/platform/RewardedVideoNetwork.h"
+#include "engine/prefs/PlayerPrefs.h"
+#include "meta/account/AccountManager.h"
+#include "meta/account/ClientServices.h"
+#include "meta/account/PlayerData.h"
+#include "services/ads/IronSourceManager.h"
+#include "tests/meta/account/composed/AccountDevBackendFixture.h"
+
+namespace Ruvo::Testing {
+namespace {
+
+using Ruvo::Ads::IronSourceManager;
+using Type = IronSourceManager::RewardedVideoType;
+
+class RewardedVideoClaimTest : public AccountDevBackendFixture {
+protected:
+    void SetUp() override {
+        AccountDevBackendFixture::SetUp();
+        IronSourceManager::ResetForTesting();
+        backend->Post("/__test/ads/duration", {{"seconds", 0}});
+        auto* connector = Engine::GameObject::Create("Connector")->AddComponent<Harlo::Quindle::Simple::QuindleConnector>();
+        connector->_connectOnStart = false;
+        connector->SetQuindleUrl(backend->HttpUrl());
+        reply = Login();
+        ClientServices_InitAccount();
+        manager = Engine::GameObject::Create("Ads")->AddComponent<IronSourceManager>();
+        IronSourceManager::OnGemsReceived.Add([this](int gems) { received.push_back("gems " + std::to_string(gems)); });
+        IronSourceManager::OnRewardedVideoWatched.Add([this](Type) { received.push_back("watched"); });
+        IronSourceManager::OnRewardedVideoSkipped.Add([this](Type) { received.push_back("skipped"); });
+    }
+    void TearDown() override {
+        IronSourceManager::ResetForTesting();
+        AccountDevBackendFixture::TearDown();
+    }
+    void ClientServices_InitAccount() { Account::ClientServices::AccountManager()->InitAccount(reply); }
+    // Plays a road video: through to the end, or closed after the first frame of its showing.
+    void PlayRoadVideo(bool throughToTheEnd) {
+        ASSERT_TRUE(manager->ShowRewardedVideo(Type::RewardedRoad, 10, nullptr, [this] { closedCalls++; }));
+        auto* network = manager->Network();
+        ASSERT_TRUE(Until([&] { return network->Showing().has_value(); }));
+        if (!throughToTheEnd) network->CloseVideo();
+        ASSERT_TRUE(Until([&] { return !network->Showing().has_value(); }));
+    }
+    int QueuedGems() const {
+        auto* accounts = Account::ClientServices::AccountManager();
+        return accounts->GetGemsAccountIncludingTransactions() - accounts->Account().Gems;
+    }
+    nlohmann::json reply;
+    IronSourceManager* manager = nullptr;
+    std::vector<std::string> received;
+    int closedCalls = 0;
+};
+
+TEST_F(RewardedVideoClaimTest, TheSettingsQueryWaitsForTheLobbyThenTheNetworkStarts) {
+    manager->Initialize();
+    Advance(0.5);
+    EXPECT_FALSE(IronSourceManager::Initialized());  // the lobby is not up yet: nothing asked
+    ConnectAndAuthenticate();
+    ASSERT_TRUE(Until([] { return IronSourceManager::Initialized(); }));
+    EXPECT_EQ(IronSourceManager::Settings().rewarded_road_video_placement, "rewarded_road_video");
+    EXPECT_TRUE(manager->IsRewardedVideoAvailable());
+    manager->Initialize();
+    EXPECT_TRUE(log.Contains("Ironsource already initialized"));
+
+    // The coins video comes after the 1st, 4th, 7th ... completed match with a period of 3.
+    const std::pair<int, std::vector<int>> periods[] = {{3, {1, 4, 7}}, {1, {}}};
+    for (const auto& [period, offered] : periods) {
+        IronSourceManager::Settings().matches_required_for_ruvo_coins_video = period;
+        std::vector<int> seen;
+        for (int matches = 0; matches <= 8; ++matches) {
+            Engine::PlayerPrefs::SetInt(PlayerData::TotalMatchesCompletedKey, matches);
+            if (manager->IsRuvoCoinsRewardedVideoAvailable()) seen.push_back(matches);
+        }
+        EXPECT_EQ(seen, offered) << "period " << period;
+    }
+}
+
+TEST_F(RewardedVideoClaimTest, AVideoWatchedToTheEndPaysTheBackendsRewardOnceAndAnEarlyCloseNothing) {
+    manager->Initialize();
+    ConnectAndAuthenticate();
+    ASSERT_TRUE(Until([] { return IronSourceManager::Initialized(); }));
+    int opened = 0, closed = 0;
+    Ruvo::Ads::IronSourceManagerEvents::OnRewardedVideoOpened.Add([&] { opened++; });
+    Ruvo::Ads::IronSourceManagerEvents::OnRewardedVideoClosed.Add([&] { closed++; });
+
+    ASSERT_NO_FATAL_FAILURE(PlayRoadVideo(true));
+    ASSERT_TRUE(Until([&] { return !received.empty() && received.back() == "gems 10"; }));
+    EXPECT_EQ(received, (std::vector<std::string>{"watched", "gems 10"}));
+    EXPECT_EQ(QueuedGems(), 10);
+    EXPECT_EQ(closedCalls, 1);
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(closed, 1);
+    EXPECT_TRUE(log.Contains("Claim rewarded video reward result: "));
+
+    // Closed at once: skipped, no claim, nothing more queued.
+    received.clear();
+    backend->Post("/__test/ads/duration", {{"seconds", 30}});
+    ASSERT_NO_FATAL_FAILURE(PlayRoadVideo(false));
+    Advance(3.0);
+    EXPECT_EQ(received, (std::vector<std::string>{"skipped"}));
+    EXPECT_EQ(QueuedGems(), 10);
+    EXPECT_EQ(closedCalls, 2);
+}
+
+}  // namespace
+}  // namespace Ruvo::Testing
