@@ -37,6 +37,7 @@ RewardedVideoNetwork::RewardedVideoNetwork(HttpClient* http, std::string adServe
 
 RewardedVideoNetwork::~RewardedVideoNetwork() {
     *_alive = nullptr;
+    if (_playing == this) _playing = nullptr;
     DetachFromFrameLoop();
 }
 
@@ -85,6 +86,7 @@ bool RewardedVideoNetwork::ShowRewardedVideo(const std::string& placement) {
                     }
                     n._showing = RewardedVideoShowing{(*reply)["showing_id"].get<std::string>(), placement,
                                                       std::max(0.0, (*reply)["duration"].get<double>()), 0.0};
+                    _playing = &n;
                     n.Opened.InvokeGuarded("Rewarded video listener");
                     n.Started.InvokeGuarded("Rewarded video listener");
                 });
@@ -105,6 +107,7 @@ void RewardedVideoNetwork::CloseVideo() {
 void RewardedVideoNetwork::Finish(bool completed) {
     auto end = [this] {
         _showing.reset();
+        if (_playing == this) _playing = nullptr;
         _completing = false;
         Ended.InvokeGuarded("Rewarded video listener");
         Closed.InvokeGuarded("Rewarded video listener");

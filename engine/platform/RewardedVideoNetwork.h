@@ -53,6 +53,9 @@ public:
         if (_showing) Clicked.InvokeGuarded("Rewarded video listener", _showing->placement);
     }
     const std::optional<RewardedVideoShowing>& Showing() const { return _showing; }
+    // The network whose showing is on screen now, if any (the window draws it over the game and
+    // takes the keys and clicks while it plays).
+    static RewardedVideoNetwork* Playing() { return _playing; }
 
     // Advances the showing by `unscaledDeltaSeconds` (the frame hook does it each frame).
     void Tick(double unscaledDeltaSeconds);
@@ -83,6 +86,7 @@ private:
     std::optional<RewardedVideoShowing> _showing;
     std::optional<HookId> _hook;
     std::shared_ptr<RewardedVideoNetwork*> _alive;
+    static inline RewardedVideoNetwork* _playing = nullptr;
 };
 
 }  // namespace Engine::Platform

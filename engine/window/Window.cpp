@@ -3,6 +3,7 @@
 #include <SDL2/SDL.h>
 
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -17,6 +18,7 @@
 #include "engine/draw/Fonts.h"
 #include "engine/draw/SdlBackend.h"
 #include "engine/platform/LocalNotifications.h"
+#include "engine/platform/RewardedVideoNetwork.h"
 #include "engine/ui/Clipboard.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/InputField.h"
@@ -187,6 +189,17 @@ void Window::HandleEvent(const SDL_Event& e) {
     const float h = float(Screen::Height());
     // SDL's pixels run from the upper-left corner, ours from the lower-left.
     auto pixel = [h](int x, int y) { return glm::vec2(float(x), h - 1.0f - float(y)); };
+    // A rewarded video on screen covers the game: Escape (or a click) closes it, and no key,
+    // click or touch reaches the game beneath.
+    if (auto* video = Platform::RewardedVideoNetwork::Playing()) {
+        const bool closes = (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_ESCAPE) ||
+                            (e.type == SDL_MOUSEBUTTONUP && e.button.which != SDL_TOUCH_MOUSEID);
+        const bool input = e.type == SDL_KEYDOWN || e.type == SDL_KEYUP || e.type == SDL_MOUSEBUTTONDOWN ||
+                           e.type == SDL_MOUSEBUTTONUP || e.type == SDL_FINGERDOWN || e.type == SDL_FINGERUP ||
+                           e.type == SDL_FINGERMOTION || e.type == SDL_TEXTINPUT;
+        if (closes) video->CloseVideo();
+        if (input) return;
+    }
     switch (e.type) {
         case SDL_QUIT: Application::Quit(0); break;
         case SDL_WINDOWEVENT:
@@ -263,8 +276,29 @@ void Window::DrawBanner() {
                   glm::vec4(0.85f, 0.85f, 0.85f, 1.0f));
 }
 
+void Window::DrawVideoPlaceholder() {
+    auto* video = Platform::RewardedVideoNetwork::Playing();
+    if (!video || !video->Showing()) return;
+    const auto& showing = *video->Showing();
+    const float w = float(_list.Width()), h = float(_list.Height());
+    const glm::vec2 screen[4] = {{0.0f, 0.0f}, {w, 0.0f}, {w, h}, {0.0f, h}};
+    _list.SetClip(std::nullopt);
+    _list.AddPolygon(screen, 4, glm::vec4(0.02f, 0.02f, 0.04f, 0.96f));
+    const int left = int(std::ceil(std::max(0.0, showing.durationSeconds - showing.elapsedSeconds)));
+    const std::string lines[3] = {"Rewarded video", std::to_string(left) + " s",
+                                  left > 0 ? "Esc or a click closes it without the reward" : "Reward earned"};
+    const float sizes[3] = {BannerTitleSize * 1.5f, BannerTitleSize, BannerTextSize};
+    float top = h * 0.5f + 50.0f;
+    for (int i = 0; i < 3; ++i) {
+        const glm::vec2 extent = _fonts->Measure(lines[i], sizes[i]);
+        _list.AddText(lines[i], int(sizes[i]), {(w - extent.x) * 0.5f, top}, extent, glm::vec4(1.0f));
+        top -= extent.y + 14.0f;
+    }
+}
+
 void Window::DrawFrame() {
     _stats = Draw::BuildFrame(_list);
+    DrawVideoPlaceholder();
     DrawBanner();
     _backend->Render(_list);
     SDL_RenderPresent(_renderer);

@@ -112,6 +112,8 @@ private:
     std::optional<Banner> _banner;
     CallbackId _notificationListener = 0;
     void DrawBanner();
+    // The placeholder of a rewarded video playing: a full-screen cover with the time left.
+    void DrawVideoPlaceholder();
     int64_t _pumpedFrame = -1;
     bool _minimized = false;
 };

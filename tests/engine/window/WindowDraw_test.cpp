@@ -182,3 +182,48 @@ TEST_F(WindowDrawTest, ADueLocalNotificationShowsABannerAtTheTopForFiveSeconds) 
 }
 
 }  // namespace Engine::Tests
+
+#include "engine/http/HttpClient.h"
+#include "engine/platform/RewardedVideoNetwork.h"
+#include "tests/engine/http/HttpTestUtil.h"
+#include "tests/engine/http/TestHttpServer.h"
+
+namespace Engine::Tests {
+
+TEST_F(WindowDrawTest, ARewardedVideoCoversTheScreenUntilEscapeClosesItWithoutTheReward) {
+    Testing::TestHttpServer server([](const Testing::TestHttpRequest& r) {
+        if (r.target == "/ads/showing")
+            return Testing::TestHttpResponse::Text(200, "OK", R"({"showing_id":"s1","duration":30})");
+        return Testing::TestHttpResponse::Text(200, "OK", R"({"status":0})");
+    });
+    HttpClient http(Testing::LocalSettings());
+    Platform::RewardedVideoNetwork network(&http, server.Url("/"));
+    std::vector<std::string> events;
+    network.RewardEarned.Add([&](const std::string&) { events.push_back("reward"); });
+    network.Closed.Add([&] { events.push_back("closed"); });
+    network.Init("key", {"rewarded_video"});
+    network.AttachToFrameLoop();
+    Open(640, 360);
+    auto* r = UI::CreateUIObject("full", Canvas())->GetComponent<UI::RectTransform>();
+    r->StretchToParent();
+    r->GetGameObject().AddComponent<UI::Image>()->SetColor({1, 1, 1, 1});
+    runtime.Step(0.1);
+    EXPECT_TRUE(PixelNear(Pixel(20, 20), 255, 255, 255));
+
+    ASSERT_TRUE(network.ShowRewardedVideo("road"));
+    ASSERT_TRUE(Testing::PumpUntil(http, [&] { return network.Showing().has_value(); }));
+    EXPECT_EQ(Platform::RewardedVideoNetwork::Playing(), &network);
+    runtime.StepFrames(5, 0.1);
+    EXPECT_TRUE(PixelNear(Pixel(20, 20), 15, 15, 20, 6));  // the cover, over the white canvas
+    PushKey(true, SDLK_ESCAPE);
+    runtime.Step(0.1);
+    EXPECT_FALSE(network.Showing().has_value());
+    EXPECT_EQ(Platform::RewardedVideoNetwork::Playing(), nullptr);
+    EXPECT_EQ(events, (std::vector<std::string>{"closed"}));
+    runtime.Step(0.1);
+    EXPECT_TRUE(PixelNear(Pixel(20, 20), 255, 255, 255));
+    network.DetachFromFrameLoop();
+    window.reset();
+}
+
+}  // namespace Engine::Tests
