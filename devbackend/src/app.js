@@ -12,6 +12,7 @@ const { Store } = require('./store');
 const { Accounts } = require('./http/accounts');
 const { Analytics } = require('./http/analytics');
 const { Ads } = require('./http/ads');
+const { VideoRoad } = require('./http/videoroad');
 const { QueryEngine } = require('./gql/engine');
 const { ServerLinks } = require('./serverlink/link');
 const { Lobby } = require('./lobby/lobby');
@@ -80,6 +81,7 @@ class App {
     this.analytics = new Analytics(this.store);
     this.router.addAll(this.analytics.routes());
     this.ads = new Ads(this.store, this.accounts, this.queries);
+    this.ads.videoRoad = new VideoRoad(this.queries);
     this.router.addAll(this.accounts.wrap(this.ads.routes()));
     this.serverLinks = new ServerLinks({ endpoint: this.link, queries: this.queries, test: opts.test });
     for (const id of opts.linkIds || []) this.serverLinks.acceptId(id);
@@ -96,6 +98,7 @@ class App {
       endpoint: this.lobby, accounts: this.accounts, queries: this.queries, test: opts.test,
       orchestrator: this.orchestrator, matchmakeServers: opts.matchmakeServers,
     });
+    this.lobbyService.installVideoRoad(this.ads);
     // What one match result row gives its player's account record.
     const tokensPerBox = () => {
       const row = this.queries.run('from match_box_economy_settings').items[0];

@@ -34,3 +34,47 @@ test('showings are credited once after their duration and claimed once', async (
     await stop(b.child);
   }
 });
+
+test('road videos pay the road milestones of the cycle in order, then nothing', async () => {
+  const b = await startBackend();
+  try {
+    const account = (await post(b.base, '/register')).body;
+    await post(b.base, '/__test/ads/duration', { seconds: 0 });
+    const paid = [];
+    for (let i = 0; i < 6; i++) {
+      const showing = (await post(b.base, '/ads/showing', { user_id: account.id, placement: 'rewarded_road_video' })).body;
+      assert.strictEqual((await post(b.base, '/ads/showing_complete', { showing_id: showing.showing_id })).body.status, 0);
+      paid.push((await post(b.base, '/api/claim_pending_ad_rewards', { auth: account.auth })).body.gems);
+    }
+    assert.deepStrictEqual(paid, [5, 5, 10, 10, 25, 0]);
+  } finally {
+    await stop(b.child);
+  }
+});
+
+test('the road status counts the credited road showings of the current cycle', () => {
+  const { VideoRoad } = require('../src/http/videoroad');
+  const tables = {
+    'from rewarded_video_road_settings': [{ cycle_duration: 100, is_active: true, is_active_android: true }],
+    'from ironsource_data': [{ rewarded_road_video_placement: 'road' }],
+    'from rewarded_video_road_rewards': [{ reward_id: 1, gems: 3 }],
+  };
+  const queries = { run: (q) => ({ items: tables[q] || [] }) };
+  let now = 250 * 1000;
+  const showings = [
+    { credited: 1, placement: 'road', issued_at: 210 * 1000 },
+    { credited: 1, placement: 'road', issued_at: 150 * 1000 },  // the cycle before
+    { credited: 0, placement: 'road', issued_at: 220 * 1000 },  // not played through
+    { credited: 1, placement: 'gems_video', issued_at: 230 * 1000 },
+  ];
+  const ads = { q: { byAccount: { all: () => showings } } };
+  const road = new VideoRoad(queries, { clock: () => now });
+  assert.deepStrictEqual(road.status(ads, 'a'), {
+    status: 0, time_left_for_cycle: 50, cycle_duration: 100, videos_watched: 1,
+    is_active: true, is_active_android: true, is_active_ios: false,
+  });
+  assert.strictEqual(road.nextReward(ads, 'a'), 0);  // milestone 2 does not exist
+  now = 300 * 1000;
+  assert.strictEqual(road.status(ads, 'a').videos_watched, 0);
+  assert.strictEqual(road.nextReward(ads, 'a'), 3);
+});

@@ -9,6 +9,8 @@
 //        issued (403 too early, 601 already credited, 404 unknown)
 //   POST /api/claim_pending_ad_rewards {auth}         -> {gems, ruvo_coins} pending, added to the
 //        account record's resources, then zero
+// A showing at the rewarded-video road's placement pays that road's next milestone instead of
+// its "ad_rewards" row (src/http/videoroad.js).
 // Test mode: POST /__test/ads/duration {seconds}; GET /__test/ads/showings?user_id=.
 const crypto = require('crypto');
 
@@ -21,6 +23,7 @@ class Ads {
     this.queries = queries;
     this.clock = clock;
     this.durationSeconds = 5;
+    this.videoRoad = null;  // set by the app: the road's milestones pay its placement's showings
     this.db.exec(`
       CREATE TABLE IF NOT EXISTS ad_showings (
         id TEXT PRIMARY KEY, account_id TEXT NOT NULL, placement TEXT NOT NULL,
@@ -61,8 +64,11 @@ class Ads {
     if (!row) return { status: 404, reason: 'unknown showing' };
     if (this.clock() - row.issued_at < row.duration_ms) return { status: 403, reason: 'the video has not played through' };
     const credit = this.db.transaction(() => {
+      // A road video pays its milestone: counted before this showing is marked credited.
+      const road = this.videoRoad && this.videoRoad.isRoadPlacement(row.placement);
+      const roadGems = road ? this.videoRoad.nextReward(this, row.account_id) : 0;
       if (this.q.credit.run(row.id).changes !== 1) return false;
-      const r = this.reward(row.placement) || { gems: 0, ruvo_coins: 0 };
+      const r = road ? { gems: roadGems, ruvo_coins: 0 } : this.reward(row.placement) || { gems: 0, ruvo_coins: 0 };
       this.q.add.run(row.account_id, r.gems, r.ruvo_coins);
       return true;
     });

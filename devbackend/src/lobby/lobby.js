@@ -116,7 +116,13 @@ class Lobby {
     authed('ready', (s, id, body, reply, args) => reply({ status: args[0] === 'LALALA' ? 0 : 400, player: this.matchPlayer(id, false, true) }));
     this.social = new Social(this);
     this.social.install(authed);
+    this._authed = authed;
     authed('abort_matchmake', (s, id, body, reply) => { const was = !!s.matchmaking; s.matchmaking = null; reply({ status: was }); });
+  }
+
+  // The rewarded-video road's status, counted from the ad server's showings.
+  installVideoRoad(ads) {
+    this._authed('get_rewarded_video_road_status', (s, id, body, reply) => reply(ads.videoRoad.status(ads, id)));
   }
 
   authenticate(ctx, args, reply, full) {

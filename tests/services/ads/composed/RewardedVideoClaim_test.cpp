@@ -13,6 +13,7 @@
 #include "meta/account/ClientServices.h"
 #include "meta/account/PlayerData.h"
 #include "services/ads/IronSourceManager.h"
+#include "services/ads/RewardedVideoRoadLogicManager.h"
 #include "tests/meta/account/composed/AccountDevBackendFixture.h"
 
 namespace Ruvo::Testing {
@@ -39,6 +40,7 @@ protected:
     }
     void TearDown() override {
         IronSourceManager::ResetForTesting();
+        Ruvo::Ads::RewardedVideoRoadLogicManager::ResetForTesting();
         AccountDevBackendFixture::TearDown();
     }
     void ClientServices_InitAccount() { Account::ClientServices::AccountManager()->InitAccount(reply); }
@@ -93,9 +95,9 @@ TEST_F(RewardedVideoClaimTest, AVideoWatchedToTheEndPaysTheBackendsRewardOnceAnd
     Ruvo::Ads::IronSourceManagerEvents::OnRewardedVideoClosed.Add([&] { closed++; });
 
     ASSERT_NO_FATAL_FAILURE(PlayRoadVideo(true));
-    ASSERT_TRUE(Until([&] { return !received.empty() && received.back() == "gems 10"; }));
-    EXPECT_EQ(received, (std::vector<std::string>{"watched", "gems 10"}));
-    EXPECT_EQ(QueuedGems(), 10);
+    ASSERT_TRUE(Until([&] { return !received.empty() && received.back() == "gems 5"; }));
+    EXPECT_EQ(received, (std::vector<std::string>{"watched", "gems 5"}));  // the road's first milestone
+    EXPECT_EQ(QueuedGems(), 5);
     EXPECT_EQ(closedCalls, 1);
     EXPECT_EQ(opened, 1);
     EXPECT_EQ(closed, 1);
@@ -107,8 +109,31 @@ TEST_F(RewardedVideoClaimTest, AVideoWatchedToTheEndPaysTheBackendsRewardOnceAnd
     ASSERT_NO_FATAL_FAILURE(PlayRoadVideo(false));
     Advance(3.0);
     EXPECT_EQ(received, (std::vector<std::string>{"skipped"}));
-    EXPECT_EQ(QueuedGems(), 10);
+    EXPECT_EQ(QueuedGems(), 5);
     EXPECT_EQ(closedCalls, 2);
+}
+
+TEST_F(RewardedVideoClaimTest, TheRoadCountsItsVideosAsTheBackendDoes) {
+    using Road = Ruvo::Ads::RewardedVideoRoadLogicManager;
+    Road::ResetForTesting();
+    manager->Initialize();
+    ConnectAndAuthenticate();
+    Road::Initialize();
+    ASSERT_TRUE(Until([] { return !Road::ActivePromise().IsPending() && !Road::RewardsLoaded().IsPending(); }));
+    EXPECT_EQ(Road::RewardCount(), 5);
+    EXPECT_EQ(Road::VideosWatched(), 0);
+    EXPECT_GT(Road::CurrentCycleTimeLeft(), 0.0f);
+    ASSERT_TRUE(Until([] { return IronSourceManager::Initialized(); }));
+
+    ASSERT_NO_FATAL_FAILURE(PlayRoadVideo(true));
+    ASSERT_TRUE(Until([&] { return !received.empty() && received.back() == "gems 5"; }));
+    EXPECT_EQ(Road::VideosWatched(), 1);
+    // A fresh load reads the backend's count: the video counted there too.
+    Road::AllowReinitialization();
+    Road::Initialize();
+    ASSERT_TRUE(Until([] { return !Road::GenericDataLoaded().IsPending(); }));
+    EXPECT_EQ(Road::VideosWatched(), 1);
+    EXPECT_EQ(Road::Reward(Road::VideosWatched() + 1)->gems, 5);
 }
 
 }  // namespace
