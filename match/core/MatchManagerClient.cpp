@@ -102,7 +102,7 @@ void MatchManager::ClientLostServer() {
     }
     RemoveMatchAndLoadNextSceneBundle(RemoveMatchReason::BadConnection);
     if (Ping::PingTracker::OfferReconnect) Ping::PingTracker::OfferReconnect();
-    if (Ping::PingTracker::OnDisconnectedFromMatch) Ping::PingTracker::OnDisconnectedFromMatch(Ping::PingTracker::NoConnectionPing);
+    Ping::PingTracker::RaiseDisconnectedFromMatch(Ping::PingTracker::NoConnectionPing);
 }
 
 void MatchManager::OnSceneLoadProgressChanged(float progress) {

@@ -1,5 +1,8 @@
 #include "match/core/PingTracker.h"
 
+#include "backend/utils/ListenerUtils.h"
+#include "contracts/match/IRuvoPingTrackerListener.h"
+
 #include "contracts/match/MatchServiceHooks.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Log.h"
@@ -99,6 +102,11 @@ bool PingTracker::CheckIfShouldDisconnectDueToLackOfServerFrameUpdate(uint32_t s
     return now - _lastServerFrameUpdateTime > ServerFrameUpdateMaxTimeInSeconds;
 }
 
+void PingTracker::RaiseDisconnectedFromMatch(int ping) {
+    Harlo::Quindle::Utils::ListenerUtils::ExecuteListener<IRuvoPingTrackerListener>(
+        [ping](IRuvoPingTrackerListener& l) { l.OnDisconnectedFromMatch(ping); });
+}
+
 void PingTracker::PerformDisconnectReconnect() {
     if (_alreadyDisconnecting) return;
     _alreadyDisconnecting = true;
@@ -106,7 +114,7 @@ void PingTracker::PerformDisconnectReconnect() {
     MatchServiceHooks::RemoveMatchAndLoadNextSceneBundle(RemoveMatchReason::BadConnection);
     Engine::Destroy(&GetGameObject());
     if (OfferReconnect) OfferReconnect();
-    if (OnDisconnectedFromMatch) OnDisconnectedFromMatch(GetPingInMilliseconds());
+    RaiseDisconnectedFromMatch(GetPingInMilliseconds());
 }
 
 void PingTracker::Update() {

@@ -53,8 +53,9 @@ public:
     void PerformDisconnectReconnect();
     bool AlreadyDisconnecting() const { return _alreadyDisconnecting; }
 
-    // The reconnect pop-up and the analytics listeners (the client side installs them).
-    static inline std::function<void(int ping)> OnDisconnectedFromMatch = [](int) {};
+    // Tells every IRuvoPingTrackerListener that the connection was dropped at `ping`.
+    static void RaiseDisconnectedFromMatch(int ping);
+    // The reconnect pop-up (the client side installs it).
     static inline std::function<void()> OfferReconnect = [] {};
     // What the rules read of the match: connected, in a match, the elapsed match time.
     static inline std::function<bool()> IsConnected;

@@ -38,6 +38,7 @@ void ClientServices::InitializeEffectContainerIfNeeded() {
 }
 
 void ClientServices::Initialize() {
+    AnalyticsStack::Compose();
     InitializeEffectContainerIfNeeded();
     if (!_matchResultListener) {
         _matchResultListener = std::make_unique<::Ruvo::Match::MatchResultListener>();

@@ -11,12 +11,17 @@
 #include "match/core/MatchResultListener.h"
 #include "meta/account/AccountLoginReply.h"
 #include "meta/account/AccountManager.h"
+#include "meta/account/AnalyticsStack.h"
 
 namespace Ruvo::Account {
 
 class ClientServices {
 public:
     static ::Ruvo::Account::AccountManager* AccountManager() { return _accountManager.get(); }
+    // The analytics manager stack, built by the first Initialize of the process.
+    static const std::shared_ptr<Harlo::Analytics::IAnalyticsManager>& AnalyticsManager() {
+        return AnalyticsStack::Manager();
+    }
     static ::Ruvo::Match::MatchResultListener* MatchResultListener() { return _matchResultListener.get(); }
     static const ::Ruvo::Account::Models& Models() { return _models; }
     static Engine::Transform* EffectContainer();

@@ -45,6 +45,7 @@ ReleaseSettings ReleaseSettings::FromJson(const nlohmann::json& data) {
         ReadText(data, "addressables_load_path", s.AddressablesLoadPath);
         ReadText(data, "facebook_app_id", s.FacebookAppId);
         ReadText(data, "support_email", s.SupportEmail);
+        ReadText(data, "product_analytics_url", s.ProductAnalyticsUrl);
         if (data.contains("debug_swipe_sequence")) {
             s.DebugSwipeSequence = data.at("debug_swipe_sequence").get<std::vector<std::string>>();
             for (const auto& d : s.DebugSwipeSequence)

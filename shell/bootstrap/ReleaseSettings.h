@@ -20,6 +20,8 @@ struct ReleaseSettings {
     std::string QuindleUrl = DefaultDevelopmentUrl;
     std::vector<std::string> CDNPropertiesUrls{DefaultDevelopmentUrl};
     std::string MixPanelToken;
+    // Where the product-analytics batches go; empty: the backend's own receiver.
+    std::string ProductAnalyticsUrl;
     std::string IronsourceAndroidAppKey;
     std::string AppsFlyerAndroidAppId;
     std::string AddressablesLoadPath;

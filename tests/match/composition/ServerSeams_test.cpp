@@ -210,7 +210,6 @@ bool Record(const char* name, Hook& hook) {
     RUVO_SEAM(MatchNetworkServiceHooks::ShutdownImmediateAndDestroyEntities);
     RUVO_SEAM(Networking::MatchNetworkService::ConnectTokenRuvanIndex);
     RUVO_SEAM(Networking::MatchNetworkService::ConnectTokenPlayerName);
-    RUVO_SEAM(Ping::PingTracker::OnDisconnectedFromMatch);
     RUVO_SEAM(Ping::PingTracker::OfferReconnect);
     RUVO_SEAM(Ping::PingTracker::IsConnected);
     RUVO_SEAM(Ping::PingTracker::ElapsedTimeInMatch);
@@ -269,7 +268,6 @@ const std::map<std::string, std::string>& ClientSeams() {
         {"MatchNetworkServiceHooks::ShutdownImmediateAndDestroyEntities", "The client's start-up chain, part 1"},
         {"Networking::MatchNetworkService::ConnectTokenRuvanIndex", "The client's start-up chain, part 1"},
         {"Networking::MatchNetworkService::ConnectTokenPlayerName", "The client's start-up chain, part 1"},
-        {"Ping::PingTracker::OnDisconnectedFromMatch", "Match presentation and controls, part 3"},
         {"Ping::PingTracker::OfferReconnect", "Match presentation and controls, part 3"},
         {"Ping::PingTracker::IsConnected", "Match presentation and controls, part 3"},
         {"Ping::PingTracker::ElapsedTimeInMatch", "Match presentation and controls, part 3"},

@@ -5,6 +5,8 @@
 
 #include <memory>
 
+#include "contracts/match/IRuvoPingTrackerListener.h"
+#include "engine/core/Scene.h"
 #include "engine/netcode/FrameLoopDriver.h"
 #include "engine/netcode/NetworkLayer.h"
 #include "foundation/game/ProcessRole.h"
@@ -26,6 +28,13 @@ using Ruvo::UI::GenericPopup;
 
 constexpr const char* kSecret = "SLOT-RECONNECT-SECRET";
 
+// Hears the ping rules' disconnect through the listener registry.
+class PingRecorder : public Engine::Component, public IRuvoPingTrackerListener {
+public:
+    void OnDisconnectedFromMatch(int value) override { *ping = value; }
+    int* ping = nullptr;
+};
+
 class ClientReconnectOfferTest : public Ruvo::Testing::ClientMatchFixture {
 protected:
     ClientReconnectOfferTest() {
@@ -39,10 +48,11 @@ protected:
         service = MatchNetworkService::CreateNew();
         rt.Step();
         disconnectedPing = -1;
-        PingTracker::OnDisconnectedFromMatch = [this](int ping) { disconnectedPing = ping; };
+        auto* listener = Engine::GameObject::Create("Ping listener");
+        Engine::SceneManager::DontDestroyOnLoad(listener);
+        listener->AddComponent<PingRecorder>()->ping = &disconnectedPing;
     }
     ~ClientReconnectOfferTest() override {
-        PingTracker::OnDisconnectedFromMatch = [](int) {};
         Engine::Destroy(&service->GetGameObject());
         rt.Step();
         serverDriver.reset();
