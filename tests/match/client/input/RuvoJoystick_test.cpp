@@ -214,7 +214,9 @@ TEST_F(AimingTest, ReleasesFireUnlessThePullCameBackIntoTheDeadZone) {
         Release();
         EXPECT_EQ(fired.size(), c.fires ? 1u : 0u);
         EXPECT_FALSE(helper->AimingActive());
-        if (c.fires && c.pulls.back() > 0.5f) EXPECT_NEAR(fired.back(), c.pulls.back(), 1e-4f);
+        if (c.fires && c.pulls.back() > 0.5f) {
+            EXPECT_NEAR(fired.back(), c.pulls.back(), 1e-4f);
+        }
         // The next tap fires whatever came before.
         fired.clear();
         source->TouchDown(1, Centre);
