@@ -11,6 +11,8 @@
 #include "engine/camera/Ray.h"
 #include "engine/input/Input.h"
 #include "engine/input/VirtualFingers.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/GraphicRaycaster.h"
 #include "match/client/camera/MatchCameraContainer.h"
 #include "match/client/camera/MatchCameraManager.h"
 #include "match/client/input/JoystickAimingHelper.h"
@@ -21,6 +23,13 @@ namespace Ruvo::Match {
 
 namespace {
 RuvoJoystick* Stick(IRuvoJoystick* stick) { return dynamic_cast<RuvoJoystick*>(stick); }
+
+// A click on an overlay button is the button's, not a shot.
+bool OverAButton(const glm::vec2& position) {
+    for (const auto& hit : Engine::UI::GraphicRaycaster::RaycastAll(position))
+        if (hit.gameObject && hit.gameObject->GetComponentInParent<Engine::UI::Button>()) return true;
+    return false;
+}
 }  // namespace
 
 DesktopStickDriver::Sources DesktopStickDriver::MatchSources() {
@@ -106,7 +115,12 @@ void DesktopStickDriver::DriveAttack(Engine::IVirtualFingers& fingers, int butto
         Release(fingers, finger, press);
         return;
     }
+    if (press.blocked) return;
     if (!press.held) {
+        if (Input::GetMouseButtonDown(button) && OverAButton(Input::MousePosition())) {
+            press.blocked = true;
+            return;
+        }
         // Down on the stick's centre: a release before the next frame is a tap.
         press = Press{true, 0, stick->CenterPosition(), stick->_enableFollowing, stick};
         stick->_enableFollowing = false;  // the pull is placed, not dragged
@@ -121,6 +135,7 @@ void DesktopStickDriver::DriveAttack(Engine::IVirtualFingers& fingers, int butto
 }
 
 void DesktopStickDriver::Release(Engine::IVirtualFingers& fingers, int finger, Press& press) {
+    press.blocked = false;
     if (!press.held) return;
     fingers.LiftVirtualFinger(finger);
     if (RuvoJoystick* stick = press.stick.Get()) stick->_enableFollowing = press.following;

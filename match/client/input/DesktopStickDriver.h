@@ -4,7 +4,8 @@
 // movement stick at its centre plus the direction times its radius; the left button holds one
 // on the regular attack stick, the right button on the super shot stick, offset toward the
 // ground point under the cursor (an artillery shot lands under it; a direct shot pulls as far
-// as the cursor is from the player on screen, up to the radius); a click is a tap. Offsets are
+// as the cursor is from the player on screen, up to the radius); a click is a tap, and a
+// click on an overlay button is the button's. Offsets are
 // given in the stick's terms, so a flipped stick still shoots toward the cursor. While it runs
 // the mouse's own touch emulation is off (restored when it goes). Client with a window only.
 #include <functional>
@@ -53,6 +54,7 @@ private:
         glm::vec2 point{0.0f};
         bool following = true;
         Engine::Handle<RuvoJoystick> stick;
+        bool blocked = false;  // pressed on an overlay button: nothing until released
     };
     void DriveMovement(Engine::IVirtualFingers& fingers, RuvoJoystick* stick);
     void DriveAttack(Engine::IVirtualFingers& fingers, int button, int finger, RuvoJoystick* stick, const Sources& sources,

@@ -6,7 +6,11 @@
 #include "engine/camera/Camera.h"
 #include "engine/camera/Screen.h"
 #include "engine/input/Input.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/GraphicRaycaster.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/window/DesktopInputSource.h"
 #include "match/client/camera/MatchCameraContainer.h"
 #include "match/client/camera/MatchCameraManager.h"
@@ -123,6 +127,25 @@ TEST_F(DesktopStickDriverTest, AClickIsATapAndAHeldButtonAimsAtTheCursorOnAFlipp
     rt.StepFrames(3);
     ASSERT_EQ(fired.size(), 2u);
     EXPECT_NEAR(fired.back(), 1.0f, 1e-3f);
+}
+
+TEST_F(DesktopStickDriverTest, AClickOnAnOverlayButtonFiresNothing) {
+    Engine::GameObject* canvas = Engine::GameObject::Create("Overlay");
+    canvas->AddComponent<Engine::UI::Canvas>();
+    canvas->AddComponent<Engine::UI::GraphicRaycaster>();
+    Engine::GameObject* button = Engine::GameObject::Create("Quit", canvas);
+    auto* rect = Engine::UI::RectTransform::Of(*button);
+    rect->SetAnchors({0, 1}, {0, 1});
+    rect->SetPivot({0, 1});
+    rect->SetSizeDelta({100, 100});
+    rect->SetAnchoredPosition({0, 0});
+    button->AddComponent<Engine::UI::Image>();
+    button->AddComponent<Engine::UI::Button>();
+    source->MouseButton(0, true, {50, 670});
+    rt.StepFrames(3);
+    source->MouseButton(0, false, {50, 670});
+    rt.StepFrames(3);
+    EXPECT_TRUE(fired.empty());
 }
 
 TEST_F(DesktopStickDriverTest, ArtilleryIsPulledToLandUnderTheCursor) {
