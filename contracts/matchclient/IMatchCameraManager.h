@@ -18,6 +18,9 @@ public:
     virtual glm::vec3 CameraForward() const = 0;
     // The match player id the camera follows (spectate mode: another player); 0 for none.
     virtual int CurrentTargetPlayerId() const = 0;
+    // A kill the kill feed saw (match player ids, 0 for no killer): when the followed player
+    // died, the camera takes the player to spectate a moment later.
+    virtual void PlayerWasKilled(int /*killedPlayerId*/, int /*killerPlayerId*/) {}
 
     static IMatchCameraManager* Instance() { return _instance; }
     static void Install(IMatchCameraManager* camera) { _instance = camera; }

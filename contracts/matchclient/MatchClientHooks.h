@@ -13,6 +13,9 @@ public:
     // ObjectPoolRegistrationResolver.RegisterForPool(ruvanId, skinId, isFriendly).
     static inline std::function<void(const std::string& ruvanId, const std::string& skinId, bool isFriendly)>
         RegisterForPool = [](const std::string&, const std::string&, bool) {};
+    // The local player of team 1 in the mirrored two-team match types sees the arena turned
+    // halfway: the camera turns, the sticks mirror and the arena's surroundings turn (once per match).
+    static inline std::function<void()> FlipLocalPlayerView = [] {};
     // The sound manager reacts to a player's death (isLocalPlayer: the death of this process's player).
     static inline std::function<void(bool isLocalPlayer)> PlayerDied = [](bool) {};
     // Local play: the in-match announcements show a kill seen by the local player (killer name,

@@ -22,10 +22,11 @@
 #include <glm/glm.hpp>
 
 #include "engine/input/InputSource.h"
+#include "engine/input/VirtualFingers.h"
 
 namespace Engine {
 
-class DesktopInputSource final : public IInputSource {
+class DesktopInputSource final : public IInputSource, public IVirtualFingers {
 public:
     static constexpr int EmulatedFingerId = 1000;
     static constexpr int FirstVirtualFingerId = 1001;
@@ -42,14 +43,15 @@ public:
     void FingerUp(int64_t deviceFinger, const glm::vec2& position);
     void FocusLost();
 
-    bool TouchEmulation() const { return _touchEmulation; }
+    bool TouchEmulation() const override { return _touchEmulation; }
     // Turning it off lifts the emulated finger.
-    void SetTouchEmulation(bool on);
+    void SetTouchEmulation(bool on) override;
     // Puts virtual finger `n` (0 up to MaxVirtualFingers - 1) down, or moves it.
     // Throws std::out_of_range for other numbers.
-    void SetVirtualFinger(int n, const glm::vec2& position);
-    void LiftVirtualFinger(int n);
-    void CancelVirtualFinger(int n);
+    void SetVirtualFinger(int n, const glm::vec2& position) override;
+    void LiftVirtualFinger(int n) override;
+    void CancelVirtualFinger(int n) override;
+    int VirtualFingerTouchId(int n) const override { return VirtualFingerId(n); }
 
     // Runs at the start of every poll (the window pumps its events there).
     void SetBeforePoll(std::function<void()> fn) { _beforePoll = std::move(fn); }

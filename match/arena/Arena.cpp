@@ -18,6 +18,7 @@
 #include "foundation/pemrik/GlobalRandom.h"
 #include "foundation/pemrik/RandomHelper.h"
 #include "contracts/match/IMatchManagerArenaQueries.h"
+#include "match/arena/ArenaCameraTransitionData.h"
 #include "match/arena/ArenaDoor.h"
 #include "match/arena/ArenaGrassManager.h"
 #include "match/arena/Destructible.h"

@@ -103,8 +103,6 @@ public:
     const std::vector<Engine::Transform*>& SurroundingsToFlip() const { return _surroundingsToFlip; }
 };
 
-// The match camera's transition data on the arena root (read by the presentation side).
-class ArenaCameraTransitionData : public Engine::Component {};
 
 class ArenaRoom : public Engine::Component {
 public:

@@ -3,6 +3,7 @@
 
 #include "match/players/Player.h"
 #include "match/players/PlayerController.h"
+#include "match/players/PlayerFireController.h"
 #include "match/players/PlayerLifeManager.h"
 #include "match/players/PlayerParts.h"
 
@@ -26,6 +27,8 @@ void Player::StartLocalHitPointTracker() {
 void Player::InitializeOwnerSide() {
     if (_playerController) _playerController->ClientInitOwner();
     ClientInitOwner();
+    // The attack sticks and their aiming helpers (the movement stick is the controller's).
+    if (auto* fire = GetGameObject().GetComponent<PlayerFireController>()) fire->BindUserJoysticks();
 }
 
 }  // namespace Ruvo::Match

@@ -8,6 +8,7 @@
 #include "contracts/account/ICharacterModel.h"
 #include "contracts/matchclient/IJoystickAimingHelper.h"
 #include "contracts/matchclient/IMatchCameraManager.h"
+#include "contracts/matchclient/IMatchUI.h"
 #include "contracts/matchclient/IRuvoJoystick.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -61,6 +62,27 @@ void PlayerFireController::BindJoysticks(IRuvoJoystick* regular, IJoystickAiming
                                        : std::function<void()>([this] { ClientRequestFireRegularShot(); }),
                                data.IsArtillery(), data.IsArtillery() ? data.Distance() : 0.0f);
     }
+}
+
+void PlayerFireController::BindUserJoysticks() {
+    IMatchUI* ui = IMatchUI::Instance();
+    if (!ui) return;
+    IRuvoJoystick* regular = ui->RegularAttackJoystick();
+    IRuvoJoystick* super = ui->SuperShotJoystick();
+    BindJoysticks(regular, regular ? regular->AddAimingHelper() : nullptr, super, super ? super->AddAimingHelper() : nullptr);
+    if (IChargingJoystickVisual* gauge = super ? super->ChargingVisual() : nullptr)
+        gauge->SetChargingFlashEffectAllowed(_player && _player->RuvanData() && _player->RuvanData()->SuperChargeAddonPerSec() == 0.0f);
+}
+
+void PlayerFireController::UpdateSuperShotJoystick() {
+    if (!_superJoystick || !_player) return;
+    auto* charge = _player->SupershotChargeManager();
+    const bool full = charge && charge->IsSuperChargebarFull();
+    _superJoystick->SetEnabled(full);
+    if (full) _superJoystick->SetAlpha(1.0f);
+    if (IChargingJoystickVisual* gauge = _superJoystick->ChargingVisual())
+        gauge->SetFillBar(static_cast<float>(_player->State().GetSuperShotChargeBar()) /
+                          static_cast<float>(PlayerSuperShotChargeManager::FULL_CHARGE_BAR_VALUE));
 }
 
 const ProjectileData& PlayerFireController::Data(bool isSuperShot) const {
@@ -185,7 +207,9 @@ glm::vec3 PlayerFireController::GetShootingAimPosition(const glm::vec3& targetPo
 }
 
 void PlayerFireController::LateUpdate() {
-    if (_player && _player->HasControl()) UpdateAimingDisplay();
+    if (!_player || !_player->HasControl()) return;
+    UpdateSuperShotJoystick();
+    UpdateAimingDisplay();
 }
 
 void PlayerFireController::UpdateAimingDisplay() {

@@ -38,6 +38,12 @@ public:
     // The owning client's joysticks and their aiming helpers (regular first).
     void BindJoysticks(IRuvoJoystick* regular, IJoystickAimingHelper* regularAiming, IRuvoJoystick* super,
                        IJoystickAimingHelper* superAiming);
+    // The match overlay's two attack sticks, each with an aiming helper added to it (the owning
+    // client, when it gains control of its entity; nothing without an overlay).
+    void BindUserJoysticks();
+    // The owning client's super stick each late update: enabled, and fully opaque, only while
+    // the super bar is full; its gauge shows the bar.
+    void UpdateSuperShotJoystick();
     void SetTargeterModel(TargeterModel* model) { _targeterModel = model; }
     void SetCharacterModel(ICharacterModel* model) { _characterModel = model; }
 

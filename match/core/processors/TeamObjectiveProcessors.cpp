@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "contracts/matchclient/MatchClientHooks.h"
+#include "contracts/players/IPlayer.h"
 #include "engine/core/Log.h"
 #include "foundation/game/SeededRandom.h"
 #include "foundation/game/UniformDraws.h"
@@ -50,6 +52,14 @@ void BaseBustersMatchTypeProcessor::FailsafeTimeout() {
 PlayerEconomyRewards BaseBustersMatchTypeProcessor::AuthorityPlayerEconomyRewardsForEndMatchFlow(
     const MatchPlayerData& player) {
     return MatchUtils::GetTeamRespawnRewards(player.Rank == 1);
+}
+
+void BaseBustersMatchTypeProcessor::ClientControlOfEntityGained() {
+    if (_cameraChangesApplied) return;
+    MatchManager* manager = MatchManager::Current();
+    const IPlayer* local = manager ? manager->LocalPlayer() : nullptr;
+    if (local && local->TeamId() == 1) MatchClientHooks::FlipLocalPlayerView();
+    _cameraChangesApplied = true;
 }
 
 void BaseBustersMatchTypeProcessor::DestructibleDestroyed(int destructibleType, const glm::vec3& position) {

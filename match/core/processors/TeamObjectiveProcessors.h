@@ -23,6 +23,8 @@ public:
     IArenaCratesManager* ArenaCratesManager() override { return _cratesManager; }
     void DestructibleDestroyed(int destructibleType, const glm::vec3& position) override;
     void CreateSupershotChargerPickup(const glm::vec3& position);
+    // Team 1 plays the mirrored arena turned halfway (camera, sticks, surroundings), once.
+    void ClientControlOfEntityGained() override;
     MatchTeamsManager* TeamsManager() const;
 
 protected:
@@ -32,6 +34,7 @@ protected:
     const char* _endReason = "Team won base busters match";
     bool _chargers = true;
     int _chargerDraws = 0;
+    bool _cameraChangesApplied = false;
 };
 
 class QuickAndDirtyMatchTypeProcessor : public BaseBustersMatchTypeProcessor {

@@ -131,6 +131,11 @@ TEST_F(WindowInputTest, VirtualFingersAreSetLiftedAndCancelledByTheGame) {
     runtime.Step();
     EXPECT_EQ(Finger(id)->phase, TouchPhase::Ended);
     EXPECT_THROW(window->Input().SetVirtualFinger(-1, {0, 0}), std::out_of_range);
+    // The game finds them through the input system, without knowing the window.
+    ASSERT_EQ(IVirtualFingers::Current(), &window->Input());
+    IVirtualFingers::Current()->SetVirtualFinger(2, {50, 50});
+    runtime.Step();
+    ASSERT_NE(Finger(IVirtualFingers::Current()->VirtualFingerTouchId(2)), nullptr);
 }
 
 struct FocusWatcher : Component {

@@ -206,6 +206,7 @@ bool Record(const char* name, Hook& hook) {
     RUVO_SEAM(MatchClientHooks::RegisterForPool);
     RUVO_SEAM(MatchClientHooks::PlayerDied);
     RUVO_SEAM(MatchClientHooks::LocalPlayKillSeen);
+    RUVO_SEAM(MatchClientHooks::FlipLocalPlayerView);
     RUVO_SEAM(MatchNetworkServiceHooks::CancelConnectTimeout);
     RUVO_SEAM(MatchNetworkServiceHooks::ShutdownImmediateAndDestroyEntities);
     RUVO_SEAM(Networking::MatchNetworkService::ConnectTokenRuvanIndex);
@@ -264,6 +265,7 @@ const std::map<std::string, std::string>& ClientSeams() {
         {"MatchClientHooks::RegisterForPool", "Match presentation and controls, part 2"},
         {"MatchClientHooks::PlayerDied", "Match presentation and controls, part 1"},
         {"MatchClientHooks::LocalPlayKillSeen", "Match presentation and controls, part 1"},
+        {"MatchClientHooks::FlipLocalPlayerView", "Match presentation and controls, part 1"},
         {"MatchNetworkServiceHooks::CancelConnectTimeout", "Match presentation and controls, part 3"},
         {"MatchNetworkServiceHooks::ShutdownImmediateAndDestroyEntities", "The client's start-up chain, part 1"},
         {"Networking::MatchNetworkService::ConnectTokenRuvanIndex", "The client's start-up chain, part 1"},

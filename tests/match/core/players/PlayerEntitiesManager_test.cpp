@@ -329,3 +329,29 @@ TEST_F(LocalPlayKillTest, AKillInLocalPlayGoesToTheKillFeedDirectly) {
 }
 
 }  // namespace
+
+// The mirrored two-team types turn the view of team 1 once, when the client gains control.
+struct FlipCase {
+    const char* matchType;
+    int team;
+    int flips;
+};
+class FlipViewTest : public PlayerViewsTest, public ::testing::WithParamInterface<FlipCase> {};
+
+TEST_P(FlipViewTest, TheSecondTeamOfTheMirroredTypesHasItsViewTurnedOnce) {
+    const FlipCase c = GetParam();
+    int flips = 0;
+    MatchClientHooks::FlipLocalPlayerView = [&] { ++flips; };
+    Start(c.matchType);
+    LocalView(1, c.team);
+    ASSERT_NE(manager->Processor(), nullptr);
+    manager->Processor()->ClientControlOfEntityGained();
+    manager->Processor()->ClientControlOfEntityGained();  // a second control gain changes nothing
+    EXPECT_EQ(flips, c.flips);
+    MatchClientHooks::FlipLocalPlayerView = [] {};
+}
+
+INSTANTIATE_TEST_SUITE_P(MatchTypes, FlipViewTest,
+                         ::testing::Values(FlipCase{"base_busters", 1, 1}, FlipCase{"base_busters", 0, 0},
+                                           FlipCase{"quick_and_dirty", 1, 1}, FlipCase{"practice", 1, 1},
+                                           FlipCase{"battle_royale", 1, 0}));
