@@ -14,6 +14,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
+#include "match/client/MatchClientPresentationInstall.h"
 #include "match/core/ShellHooks.h"
 #include "meta/account/AccountCoreInstall.h"
 #include "meta/account/AccountServicesInstall.h"
@@ -64,6 +65,7 @@ int main(int argc, char** argv) {
         Ruvo::Account::InstallAccountCore();      // the client's passes, coin pools, levels, name
         Ruvo::Account::InstallAccountServices();  // the current character, skins, roads, level economy
         Ruvo::Lobby::InstallLobbyAnnouncements();  // the account's announced gains queue for the screens
+        Ruvo::Match::InstallMatchClientUI();       // the match overlay, kill feed and heads-up displays
     }
     if (!Ruvo::Shell::ShellScenes::StartApplication()) return 1;
 

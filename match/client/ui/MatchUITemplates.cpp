@@ -156,6 +156,7 @@ void MatchUI::Build(Engine::GameObject& root) {
         Engine::Handle<Engine::UI::Text>(Label(root, "MatchStartCountdown", Centre, {0.0f, 80.0f}, {400.0f, 120.0f}, 96.0f));
     ui->_respawnCountrdowText =
         Engine::Handle<Engine::UI::Text>(Label(root, "RespawnCountdown", Centre, {0.0f, 40.0f}, {400.0f, 160.0f}, 56.0f));
+    ui->_respawnCountrdowText.Get()->SetRichText(true);  // its own text, with a line break
     ui->_matchEndedText = Engine::Handle<Engine::UI::Text>(Label(root, "MatchEnded", Centre, {0.0f, 0.0f}, {600.0f, 120.0f}, 72.0f));
     ui->_matchEndedText.Get()->SetText("Match ended");
     {
