@@ -14,41 +14,56 @@
 
 namespace Ruvo::Match {
 
-void InstallMatchClientUI() {
-    static bool installed = false;
-    RegisterMatchUITemplates();
-    RegisterHudTemplates();
-    if (installed) return;
-    installed = true;
+namespace {
 
-    auto sceneComponents = MatchScene::AddSceneComponents;
-    MatchScene::AddSceneComponents = [sceneComponents](Engine::GameObject& root) {
-        if (sceneComponents) sceneComponents(root);
+// Each wraps what its hook held before; a hook that already holds one is left as it is, so the
+// install may run again after another owner replaced a hook.
+struct NameOverlayTemplate {
+    std::function<void(Engine::GameObject&)> inner;
+    void operator()(Engine::GameObject& root) const {
+        if (inner) inner(root);
         if (!MatchService::EnvironmentHasClient()) return;
         if (auto* manager = root.GetComponent<MatchManager>()) manager->MatchUITemplate = MatchUITemplateName;
-    };
+    }
+};
 
-    auto playerSetup = PlayerEntity::CurrentSetupHook();
-    PlayerEntity::SetSetupHook([playerSetup](Player& player) {
-        if (playerSetup) playerSetup(player);
+struct AttachPlayerDisplay {
+    PlayerEntity::SetupHook inner;
+    void operator()(Player& player) const {
+        if (inner) inner(player);
         if (MatchService::EnvironmentHasClient()) AttachPlayerHud(player);
-    });
+    }
+};
 
-    auto turretBuilt = TerritoryControlManager::ClientControllerBuilt;
-    TerritoryControlManager::ClientControllerBuilt = [turretBuilt](TerritoryController& turret) {
-        if (turretBuilt) turretBuilt(turret);
+struct AttachTurretDisplay {
+    std::function<void(TerritoryController&)> inner;
+    void operator()(TerritoryController& turret) const {
+        if (inner) inner(turret);
         AttachTurretHud(turret);
-    };
+    }
+};
 
-    MatchClientHooks::LocalPlayKillSeen = [](const std::string& killerName, const std::string& deadName,
-                                             const std::string& killerRuvanId, const std::string& deadRuvanId,
-                                             int killerPlayerId, int deadPlayerId) {
-        MatchManager* manager = MatchManager::Current();
-        auto* ui = manager ? dynamic_cast<MatchUI*>(manager->MatchUI) : nullptr;
-        InMatchAnnouncementsManager* feed = ui ? ui->AnnouncementsManager() : nullptr;
-        if (!feed) return;
-        feed->LocalPlayerPlayerKilled({killerName, deadName, killerRuvanId, deadRuvanId, killerPlayerId, deadPlayerId});
-    };
+void ShowLocalPlayKill(const std::string& killerName, const std::string& deadName, const std::string& killerRuvanId,
+                       const std::string& deadRuvanId, int killerPlayerId, int deadPlayerId) {
+    MatchManager* manager = MatchManager::Current();
+    auto* ui = manager ? dynamic_cast<MatchUI*>(manager->MatchUI) : nullptr;
+    InMatchAnnouncementsManager* feed = ui ? ui->AnnouncementsManager() : nullptr;
+    if (!feed) return;
+    feed->LocalPlayerPlayerKilled({killerName, deadName, killerRuvanId, deadRuvanId, killerPlayerId, deadPlayerId});
+}
+
+}  // namespace
+
+void InstallMatchClientUI() {
+    RegisterMatchUITemplates();
+    RegisterHudTemplates();
+    if (!MatchScene::AddSceneComponents.target<NameOverlayTemplate>())
+        MatchScene::AddSceneComponents = NameOverlayTemplate{MatchScene::AddSceneComponents};
+    if (!PlayerEntity::CurrentSetupHook().target<AttachPlayerDisplay>())
+        PlayerEntity::SetSetupHook(AttachPlayerDisplay{PlayerEntity::CurrentSetupHook()});
+    if (!TerritoryControlManager::ClientControllerBuilt.target<AttachTurretDisplay>())
+        TerritoryControlManager::ClientControllerBuilt = AttachTurretDisplay{TerritoryControlManager::ClientControllerBuilt};
+    MatchClientHooks::LocalPlayKillSeen = ShowLocalPlayKill;
 }
 
 }  // namespace Ruvo::Match
