@@ -159,8 +159,9 @@ void InMatchAnnouncementsManager::CheckForSpectateModeActivationAndTargets(int k
     if (view.IsRespawnMatch()) return;
     Player* killer = nullptr;
     Player* dead = nullptr;
+    // 0 is no player: it never matches a player whose id is not set yet.
     for (Player* player : view.Players()) {
-        if (!player) continue;
+        if (!player || player->Id() == IPlayer::PLAYER_ID_NOT_SET) continue;
         if (player->Id() == killerId) killer = player;
         if (player->Id() == deadId) dead = player;
     }

@@ -91,7 +91,11 @@ void OffScreenIndicatorsManager::Update() {
     if (!local) return;
     for (Player* player : view.Players()) {
         if (!player || player == local || player->TeamId() != local->TeamId()) continue;
-        if (_offScreenIndicatorByPlayer.count(player)) continue;
+        if (auto it = _offScreenIndicatorByPlayer.find(player); it != _offScreenIndicatorByPlayer.end()) {
+            // A player made where a gone one lived takes over its indicator.
+            if (OffScreenIndicator* indicator = it->second.Get(); indicator && indicator->Watched() != player) indicator->Init(*player);
+            if (it->second.Get()) continue;
+        }
         Engine::GameObject* object = Engine::SceneManager::Instantiate(_offScreenIndicatorTemplate, &GetGameObject());
         auto* indicator = object ? object->GetComponent<OffScreenIndicator>() : nullptr;
         if (!indicator) {
