@@ -15,6 +15,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
 #include "match/client/input/MatchControlsInstall.h"
+#include "match/client/MatchClientPresentationInstall.h"
 #include "match/core/ShellHooks.h"
 #include "meta/account/AccountCoreInstall.h"
 #include "meta/account/AccountServicesInstall.h"
@@ -67,6 +68,7 @@ int main(int argc, char** argv) {
         Ruvo::Account::InstallAccountServices();  // the current character, skins, roads, level economy
         Ruvo::Lobby::InstallLobbyAnnouncements();  // the account's announced gains queue for the screens
         Ruvo::Match::InstallMatchControls();       // touches and sticks, the match camera, the second team's view
+        Ruvo::Match::InstallMatchClientUI();       // the match overlay, kill feed and heads-up displays
     }
     if (!Ruvo::Shell::ShellScenes::StartApplication()) return 1;
     if (!game.isServer) Ruvo::Ads::IronSourceManager::CreatePersistent();  // the start-up chain initialises it

@@ -20,6 +20,8 @@ public:
     virtual std::string GetRuvanCurrentSkinId(const std::string& ruvanId) const = 0;
     virtual std::string GetMatchRuvan(const std::string& skinId) const = 0;
     virtual std::string GetMatchWeapon(const std::string& skinId) const = 0;
+    // The skin's avatar picture ("" for an unknown skin).
+    virtual std::string GetAvatarImage(const std::string& skinId) const = 0;
     virtual std::string GetSound(const std::string& skinId, SoundType soundType) const = 0;
     // isSuperShot selects the super shot's template.
     virtual std::string GetAttackEffect(const std::string& skinId, Alignment alignment, bool isSuperShot) const = 0;

@@ -62,7 +62,7 @@ void CanvasUpdate::Run() {
         Canvas* canvas = h.Get();
         if (!canvas || !canvas->IsActiveAndEnabled() || !canvas->IsRootCanvas()) continue;
         const GameObject& root = canvas->GetGameObject();
-        RectTransform::RefreshSubtree(root);
+        // The signature refreshes every rectangle of the canvas first.
         const uint64_t before = LayoutRebuilder::ComputeSignature(root);
         if (canvas->_hasLayoutSignature && before == canvas->_layoutSignature) continue;
         LayoutRebuilder::ForceRebuildLayoutImmediate(RectTransform::Of(canvas->GetGameObject()));

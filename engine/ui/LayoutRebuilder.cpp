@@ -48,10 +48,11 @@ void Hash(const GameObject& o, LayoutHasher& h) {
     h.Add(o.ActiveSelf());
     if (!o.ActiveInHierarchy()) return;
     if (auto* r = o.GetComponent<RectTransform>()) {
-        h.Add(r->AnchorMin());
-        h.Add(r->AnchorMax());
-        h.Add(r->Pivot());
-        h.Add(r->SizeDelta());
+        const RectTransform::Fields f = r->CurrentFields();  // the walk refreshed the tree first
+        h.Add(f.AnchorMin);
+        h.Add(f.AnchorMax);
+        h.Add(f.Pivot);
+        h.Add(f.SizeDelta);
     }
     for (auto& c : o.Components()) {
         if (c->IsDestroyRequested()) continue;
@@ -78,6 +79,7 @@ void LayoutRebuilder::ForceRebuildLayoutImmediate(RectTransform* rect) {
 }
 
 uint64_t LayoutRebuilder::ComputeSignature(const GameObject& root) {
+    RectTransform::RefreshSubtree(root);
     LayoutHasher h;
     Hash(root, h);
     return h.Value();

@@ -19,7 +19,8 @@ public:
     static void ForceRebuildLayoutImmediate(RectTransform* rect);
     // A hash of everything under `root` that a layout reads: the hierarchy and active flags,
     // the rectangles' anchors, pivots and size deltas (not their positions), and the
-    // settings of layout components and texts.
+    // settings of layout components and texts. It refreshes every rectangle under `root` first
+    // (each once, parents before children) and then reads their fields as they stand.
     static uint64_t ComputeSignature(const GameObject& root);
 };
 

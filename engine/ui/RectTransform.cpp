@@ -35,7 +35,9 @@ void RectTransform::DriveFromScreen(const Canvas& canvas) const {
     _synced = true;
 }
 
-void RectTransform::Refresh() const {
+void RectTransform::Refresh() const { RefreshFrom(true); }
+
+void RectTransform::RefreshFrom(bool refreshParents) const {
     if (const Canvas* canvas = DrivingCanvas()) {
         DriveFromScreen(*canvas);
         return;
@@ -46,7 +48,7 @@ void RectTransform::Refresh() const {
     const RectTransform* parent = parentObject ? parentObject->GetComponent<RectTransform>() : nullptr;
     glm::vec2 parentMin(0.0f), parentSize(0.0f);
     if (parent) {
-        parent->Refresh();
+        if (refreshParents) parent->Refresh();
         parentSize = parent->_size;
         parentMin = -parent->_pivot * parent->_size;
     }
@@ -211,9 +213,21 @@ void RectTransform::RefreshChildrenIfChanged(const glm::vec2& sizeBefore, const 
     for (const GameObject* child : GetGameObject().Children()) RefreshSubtree(*child);
 }
 
+namespace {
+// Below the walk's root every parent was refreshed just before its children.
+void RefreshChildren(const GameObject& object, bool parentRefreshed) {
+    for (const GameObject* child : object.Children()) {
+        const RectTransform* r = child->GetComponent<RectTransform>();
+        if (r) r->RefreshFrom(!parentRefreshed);
+        RefreshChildren(*child, r != nullptr);
+    }
+}
+}  // namespace
+
 void RectTransform::RefreshSubtree(const GameObject& object) {
-    if (auto* r = object.GetComponent<RectTransform>()) r->Refresh();
-    for (const GameObject* child : object.Children()) RefreshSubtree(*child);
+    const RectTransform* r = object.GetComponent<RectTransform>();
+    if (r) r->Refresh();
+    RefreshChildren(object, r != nullptr);
 }
 
 RectTransform* RectTransform::ParentRect() const {

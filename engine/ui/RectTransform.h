@@ -80,8 +80,16 @@ public:
 
     // Brings the transform (and the parents) up to date with the rectangle.
     void Refresh() const;
+    // As Refresh; without its parents' refresh when the caller has just refreshed them.
+    void RefreshFrom(bool refreshParents) const;
     // Refreshes every rectangle under `object` (itself included), parents first.
     static void RefreshSubtree(const GameObject& object);
+    // The rectangle's own fields as they stand, without a refresh (for a walk that has just
+    // refreshed the whole tree).
+    struct Fields {
+        glm::vec2 AnchorMin, AnchorMax, Pivot, SizeDelta;
+    };
+    Fields CurrentFields() const { return {_anchorMin, _anchorMax, _pivot, _sizeDelta}; }
 
 private:
     // The root screen-space canvas on this object, if its rectangle is driven by the screen.

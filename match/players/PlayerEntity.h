@@ -27,6 +27,7 @@ public:
     // The entity's Player, or null.
     static Player* FromEntity(const Engine::Net::NetEntity& entity);
     static void SetSetupHook(SetupHook hook) { Hook() = std::move(hook); }
+    static const SetupHook& CurrentSetupHook() { return Hook(); }
 
 private:
     static SetupHook& Hook() {

@@ -32,6 +32,9 @@ public:
     std::string GetMatchWeapon(const std::string& skinId) const override {
         return RuvanSkinsManager::GetMatchWeapon(skinId);
     }
+    std::string GetAvatarImage(const std::string& skinId) const override {
+        return RuvanSkinsManager::GetCharacterImage(skinId, RuvanSkinsManager::ImageType::Avatar);
+    }
     std::string GetSound(const std::string& skinId, SoundType soundType) const override {
         return RuvanSkinsManager::GetSound(skinId, static_cast<RuvanSkinsManager::SoundType>(soundType));
     }

@@ -215,6 +215,7 @@ TerritoryController* TerritoryControlManager::BuildController(Engine::Net::NetEn
     auto relay = std::make_shared<TerritoryControllerRelay>(*controller);
     entity.AddBehaviour(relay.get());
     entity.UserData = ControllerUserData(relay);
+    if (ClientControllerBuilt && MatchService::EnvironmentHasClient()) ClientControllerBuilt(*controller);
     return controller;
 }
 

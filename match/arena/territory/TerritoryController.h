@@ -93,6 +93,9 @@ public:
         int Score = 0;
     };
 
+    // Every controller built in a process that shows the match (its heads-up display goes on).
+    static inline std::function<void(TerritoryController&)> ClientControllerBuilt;
+
     TerritoryControlManager();
     ~TerritoryControlManager() override;
 

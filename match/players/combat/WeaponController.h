@@ -66,6 +66,7 @@ public:
     int32_t ClipSize() const { return _clipSize; }
     int32_t ShotsLeft() const { return _shotsLeft; }
     float TimeLeftToReload() const { return _timeLeftForReload; }
+    float ReloadTime() const { return _reloadTime; }
     bool AuthorityAndClientIsFiring() const { return _authorityAndClientIsFiring; }
     bool IsFiringRoutineRunning() const { return _firing.running; }
 

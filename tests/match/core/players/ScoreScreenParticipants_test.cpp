@@ -25,6 +25,7 @@ public:
     std::string GetRuvanCurrentSkinId(const std::string&) const override { return {}; }
     std::string GetMatchRuvan(const std::string&) const override { return {}; }
     std::string GetMatchWeapon(const std::string&) const override { return {}; }
+    std::string GetAvatarImage(const std::string&) const override { return {}; }
     std::string GetSound(const std::string&, SoundType) const override { return {}; }
     std::string GetAttackEffect(const std::string&, Alignment, bool) const override { return {}; }
 };
