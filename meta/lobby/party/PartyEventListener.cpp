@@ -60,9 +60,12 @@ Engine::Promise<void> ShowPopup(const std::string& title, const std::string& tex
 
 PartyEventListener* PartyEventListener::CreatePersistent() {
     if (_instance) return _instance;
+    if (auto* made = _made.Get()) return made;
     auto* object = Engine::GameObject::Create("PartyEventListener");
     Engine::SceneManager::DontDestroyOnLoad(object);
-    return object->AddComponent<PartyEventListener>();
+    auto* listener = object->AddComponent<PartyEventListener>();
+    _made = Engine::Handle<PartyEventListener>(listener);
+    return listener;
 }
 
 void PartyEventListener::Start() {

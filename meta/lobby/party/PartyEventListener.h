@@ -9,6 +9,7 @@
 
 #include "backend/listeners/IQuindlePartyEventHandler.h"
 #include "backend/lobby/party/PartyEvents.h"
+#include "engine/core/Handle.h"
 #include "engine/core/Object.h"
 #include "engine/core/Promise.h"
 #include "engine/core/Routine.h"
@@ -37,7 +38,10 @@ public:
     Engine::Promise<void> HandlePendingInviteFromPopup(const InviteEvent& evt, bool didAccept);
     size_t QueuedInviteCount() const { return _inviteQueue.size(); }
 
-    static void ResetForNewRuntime() { _instance = nullptr; }
+    static void ResetForNewRuntime() {
+        _instance = nullptr;
+        _made = {};
+    }
 
 private:
     Engine::Routine MainLoop();
@@ -46,6 +50,8 @@ private:
     Engine::Promise<void> Decline(const InviteEvent& evt);
 
     static inline PartyEventListener* _instance = nullptr;
+    // The one CreatePersistent made, until it has started (or gone).
+    static inline Engine::Handle<PartyEventListener> _made;
     std::deque<InviteEvent> _inviteQueue;
 };
 

@@ -6,10 +6,16 @@
 #include "engine/content/Resources.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
+#include "foundation/game/ProcessRole.h"
 #include "match/core/data/GameData.h"
 #include "match/core/data/MatchContext.h"
 #include "match/core/data/MatchTypeContent.h"
 #include "meta/account/RuvanSkinsManager.h"
+#include "backend/lobby/QuindleLobbyClient.h"
+#include "contracts/lobby/LobbyMatchHooks.h"
+#include "contracts/lobby/PartyHooks.h"
+#include "meta/lobby/party/PartyEventListener.h"
+#include "meta/lobby/party/PartyInstall.h"
 #include "meta/lobby/party/RuvoPartyDataStore.h"
 #include "tests/support/TestRuntime.h"
 
@@ -152,4 +158,52 @@ TEST_F(PartyDataStoreTest, TheLeadersMatchTypeIsAdoptedOnlyWhenTheGameKnowsIt) {
     EXPECT_EQ(Ruvo::Infrastructure::Services::MatchContext::LobbySelectedMatchTypeId(), "coin_rush");
     EXPECT_EQ(raised, 1);
     EXPECT_TRUE(log.Contains(Engine::LogLevel::Warning, "unknown match type \"made_up_mode\""));
+}
+
+TEST_F(PartyDataStoreTest, TheInstallPutsThePartyBehindTheMatchAndShellHooks) {
+    InstallParty();
+    PartyEventListener* listener = PartyEventListener::CreatePersistent();
+    InstallParty();  // idempotent: still one listener
+    EXPECT_EQ(PartyEventListener::CreatePersistent(), listener);
+    EXPECT_FALSE(PartyHooks::IsInParty());
+    Party({"me", "p2", "p3"}, "me");
+    for (const char* id : {"p2", "gone"}) RuvoPartyDataStore::UpdateMemberRuvan(id, "kappa_gold");
+    EXPECT_TRUE(PartyHooks::IsInParty());
+    EXPECT_EQ(PartyHooks::OwnPublicId(), "me");
+    EXPECT_EQ(LobbyMatchHooks::PartyLeaderId(), "me");
+    // Members the store knows; one who left has nothing to show and is left out.
+    const auto members = PartyHooks::GetPartyMemberDatas();
+    ASSERT_EQ(members.size(), 1u);
+    EXPECT_EQ(members[0].public_id, "p2");
+    EXPECT_EQ(members[0].name, "name-p2");
+    EXPECT_EQ(PartyHooks::TryGetMemberRuvanId("p2"), "kappa");
+    EXPECT_EQ(PartyHooks::TryGetMemberSkinId("p2"), "kappa_gold");
+
+    EXPECT_FALSE(LobbyMatchHooks::AreAllOtherMembersReady());
+    RuvoPartyDataStore::SetMemberReady("p2", true);
+    EXPECT_TRUE(LobbyMatchHooks::AreAllOtherMembersReady());
+    LobbyMatchHooks::ClearPartyReadyState();
+    EXPECT_FALSE(RuvoPartyDataStore::IsReady("p2"));
+
+    using Harlo::Quindle::Lobby::QuindleLobbyClient;
+    EXPECT_EQ(PartyHooks::LastAuthMatchInProgressGameType(), std::nullopt);
+    QuindleLobbyClient::LastAuthResponse.emplace();
+    QuindleLobbyClient::LastAuthResponse->game_type = "coin_rush";
+    EXPECT_EQ(PartyHooks::LastAuthMatchInProgressGameType(), std::nullopt);  // no match in progress
+    QuindleLobbyClient::LastAuthResponse->match_in_progress = true;
+    EXPECT_EQ(PartyHooks::LastAuthMatchInProgressGameType(), "coin_rush");
+    QuindleLobbyClient::LastAuthResponse.reset();
+    rt.Step();
+    EXPECT_EQ(PartyEventListener::Instance(), listener);
+}
+
+TEST_F(PartyDataStoreTest, OnTheDedicatedServerTheInvitationListenerGoes) {
+    ProcessRole::SetDedicatedServer(true);
+    Engine::Handle<PartyEventListener> listener(PartyEventListener::CreatePersistent());
+    rt.Step();
+    rt.Step();
+    ProcessRole::SetDedicatedServer(false);
+    EXPECT_EQ(PartyEventListener::Instance(), nullptr);
+    EXPECT_FALSE(listener);
+    EXPECT_TRUE(log.Contains(Engine::LogLevel::Info, "Destroying PartyEventListener"));
 }
