@@ -17,6 +17,7 @@ void InstallParty() {
     RegisterPartyMessages();
 
     PartyHooks::IsInParty = [] { return QuindlePartyStore::IsInParty(); };
+    PartyHooks::PartySize = [] { return QuindlePartyStore::PartySize(); };
     PartyHooks::GetPartyMemberDatas = [] {
         std::vector<PartyMemberInfo> members;
         // Ids no longer in the backend party come back as empty records: nothing to show of them.

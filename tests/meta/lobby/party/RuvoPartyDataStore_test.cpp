@@ -169,6 +169,7 @@ TEST_F(PartyDataStoreTest, TheInstallPutsThePartyBehindTheMatchAndShellHooks) {
     Party({"me", "p2", "p3"}, "me");
     for (const char* id : {"p2", "gone"}) RuvoPartyDataStore::UpdateMemberRuvan(id, "kappa_gold");
     EXPECT_TRUE(PartyHooks::IsInParty());
+    EXPECT_EQ(PartyHooks::PartySize(), 3);
     EXPECT_EQ(PartyHooks::OwnPublicId(), "me");
     EXPECT_EQ(LobbyMatchHooks::PartyLeaderId(), "me");
     // Members the store knows; one who left has nothing to show and is left out.
