@@ -147,7 +147,10 @@ TEST_F(PartyStory, FromTheInvitationToLeavingTheParty) {
     const json* started = Expect(b, "message", "LeaderStartedMatchLobbyMessage");
     const json* following = Expect(b, "connect_flows", 1);
     ASSERT_TRUE(started && following);
-    EXPECT_NEAR((*following)["t"].get<double>() - (*started)["t"].get<double>(), 3.0, 0.2);
+    // Not before 3 s of game time; a frame or so later on a loaded machine.
+    const double followedAfter = (*following)["t"].get<double>() - (*started)["t"].get<double>();
+    EXPECT_GE(followedAfter, 2.99);
+    EXPECT_LT(followedAfter, 3.5);
     EXPECT_TRUE(Expect(a, "connect_flows", 1));
     EXPECT_EQ(Count(a, "play", "refused"), 0u);
 

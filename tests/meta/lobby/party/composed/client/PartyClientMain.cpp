@@ -13,6 +13,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -66,20 +67,23 @@ using Ruvo::UI::FriendNotifications::InGameNotificationManager;
 using Ruvo::UI::FriendNotifications::NotificationType;
 using Ruvo::UI::FriendNotifications::NotificationView;
 
+double Now() { return std::round(Engine::Time::GameTime() * 1000.0) / 1000.0; }
+
 void Print(json line) {
-    line["t"] = std::round(Engine::Time::GameTime() * 1000.0) / 1000.0;
+    if (!line.contains("t")) line["t"] = Now();
     std::printf("%s\n", line.dump().c_str());
     std::fflush(stdout);
 }
 
-// The received party messages, by the lobby client's log line.
+// The received party messages, by the lobby client's log line, with the game time of their
+// handling (which may come between frames).
 class MessageSink : public Engine::ILogSink {
 public:
-    std::vector<std::string> received;
+    std::vector<std::pair<std::string, double>> received;
     void Write(Engine::LogLevel, std::string_view message) override {
         static constexpr std::string_view Mark = "Received message of type ";
         if (auto at = message.find(Mark); at != std::string_view::npos)
-            received.emplace_back(message.substr(at + Mark.size()));
+            received.emplace_back(std::string(message.substr(at + Mark.size())), Now());
     }
 };
 
@@ -138,7 +142,7 @@ public:
         if (invitePopup != _invite && !invitePopup.empty()) Print({{"invite_popup", invitePopup}});
         _invite = invitePopup;
         for (; _messagesSeen < messages->received.size(); ++_messagesSeen)
-            Print({{"message", messages->received[_messagesSeen]}});
+            Print({{"message", messages->received[_messagesSeen].first}, {"t", messages->received[_messagesSeen].second}});
 
         json party = {{"size", QuindlePartyStore::PartySize()},
                       {"leader", QuindlePartyStore::PartyLeaderId() ? json(*QuindlePartyStore::PartyLeaderId()) : json()}};
