@@ -13,47 +13,45 @@ class PartyMessagesTest : public PartyFixture {};
 
 TEST_F(PartyMessagesTest, LeaderOrdersAreObeyedOnlyOnThePartyChannelAndFromTheLeader) {
     FormParty(other["id"]);  // the other member leads
-    MatchContext::SetLobbySelectedMatchTypeId("battle_royale");
     int started = 0;
     RuvoPartyDataStore::LeaderStartedMatch.Add([&] { ++started; });
+    const std::string leader = OtherId(), notLeader = "p3";
     struct Case {
         const char* name;
         const char* data;
         const char* channel;
-        bool fromLeader;
+        std::string sender;
         const char* logged;  // empty: obeyed
     } cases[] = {
-        {"match_type_changed", "coin_rush", "lobby", true, "Not a party message"},
-        {"match_type_changed", "coin_rush", "party", false, "not from the party leader"},
-        {"match_type_changed", "coin_rush", "party", true, ""},
-        {"ruvan_changed", "kappa_gold", "lobby", true, "Not a party message"},
-        {"ruvan_changed", "kappa_gold", "party", false, ""},  // anyone shows their own character
-        {"leader_started_match", "", "lobby", true, "Not a party message"},
-        {"leader_started_match", "", "party", false, "not from the party leader"},
-        {"leader_started_match", "", "party", true, ""},
+        {"match_type_changed", "coin_rush", "lobby", leader, "Not a party message"},
+        {"match_type_changed", "coin_rush", "party", notLeader, "not from the party leader"},
+        {"match_type_changed", "coin_rush", "party", leader, ""},
+        {"ruvan_changed", "kappa_gold", "lobby", leader, "Not a party message"},
+        {"ruvan_changed", "kappa_gold", "party", notLeader, ""},  // anyone shows their own character
+        {"leader_started_match", "", "lobby", leader, "Not a party message"},
+        {"leader_started_match", "", "party", notLeader, "not from the party leader"},
+        {"leader_started_match", "", "party", leader, ""},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.name) + " on " + c.channel + (c.fromLeader ? " from the leader" : " from another"));
-        RuvoPartyDataStore::UpdateMemberRuvan(OtherId(), "zuko");
-        RuvoPartyDataStore::SetMemberReady(OtherId(), true);
+        SCOPED_TRACE(std::string(c.name) + " on " + c.channel + " from " + c.sender);
+        RuvoPartyDataStore::UpdateMemberRuvan(c.sender, "zuko");
+        RuvoPartyDataStore::SetMemberReady(leader, true);
         MatchContext::SetLobbySelectedMatchTypeId("battle_royale");
         const int startedBefore = started;
         log.Sink().Clear();
-        // A non-leader sender: this player, as far as the lobby's relay tells.
-        Receive(c.name, c.data, c.channel, c.fromLeader ? OtherId() : PublicId());
+        Receive(c.name, c.data, c.channel, c.sender);
         const bool obeyed = std::string(c.logged).empty();
         if (!obeyed) EXPECT_TRUE(log.Contains(Engine::LogLevel::Error, c.logged));
         const std::string name = c.name;
         if (name == "match_type_changed")
             EXPECT_EQ(MatchContext::LobbySelectedMatchTypeId(), obeyed ? "coin_rush" : "battle_royale");
         if (name == "ruvan_changed") {
-            const std::string sender = c.fromLeader ? OtherId() : PublicId();
-            EXPECT_EQ(RuvoPartyDataStore::TryGetMemberRuvanId(OtherId()), obeyed && c.fromLeader ? "kappa" : "zuko");
-            if (obeyed && !c.fromLeader) EXPECT_EQ(RuvoPartyDataStore::TryGetMemberSkinId(sender), "");  // own: current
+            EXPECT_EQ(RuvoPartyDataStore::TryGetMemberRuvanId(c.sender), obeyed ? "kappa" : "zuko");
+            EXPECT_EQ(RuvoPartyDataStore::TryGetMemberSkinId(c.sender), obeyed ? "kappa_gold" : "");
         }
         if (name == "leader_started_match") {
             EXPECT_EQ(started - startedBefore, obeyed ? 1 : 0);
-            EXPECT_EQ(RuvoPartyDataStore::IsReady(OtherId()), !obeyed);
+            EXPECT_EQ(RuvoPartyDataStore::IsReady(leader), !obeyed);
         }
     }
 }
