@@ -21,6 +21,7 @@
 #include "meta/account/AccountServicesInstall.h"
 #include "meta/lobby/announcements/LobbyAnnouncementsInstall.h"
 #include "services/ads/IronSourceManager.h"
+#include "meta/lobby/party/PartyInstall.h"
 #include "shell/bootstrap/ShellScenes.h"
 #include "engine/input/Input.h"
 #include "startup/ServerComposition.h"
@@ -69,6 +70,7 @@ int main(int argc, char** argv) {
         Ruvo::Lobby::InstallLobbyAnnouncements();  // the account's announced gains queue for the screens
         Ruvo::Match::InstallMatchControls();       // touches and sticks, the match camera, the second team's view
         Ruvo::Match::InstallMatchClientUI();       // the match overlay, kill feed and heads-up displays
+        Ruvo::Lobby::Party::InstallParty();        // the party messages, hooks and invitation listener
     }
     if (!Ruvo::Shell::ShellScenes::StartApplication()) return 1;
     if (!game.isServer) Ruvo::Ads::IronSourceManager::CreatePersistent();  // the start-up chain initialises it

@@ -14,6 +14,8 @@ struct PartyMemberInfo {
 class PartyHooks {
 public:
     static inline std::function<bool()> IsInParty = [] { return false; };
+    // The backend party's size (QuindlePartyStore.PartySize), 0 outside a party.
+    static inline std::function<int()> PartySize = [] { return 0; };
     static inline std::function<std::vector<PartyMemberInfo>()> GetPartyMemberDatas = [] {
         return std::vector<PartyMemberInfo>{};
     };

@@ -117,3 +117,34 @@ test('parties: invite, accept, full party, leave', async () => {
     await stop(b.child);
   }
 });
+
+test('party messages: relayed to the other members with the sender and channel of the session', async () => {
+  const b = await startBackend();
+  const cs = [];
+  try {
+    for (let i = 0; i < 3; i++) cs.push(await client(b.base));
+    const [lead, member, outsider] = cs;
+    const messages = new Map(cs.map((c) => [c, []]));
+    for (const c of cs) c.socket.on('message', (m) => messages.get(c).push(decode(m)));
+    await lead.request('direct_friend_invite', { id: member.account.public_id });
+    await member.request('accept_direct_friend_invite', { id: lead.account.public_id });
+    await lead.request('party_invite', { recipient_id: member.account.public_id });
+    const invite = (await until(() => named(member, 'party_invite')[0], 'invite')).d;
+    assert.strictEqual((await member.request('party_invite_accept', { invite_id: invite.invite_id })).status, 0);
+
+    // A body that names another sender or channel changes neither.
+    const sent = await member.request('party_message', {
+      name: 'leader_started_match', data: '', sender_public_id: lead.account.public_id, channel: 'party',
+    });
+    assert.strictEqual(sent.status, 0);
+    const got = await until(() => messages.get(lead)[0], 'relayed');
+    assert.deepStrictEqual([got.Name, got.channel, got.sender_public_id], ['leader_started_match', 'party', member.account.public_id]);
+    assert.strictEqual(messages.get(member).length, 0);  // not back to the sender
+    assert.strictEqual(messages.get(outsider).length, 0);
+    assert.strictEqual((await outsider.request('party_message', { name: 'player_ready', data: '' })).status, 404);
+    assert.strictEqual((await lead.request('party_message', { data: 'x' })).status, 400);
+  } finally {
+    for (const c of cs) c.socket.close();
+    await stop(b.child);
+  }
+});

@@ -90,8 +90,7 @@ bool MatchingUtils::PartySizeCheck() {
         Engine::Log::Error("MatchingUtils: no match type data for " + MatchContext::LobbySelectedMatchTypeId());
         return false;
     }
-    return PartySizeCheck(static_cast<int>(PartyHooks::GetPartyMemberDatas().size()), type->MinPartySize(),
-                          type->MaxPartySize());
+    return PartySizeCheck(PartyHooks::PartySize(), type->MinPartySize(), type->MaxPartySize());
 }
 
 bool MatchingUtils::PartySizeCheck(int size, int minPartySize, int maxPartySize) {

@@ -195,6 +195,7 @@ bool Record(const char* name, Hook& hook) {
     RUVO_SEAM(LobbyMatchHooks::GetAnyMatchTypeIdEnabledForSelection);
     RUVO_SEAM(LobbyMatchHooks::IsBadConnectionDisplayRequired);
     RUVO_SEAM(PartyHooks::IsInParty);
+    RUVO_SEAM(PartyHooks::PartySize);
     RUVO_SEAM(PartyHooks::GetPartyMemberDatas);
     RUVO_SEAM(PartyHooks::TryGetMemberRuvanId);
     RUVO_SEAM(PartyHooks::TryGetMemberSkinId);
@@ -254,6 +255,7 @@ const std::map<std::string, std::string>& ClientSeams() {
         {"LobbyMatchHooks::GetAnyMatchTypeIdEnabledForSelection", "Lobby and social, part 2"},
         {"LobbyMatchHooks::IsBadConnectionDisplayRequired", "Lobby and social, part 2"},
         {"PartyHooks::IsInParty", "Lobby and social, part 1"},
+        {"PartyHooks::PartySize", "Lobby and social, part 1"},
         {"PartyHooks::GetPartyMemberDatas", "Lobby and social, part 1"},
         {"PartyHooks::TryGetMemberRuvanId", "Lobby and social, part 1"},
         {"PartyHooks::TryGetMemberSkinId", "Lobby and social, part 1"},

@@ -93,6 +93,7 @@ private:
         decltype(MatchAccountHooks::SetCoinPool) setPool;
         decltype(MatchAccountHooks::LoadRuvanLevelEconomy) economy;
         decltype(PartyHooks::IsInParty) inParty;
+        decltype(PartyHooks::PartySize) partySize;
         decltype(PartyHooks::GetPartyMemberDatas) members;
         decltype(PartyHooks::TryGetMemberRuvanId) memberRuvan;
         decltype(PartyHooks::TryGetMemberSkinId) memberSkin;
@@ -119,6 +120,7 @@ private:
                     MatchAccountHooks::SetCoinPool,
                     MatchAccountHooks::LoadRuvanLevelEconomy,
                     PartyHooks::IsInParty,
+                    PartyHooks::PartySize,
                     PartyHooks::GetPartyMemberDatas,
                     PartyHooks::TryGetMemberRuvanId,
                     PartyHooks::TryGetMemberSkinId,
@@ -145,6 +147,7 @@ private:
             MatchAccountHooks::SetCoinPool = setPool;
             MatchAccountHooks::LoadRuvanLevelEconomy = economy;
             PartyHooks::IsInParty = inParty;
+            PartyHooks::PartySize = partySize;
             PartyHooks::GetPartyMemberDatas = members;
             PartyHooks::TryGetMemberRuvanId = memberRuvan;
             PartyHooks::TryGetMemberSkinId = memberSkin;

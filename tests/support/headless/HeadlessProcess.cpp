@@ -18,12 +18,19 @@ HeadlessProcess::HeadlessProcess(std::string executable, std::vector<std::string
 HeadlessProcess::~HeadlessProcess() {
     Kill();
     if (_fd >= 0) ::close(_fd);
+    if (_inFd >= 0) ::close(_inFd);
 }
 
 bool HeadlessProcess::Start(std::string* error) {
-    int pipeFds[2];
+    int pipeFds[2], inFds[2];
     if (::pipe(pipeFds) != 0) {
         if (error) *error = std::string("pipe: ") + std::strerror(errno);
+        return false;
+    }
+    if (::pipe(inFds) != 0) {
+        if (error) *error = std::string("pipe: ") + std::strerror(errno);
+        ::close(pipeFds[0]);
+        ::close(pipeFds[1]);
         return false;
     }
     std::vector<std::string> argv = {_executable};
@@ -35,6 +42,8 @@ bool HeadlessProcess::Start(std::string* error) {
         if (error) *error = std::string("fork: ") + std::strerror(errno);
         ::close(pipeFds[0]);
         ::close(pipeFds[1]);
+        ::close(inFds[0]);
+        ::close(inFds[1]);
         return false;
     }
     if (_pid == 0) {
@@ -42,8 +51,11 @@ bool HeadlessProcess::Start(std::string* error) {
         if (::getppid() != parent) ::_exit(127);
         ::dup2(pipeFds[1], STDOUT_FILENO);
         ::dup2(pipeFds[1], STDERR_FILENO);
+        ::dup2(inFds[0], STDIN_FILENO);
         ::close(pipeFds[0]);
         ::close(pipeFds[1]);
+        ::close(inFds[0]);
+        ::close(inFds[1]);
         ::putenv(const_cast<char*>(secretEntry.c_str()));
         std::vector<char*> raw;
         for (std::string& a : argv) raw.push_back(a.data());
@@ -52,7 +64,12 @@ bool HeadlessProcess::Start(std::string* error) {
         ::_exit(127);
     }
     ::close(pipeFds[1]);
+    ::close(inFds[0]);
     _fd = pipeFds[0];
+    _inFd = inFds[1];
+    // Later children do not inherit this one's ends.
+    ::fcntl(_fd, F_SETFD, FD_CLOEXEC);
+    ::fcntl(_inFd, F_SETFD, FD_CLOEXEC);
     ::fcntl(_fd, F_SETFL, ::fcntl(_fd, F_GETFL) | O_NONBLOCK);
     return true;
 }
@@ -77,6 +94,19 @@ void HeadlessProcess::Poll() {
             if (!parsed.is_discarded()) _lines.push_back(std::move(parsed));
         }
     }
+}
+
+bool HeadlessProcess::Send(const std::string& line) {
+    if (_inFd < 0) return false;
+    ::signal(SIGPIPE, SIG_IGN);  // a child that ended fails the write instead of ending the test
+    const std::string text = line + "\n";
+    size_t written = 0;
+    while (written < text.size()) {
+        const ssize_t n = ::write(_inFd, text.data() + written, text.size() - written);
+        if (n <= 0) return false;
+        written += static_cast<size_t>(n);
+    }
+    return true;
 }
 
 bool HeadlessProcess::Exited() {

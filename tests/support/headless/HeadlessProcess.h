@@ -1,8 +1,8 @@
 #pragma once
 // A headless client as a child process, for tests: started with an argument vector (no
 // shell) and the slot's secret in its environment, its output read line by line without
-// blocking, killed with the test process if that dies first, and stopped by its
-// destructor.
+// blocking, lines written to its standard input, killed with the test process if that dies
+// first, and stopped by its destructor.
 #include <sys/types.h>
 
 #include <fstream>
@@ -25,6 +25,8 @@ public:
     bool Start(std::string* error);
     // Reads what has arrived; JSON lines go to Lines(), every line to Output().
     void Poll();
+    // Writes `line` and a newline to its standard input; false when that fails.
+    bool Send(const std::string& line);
     const std::vector<nlohmann::json>& Lines() const { return _lines; }
     const std::string& Output() const { return _output; }
     // True once the process ended (its exit code then in ExitCode()).
@@ -40,6 +42,7 @@ private:
     std::ofstream _kept;
     pid_t _pid = -1;
     int _fd = -1;
+    int _inFd = -1;
     std::string _pending, _output;
     std::vector<nlohmann::json> _lines;
     int _exitCode = -1;

@@ -30,6 +30,7 @@ protected:
     void JoinParty(std::vector<PartyMemberInfo> members, std::string leader = "me") {
         PartyHooks::IsInParty = [] { return true; };
         PartyHooks::GetPartyMemberDatas = [members] { return members; };
+        PartyHooks::PartySize = [size = static_cast<int>(members.size())] { return size; };
         LobbyMatchHooks::PartyLeaderId = [leader] { return leader; };
     }
     std::string mySkin = "kappa_gold";
@@ -73,6 +74,11 @@ TEST_F(MatchingUtilsTest, ThePartyCheckReadsTheLobbyMatchTypeOfTheGameData) {
     EXPECT_EQ(PopupTitle(), "Solo Match");
     MatchContext::SetLobbySelectedMatchType("practice");  // 1 to 3
     EXPECT_TRUE(MatchingUtils::PartySizeCheck());
+    // The backend party's size counts, not how many members the party data store knows.
+    JoinParty({{"p2", "Two"}});
+    PartyHooks::PartySize = [] { return 3; };
+    MatchContext::SetLobbySelectedMatchType("territory_control");  // 1 to 2
+    EXPECT_FALSE(MatchingUtils::PartySizeCheck());
     Engine::Resources::SetRoot("");
 }
 

@@ -1,0 +1,44 @@
+#include "meta/lobby/party/PartyInstall.h"
+
+#include "backend/lobby/QuindleLobbyClient.h"
+#include "backend/lobby/party/QuindlePartyStore.h"
+#include "contracts/lobby/LobbyMatchHooks.h"
+#include "contracts/lobby/PartyHooks.h"
+#include "meta/lobby/party/PartyEventListener.h"
+#include "meta/lobby/party/PartyMessages.h"
+#include "meta/lobby/party/RuvoPartyDataStore.h"
+
+namespace Ruvo::Lobby::Party {
+
+using Harlo::Quindle::Lobby::QuindleLobbyClient;
+using Harlo::Quindle::Lobby::QuindlePartyStore;
+
+void InstallParty() {
+    RegisterPartyMessages();
+
+    PartyHooks::IsInParty = [] { return QuindlePartyStore::IsInParty(); };
+    PartyHooks::PartySize = [] { return QuindlePartyStore::PartySize(); };
+    PartyHooks::GetPartyMemberDatas = [] {
+        std::vector<PartyMemberInfo> members;
+        // Ids no longer in the backend party come back as empty records: nothing to show of them.
+        for (const auto& m : RuvoPartyDataStore::GetPartyMemberDatas())
+            if (m.public_id) members.push_back({*m.public_id, m.name.value_or("")});
+        return members;
+    };
+    PartyHooks::TryGetMemberRuvanId = [](const std::string& id) { return RuvoPartyDataStore::TryGetMemberRuvanId(id); };
+    PartyHooks::TryGetMemberSkinId = [](const std::string& id) { return RuvoPartyDataStore::TryGetMemberSkinId(id); };
+    PartyHooks::OwnPublicId = [] { return RuvoPartyDataStore::OwnSessionPublicId(); };
+    PartyHooks::LastAuthMatchInProgressGameType = []() -> std::optional<std::string> {
+        const auto& auth = QuindleLobbyClient::LastAuthResponse;
+        if (!auth || !auth->match_in_progress) return std::nullopt;
+        return auth->game_type;
+    };
+
+    LobbyMatchHooks::PartyLeaderId = [] { return QuindlePartyStore::PartyLeaderId().value_or(""); };
+    LobbyMatchHooks::AreAllOtherMembersReady = [] { return RuvoPartyDataStore::IsEveryoneNotLeaderReady(); };
+    LobbyMatchHooks::ClearPartyReadyState = [] { RuvoPartyDataStore::ClearReadyState(); };
+
+    PartyEventListener::CreatePersistent();
+}
+
+}  // namespace Ruvo::Lobby::Party
