@@ -20,6 +20,7 @@
 #include "meta/lobby/announcements/LobbyAnnouncementsInstall.h"
 #include "shell/bootstrap/ShellScenes.h"
 #include "engine/input/Input.h"
+#include "startup/ClientStartupInstall.h"
 #include "startup/ServerComposition.h"
 
 int main(int argc, char** argv) {
@@ -64,6 +65,7 @@ int main(int argc, char** argv) {
         Ruvo::Account::InstallAccountCore();      // the client's passes, coin pools, levels, name
         Ruvo::Account::InstallAccountServices();  // the current character, skins, roads, level economy
         Ruvo::Lobby::InstallLobbyAnnouncements();  // the account's announced gains queue for the screens
+        Ruvo::Startup::InstallClientStartup();     // the client's start-up chain and its match permission
     }
     if (!Ruvo::Shell::ShellScenes::StartApplication()) return 1;
 
