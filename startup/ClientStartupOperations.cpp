@@ -70,15 +70,15 @@ Promise<void> OpenOneButtonPopup(const std::string& title, const std::string& te
 
 Harlo::Quindle::Simple::QuindleConnector& MainConnector() {
     using Harlo::Quindle::Simple::QuindleConnector;
-    if (!QuindleConnector::Main()) {
-        // The start scene brings its connector; a client started without one gets it here.
-        auto* object = Engine::GameObject::Create("QuindleConnector");
-        auto* connector = object->AddComponent<QuindleConnector>();
-        connector->_connectOnStart = false;
-        connector->_isMain = true;
-        connector->Initialize();
-    }
-    return *QuindleConnector::Main();
+    static Engine::Handle<QuindleConnector> made;
+    if (auto* main = QuindleConnector::Main()) return *main;
+    if (auto* earlier = made.Get()) return *earlier;
+    // The start scene brings the main connector; a client started without one gets it here.
+    auto* connector = Engine::GameObject::Create("QuindleConnector")->AddComponent<QuindleConnector>();
+    connector->_connectOnStart = false;
+    connector->_isMain = true;
+    made = Engine::Handle<QuindleConnector>(connector);
+    return *connector;
 }
 
 }  // namespace
@@ -117,9 +117,12 @@ ClientStartupOperations ClientStartupOperations::Real() {
             return static_cast<int>(button);
         });
     };
-    ops.HideGenericLoadingScreen = [] { UI::GenericLoadingScreen::Hide(); };
+    // A client without the generic loading screen's template has none to hide.
+    ops.HideGenericLoadingScreen = [] {
+        if (UI::GenericLoadingScreen::Current()) UI::GenericLoadingScreen::Hide();
+    };
     ops.ShowLoadingScreen = [] {
-        UI::GenericLoadingScreen::Hide();
+        if (UI::GenericLoadingScreen::Current()) UI::GenericLoadingScreen::Hide();
         if (auto* screen = UI::LoadingScreen::Main()) screen->Show(UI::LoadingScreenDisplaySettings{});
     };
     ops.SetLoadingProgress = [](float progress) {
@@ -167,7 +170,8 @@ ClientStartupOperations ClientStartupOperations::Real() {
     ops.RegisterLobbyMessages = [] {
         TournamentStartupHooks::RegisterLobbyMessages();
         LobbyStartupHooks::RegisterPartyMessages();
-        Harlo::Quindle::Lobby::QuindleLobbyClient::RegisterMessage<Match::ClientMatchResultsGenericMessage>();
+        // The match results message is registered by the client services' result listener
+        // (InitializeClientServices, just before).
     };
     ops.InitializeBackend = [](const std::string& url) {
         auto& connector = MainConnector();

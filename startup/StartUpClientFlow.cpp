@@ -58,6 +58,7 @@ void StartUpClientFlow::ResetProcessState() {
 
 void StartUpClientFlow::SetLoadingText(const std::string& text) {
     ClientStartupState::CurrentLoadingText = text;
+    Log::Info("Startup: " + text);
     if (_ops.SetLoadingText) _ops.SetLoadingText(text);
 }
 
@@ -368,6 +369,7 @@ void StartUpClientFlow::PostLoginInit() {
 void StartUpClientFlow::AllowMatchConnection() {
     if (_isConnectingToMatchAllowedPromise && _isConnectingToMatchAllowedPromise->IsPending())
         _isConnectingToMatchAllowedPromise->Resolve();
+    Log::Info(MatchConnectionAllowedLine);
 }
 
 // ---- relogin and failure ----

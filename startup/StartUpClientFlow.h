@@ -42,6 +42,9 @@ public:
     static constexpr float UPDATE_REQUIRED_FAIL_DELAY_SECONDS = 3.0f;
     static constexpr const char* TermsOfUsePreferenceKey = "terms_and_conditions_check";
     static constexpr const char* UnknownStartupError = "Unknown startup error";
+    // Logged when the chain allows a match connection (every loading text is logged as
+    // "Startup: <text>").
+    static constexpr const char* MatchConnectionAllowedLine = "Startup: connecting to a match is allowed";
 
     StartUpClientFlow(std::shared_ptr<BootstrapSettings> bootstrapSettings, Engine::Handle<Engine::Component> enterNamePanel,
                       std::shared_ptr<const RuvoLayerMaskSettings> layerMaskSettings,

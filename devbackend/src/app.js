@@ -104,7 +104,7 @@ class App {
     this.rewards = { apply: (accountId, matchType, row) => this.accounts.applyMatchResult(accountId, matchType, row, tokensPerBox()) };
     if (opts.test) {
       this.router.addAll(this.accounts.testRoutes());
-      require('./http/loginstatus').install(this.router);
+      require('./http/loginstatus').install(this.router, this.accounts);
       this.router.addAll(this.analytics.testRoutes());
       this.router.addAll(this.ads.testRoutes());
       this.router.addAll(this.serverLinks.testRoutes());

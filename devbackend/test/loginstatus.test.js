@@ -19,6 +19,9 @@ test('a forced status answers every game login until it is cleared', async () =>
       const forced = (await post(b.base, '/device_id_login', login)).body;
       assert.deepStrictEqual(forced, { status: 1002, reason: 'old', message: 'Update', link: 'http://store' });
     }
+    const bodies = await (await fetch(`${b.base}/__test/http_bodies?path=/device_id_login`)).json();
+    assert.strictEqual(bodies.length, 2);
+    assert.deepStrictEqual(bodies[0].body, login);
     await post(b.base, '/__test/login_status', { status: 0 });
     const real = (await post(b.base, '/device_id_login', login)).body;
     assert.strictEqual(real.status, 0);

@@ -2,13 +2,13 @@
 // Test mode: the game login answers with a status a test asks for. "POST /__test/login_status"
 // {status, reason, message, link} makes every later "/device_id_login" reply carry those
 // fields instead of logging in (a status of 0, or a body without a status, ends that); the
-// reply then holds no account and no auth key.
+// reply then holds no account and no auth key. The request body is recorded as for any login.
 const { logger } = require('../log');
 
 const log = logger('LoginStatus');
 const TEXT_FIELDS = ['reason', 'message', 'link'];
 
-function install(router) {
+function install(router, accounts) {
   const login = router.routes.get('POST /device_id_login');
   let forced = null;
   router.add('POST', '/__test/login_status', (b) => {
@@ -21,7 +21,11 @@ function install(router) {
     log.info(`game logins answer status ${b.status}`);
     return { ok: true, forced };
   });
-  router.add('POST', '/device_id_login', (b, req) => (forced ? { ...forced } : login(b, req)));
+  router.add('POST', '/device_id_login', (b, req) => {
+    if (!forced) return login(b, req);
+    accounts.bodies.push({ path: '/device_id_login', body: b });
+    return { ...forced };
+  });
 }
 
 module.exports = { install };
