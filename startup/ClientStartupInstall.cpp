@@ -1,9 +1,15 @@
 #include "startup/ClientStartupInstall.h"
 
+#include "backend/Quindle.h"
+#include "backend/lobby/QuindleLobbyClient.h"
 #include "backend/utils/ListenerUtils.h"
+#include "contracts/backend/BackendConnectionHooks.h"
+#include "contracts/lobby/PartyHooks.h"
 #include "contracts/match/MatchServiceHooks.h"
 #include "contracts/shell/ClientStartupHooks.h"
 #include "engine/prefs/DeviceIdentifier.h"
+#include "match/net/connection/MatchNetworkService.h"
+#include "meta/account/PlayerData.h"
 #include "shell/bootstrap/ClientLoader.h"
 #include "shell/ui/LoadingScreen.h"
 #include "startup/StartUpClientFlow.h"
@@ -34,6 +40,19 @@ void InstallClientStartup() {
     });
     ClientStartupHooks::IsConnectingToMatchAllowedPromise = [] {
         return StartUpClientFlow::IsConnectingToMatchAllowedPromise();
+    };
+    BackendConnectionHooks::Disconnect = [] { Harlo::Quindle::Quindle::Disconnect(); };
+    // The connect token carries the player's current character and the session's name.
+    Match::Networking::MatchNetworkService::ConnectTokenRuvanIndex = [] { return ::PlayerData::CurrentRuvanIndex(); };
+    Match::Networking::MatchNetworkService::ConnectTokenPlayerName = [] {
+        auto* client = Harlo::Quindle::Quindle::Client();
+        return client ? client->Session().Name.value_or("") : std::string();
+    };
+    // The lobby's last authentication: the match type of a match in progress.
+    PartyHooks::LastAuthMatchInProgressGameType = []() -> std::optional<std::string> {
+        const auto& reply = Harlo::Quindle::Lobby::QuindleLobbyClient::LastAuthResponse;
+        if (!reply || !reply->match_in_progress || !reply->game_type) return std::nullopt;
+        return reply->game_type;
     };
     static const bool listening = [] {
         static LoadingScreenLoginListener listener;

@@ -17,6 +17,7 @@
 #include "engine/prefs/DeviceIdentifier.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/tween/Tween.h"
+#include "foundation/harlo/playerprefs/PlayerPrefsBool.h"
 #include "foundation/pemrik/PromiseUtils.h"
 #include "match/arena/MatchArenaSkinUtils.h"
 #include "match/bots/BotBrain.h"
@@ -81,6 +82,12 @@ Harlo::Quindle::Simple::QuindleConnector& MainConnector() {
     return *connector;
 }
 
+// DidSeeTermsOfUseDialogPlayerPref: the account swap deletes it.
+Harlo::PlayerPrefsExtensions::PlayerPrefsBool& TermsSeenPreference() {
+    static Harlo::PlayerPrefsExtensions::PlayerPrefsBool preference(StartUpClientFlow::TermsOfUsePreferenceKey, false);
+    return preference;
+}
+
 }  // namespace
 
 ClientStartupOperations ClientStartupOperations::Real() {
@@ -99,9 +106,9 @@ ClientStartupOperations ClientStartupOperations::Real() {
     ops.OpenUrl = [](const std::string& url) { Engine::Application::OpenURL(url); };
     ops.RequestReset = [] { Helpers::AppResetManager::RequestReset(); };
     ops.AllowFocusLossResets = [] { Helpers::AppResetManager::AllowFocusLossResets(); };
-    ops.DidSeeTermsOfUse = [] { return Engine::PlayerPrefs::GetInt(StartUpClientFlow::TermsOfUsePreferenceKey, 0) != 0; };
+    ops.DidSeeTermsOfUse = [] { return TermsSeenPreference().Value(); };
     ops.SetDidSeeTermsOfUse = [] {
-        Engine::PlayerPrefs::SetInt(StartUpClientFlow::TermsOfUsePreferenceKey, 1);
+        TermsSeenPreference().SetValue(true);
         Engine::PlayerPrefs::Save();
     };
 

@@ -43,6 +43,7 @@ struct FakeSubsystems {
     std::set<std::string> knownMatchTypes = {"battle_royale"};
     std::map<std::string, std::pair<int, int>> teams;
     int resets = 0, quits = 0;
+    std::optional<bool> connectionAllowedAtRejoin;
 
     int Count(const std::string& call) const { return static_cast<int>(std::count(calls.begin(), calls.end(), call)); }
 
@@ -112,7 +113,10 @@ struct FakeSubsystems {
             return Promise<std::shared_ptr<RuvoLoginResponse>>::Resolved(reply);
         };
         ops.TellGeoBlockListeners = note("TellGeoBlockListeners");
-        ops.SetupReconnectionToMatchIfNeeded = note("SetupReconnectionToMatchIfNeeded");
+        ops.SetupReconnectionToMatchIfNeeded = [this] {
+            calls.push_back("SetupReconnectionToMatchIfNeeded");
+            connectionAllowedAtRejoin = StartUpClientFlow::IsConnectingToMatchAllowedPromise().IsResolved();
+        };
         ops.EnableBotLogTracking = note("EnableBotLogTracking");
         ops.StartDebugConsole = note("StartDebugConsole");
         ops.QuerySpecialPrivileges = [this] {
@@ -223,6 +227,7 @@ TEST_F(StartUpClientFlowTest, ASuccessfulChainRunsTheStepsInOrderAndAllowsTheMat
     EXPECT_DOUBLE_EQ(StartUpClientFlow::LastStartupTimeRealtimeSecondsSinceEngineStartup(), 12.5);
     EXPECT_TRUE(Engine::Testing::HasLine(*log, Engine::LogLevel::Info, "Client version 1.2.3"));
     EXPECT_TRUE(fake.popups.empty());
+    EXPECT_EQ(fake.connectionAllowedAtRejoin, false) << "a rejoin started after the login waits for the account";
 }
 
 TEST_F(StartUpClientFlowTest, AFailedPropertiesDownloadGoesOnWithTheReleaseBackend) {
