@@ -128,4 +128,39 @@ TEST_F(ClientStartupTest, ARefusedLoginShowsErrorAndTheResetRunsTheChainAgainWit
     EXPECT_EQ(out.find(kAllowed), std::string::npos);
 }
 
+TEST_F(ClientStartupTest, ARefusedRegionOrAClosedGameQuitsWithoutGoingOn) {
+    struct Case {
+        int status;
+        std::string logLine;
+    };
+    const std::vector<Case> cases = {
+        {104, "Login failed with status INVALID_GEO_REGION: region"},
+        {1001, "Login failed with status 1001: region"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.status);
+        backend->Post("/__test/login_status", {{"status", c.status}, {"reason", "region"}, {"message", "Closed"}});
+        ASSERT_NO_FATAL_FAILURE(StartClient());
+        EXPECT_FALSE(Until([](const std::string&) { return false; })) << "the client quits by itself";
+        ASSERT_TRUE(client->Exited());
+        EXPECT_EQ(client->ExitCode(), 0);
+        const std::string out = client->Output();
+        EXPECT_NE(out.find(c.logLine), std::string::npos);
+        EXPECT_EQ(out.find("Handling startup flow failure"), std::string::npos);
+        EXPECT_EQ(out.find("Startup: Fetching client configuration..."), std::string::npos);
+    }
+}
+
+TEST_F(ClientStartupTest, ARelogReplyToTheClientConfigurationEndsInErrorAndAResetThatLogsInAgain) {
+    // The lobby's first query after the login is the client configuration's.
+    backend->Post("/__test/lobby/script", {{"event", "gql"}, {"steps", {{{"mode", "reply"}, {"reply", {{"status", 102}}}}}}});
+    ASSERT_NO_FATAL_FAILURE(StartClient());
+    ASSERT_TRUE(Until([](const std::string& out) { return out.find(kAllowed) != std::string::npos; }));
+    const std::string out = client->Output();
+    EXPECT_NE(out.find("Handling startup flow failure: Relogin requested while waiting for the client configuration"),
+              std::string::npos);
+    EXPECT_GE(Count(out, "Client version "), 2u) << "the reset ran the chain again";
+    EXPECT_EQ(Count(out, "Handling startup flow failure"), 1u);
+}
+
 }  // namespace
