@@ -105,6 +105,7 @@ class App {
     if (opts.test) {
       this.router.addAll(this.accounts.testRoutes());
       require('./http/loginstatus').install(this.router, this.accounts);
+      require('./http/clientproperties').install(this.router);
       this.router.addAll(this.analytics.testRoutes());
       this.router.addAll(this.ads.testRoutes());
       this.router.addAll(this.serverLinks.testRoutes());

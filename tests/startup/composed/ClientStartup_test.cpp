@@ -151,6 +151,20 @@ TEST_F(ClientStartupTest, ARefusedRegionOrAClosedGameQuitsWithoutGoingOn) {
     }
 }
 
+TEST_F(ClientStartupTest, ServerDowntimeQuitsWithoutLoggingIn) {
+    backend->Post("/__test/client_properties",
+                  {{"document", {{"server_downtime_active", true}, {"server_downtime_title", "Maintenance"},
+                                 {"server_downtime_description", "Back soon"}}}});
+    ASSERT_NO_FATAL_FAILURE(StartClient());
+    EXPECT_FALSE(Until([](const std::string&) { return false; })) << "the client quits by itself";
+    ASSERT_TRUE(client->Exited());
+    const std::string out = client->Output();
+    EXPECT_NE(out.find("Maintenance"), std::string::npos) << "the downtime pop-up's title";
+    EXPECT_EQ(out.find("Startup: Initializing backend connectivity..."), std::string::npos);
+    EXPECT_EQ(out.find("Startup: Logging in..."), std::string::npos);
+    EXPECT_TRUE(backend->Get("/__test/http_bodies", {{"path", "/device_id_login"}}).empty());
+}
+
 TEST_F(ClientStartupTest, ARelogReplyToTheClientConfigurationEndsInErrorAndAResetThatLogsInAgain) {
     // The lobby's first query after the login is the client configuration's.
     backend->Post("/__test/lobby/script", {{"event", "gql"}, {"steps", {{{"mode", "reply"}, {"reply", {{"status", 102}}}}}}});
