@@ -100,7 +100,7 @@ TEST_F(ClientStartupTest, WalksTheChainToTheMatchConnectionPermission) {
     EXPECT_FALSE(body["d_id"].get<std::string>().empty());
     EXPECT_EQ(body["u_id"], "") << "a player signed in locally sends the device identifier alone";
     EXPECT_EQ(body["v"], "0.1.0");
-    EXPECT_EQ(std::vector<std::string>({"device", "d_id", "u_id", "v"}).size(), body.size());
+    EXPECT_EQ(body.size(), 4u) << "device, d_id, u_id and v only";
 
     // The lobby authenticated, and each batch's loads asked for their own tables.
     EXPECT_NE(out.find("Quindle: Lobby: Client: Authenticated"), std::string::npos);
