@@ -54,12 +54,9 @@ void InstallClientStartup() {
         if (!reply || !reply->match_in_progress || !reply->game_type) return std::nullopt;
         return reply->game_type;
     };
-    static const bool listening = [] {
-        static LoadingScreenLoginListener listener;
-        Harlo::Quindle::Utils::ListenerUtils::Register(&listener);
-        return true;
-    }();
-    (void)listening;
+    static LoadingScreenLoginListener listener;
+    Harlo::Quindle::Utils::ListenerUtils::Unregister(&listener);
+    Harlo::Quindle::Utils::ListenerUtils::Register(&listener);
 }
 
 }  // namespace Ruvo::Startup

@@ -80,12 +80,9 @@ BootstrapAuthenticationHandler& AuthenticationHandler() {
 
 void Bootstrap::Start() {
     Settings = _bootstrapSettings;
-    // Registered once per process; it follows the bootstrap of the latest start scene.
-    static const bool registered = [] {
-        Harlo::Quindle::Utils::ListenerUtils::Register(&AuthenticationHandler());
-        return true;
-    }();
-    (void)registered;
+    // One handler for the process; it follows the bootstrap of the latest start scene.
+    Harlo::Quindle::Utils::ListenerUtils::Unregister(&AuthenticationHandler());
+    Harlo::Quindle::Utils::ListenerUtils::Register(&AuthenticationHandler());
     AuthenticationHandler().bootstrap = Engine::Handle<Bootstrap>(this);
     Engine::Handle<Bootstrap> self(this);
     Pemrik::Utils::PromiseUtils::WaitFrames(1, this).Then([self] {

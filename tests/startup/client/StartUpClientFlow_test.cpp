@@ -8,6 +8,7 @@
 #include "engine/core/Log.h"
 #include "match/core/RuvoLayerMaskSettings.h"
 #include "shell/bootstrap/ClientStartupState.h"
+#include "startup/ReloginHandler.h"
 #include "startup/StartUpClientFlow.h"
 #include "tests/support/LogLines.h"
 
@@ -462,7 +463,10 @@ TEST_F(StartUpClientFlowTest, AReloginWhileALobbyStepWaitsFailsTheStep) {
     fake.clientConfiguration = Promise<void>();
     auto chain = Run();
     EXPECT_TRUE(chain.IsPending());
-    StartUpClientFlow::FailStepsWaitingOnLobby();
+    int reloginResets = 0;
+    ReloginHandler handler([&] { ++reloginResets; });
+    handler.OnQuindleReloginRequested();
+    EXPECT_EQ(reloginResets, 1);
     ASSERT_EQ(fake.popups.size(), 1u);
     EXPECT_EQ(LastPopup().title, "ERROR");
     EXPECT_EQ(LastPopup().text, "Relogin requested while waiting for the client configuration");
@@ -470,9 +474,11 @@ TEST_F(StartUpClientFlowTest, AReloginWhileALobbyStepWaitsFailsTheStep) {
     EXPECT_FALSE(StartUpClientFlow::IsExecuting()) << "the reset no longer waits for the chain";
     ClosePopup(0);
     EXPECT_EQ(fake.resets, 1);
-    // The late reply changes nothing.
+    // The late reply changes nothing; a relogin outside a lobby wait only resets.
     fake.clientConfiguration->Resolve();
+    handler.OnQuindleReloginRequested();
     EXPECT_EQ(fake.popups.size(), 1u);
+    EXPECT_EQ(reloginResets, 2);
 }
 
 }  // namespace
