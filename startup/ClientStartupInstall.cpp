@@ -1,10 +1,8 @@
 #include "startup/ClientStartupInstall.h"
 
 #include "backend/Quindle.h"
-#include "backend/lobby/QuindleLobbyClient.h"
 #include "backend/utils/ListenerUtils.h"
 #include "contracts/backend/BackendConnectionHooks.h"
-#include "contracts/lobby/PartyHooks.h"
 #include "contracts/match/MatchServiceHooks.h"
 #include "contracts/shell/ClientStartupHooks.h"
 #include "engine/prefs/DeviceIdentifier.h"
@@ -47,12 +45,6 @@ void InstallClientStartup() {
     Match::Networking::MatchNetworkService::ConnectTokenPlayerName = [] {
         auto* client = Harlo::Quindle::Quindle::Client();
         return client ? client->Session().Name.value_or("") : std::string();
-    };
-    // The lobby's last authentication: the match type of a match in progress.
-    PartyHooks::LastAuthMatchInProgressGameType = []() -> std::optional<std::string> {
-        const auto& reply = Harlo::Quindle::Lobby::QuindleLobbyClient::LastAuthResponse;
-        if (!reply || !reply->match_in_progress || !reply->game_type) return std::nullopt;
-        return reply->game_type;
     };
     static LoadingScreenLoginListener listener;
     Harlo::Quindle::Utils::ListenerUtils::Unregister(&listener);

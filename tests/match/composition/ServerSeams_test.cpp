@@ -204,7 +204,6 @@ bool Record(const char* name, Hook& hook) {
     RUVO_SEAM(PartyHooks::TryGetMemberRuvanId);
     RUVO_SEAM(PartyHooks::TryGetMemberSkinId);
     RUVO_SEAM(PartyHooks::OwnPublicId);
-    RUVO_SEAM(PartyHooks::LastAuthMatchInProgressGameType);
     RUVO_SEAM(MatchForBotsHooks::TutorialMatchesCompleted);
     RUVO_SEAM(MatchClientHooks::ReturnAllEffects);
     RUVO_SEAM(MatchClientHooks::ResetTouches);
@@ -288,7 +287,6 @@ const std::map<std::string, std::string>& ClientSeams() {
         {"PartyHooks::TryGetMemberRuvanId", "Lobby and social, part 1"},
         {"PartyHooks::TryGetMemberSkinId", "Lobby and social, part 1"},
         {"PartyHooks::OwnPublicId", "Lobby and social, part 1"},
-        {"PartyHooks::LastAuthMatchInProgressGameType", "The client's start-up chain, part 1"},
         {"MatchForBotsHooks::TutorialMatchesCompleted", "Account, economy and characters, part 1"},
         {"MatchClientHooks::ReturnAllEffects", "Match presentation and controls, part 2"},
         {"MatchClientHooks::ResetTouches", "Match presentation and controls, part 1"},
