@@ -24,6 +24,7 @@
 #include "meta/lobby/party/PartyInstall.h"
 #include "shell/bootstrap/ShellScenes.h"
 #include "engine/input/Input.h"
+#include "startup/ClientStartupInstall.h"
 #include "startup/ServerComposition.h"
 
 int main(int argc, char** argv) {
@@ -71,6 +72,7 @@ int main(int argc, char** argv) {
         Ruvo::Match::InstallMatchControls();       // touches and sticks, the match camera, the second team's view
         Ruvo::Match::InstallMatchClientUI();       // the match overlay, kill feed and heads-up displays
         Ruvo::Lobby::Party::InstallParty();        // the party messages, hooks and invitation listener
+        Ruvo::Startup::InstallClientStartup();     // the client's start-up chain and its match permission
     }
     if (!Ruvo::Shell::ShellScenes::StartApplication()) return 1;
     if (!game.isServer) Ruvo::Ads::IronSourceManager::CreatePersistent();  // the start-up chain initialises it

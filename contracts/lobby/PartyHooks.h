@@ -25,8 +25,4 @@ public:
         [](const std::string&) -> std::optional<std::string> { return std::nullopt; };
     // The own HTTP session's public id.
     static inline std::function<std::string()> OwnPublicId = [] { return std::string(); };
-    // The lobby's last authentication reply: the match type (game_type) of a match in
-    // progress, none when no match is in progress.
-    static inline std::function<std::optional<std::string>()> LastAuthMatchInProgressGameType =
-        []() -> std::optional<std::string> { return std::nullopt; };
 };

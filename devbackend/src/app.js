@@ -107,6 +107,8 @@ class App {
     this.rewards = { apply: (accountId, matchType, row) => this.accounts.applyMatchResult(accountId, matchType, row, tokensPerBox()) };
     if (opts.test) {
       this.router.addAll(this.accounts.testRoutes());
+      require('./http/loginstatus').install(this.router, this.accounts);
+      require('./http/clientproperties').install(this.router);
       this.router.addAll(this.analytics.testRoutes());
       this.router.addAll(this.ads.testRoutes());
       this.router.addAll(this.serverLinks.testRoutes());

@@ -1,4 +1,5 @@
 #include "engine/core/Application.h"
+#include "engine/core/DeviceIdentifierProvider.h"
 
 #include <spawn.h>
 #include <sys/stat.h>
@@ -24,6 +25,7 @@ struct AppState {
     std::function<bool(const std::string&)> opener;
     std::string dataPath;
     std::string deviceId;
+    std::function<std::string()> deviceIdProvider;
     int targetFrameRate = -1;
     int vSync = 0;
     bool headless = true;
@@ -115,8 +117,11 @@ void Application::SetPersistentDataPath(const std::string& path) {
     A().deviceId.clear();
 }
 
+void SetDeviceIdentifierProvider(std::function<std::string()> provider) { A().deviceIdProvider = std::move(provider); }
+
 std::string Application::DeviceUniqueIdentifier() {
     auto& a = A();
+    if (a.deviceIdProvider) return a.deviceIdProvider();
     if (!a.deviceId.empty()) return a.deviceId;
     namespace fs = std::filesystem;
     fs::path dir = PersistentDataPath();

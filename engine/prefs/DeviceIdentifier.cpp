@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <random>
 
+#include "engine/core/DeviceIdentifierProvider.h"
 #include "engine/prefs/PlayerPrefs.h"
 
 namespace Engine {
@@ -46,5 +47,7 @@ std::string DeviceIdentifier::Get() {
     PlayerPrefs::Save();
     return id;
 }
+
+void DeviceIdentifier::InstallAsApplicationIdentifier() { SetDeviceIdentifierProvider(&DeviceIdentifier::Get); }
 
 }  // namespace Engine

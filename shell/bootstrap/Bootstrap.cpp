@@ -4,6 +4,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include "backend/lobby/QuindleLobbyClient.h"
+#include "backend/listeners/IQuindleLobbyAuthenticationHandler.h"
+#include "backend/query/GQLModelsHelper.h"
+#include "backend/utils/ListenerUtils.h"
 #include "backend/utils/QuindleUtils.h"
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
@@ -26,6 +30,8 @@ CommandLineArguments Bootstrap::CommandLineArgs() {
             throw;
         }
         ProcessRole::SetDedicatedServer(_commandLineArgs.isServer);
+        // The query carrier routes by the same role.
+        Ruvo::InMatch::Managers::GQLModelsHelper::IsDedicatedServer = [] { return ProcessRole::IsDedicatedServer(); };
     }
     return _commandLineArgs;
 }
@@ -45,8 +51,39 @@ std::string Bootstrap::ADDRESSABLES_LOAD_PATH() {
     return path;
 }
 
+namespace {
+
+// Hands the lobby's authentications to the start scene's bootstrap while it exists.
+class BootstrapAuthenticationHandler : public Harlo::Quindle::IQuindleLobbyAuthenticationHandler {
+public:
+    Engine::Handle<Bootstrap> bootstrap;
+    void OnQuindleLobbyAuthenticated(const Harlo::Quindle::Lobby::BaseQuindleLobbyResponse&) override {
+        auto* target = bootstrap.Get();
+        const auto& reply = Harlo::Quindle::Lobby::QuindleLobbyClient::LastAuthResponse;
+        if (!target || !reply) return;
+        target->OnQuindleLobbyAuthenticated(reply->match_in_progress, reply->metadata_json.value_or(""));
+    }
+    void OnQuindleLobbyAuthenticationFailed(Harlo::Quindle::Lobby::QuindleResponseStatus status) override {
+        if (auto* target = bootstrap.Get()) target->OnQuindleLobbyAuthenticationFailed(static_cast<int>(status));
+    }
+    void OnQuindleReloginRequested() override {
+        if (auto* target = bootstrap.Get()) target->OnQuindleReloginRequested();
+    }
+};
+
+BootstrapAuthenticationHandler& AuthenticationHandler() {
+    static BootstrapAuthenticationHandler handler;
+    return handler;
+}
+
+}  // namespace
+
 void Bootstrap::Start() {
     Settings = _bootstrapSettings;
+    // One handler for the process; it follows the bootstrap of the latest start scene.
+    Harlo::Quindle::Utils::ListenerUtils::Unregister(&AuthenticationHandler());
+    Harlo::Quindle::Utils::ListenerUtils::Register(&AuthenticationHandler());
+    AuthenticationHandler().bootstrap = Engine::Handle<Bootstrap>(this);
     Engine::Handle<Bootstrap> self(this);
     Pemrik::Utils::PromiseUtils::WaitFrames(1, this).Then([self] {
         if (auto* bootstrap = self.Get()) bootstrap->ChooseRole();

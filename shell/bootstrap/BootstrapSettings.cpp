@@ -97,5 +97,26 @@ std::shared_ptr<BootstrapSettings> BootstrapSettings::LoadFromContent() {
         if (!TryParseReleaseType(selected, type)) throw std::runtime_error("Unknown release type " + selected);
         settings->SetCurrentReleaseType(type);
     }
+    settings->ApplyEnvironmentOverrides([](const char* name) { return std::getenv(name); });
     return settings;
+}
+
+void BootstrapSettings::ApplyEnvironmentOverrides(const std::function<const char*(const char*)>& getEnv) {
+    const ReleaseType type = CurrentReleaseType();
+    if (type != ReleaseType::Development && type != ReleaseType::Custom) return;
+    auto read = [&](const char* name) -> std::optional<std::string> {
+        const char* value = getEnv(name);
+        if (!value || !*value) return std::nullopt;
+        return std::string(value);
+    };
+    const auto backend = read("RUVO_QUINDLE_URL");
+    const auto properties = read("RUVO_PROPERTIES_URL");
+    const auto content = read("RUVO_CONTENT_URL");
+    for (ReleaseSettings& release : _availableRelease) {
+        if (release.ReleaseType != type) continue;
+        if (backend) release.QuindleUrl = *backend;
+        if (properties) release.CDNPropertiesUrls = {*properties};
+        if (content) release.AddressablesLoadPath = *content;
+    }
+    _cachedReleaseSettings.reset();
 }

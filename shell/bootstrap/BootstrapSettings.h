@@ -3,6 +3,7 @@
 // the one selected. Built into the application as files under content/ ("Settings/Bootstrap"
 // and one "Settings/Releases/<type>" per release type).
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -49,6 +50,12 @@ public:
     // start), the RUVO_RELEASE_TYPE build setting, the file's "selected_release_type".
     // Raises std::runtime_error when the files are missing or malformed.
     static std::shared_ptr<BootstrapSettings> LoadFromContent();
+    // For a Development or Custom release in force, the environment may point this run at
+    // another backend: RUVO_QUINDLE_URL (the backend), RUVO_PROPERTIES_URL (the one client
+    // properties address) and RUVO_CONTENT_URL (the content load path) replace the selected
+    // release's values when set and not empty. Other releases ignore them. `getEnv` reads a
+    // variable (none: absent).
+    void ApplyEnvironmentOverrides(const std::function<const char*(const char*)>& getEnv);
     // The common settings from `data` (snake_case keys) and the given releases.
     static std::shared_ptr<BootstrapSettings> FromJson(const nlohmann::json& data, std::vector<ReleaseSettings> releases);
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "backend/lobby/QuindleLobbyClient.h"
 #include "contracts/account/AccountHooks.h"
 #include "contracts/account/ILobbyRuvanDisplayer.h"
 #include "contracts/lobby/PartyHooks.h"
@@ -339,8 +340,10 @@ void LoadingScreenView::LocalClientConnectionAck(int localPlayerTeamId) {
 }
 
 void LoadingScreenView::OnSuccessfulLogin(const std::string& loginName) {
-    auto gameType = PartyHooks::LastAuthMatchInProgressGameType();
-    if (!gameType) return;
+    // The lobby's last authentication: a match in progress and its type.
+    const auto& auth = Harlo::Quindle::Lobby::QuindleLobbyClient::LastAuthResponse;
+    if (!auth || !auth->match_in_progress || !auth->game_type) return;
+    const std::optional<std::string> gameType = auth->game_type;
     auto matchType = GameDataHooks::GetMatchTypeByID(*gameType);
     if (matchType && matchType->IsTeamBasedMatch) return;
     if (auto* displayer = Displayer(_royaleRuvanDisplayer)) displayer->SetCurrentName(loginName);

@@ -49,7 +49,6 @@ public:
         PartyHooks::TryGetMemberRuvanId = _memberRuvan;
         PartyHooks::TryGetMemberSkinId = _memberSkin;
         PartyHooks::OwnPublicId = _ownId;
-        PartyHooks::LastAuthMatchInProgressGameType = _gameType;
         ContentDownloadOverlayHooks::MoveToTopRight = _topRight;
         ContentDownloadOverlayHooks::MoveToBottomCenter = _bottomCenter;
         TournamentContext::SetTournamentContext(false);
@@ -117,7 +116,6 @@ private:
     decltype(PartyHooks::TryGetMemberRuvanId) _memberRuvan = PartyHooks::TryGetMemberRuvanId;
     decltype(PartyHooks::TryGetMemberSkinId) _memberSkin = PartyHooks::TryGetMemberSkinId;
     decltype(PartyHooks::OwnPublicId) _ownId = PartyHooks::OwnPublicId;
-    decltype(PartyHooks::LastAuthMatchInProgressGameType) _gameType = PartyHooks::LastAuthMatchInProgressGameType;
     decltype(ContentDownloadOverlayHooks::MoveToTopRight) _topRight = ContentDownloadOverlayHooks::MoveToTopRight;
     decltype(ContentDownloadOverlayHooks::MoveToBottomCenter) _bottomCenter =
         ContentDownloadOverlayHooks::MoveToBottomCenter;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/core/Application.h"
+#include "engine/core/DeviceIdentifierProvider.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "tests/support/TempDir.h"
 
@@ -26,5 +28,17 @@ TEST(DeviceIdentifier, IsARandomUuidMadeOnceAndKeptInThePreferences) {
     EXPECT_TRUE(DeviceIdentifier::IsUuid(replaced));
     EXPECT_NE(replaced, first);
     EXPECT_NE(DeviceIdentifier::NewUuid(), DeviceIdentifier::NewUuid());
+    PlayerPrefs::Close();
+}
+
+TEST(DeviceIdentifier, OnceInstalledTheApplicationAnswersTheSameIdentifier) {
+    Engine::Testing::TempDir dir;
+    PlayerPrefs::Open(dir.Str() + "/prefs.sqlite3");
+    Engine::Application::SetPersistentDataPath(dir.Str());
+    const std::string fromDataFolder = Engine::Application::DeviceUniqueIdentifier();
+    DeviceIdentifier::InstallAsApplicationIdentifier();
+    EXPECT_EQ(Engine::Application::DeviceUniqueIdentifier(), DeviceIdentifier::Get());
+    EXPECT_NE(Engine::Application::DeviceUniqueIdentifier(), fromDataFolder);
+    Engine::SetDeviceIdentifierProvider(nullptr);
     PlayerPrefs::Close();
 }

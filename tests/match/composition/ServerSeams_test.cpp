@@ -38,6 +38,11 @@
 #include "contracts/shell/ClientStartupHooks.h"
 #include "contracts/shell/ContentDownloadOverlayHooks.h"
 #include "contracts/tournaments/TournamentMatchHooks.h"
+#include "contracts/tournaments/TournamentStartupHooks.h"
+#include "contracts/account/AccountStartupHooks.h"
+#include "contracts/lobby/LobbyStartupHooks.h"
+#include "contracts/services/PlatformServicesHooks.h"
+#include "contracts/shop/ShopStartupHooks.h"
 #include "match/arena/Arena.h"
 #include "match/arena/ArenaDoor.h"
 #include "match/arena/ArenaHosts.h"
@@ -200,7 +205,6 @@ bool Record(const char* name, Hook& hook) {
     RUVO_SEAM(PartyHooks::TryGetMemberRuvanId);
     RUVO_SEAM(PartyHooks::TryGetMemberSkinId);
     RUVO_SEAM(PartyHooks::OwnPublicId);
-    RUVO_SEAM(PartyHooks::LastAuthMatchInProgressGameType);
     RUVO_SEAM(MatchForBotsHooks::TutorialMatchesCompleted);
     RUVO_SEAM(MatchClientHooks::ReturnAllEffects);
     RUVO_SEAM(MatchClientHooks::ResetTouches);
@@ -226,6 +230,31 @@ bool Record(const char* name, Hook& hook) {
     RUVO_SEAM(ContentDownloadOverlayHooks::MoveToBottomCenter);
     RUVO_SEAM(TournamentMatchHooks::IncrementPlayedMatchType);
     RUVO_SEAM(TournamentMatchHooks::UpdateLocalTournamentData);
+    // The client start-up's steps whose subsystems come later.
+    RUVO_SEAM(PlatformServicesHooks::SetAttributionCustomerUserId);
+    RUVO_SEAM(PlatformServicesHooks::CreateAnalyticsHandler);
+    RUVO_SEAM(PlatformServicesHooks::InitializeFacebookManager);
+    RUVO_SEAM(PlatformServicesHooks::InitializeLocalNotifications);
+    RUVO_SEAM(PlatformServicesHooks::StartDebugConsole);
+    RUVO_SEAM(ShopStartupHooks::ResetSoftCurrencyOfferCache);
+    RUVO_SEAM(ShopStartupHooks::GetAccountDynamicShopOffers);
+    RUVO_SEAM(ShopStartupHooks::GetShopCategoriesOrder);
+    RUVO_SEAM(ShopStartupHooks::GetSoftCurrencyOffers);
+    RUVO_SEAM(ShopStartupHooks::InitializeDailyBonus);
+    RUVO_SEAM(ShopStartupHooks::LoadClaimablePackageCredits);
+    RUVO_SEAM(TournamentStartupHooks::ClearMailboxCache);
+    RUVO_SEAM(TournamentStartupHooks::InitializeMailboxStatus);
+    RUVO_SEAM(TournamentStartupHooks::CachePrizeInformation);
+    RUVO_SEAM(TournamentStartupHooks::CacheGlobalFreeMatchTypes);
+    RUVO_SEAM(TournamentStartupHooks::GetOrCachePrizeDatas);
+    RUVO_SEAM(TournamentStartupHooks::LoadTournamentsData);
+    RUVO_SEAM(TournamentStartupHooks::LoadLocalTournaments);
+    RUVO_SEAM(TournamentStartupHooks::RegisterLobbyMessages);
+    RUVO_SEAM(LobbyStartupHooks::ClearLobbyFirstTimeFlag);
+    RUVO_SEAM(LobbyStartupHooks::ResetPendingLoginMessages);
+    RUVO_SEAM(LobbyStartupHooks::RegisterPartyMessages);
+    RUVO_SEAM(LobbyStartupHooks::LoadAvailablePortraits);
+    RUVO_SEAM(AccountStartupHooks::LoadClaimedRoadRewards);
     return true;
 }();
 
@@ -260,7 +289,6 @@ const std::map<std::string, std::string>& ClientSeams() {
         {"PartyHooks::TryGetMemberRuvanId", "Lobby and social, part 1"},
         {"PartyHooks::TryGetMemberSkinId", "Lobby and social, part 1"},
         {"PartyHooks::OwnPublicId", "Lobby and social, part 1"},
-        {"PartyHooks::LastAuthMatchInProgressGameType", "The client's start-up chain, part 1"},
         {"MatchForBotsHooks::TutorialMatchesCompleted", "Account, economy and characters, part 1"},
         {"MatchClientHooks::ReturnAllEffects", "Match presentation and controls, part 2"},
         {"MatchClientHooks::ResetTouches", "Match presentation and controls, part 1"},
@@ -286,6 +314,30 @@ const std::map<std::string, std::string>& ClientSeams() {
         {"ContentDownloadOverlayHooks::MoveToBottomCenter", "The client's start-up chain, part 2"},
         {"TournamentMatchHooks::IncrementPlayedMatchType", "Tournaments, mailbox and prizes"},
         {"TournamentMatchHooks::UpdateLocalTournamentData", "Tournaments, mailbox and prizes"},
+        {"PlatformServicesHooks::SetAttributionCustomerUserId", "Platform services"},
+        {"PlatformServicesHooks::CreateAnalyticsHandler", "Platform services"},
+        {"PlatformServicesHooks::InitializeFacebookManager", "Platform services"},
+        {"PlatformServicesHooks::InitializeLocalNotifications", "Platform services"},
+        {"PlatformServicesHooks::StartDebugConsole", "Platform services"},
+        {"ShopStartupHooks::ResetSoftCurrencyOfferCache", "Shop and progression screens"},
+        {"ShopStartupHooks::GetAccountDynamicShopOffers", "Shop and progression screens"},
+        {"ShopStartupHooks::GetShopCategoriesOrder", "Shop and progression screens"},
+        {"ShopStartupHooks::GetSoftCurrencyOffers", "Shop and progression screens"},
+        {"ShopStartupHooks::InitializeDailyBonus", "Shop and progression screens"},
+        {"ShopStartupHooks::LoadClaimablePackageCredits", "Shop and progression screens"},
+        {"TournamentStartupHooks::ClearMailboxCache", "Tournaments, mailbox and prizes"},
+        {"TournamentStartupHooks::InitializeMailboxStatus", "Tournaments, mailbox and prizes"},
+        {"TournamentStartupHooks::CachePrizeInformation", "Tournaments, mailbox and prizes"},
+        {"TournamentStartupHooks::CacheGlobalFreeMatchTypes", "Tournaments, mailbox and prizes"},
+        {"TournamentStartupHooks::GetOrCachePrizeDatas", "Tournaments, mailbox and prizes"},
+        {"TournamentStartupHooks::LoadTournamentsData", "Tournaments, mailbox and prizes"},
+        {"TournamentStartupHooks::LoadLocalTournaments", "Tournaments, mailbox and prizes"},
+        {"TournamentStartupHooks::RegisterLobbyMessages", "Tournaments, mailbox and prizes"},
+        {"LobbyStartupHooks::ClearLobbyFirstTimeFlag", "Lobby and social, part 2"},
+        {"LobbyStartupHooks::ResetPendingLoginMessages", "Lobby and social, part 2"},
+        {"LobbyStartupHooks::RegisterPartyMessages", "Lobby and social, part 1"},
+        {"LobbyStartupHooks::LoadAvailablePortraits", "Lobby and social, part 2"},
+        {"AccountStartupHooks::LoadClaimedRoadRewards", "Account, economy and characters, part 2"},
     };
     return seams;
 }

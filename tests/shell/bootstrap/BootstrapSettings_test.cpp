@@ -1,6 +1,7 @@
 #include "shell/bootstrap/BootstrapSettings.h"
 
 #include <cstdlib>
+#include <map>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -95,6 +96,31 @@ TEST(BootstrapSettings, TheReleaseCanBeSelectedAtStart) {
     ::setenv("RUVO_RELEASE_TYPE", "Nightly", 1);
     EXPECT_THROW(BootstrapSettings::LoadFromContent(), std::runtime_error);
     ::unsetenv("RUVO_RELEASE_TYPE");
+}
+
+TEST(BootstrapSettings, TheEnvironmentPointsDevelopmentAndCustomRunsAtAnotherBackend) {
+    const std::map<std::string, std::string> env = {{"RUVO_QUINDLE_URL", "http://127.0.0.1:5001"},
+                                                    {"RUVO_PROPERTIES_URL", "http://127.0.0.1:5001/p_[version].json"},
+                                                    {"RUVO_CONTENT_URL", ""}};
+    auto getEnv = [&](const char* name) -> const char* {
+        auto it = env.find(name);
+        return it == env.end() ? nullptr : it->second.c_str();
+    };
+    for (ReleaseType type : {ReleaseType::Development, ReleaseType::Custom, ReleaseType::Production, ReleaseType::Staging}) {
+        SCOPED_TRACE(ReleaseTypeName(type));
+        BootstrapSettings s;
+        s.VersionString = "2.0.0";
+        s._availableRelease = {Release(type, {"https://cdn/p.json"})};
+        s._availableRelease[0].AddressablesLoadPath = "https://cdn/content";
+        s.SetCurrentReleaseType(type);
+        (void)s.GetCurrentReleaseSettings();  // the cached lookup is dropped by the override
+        s.ApplyEnvironmentOverrides(getEnv);
+        const bool overridden = type == ReleaseType::Development || type == ReleaseType::Custom;
+        EXPECT_EQ(s.GetBackendUrl(), overridden ? "http://127.0.0.1:5001" : "https://" + ReleaseTypeName(type) + ".test");
+        EXPECT_EQ(s.GetCDNPropertiesUrls(),
+                  std::vector<std::string>{overridden ? "http://127.0.0.1:5001/p_2.0.0.json" : "https://cdn/p.json"});
+        EXPECT_EQ(s.GetCurrentReleaseSettings().AddressablesLoadPath, "https://cdn/content") << "an empty value changes nothing";
+    }
 }
 
 TEST(BootstrapSettings, LinksDefaultToTheHomePage) {

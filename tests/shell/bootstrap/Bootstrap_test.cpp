@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "backend/listeners/IQuindleLobbyAuthenticationHandler.h"
+#include "backend/lobby/QuindleLobbyClient.h"
+#include "backend/query/GQLModelsHelper.h"
+#include "backend/utils/ListenerUtils.h"
 #include "backend/utils/QuindleUtils.h"
 #include "engine/core/FrameLoop.h"
 #include "engine/core/Log.h"
@@ -81,6 +85,7 @@ TEST_F(BootstrapTest, NoArgumentsStartTheClientChainAndTheLoaderGoesWhenItEnds) 
     EXPECT_EQ(Bootstrap::LocalPlayServerPort, 9090);
     EXPECT_TRUE(Harlo::Quindle::QuindleUtils::LogDebug);
     EXPECT_FALSE(Bootstrap::IsDedicatedServer());
+    EXPECT_FALSE(Ruvo::InMatch::Managers::GQLModelsHelper::IsDedicatedServer());
     ASSERT_EQ(clientFlows, 1);
     EXPECT_EQ(executed, 1);
     EXPECT_EQ(serverFlows, 0);
@@ -96,6 +101,7 @@ TEST_F(BootstrapTest, ServerOptionsStartTheServerChainWithTheCommandLine) {
     Start({"--host", "h", "--port", "7000"});
     EXPECT_TRUE(Bootstrap::IsDedicatedServer());
     EXPECT_TRUE(ProcessRole::IsDedicatedServer());
+    EXPECT_TRUE(Ruvo::InMatch::Managers::GQLModelsHelper::IsDedicatedServer()) << "the query carrier routes by the role";
     ASSERT_EQ(serverFlows, 1);
     EXPECT_EQ(clientFlows, 0);
     EXPECT_EQ(serverArgs.port, 7000);
@@ -178,6 +184,31 @@ TEST_F(BootstrapTest, LobbyAuthenticationLogsOnlyATournamentRejoin) {
     EXPECT_FALSE(log.Contains("Want to rejoin tournament id:"));
     bootstrapProbe.OnQuindleLobbyAuthenticated(true, R"({"ruvan": "r", "tournament_id": "t1"})");
     EXPECT_TRUE(log.Contains(Engine::LogLevel::Info, "Want to rejoin tournament id: t1"));
+
+}
+
+TEST_F(BootstrapTest, TheStartScenesBootstrapHearsTheLobbysAuthenticationWhileItExists) {
+    using Harlo::Quindle::Lobby::QuindleLobbyClient;
+    auto tell = [] {
+        Harlo::Quindle::Utils::ListenerUtils::ExecuteListener<Harlo::Quindle::IQuindleLobbyAuthenticationHandler>(
+            [](Harlo::Quindle::IQuindleLobbyAuthenticationHandler& h) {
+                h.OnQuindleLobbyAuthenticated(*QuindleLobbyClient::LastAuthResponse);
+            });
+    };
+    QuindleLobbyClient::LastAuthResponse.emplace();
+    QuindleLobbyClient::LastAuthResponse->match_in_progress = true;
+    QuindleLobbyClient::LastAuthResponse->metadata_json = R"({"tournament_id": "t2"})";
+    Engine::Application::SetCommandLineArgs({});
+    Engine::SceneManager::LoadScene("Startup");
+    Rt().Step();  // the bootstrap has started; it chooses the role a frame later
+    tell();
+    EXPECT_TRUE(log.Contains(Engine::LogLevel::Info, "Want to rejoin tournament id: t2"));
+    // Once the client loader's scene has replaced the start scene, nothing is told.
+    Rt().StepFrames(5);
+    log.Sink().Clear();
+    tell();
+    EXPECT_FALSE(log.Contains("Want to rejoin tournament id:"));
+    QuindleLobbyClient::LastAuthResponse.reset();
 }
 
 TEST_F(BootstrapTest, TheContentLoadPathPrefersTheClientProperties) {

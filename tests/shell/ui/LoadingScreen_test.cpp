@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "backend/lobby/QuindleLobbyClient.h"
 #include "contracts/account/ILobbyRuvanDisplayer.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -365,10 +366,17 @@ TEST_F(LoadingScreenTest, LocalPlaySkipsPlayerOne) {
 }
 
 TEST_F(LoadingScreenTest, ALoginDuringAFreeForAllMatchNamesTheStand) {
-    PartyHooks::LastAuthMatchInProgressGameType = [] { return std::optional<std::string>("royale10"); };
+    using Harlo::Quindle::Lobby::QuindleLobbyClient;
     screen->Show(LoadingScreenDisplaySettings::CreateForMatch("royale10", false));
+    const std::string before = royaleStand->name;
+    QuindleLobbyClient::LastAuthResponse.emplace();
+    QuindleLobbyClient::LastAuthResponse->game_type = "royale10";
+    match->OnSuccessfulLogin("NotInMatch");
+    EXPECT_EQ(royaleStand->name, before) << "the lobby's reply says no match is in progress";
+    QuindleLobbyClient::LastAuthResponse->match_in_progress = true;
     match->OnSuccessfulLogin("Renamed");
     EXPECT_EQ(royaleStand->name, "Renamed");
+    QuindleLobbyClient::LastAuthResponse.reset();
 }
 
 class LoadingScreenOnServer : public ::testing::Test, public ShellTesting::ShellFixture {};

@@ -1,0 +1,180 @@
+// The client program, headless, against the dev backend with the game's tables: its start-up
+// walks the chain to the match connection permission; a refused login ends in "ERROR" and a
+// reset whose second chain skips the once-per-process work.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <regex>
+#include <thread>
+
+#include "tests/support/DevBackend.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/headless/HeadlessProcess.h"
+
+using Ruvo::Testing::Headless::HeadlessProcess;
+
+namespace {
+
+constexpr const char* kAllowed = "Startup: connecting to a match is allowed";
+
+size_t Count(const std::string& text, const std::string& needle) {
+    size_t n = 0;
+    for (size_t at = text.find(needle); at != std::string::npos; at = text.find(needle, at + needle.size())) ++n;
+    return n;
+}
+
+class ClientStartupTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Engine::Testing::DevBackend::Options options;
+        options.sourceDir = RUVO_SOURCE_DIR;
+        options.extraArgs = {"--game-tables"};
+        backend = std::make_unique<Engine::Testing::DevBackend>(options);
+        std::string error;
+        ASSERT_TRUE(backend->Start(&error)) << error;
+        const std::string base = backend->HttpUrl();
+        ::setenv("RUVO_RELEASE_TYPE", "Development", 1);
+        ::setenv("RUVO_SKIP_SPLASH", "1", 1);
+        ::setenv("RUVO_QUINDLE_URL", base.c_str(), 1);
+        ::setenv("RUVO_PROPERTIES_URL", (base + "/cdn/client_properties_[version].json").c_str(), 1);
+        ::setenv("RUVO_CONTENT_URL", (base + "/cdn/content").c_str(), 1);
+    }
+    void TearDown() override {
+        if (HasFailure() && client) std::printf("--- client output ---\n%s\n", client->Output().c_str());
+        client.reset();
+        for (const char* name : {"RUVO_RELEASE_TYPE", "RUVO_SKIP_SPLASH", "RUVO_QUINDLE_URL", "RUVO_PROPERTIES_URL",
+                                 "RUVO_CONTENT_URL"})
+            ::unsetenv(name);
+    }
+
+    void StartClient() {
+        client = std::make_unique<HeadlessProcess>(RUVO_BINARY, std::vector<std::string>{"--headless", "--data-dir", data.Str()},
+                                                   "");
+        std::string error;
+        ASSERT_TRUE(client->Start(&error)) << error;
+    }
+    // Polls the client's output until `done` holds or it exits (a bound against a hang).
+    bool Until(const std::function<bool(const std::string&)>& done, double seconds = 40.0) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        while (std::chrono::steady_clock::now() < end) {
+            client->Poll();
+            if (done(client->Output())) return true;
+            if (client->Exited()) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return false;
+    }
+
+    Engine::Testing::TempDir data{"ruvo-startup-composed"};
+    std::unique_ptr<Engine::Testing::DevBackend> backend;
+    std::unique_ptr<HeadlessProcess> client;
+};
+
+TEST_F(ClientStartupTest, WalksTheChainToTheMatchConnectionPermission) {
+    ASSERT_NO_FATAL_FAILURE(StartClient());
+    ASSERT_TRUE(Until([](const std::string& out) { return out.find(kAllowed) != std::string::npos; }));
+    const std::string out = client->Output();
+
+    // The loading texts in the chain's order.
+    const std::vector<std::string> texts = {
+        "Downloading properties file...", "Transition to loading screen...", "Checking for terms of use...",
+        "Initializing analytics...", "Initializing client services...", "Initializing backend connectivity...",
+        "Loading match type resources...", "Registering login handler...", "Logging in...",
+        "Processing login response...", "Login success...", "Fetching client configuration...",
+        "Loading economy part 1...", "Loading economy part 2...", "Initializing login models...",
+        "Loading match data...", "Initializing account..."};
+    size_t at = 0;
+    for (const auto& text : texts) {
+        const size_t found = out.find("Startup: " + text, at);
+        ASSERT_NE(found, std::string::npos) << "missing or out of order: " << text;
+        at = found;
+    }
+    EXPECT_LT(at, out.find(kAllowed));
+
+    // The game login's body, once.
+    const auto bodies = backend->Get("/__test/http_bodies", {{"path", "/device_id_login"}});
+    ASSERT_EQ(bodies.size(), 1u) << bodies.dump();
+    const auto& body = bodies[0]["body"];
+    EXPECT_EQ(body["device"], "android");
+    EXPECT_FALSE(body["d_id"].get<std::string>().empty());
+    EXPECT_EQ(body["u_id"], "") << "a player signed in locally sends the device identifier alone";
+    EXPECT_EQ(body["v"], "0.1.0");
+    EXPECT_EQ(body.size(), 4u) << "device, d_id, u_id and v only";
+
+    // The lobby authenticated, and each batch's loads asked for their own tables.
+    EXPECT_NE(out.find("Quindle: Lobby: Client: Authenticated"), std::string::npos);
+    for (const char* query : {"from client_settings_v1", "from ruvan_level_economy", "from attacks_data",
+                              "from ruvans_data", "one from local_play_bot_difficulty_settings"})
+        EXPECT_NE(out.find(std::string("{\"q\":\"") + query), std::string::npos) << query;
+    EXPECT_EQ(out.find("Handling startup flow failure"), std::string::npos);
+
+    // No auth key reaches the log.
+    EXPECT_EQ(out.find("\"auth\""), std::string::npos);
+    EXPECT_FALSE(std::regex_search(out, std::regex("[0-9a-f]{48}")));
+}
+
+TEST_F(ClientStartupTest, ARefusedLoginShowsErrorAndTheResetRunsTheChainAgainWithoutTheOnceWork) {
+    backend->Post("/__test/login_status", {{"status", 400}});
+    ASSERT_NO_FATAL_FAILURE(StartClient());
+    ASSERT_TRUE(Until([](const std::string& out) { return Count(out, "Startup: Logging in...") >= 2; }));
+    const std::string out = client->Output();
+    EXPECT_NE(out.find("Login failed with status BAD_REQUEST"), std::string::npos);
+    EXPECT_NE(out.find("Handling startup flow failure: Error logging in: BAD_REQUEST"), std::string::npos);
+    EXPECT_GE(Count(out, "Client version "), 2u);
+    EXPECT_EQ(Count(out, "Loading resources scene ClientResourcesMatchTypes"), 1u)
+        << "the match-type resources load once per process";
+    EXPECT_EQ(Count(out, "Startup: Showing splash intro..."), 1u);
+    EXPECT_EQ(out.find(kAllowed), std::string::npos);
+}
+
+TEST_F(ClientStartupTest, ARefusedRegionOrAClosedGameQuitsWithoutGoingOn) {
+    struct Case {
+        int status;
+        std::string logLine;
+    };
+    const std::vector<Case> cases = {
+        {104, "Login failed with status INVALID_GEO_REGION: region"},
+        {1001, "Login failed with status 1001: region"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.status);
+        backend->Post("/__test/login_status", {{"status", c.status}, {"reason", "region"}, {"message", "Closed"}});
+        ASSERT_NO_FATAL_FAILURE(StartClient());
+        EXPECT_FALSE(Until([](const std::string&) { return false; })) << "the client quits by itself";
+        ASSERT_TRUE(client->Exited());
+        EXPECT_EQ(client->ExitCode(), 0);
+        const std::string out = client->Output();
+        EXPECT_NE(out.find(c.logLine), std::string::npos);
+        EXPECT_EQ(out.find("Handling startup flow failure"), std::string::npos);
+        EXPECT_EQ(out.find("Startup: Fetching client configuration..."), std::string::npos);
+    }
+}
+
+TEST_F(ClientStartupTest, ServerDowntimeQuitsWithoutLoggingIn) {
+    backend->Post("/__test/client_properties",
+                  {{"document", {{"server_downtime_active", true}, {"server_downtime_title", "Maintenance"},
+                                 {"server_downtime_description", "Back soon"}}}});
+    ASSERT_NO_FATAL_FAILURE(StartClient());
+    EXPECT_FALSE(Until([](const std::string&) { return false; })) << "the client quits by itself";
+    ASSERT_TRUE(client->Exited());
+    const std::string out = client->Output();
+    EXPECT_NE(out.find("Maintenance"), std::string::npos) << "the downtime pop-up's title";
+    EXPECT_EQ(out.find("Startup: Initializing backend connectivity..."), std::string::npos);
+    EXPECT_EQ(out.find("Startup: Logging in..."), std::string::npos);
+    EXPECT_TRUE(backend->Get("/__test/http_bodies", {{"path", "/device_id_login"}}).empty());
+}
+
+TEST_F(ClientStartupTest, ARelogReplyToTheClientConfigurationEndsInErrorAndAResetThatLogsInAgain) {
+    // The lobby's first query after the login is the client configuration's.
+    backend->Post("/__test/lobby/script", {{"event", "gql"}, {"steps", {{{"mode", "reply"}, {"reply", {{"status", 102}}}}}}});
+    ASSERT_NO_FATAL_FAILURE(StartClient());
+    ASSERT_TRUE(Until([](const std::string& out) { return out.find(kAllowed) != std::string::npos; }));
+    const std::string out = client->Output();
+    EXPECT_NE(out.find("Handling startup flow failure: Relogin requested while waiting for the client configuration"),
+              std::string::npos);
+    EXPECT_GE(Count(out, "Client version "), 2u) << "the reset ran the chain again";
+    EXPECT_EQ(Count(out, "Handling startup flow failure"), 1u);
+}
+
+}  // namespace
