@@ -18,6 +18,7 @@
 #include "meta/account/AccountCoreInstall.h"
 #include "meta/account/AccountServicesInstall.h"
 #include "meta/lobby/announcements/LobbyAnnouncementsInstall.h"
+#include "meta/tournaments/TournamentsInstall.h"
 #include "shell/bootstrap/ShellScenes.h"
 #include "engine/input/Input.h"
 #include "startup/ServerComposition.h"
@@ -64,6 +65,7 @@ int main(int argc, char** argv) {
         Ruvo::Account::InstallAccountCore();      // the client's passes, coin pools, levels, name
         Ruvo::Account::InstallAccountServices();  // the current character, skins, roads, level economy
         Ruvo::Lobby::InstallLobbyAnnouncements();  // the account's announced gains queue for the screens
+        Ruvo::OutOfMatch::Screens::Tournaments::InstallTournaments();  // the tournament store behind the match's hooks
     }
     if (!Ruvo::Shell::ShellScenes::StartApplication()) return 1;
 
