@@ -116,7 +116,12 @@ TEST_F(TournamentsDevBackendTest, APushedMailTopsPageZeroIsCountedAndMarkedRead)
 }
 
 TEST_F(TournamentsDevBackendTest, NewsAreFetchedOncePerRunAndTheTicketUpdateIsLogged) {
+    backend->Post("/__test/http_fail", {{"path", "/api/news"}, {"count", 4}});  // every attempt of one call
+    auto failed = Ruvo::OutOfMatch::News::ClientNewsManager::GetNews();
+    ASSERT_TRUE(Until([&] { return !failed.IsPending(); }));
+    EXPECT_TRUE(failed.IsRejected()) << "a failure is forgotten";
     auto first = Ruvo::OutOfMatch::News::ClientNewsManager::GetNews();
+    EXPECT_FALSE(first.SameAs(failed));
     auto second = Ruvo::OutOfMatch::News::ClientNewsManager::GetNews();
     Settle(first, "news");
     ASSERT_TRUE(second.IsResolved());
