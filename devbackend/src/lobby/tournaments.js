@@ -15,8 +15,8 @@
 //   "mailbox_set_message_status" {mailbox, mail_id, set_read} -> {}
 // and over HTTP "POST /api/news" {id, auth} -> {items: [{time, title, full_text, youtube, image, url_link}]}
 // (requests counted). The tables "tournament_banner", "tournament_prizes_v2", "hard_prizes",
-// "account_prize_codes" (none) and "unlocked_match_type_global" are in tables/. Test controls push a mail ("mail_mf", newest first) and send the generic
-// message "tournament_ticket_update".
+// "account_prize_codes" (none) and "unlocked_match_type_global" are in tables/. Test controls
+// push a mail ("mail_mf", newest first) and send the generic message "tournament_ticket_update".
 const crypto = require('crypto');
 
 const HOUR = 3600;
