@@ -5,10 +5,12 @@
 #include "engine/core/Log.h"
 #include "meta/mailbox/MailboxManager.h"
 #include "meta/news/ClientNewsManager.h"
+#include "meta/prizes/RealPrizeUtils.h"
 #include "meta/tournaments/LocalTournamentsManager.h"
 #include "meta/tournaments/TournamentDataUtils.h"
 #include "meta/tournaments/TournamentsInstall.h"
 #include "meta/tournaments/TournamentsManager.h"
+#include "meta/utils/MatchSelectionUtils.h"
 #include "tests/backend/lobby/LobbyFixture.h"
 
 using namespace Ruvo::OutOfMatch::Screens::Tournaments;
@@ -138,4 +140,26 @@ TEST_F(TournamentsDevBackendTest, NewsAreFetchedOncePerRunAndTheTicketUpdateIsLo
                   {{"id", AccountId()}, {"tournament_id", "winter_cup"}, {"final_rank", 2}, {"secret_prize_code", "HIDDEN-42"}});
     ASSERT_TRUE(Until([&] { return log.Contains("GOT TICKET UPDATE: T_ID: winter_cup FINAL_RANK: 2"); }));
     EXPECT_FALSE(log.Contains("HIDDEN-42")) << "the prize code reaches no log";
+}
+
+TEST_F(TournamentsDevBackendTest, BannersPrizesAndFreeMatchTypesComeFromTheBackendsTables) {
+    ConnectAndAuthenticate();
+    Settle(TournamentDataUtils::LoadTournamentsData(), "list");
+    Settle(LocalTournamentsManager::LoadData(), "local tournaments");
+    auto banners = TournamentsManager::GetTournamentBanners();
+    Settle(banners, "banners");
+    ASSERT_EQ(banners.Value().size(), 2u);
+    EXPECT_EQ(banners.Value()[1].target_local_tournament_id, "local_cup");
+
+    auto index = Ruvo::OutOfMatch::RealPrizes::RealPrizeUtils::CachePrizeInformation();
+    Settle(index, "prize catalogue");
+    EXPECT_EQ(Ruvo::OutOfMatch::RealPrizes::RealPrizeUtils::GetPrizeData("headphones").display_name, "Headphones");
+    auto won = Ruvo::OutOfMatch::RealPrizes::RealPrizeUtils::GetOrCachePrizeDatas();
+    Settle(won, "won prizes");
+    EXPECT_TRUE(won.Value().empty()) << "a new account has no prize codes";
+
+    auto& free = Ruvo::OutOfMatch::Utils::MatchSelectionUtils::GlobalFreeMatchTypeCache();
+    Settle(free.ForceRecacheNow(), "free match types");
+    EXPECT_TRUE(free.IsFreeMatchType("coin_rush"));
+    EXPECT_FALSE(free.IsFreeMatchType("battle_royale"));
 }
