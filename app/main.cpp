@@ -22,6 +22,7 @@
 #include "meta/lobby/announcements/LobbyAnnouncementsInstall.h"
 #include "services/ads/IronSourceManager.h"
 #include "meta/lobby/party/PartyInstall.h"
+#include "meta/tournaments/TournamentsInstall.h"
 #include "shell/bootstrap/ShellScenes.h"
 #include "engine/input/Input.h"
 #include "startup/ClientStartupInstall.h"
@@ -73,6 +74,7 @@ int main(int argc, char** argv) {
         Ruvo::Match::InstallMatchClientUI();       // the match overlay, kill feed and heads-up displays
         Ruvo::Lobby::Party::InstallParty();        // the party messages, hooks and invitation listener
         Ruvo::Startup::InstallClientStartup();     // the client's start-up chain and its match permission
+        Ruvo::OutOfMatch::Screens::Tournaments::InstallTournaments();  // the tournament store behind the match's hooks
     }
     if (!Ruvo::Shell::ShellScenes::StartApplication()) return 1;
     if (!game.isServer) Ruvo::Ads::IronSourceManager::CreatePersistent();  // the start-up chain initialises it

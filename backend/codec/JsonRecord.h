@@ -20,12 +20,14 @@
 //
 // Field types: texts (std::string; std::optional<std::string> when a missing text matters),
 // bool, integers, floating point, enumerations (as their numbers), std::vector and
-// std::optional of any of these, nested records and nlohmann::json (kept as it is).
+// std::optional of any of these, maps from text keys to any of these (JSON objects), nested
+// records and nlohmann::json (kept as it is).
 #include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <map>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -73,6 +75,10 @@ template <class T>
 struct IsVector : std::false_type {};
 template <class T, class A>
 struct IsVector<std::vector<T, A>> : std::true_type {};
+template <class T>
+struct IsTextMap : std::false_type {};
+template <class V, class C, class A>
+struct IsTextMap<std::map<std::string, V, C, A>> : std::true_type {};
 
 inline bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
@@ -149,6 +155,10 @@ OrderedJson Write(const T& value, JsonMode mode) {
         OrderedJson array = OrderedJson::array();
         for (const auto& item : value) array.push_back(Write(item, mode));
         return array;
+    } else if constexpr (IsTextMap<T>::value) {
+        OrderedJson object = OrderedJson::object();
+        for (const auto& [key, item] : value) object[key] = Write(item, mode);
+        return object;
     } else {
         static_assert(JsonRecordType<T>, "a field type the JSON reflection does not know");
         return WriteRecord(value, mode);
@@ -224,6 +234,19 @@ void Read(const nlohmann::json& value, T& out, JsonMode mode, const std::string&
             typename T::value_type item{};
             Read(value[i], item, mode, path + "[" + std::to_string(i) + "]");
             items.push_back(std::move(item));
+        }
+        out = std::move(items);
+    } else if constexpr (IsTextMap<T>::value) {
+        if (value.is_null()) {
+            out.clear();
+            return;
+        }
+        if (!value.is_object()) Mismatch(value, "object", path);
+        T items;
+        for (auto it = value.begin(); it != value.end(); ++it) {
+            typename T::mapped_type item{};
+            Read(it.value(), item, mode, path + "." + it.key());
+            items.emplace(it.key(), std::move(item));
         }
         out = std::move(items);
     } else {

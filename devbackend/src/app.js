@@ -99,6 +99,7 @@ class App {
       orchestrator: this.orchestrator, matchmakeServers: opts.matchmakeServers,
     });
     this.lobbyService.installVideoRoad(this.ads);
+    this.router.addAll(this.accounts.wrap(this.lobbyService.tournaments.routes()));
     // What one match result row gives its player's account record.
     const tokensPerBox = () => {
       const row = this.queries.run('from match_box_economy_settings').items[0];
@@ -113,6 +114,7 @@ class App {
       this.router.addAll(this.ads.testRoutes());
       this.router.addAll(this.serverLinks.testRoutes());
       this.router.addAll(this.lobbyService.testRoutes());
+      this.router.addAll(this.lobbyService.tournaments.testRoutes());
       // A scripted result row for one account, applied and relayed as a server's would be.
       this.router.add('POST', '/__test/match_results', (b) => {
         if (typeof b.account_id !== 'string' || !this.accounts.q.byId.get(b.account_id)) {

@@ -1,5 +1,6 @@
 #pragma once
-// Mailbox pages ("mailbox_page"), marking a mail read, and the new-mail event "mail_mf".
+// Mailbox pages ("mailbox_page"), the unread and total counts ("mailbox_status"), marking a mail
+// read ("mailbox_set_message_status"), and the new-mail event "mail_mf".
 #include <chrono>
 #include <cstdint>
 #include <memory>
@@ -57,6 +58,19 @@ public:
     QUINDLE_FIELDS(LobbyMailboxPageRequest, mailbox, page, pagesize)
 };
 
+struct LobbyMailboxStatusResponse : BaseQuindleLobbyResponse {
+    int32_t unread = 0;
+    int32_t total = 0;
+    QUINDLE_FIELDS_DERIVED(LobbyMailboxStatusResponse, BaseQuindleLobbyResponse, unread, total)
+};
+
+class LobbyMailboxStatusRequest : public QuindleLobbyRequestOf<LobbyMailboxStatusRequest, LobbyMailboxStatusResponse> {
+public:
+    std::string mailbox;
+    explicit LobbyMailboxStatusRequest(std::string box) : QuindleLobbyRequestOf("mailbox_status"), mailbox(std::move(box)) {}
+    QUINDLE_FIELDS(LobbyMailboxStatusRequest, mailbox)
+};
+
 class SetMailStatusRequest : public QuindleLobbyRequestOf<SetMailStatusRequest, BaseQuindleLobbyResponse> {
 public:
     std::string mailbox;
@@ -84,6 +98,9 @@ public:
     static Engine::Promise<LobbyMailboxPageResponse<T>> GetPage(const std::string& mailbox, int32_t pageIdx = 0,
                                                                 int32_t pageSize = 20) {
         return std::make_shared<LobbyMailboxPageRequest<T>>(mailbox, pageIdx, pageSize)->Send();
+    }
+    static Engine::Promise<LobbyMailboxStatusResponse> GetMailboxStatus(const std::string& mailbox) {
+        return std::make_shared<LobbyMailboxStatusRequest>(mailbox)->Send();
     }
     static Engine::Promise<BaseQuindleLobbyResponse> SetMailStatus(const std::string& mailbox,
                                                                    const std::string& mailId, bool isRead) {

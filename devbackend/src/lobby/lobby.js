@@ -9,6 +9,7 @@ const { encode, decode } = require('../payload');
 const { logger } = require('../log');
 const { LobbyTestControls } = require('./testcontrols');
 const { Social } = require('./social');
+const { Tournaments } = require('./tournaments');
 
 const log = logger('Lobby');
 const NSP = '/mm';
@@ -117,6 +118,7 @@ class Lobby {
     this.social = new Social(this);
     this.social.install(authed);
     this._authed = authed;
+    this.tournaments = new Tournaments(this); this.tournaments.install(authed);
     authed('abort_matchmake', (s, id, body, reply) => { const was = !!s.matchmaking; s.matchmaking = null; reply({ status: was }); });
   }
 

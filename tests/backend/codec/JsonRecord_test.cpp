@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -107,4 +108,31 @@ TEST(JsonRecord, AValueThatDoesNotFitNamesItsPath) {
             EXPECT_NE(std::string(e.what()).find(c.path), std::string::npos) << e.what();
         }
     }
+}
+
+namespace {
+struct Counts {
+    std::map<std::string, int> counts;
+    std::map<std::string, std::vector<Item>> lists;
+    QUINDLE_FIELDS(Counts, counts, lists)
+};
+}  // namespace
+
+// Maps with text keys travel as JSON objects both ways; a value that does not fit names its key.
+TEST(JsonRecord, TextKeyedMapsAreObjects) {
+    const json body = {{"counts", {{"coin_rush", 2}, {"battle_royale", 0}}},
+                       {"lists", {{"a", {{{"id", 3}, {"name", "x"}}}}}}};
+    const auto r = JsonRecord::FromJson<Counts>(body, JsonMode::Socket);
+    EXPECT_EQ(r.counts, (std::map<std::string, int>{{"battle_royale", 0}, {"coin_rush", 2}}));
+    ASSERT_EQ(r.lists.at("a").size(), 1u);
+    EXPECT_EQ(r.lists.at("a")[0].id, 3);
+    EXPECT_EQ(json::parse(JsonRecord::ToText(r, JsonMode::Socket)), body);
+    EXPECT_TRUE(JsonRecord::FromJson<Counts>({{"counts", nullptr}}, JsonMode::Socket).counts.empty());
+    try {
+        JsonRecord::FromJson<Counts>({{"counts", {{"coin_rush", "two"}}}}, JsonMode::Socket);
+        ADD_FAILURE() << "a text count was read";
+    } catch (const JsonRecordError& e) {
+        EXPECT_NE(std::string(e.what()).find("counts.coin_rush"), std::string::npos) << e.what();
+    }
+    EXPECT_THROW(JsonRecord::FromJson<Counts>({{"counts", {1, 2}}}, JsonMode::Socket), JsonRecordError);
 }
