@@ -21,6 +21,7 @@
 #include "meta/account/AccountServicesInstall.h"
 #include "meta/lobby/announcements/LobbyAnnouncementsInstall.h"
 #include "services/ads/IronSourceManager.h"
+#include "services/analytics/AnalyticsInstall.h"
 #include "meta/lobby/party/PartyInstall.h"
 #include "meta/tournaments/TournamentsInstall.h"
 #include "shell/bootstrap/ShellScenes.h"
@@ -73,6 +74,7 @@ int main(int argc, char** argv) {
         Ruvo::Match::InstallMatchControls();       // touches and sticks, the match camera, the second team's view
         Ruvo::Match::InstallMatchClientUI();       // the match overlay, kill feed and heads-up displays
         Ruvo::Lobby::Party::InstallParty();        // the party messages, hooks and invitation listener
+        Ruvo::Infrastructure::Analytics::InstallAnalytics();  // the analytics handler and the values its events read
         Ruvo::Startup::InstallClientStartup();     // the client's start-up chain and its match permission
         Ruvo::OutOfMatch::Screens::Tournaments::InstallTournaments();  // the tournament store behind the match's hooks
     }

@@ -21,7 +21,7 @@
 #include "shell/bootstrap/RuvoLoginResponse.h"
 #include "shell/bootstrap/StartupCommonFlow.h"
 #include "startup/ClientStartupOperations.h"
-#include "startup/IRuvoLoginListener.h"
+#include "shell/bootstrap/IRuvoLoginListener.h"
 
 class StartUpClientFlow : public StartupCommonFlow, public std::enable_shared_from_this<StartUpClientFlow> {
 public:

@@ -2,10 +2,14 @@
 
 #include "backend/lobby/QuindleLobbyClient.h"
 #include "contracts/tournaments/TournamentMatchHooks.h"
+#include "contracts/tournaments/TournamentStartupHooks.h"
 #include "engine/core/Log.h"
 #include "meta/tournaments/LocalTournamentsManager.h"
 #include "meta/tournaments/TournamentDataUtils.h"
 #include "meta/tournaments/TournamentsManager.h"
+#include "meta/mailbox/MailboxManager.h"
+#include "meta/prizes/RealPrizeUtils.h"
+#include "meta/utils/MatchSelectionUtils.h"
 
 namespace Ruvo::OutOfMatch::Screens::Tournaments {
 
@@ -28,6 +32,23 @@ void InstallTournaments() {
             Engine::Log::Error("LocalTournamentsManager: members data of " + tournamentId + " not taken: " + e.what());
         }
     };
+    // The client start-up's loads of tournaments, the mailbox and the prizes.
+    using Mailbox = Ruvo::OutOfMatch::Screens::Mailbox::MailboxManager;
+    using Prizes = Ruvo::OutOfMatch::RealPrizes::RealPrizeUtils;
+    TournamentStartupHooks::ClearMailboxCache = [] { Mailbox::ClearCache(); };
+    TournamentStartupHooks::InitializeMailboxStatus = [] { return Mailbox::LoadUnreadCount(); };
+    TournamentStartupHooks::CachePrizeInformation = [] { return Prizes::CachePrizeInformation(); };
+    TournamentStartupHooks::CacheGlobalFreeMatchTypes = [] {
+        return Ruvo::OutOfMatch::Utils::MatchSelectionUtils::GlobalFreeMatchTypeCache().CacheIfNeeded();
+    };
+    TournamentStartupHooks::GetOrCachePrizeDatas = [] {
+        return Prizes::GetOrCachePrizeDatas().Then([](const auto&) {});
+    };
+    TournamentStartupHooks::LoadTournamentsData = [] {
+        return TournamentDataUtils::LoadTournamentsData().Then([](bool) {});
+    };
+    TournamentStartupHooks::LoadLocalTournaments = [] { return Ruvo::Tournaments::LocalTournamentsManager::LoadData(); };
+    TournamentStartupHooks::RegisterLobbyMessages = [] {};  // registered once below, with the install
     static bool registered = false;
     if (!registered) {
         TournamentsManager::RegisterMessages();

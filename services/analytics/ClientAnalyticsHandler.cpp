@@ -103,6 +103,11 @@ void ClientAnalyticsHandler::SendSessionEndEvent() {
     if (const auto& manager = Ruvo::Account::ClientServices::AnalyticsManager()) manager->Flush();
 }
 
+void ClientAnalyticsHandler::OnSuccessfulLogin(const RuvoLoginResponse& loginResponse) {
+    // The start-up has set the current character by now: the stored one, else the reply's default.
+    OnSuccessfulLogin(loginResponse.id, "");
+}
+
 void ClientAnalyticsHandler::OnSuccessfulLogin(const std::string& accountId, const std::string& startupRuvanId) {
     const auto& manager = Ruvo::Account::ClientServices::AnalyticsManager();
     if (manager) {

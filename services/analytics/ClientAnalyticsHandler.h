@@ -20,6 +20,8 @@
 #include "meta/account/IRuvoAccountDataListener.h"
 #include "services/ads/IronSourceManager.h"
 #include "services/analytics/TolvaneAnalyticsEvent.h"
+#include "shell/bootstrap/IGeoBlockListener.h"
+#include "shell/bootstrap/IRuvoLoginListener.h"
 #include "shell/reset/IAppResetManagerListener.h"
 
 namespace Ruvo::Infrastructure::Analytics {
@@ -38,7 +40,9 @@ class ClientAnalyticsHandler : public ISceneChangedHandler,
                                public Ruvo::Analytics::MatchPingAnalyticsManager::IMatchLowPingListener,
                                public Ruvo::Ads::IronSourceManager::IRewardedVideoOfferedListener,
                                public Ruvo::Ads::IronSourceManager::IStartedWatchingRewardedVideoListener,
-                               public Ruvo::Ads::IronSourceManager::IRewardedVideoRewardClaimedListener {
+                               public Ruvo::Ads::IronSourceManager::IRewardedVideoRewardClaimedListener,
+                               public IRuvoLoginListener,
+                               public IGeoBlockListener {
 public:
     static constexpr const char* SessionNumberKey = "sessionNumber";
 
@@ -46,10 +50,12 @@ public:
     static ClientAnalyticsHandler* CreateOnce();
     static ClientAnalyticsHandler* Instance() { return _instance.get(); }
 
-    // What the start-up tells after a successful login: the backend's account id and the
-    // character the start-up chose at the first login.
+    // IRuvoLoginListener: after the start-up initialised the account from the login reply.
+    void OnSuccessfulLogin(const RuvoLoginResponse& loginResponse) override;
+    // The backend's account id and the character the start-up chose (empty: the current one).
     void OnSuccessfulLogin(const std::string& accountId, const std::string& startupRuvanId);
-    void OnGeoBlock();
+    // IGeoBlockListener
+    void OnGeoBlock() override;
     void OnAccountNameChanged(const std::string& oldName, const std::string& newName);
 
     // ISceneChangedHandler

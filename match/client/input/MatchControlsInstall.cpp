@@ -14,6 +14,8 @@
 #include "match/client/input/DesktopStickDriver.h"
 #include "match/client/input/JoystickTemplates.h"
 #include "match/client/input/UserTouchManager.h"
+#include "match/client/ui/MatchUI.h"
+#include "contracts/matchclient/JoystickTemplates.h"
 #include "match/core/MatchManager.h"
 #include "match/core/MatchScene.h"
 #include "match/core/processors/BaseMatchTypeProcessor.h"
@@ -53,6 +55,20 @@ void InstallMatchControls() {
     if (!UserTouchManager::Instance()) Engine::GameObject::Create("UserTouchManager")->AddComponent<UserTouchManager>();
     MatchClientHooks::ResetTouches = [] { UserTouchManager::DoManualReset(); };
     MatchClientHooks::FlipLocalPlayerView = [] { FlipLocalPlayerView(); };
+    // The overlay's sticks are the content's stick templates, and its raycaster decides which
+    // touches land on its buttons.
+    MatchUI::MakeJoystick = [](Engine::GameObject& holder, MatchUI::JoystickKind kind) -> IRuvoJoystick* {
+        const char* name = kind == MatchUI::JoystickKind::Movement        ? JoystickTemplates::Movement
+                           : kind == MatchUI::JoystickKind::RegularAttack ? JoystickTemplates::RegularAttack
+                                                                          : JoystickTemplates::SuperShot;
+        return JoystickTemplateBuilder::Build(holder, JoystickSettings::FromContent(name));
+    };
+    MatchUI::AssignGraphicRaycaster = [](Engine::UI::GraphicRaycaster& raycaster) {
+        if (auto* touches = UserTouchManager::Instance()) touches->AssignGraphicRaycaster(&raycaster);
+    };
+    MatchUI::RemoveGraphicRaycaster = [](Engine::UI::GraphicRaycaster&) {
+        if (auto* touches = UserTouchManager::Instance()) touches->RemoveGraphicRaycaster();
+    };
     if (!MatchScene::AddSceneComponents.target<WithMatchCamera>())
         MatchScene::AddSceneComponents = WithMatchCamera{MatchScene::AddSceneComponents};
 }

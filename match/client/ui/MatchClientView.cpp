@@ -1,6 +1,6 @@
 #include "match/client/ui/MatchClientView.h"
 
-#include "contracts/matchclient/IMatchSpectateTargets.h"
+#include "contracts/matchclient/IMatchCameraManager.h"
 #include "engine/core/Object.h"
 #include "match/arena/Arena.h"
 #include "match/core/MatchManager.h"
@@ -111,7 +111,7 @@ public:
     }
     void SpectatePlayerKilled(int deadPlayerId, int killerPlayerId) override {
         const MatchManager* m = MatchManager::Current();
-        if (auto* camera = m ? dynamic_cast<IMatchSpectateTargets*>(m->MatchCamera()) : nullptr)
+        if (auto* camera = m ? dynamic_cast<IMatchCameraManager*>(m->MatchCamera()) : nullptr)
             camera->PlayerWasKilled(deadPlayerId, killerPlayerId);
     }
 
