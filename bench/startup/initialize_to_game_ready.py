@@ -3,12 +3,13 @@
 match set up: arena, players, backend replies; clients may connect), on loopback against the dev
 backend's orchestrator, which times both ends itself: the median of N matches (default 10), each
 on a fresh server process at its default frame-rate cap (30 fps: most of what is left is whole
-frames). Measured: 143 ms (126-167 ms, 12 runs) with the match scene started beside the network
-host and the two backend replies asked for together (the arena and the players wait for the
-golden-crate settings only); 330 ms (307-342 ms) before, when the match scene was loaded 0.1 s
-after the configuration and the flow awaited the rewards configuration and then the golden-crate
-settings. Building the arena and the players while the golden-crate settings were still out gave
-130 ms, but put a reply's real I/O time inside the match's timeline (a seed no longer replayed).
+frames). Measured: 140 ms (101-162 ms, 12 runs, load average 12) with the arena and the players
+built while the golden-crate settings are out (the match's time standing until they are in);
+141 ms (126-171 ms) on the same machine when the arena and the players waited for those settings
+(143 ms on a quieter one); 330 ms (307-342 ms) when the match scene was loaded 0.1 s after the
+configuration and the flow awaited the rewards configuration and then the golden-crate settings.
+The reply comes within the frame the arena and the players are built in: what is left is the
+0.1 s timer before the match starts and whole frames.
 
     python3 bench/startup/initialize_to_game_ready.py [--ruvo build/app/ruvo] [--runs 10]
 """

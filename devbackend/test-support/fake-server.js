@@ -8,6 +8,9 @@
 //            drop), then exits 0
 //   "silent": auth, then never reports "available"
 //   "crash":  exits with status 3 at once
+//   "port-taken-once": on its first start for a match, finds its UDP port taken (another
+//            process binds it first) and exits as ruvo does; then as "normal"
+//   "port-taken": finds its UDP port taken on every start
 // It prints one line "FAKE <json>" per fact for the tests to read from its log.
 const say = (fact) => process.stdout.write(`FAKE ${JSON.stringify(fact)}\n`);
 const args = process.argv.slice(2);
@@ -23,10 +26,18 @@ if (mode === 'crash') process.exit(3);
 const dgram = require('dgram');
 const { io } = require('socket.io-client');
 
-// The UDP port must be free for the server to bind.
+const fs = require('fs');
+const path = require('path');
+
+// The UDP port must be free for the server to bind; when it is not, the server ends with the
+// start-up failure ruvo logs.
+const port = Number(opt('--port'));
 const udp = dgram.createSocket('udp4');
-udp.on('error', (e) => { say({ bindError: e.code }); process.exit(1); });
-udp.bind(Number(opt('--port')), () => {
+udp.on('error', (e) => {
+  say({ bindError: e.code });
+  process.stdout.write(`Server start-up failed: Failed to start network system on port ${port}\n`, () => process.exit(1));
+});
+const serve = () => udp.bind(port, () => {
   say({ bound: udp.address().port });
   const link = io(opt('--serverlinkUrl'), { transports: ['websocket'], reconnection: false });
   link.on('connect', () => link.emit('auth', encode({ id }), () => {
@@ -50,3 +61,13 @@ udp.bind(Number(opt('--port')), () => {
       .then((r) => { say({ noAccount: r }); link.close(); udp.close(); process.exit(0); });
   });
 });
+const dataDir = opt('--data-dir');
+const takenMark = dataDir && path.join(dataDir, 'port-taken');
+if (mode === 'port-taken' || (mode === 'port-taken-once' && takenMark && !fs.existsSync(takenMark))) {
+  fs.mkdirSync(dataDir, { recursive: true });
+  fs.writeFileSync(takenMark, '');
+  const other = dgram.createSocket('udp4');
+  other.bind(port, serve);
+} else {
+  serve();
+}

@@ -144,6 +144,40 @@ test('a server that is not available in time is killed and reported; one that en
   }
 });
 
+// The port is free when it is picked, and another process may bind it before the server does:
+// the server is started again on another port (its log keeps both starts), at most three times.
+test('a server whose UDP port was taken before it bound it is started again on another port', async () => {
+  for (const [mode, starts, status] of [['port-taken-once', 2, 200], ['port-taken', 3, 502]]) {
+    const b = await startBackend({ mode });
+    try {
+      const a = await call(b.base, 'POST', '/__test/orchestrator/start_match', { match_type: 'battle_royale', players: [{ id: 'x' }] });
+      assert.strictEqual(a.status, status, `${mode}: ${JSON.stringify(a.body)}`);
+      const m = await until(async () => {
+        const [only] = (await call(b.base, 'GET', '/__test/orchestrator/matches')).body;
+        return !only.running && only;
+      }, 'the exit');
+      const seen = facts(m.log);
+      const ports = seen.filter((f) => f.args).map((f) => Number(f.args[f.args.indexOf('--port') + 1]));
+      assert.strictEqual(ports.length, starts, mode);
+      assert.strictEqual(new Set(ports).size, starts, `${mode}: a new port each time`);
+      const binds = seen.filter((f) => f.bindError || f.bound).map((f) => f.bindError || 'bound');
+      if (status === 200) {
+        assert.deepStrictEqual(binds, ['EADDRINUSE', 'bound']);
+        assert.strictEqual(a.body.port, ports[1]);
+        assert.strictEqual(m.port, ports[1]);
+        assert.strictEqual(m.state, 'exited');
+        assert.deepStrictEqual(m.exit, { code: 0, signal: null });
+      } else {
+        assert.deepStrictEqual(binds, ['EADDRINUSE', 'EADDRINUSE', 'EADDRINUSE']);
+        assert.match(a.body.error, /exited with status 1 before it was available/);
+        assert.strictEqual(m.state, 'failed');
+      }
+    } finally {
+      await stop(b.child);
+    }
+  }
+});
+
 test('start requests the orchestrator cannot serve', async () => {
   // A --ruvo that is missing at start is refused on the command line; this one goes after.
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'devbackend-ruvo-'));

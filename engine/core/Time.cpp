@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "engine/core/Clock.h"
+#include "engine/core/TimeHold.h"
 #include "engine/core/TimeMark.h"
 
 namespace Engine {
@@ -33,7 +34,15 @@ struct TimeState {
     int64_t markNs = 0;
     int64_t fixedStepsSinceMark = 0;
     uint64_t marks = 0;
+    // Time holds now held (TimeHold.h).
+    int holds = 0;
 };
+
+// Counts the resets of the time state, so that a hold of an earlier runtime releases nothing.
+uint64_t& Epoch() {
+    static uint64_t epoch = 0;
+    return epoch;
+}
 
 TimeState& S() {
     static TimeState s;
@@ -102,6 +111,7 @@ std::string Time::LocalNowString() {
 
 void Time::Install(IClock* clock, IWallClock* wallClock) {
     S() = TimeState{};
+    ++Epoch();
     S().clock = clock;
     S().wall = wallClock;
     S().started = true;
@@ -113,6 +123,7 @@ void Time::Reset() {
     auto clock = S().clock;
     auto wall = S().wall;
     S() = TimeState{};
+    ++Epoch();
     S().clock = clock;
     S().wall = wall;
 }
@@ -120,14 +131,22 @@ void Time::Reset() {
 void Time::BeginFrame() {
     auto& s = S();
     double now = ClockRef().NowSeconds();
-    if (!s.started) Install(s.clock, s.wall);
+    if (!s.started) {
+        // The loop's first frame starts the clock; holds taken before it still count.
+        const int holds = s.holds;
+        const uint64_t epoch = Epoch();
+        Install(s.clock, s.wall);
+        s.holds = holds;
+        Epoch() = epoch;
+    }
     double realDelta = std::max(0.0, now - s.lastReal);
     s.lastReal = now;
     s.unscaledDelta = static_cast<float>(realDelta);
     s.unscaledTime += realDelta;
-    s.deltaExact = realDelta * s.timeScale;
+    const double scale = s.holds > 0 ? 0.0 : static_cast<double>(s.timeScale);
+    s.deltaExact = realDelta * scale;
     s.deltaTime = static_cast<float>(s.deltaExact);
-    s.gameTime += realDelta * s.timeScale;
+    s.gameTime += realDelta * scale;
     s.deltaNs = TimeMark::ToNanoseconds(s.deltaExact);
     s.gameNs += s.deltaNs;
     s.frameCount += 1;
@@ -160,6 +179,18 @@ double TimeMark::Since() {
 int64_t TimeMark::FixedStepsSince() { return S().fixedStepsSinceMark; }
 int64_t TimeMark::GameNanoseconds() { return S().gameNs; }
 int64_t TimeMark::DeltaNanoseconds() { return S().deltaNs; }
+TimeHold::TimeHold() : _held(true), _epoch(Epoch()) { ++S().holds; }
+
+TimeHold::~TimeHold() { Release(); }
+
+void TimeHold::Release() {
+    if (!_held) return;
+    _held = false;
+    if (_epoch == Epoch() && S().holds > 0) --S().holds;
+}
+
+bool TimeHold::AnyHeld() { return S().holds > 0; }
+
 int64_t TimeMark::ToNanoseconds(double seconds) { return std::llround(seconds * 1e9); }
 
 }  // namespace Engine

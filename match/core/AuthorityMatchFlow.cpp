@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <memory>
+#include <optional>
 
 #include "backend/Quindle.h"
 #include "backend/serverlink/QuindleServerLink.h"
@@ -15,8 +16,10 @@
 #include "contracts/players/IPlayer.h"
 #include "contracts/players/PlayerMatchHooks.h"
 #include "engine/core/Base64.h"
+#include "engine/core/Handle.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/core/TimeHold.h"
 #include "engine/netcode/NetworkLayer.h"
 #include "foundation/game/ProcessRole.h"
 #include "foundation/game/SeededRandom.h"
@@ -107,51 +110,63 @@ Engine::Routine AuthorityMatchFlow::DedicatedServerFlow() {
     manager->AuthoritySetBotDifficulty(CalculateBotDifficulty(config, tournament),
                                        botSettings ? botSettings->human_player_replacement_difficulty : 0.0f);
 
-    // The backend's replies are asked for at once, both together. The rewards configuration
-    // is not waited for: it is used whenever it comes (MatchUtils asks until it is in, the
-    // match is over or the results are computed). The golden-crate settings decide the arena's
-    // crates, and they are awaited (bounded) before anything of the match exists: how many
-    // frames a reply takes depends on real I/O, and nothing of the match may run meanwhile
-    // (doors drawing from the general random source, bots' timers), or one seed would not
-    // replay.
+    // Both replies are asked for at once. The rewards configuration is used whenever it comes
+    // (MatchUtils asks until it is in, the match is over or the results are computed).
     MatchUtils::LoadMatchRewardsConfiguration(matchType, tournament).Done([] {}, [](const Engine::Error& e) {
         Log::Error(Stamp() + "Rewards configuration: " + Engine::ErrorMessage(e));
     });
-    if (ProcessRole::IsDedicatedServer()) {
-        auto cratesDone = std::make_shared<bool>(false);
+    const bool dedicated = ProcessRole::IsDedicatedServer();
+    auto goldenSettled = std::make_shared<bool>(!dedicated);
+    if (dedicated) {
         ArenaMatchHooks::LoadGoldenCrateSettings(matchType, tournament)
-            .Done([cratesDone] { *cratesDone = true; },
-                  [cratesDone](const Engine::Error& e) {
-                      if (*cratesDone) return;
-                      *cratesDone = true;
+            .Done([goldenSettled] { *goldenSettled = true; },
+                  [goldenSettled](const Engine::Error& e) {
+                      if (*goldenSettled) return;
+                      *goldenSettled = true;
                       Log::Error(Stamp() + "Golden crate settings failed (" + Engine::ErrorMessage(e) +
                                  "); the match goes on without golden crates");
                   });
-        TweenUtils::Timer(GoldenCrateSettingsDeadlineSeconds).Done([cratesDone] {
-            if (*cratesDone) return;
-            *cratesDone = true;
-            Log::Error(Stamp() + "Golden crate settings did not arrive in time; the match goes on without golden crates");
-        });
-        while (!*cratesDone) co_await Engine::NextFrame{};
     }
-    manager = MatchManager::Current();
-    if (!manager || MatchService::CurrentMatchId() != _matchId) co_return;
 
-    // The match's own timeline begins here: everything before followed the backend. The
-    // server's time (what clients synchronise to) restarts with it; no client has joined yet.
+    // The match's timeline begins here, with the arena and the players, and on a dedicated
+    // server it stands until the golden-crate settings are in (see the header): how many frames
+    // a reply takes follows real I/O. The server's time (what clients synchronise to) restarts
+    // with it; no client has joined yet.
+    std::optional<Engine::TimeHold> hold;
+    if (dedicated) hold.emplace();
     MatchClock::Start();
     if (auto* layer = manager->Layer()) layer->RestartServerTime();
-    BaseMatchTypeProcessor* processor = manager->Processor();
-    if (processor) processor->AuthorityLoadMatchAssets().Done();
+    Engine::Promise<void> handOver = dedicated ? Engine::Promise<void>() : Engine::Promise<void>::Resolved();
+    auto built = std::make_shared<bool>(false);
+    if (BaseMatchTypeProcessor* processor = manager->Processor())
+        processor->AuthorityLoadMatchAssets(handOver).Done([built] { *built = true; });
+    else
+        *built = true;
     for (const PlayerCreationProperties& properties : CreatePlayers(config)) CreatePlayer(properties);
 
-    if (ProcessRole::IsDedicatedServer()) {
+    if (dedicated) {
+        const double deadline = Engine::Time::RealtimeSinceStartup() + GoldenCrateSettingsDeadlineSeconds;
+        do {
+            co_await Engine::NextFrame{};
+            if (!MatchManager::Current() || MatchService::CurrentMatchId() != _matchId) co_return;
+            if (!*goldenSettled && Engine::Time::RealtimeSinceStartup() >= deadline) {
+                *goldenSettled = true;
+                Log::Error(Stamp() + "Golden crate settings did not arrive in time; the match goes on without golden crates");
+            }
+        } while (!*goldenSettled || !*built);
+        // The crates are made with the settings as they are now; the match's time runs from the
+        // next frame on, and the server's from here.
+        manager = MatchManager::Current();
+        hold.reset();
+        if (auto* layer = manager->Layer()) layer->RestartServerTime();
+        handOver.Resolve();
         while (!MatchService::AreProcessorAndArenaReady()) {
             if (MatchService::CurrentMatchId() != _matchId) co_return;
             co_await Engine::NextFrame{};
         }
         if (auto* link = Link()) link->NotifyReadyForConnections();
         manager = MatchManager::Current();
+        if (!manager) co_return;
     }
 
     if (MatchService::EnvironmentIsAuthorityOnly()) {
@@ -514,9 +529,20 @@ Engine::Promise<void> MatchAssetsAuthoritySetupFlow::Execute() {
         Log::Error("MatchAssetsServerSetupFlow was called by client, but why?");
         throw std::runtime_error("MatchAssetsServerSetupFlow was called by client, not allowed.");
     }
-    return ArenaMatchHooks::AddArena(ArenaLayoutSeed, IsTournament).Then([](Engine::GameObject* arena) {
-        MatchManager* manager = MatchManager::Current();
-        if (arena && manager && manager->Processor()) manager->Processor()->NotifyArenaCreated(*arena);
+    // The arena's object is found again by its handle at the hand-over: it may be gone with its
+    // match by then.
+    Engine::Promise<void> handOverAfter = HandOverAfter;
+    return ArenaMatchHooks::AddArena(ArenaLayoutSeed, IsTournament).Then([handOverAfter](Engine::GameObject* built) {
+        const Engine::Handle<Engine::GameObject> arena(built);
+        const int matchId = MatchService::CurrentMatchId();
+        handOverAfter
+            .Then([arena, matchId] {
+                MatchManager* manager = MatchManager::Current();
+                Engine::GameObject* object = arena.Get();
+                if (object && manager && manager->Processor() && MatchService::CurrentMatchId() == matchId)
+                    manager->Processor()->NotifyArenaCreated(*object);
+            })
+            .Done();
     });
 }
 

@@ -1,11 +1,21 @@
 #pragma once
 // The authority's routine for one match: from the parsed configuration and the attached
-// processor to the fight and its failsafe end. It prepares the arena, creates one player
-// entity per slot (configured humans first, then bots up to max_players, each under a bot
-// brain) once, on a dedicated server, the golden-crate settings are in (the rewards
-// configuration, asked for beside them, is not waited for), reports "game_ready", waits for
-// the humans, announces the fight start, counts down, starts the fight and arms the failsafe. Draws are seeded by the configuration's seed;
-// the bots' secrets and account ids come from the system's random source. Main thread only.
+// processor to the fight and its failsafe end. It asks the backend for the rewards
+// configuration and, on a dedicated server, the golden-crate settings, builds the arena and
+// creates one player entity per slot (configured humans first, then bots up to max_players,
+// each under a bot brain) while those replies are out, hands the arena over once the
+// golden-crate settings are in (the crates are made with them), reports "game_ready", waits
+// for the humans, announces the fight start, counts down, starts the fight and arms the
+// failsafe. The rewards configuration is not waited for. Draws are seeded by the
+// configuration's seed; the bots' secrets and account ids come from the system's random
+// source. Main thread only.
+//
+// The match's timeline is its game time from the moment the arena and the players are made.
+// On a dedicated server it stands still (Engine::TimeHold) from then until the golden-crate
+// settings are in, and at least for the one frame in which the new objects start: whatever
+// frame a reply arrives on, the match then plays its first fixed step with the same objects,
+// started alike, and the same crates. Held frames change nothing: the match's work runs in
+// fixed steps and at times of the match clock, which both stand.
 #include <memory>
 #include <string>
 #include <vector>
@@ -43,7 +53,8 @@ public:
         QUINDLE_FIELDS(TournamentData, minimum_ruvan_level)
     };
 
-    // Longest wait for the golden-crate settings before the match goes on without them.
+    // Longest wait (real time) for the golden-crate settings before the match goes on without
+    // them, as it does when the backend has none for the match type.
     static inline float GoldenCrateSettingsDeadlineSeconds = 10.0f;
 
     AuthorityMatchFlow(float waitForPlayersToConnectTimeout, float timeToWaitAfterAllPlayersWereCreated,
@@ -90,16 +101,20 @@ private:
     std::vector<std::string> _statusLines;
 };
 
-// Instantiates the arena of the current match type on the authority and tells the processor.
+// Instantiates the arena of the current match type on the authority and tells the processor
+// (NotifyArenaCreated: the arena is then ready, and its listeners make the crates, pickups and
+// guards) once HandOverAfter has resolved.
 class MatchAssetsAuthoritySetupFlow {
 public:
     MatchAssetsAuthoritySetupFlow(int arenaLayoutSeed, bool isTournament)
         : ArenaLayoutSeed(arenaLayoutSeed), IsTournament(isTournament) {}
-    // Raises at once on a client-only process.
+    // Raises at once on a client-only process. The promise resolves once the arena is built
+    // (the hand-over may come later).
     Engine::Promise<void> Execute();
 
     int ArenaLayoutSeed;
     bool IsTournament;
+    Engine::Promise<void> HandOverAfter = Engine::Promise<void>::Resolved();
 };
 
 }  // namespace Ruvo::Match

@@ -1,6 +1,7 @@
 #pragma once
-// The match's clock: seconds since the authority began simulating the match (set once the
-// backend's replies the match needs are in, just before the arena and the players exist). The authority's
+// The match's clock: seconds since the authority began simulating the match (set as the arena
+// and the players are made; on a dedicated server it then stands until the golden-crate
+// settings are in, see AuthorityMatchFlow.h). The authority's
 // decisions (cooldowns, position estimates, explosions, respawns, the match's timings) read it
 // instead of the absolute game time, so that one configuration and seed plays the same match
 // whatever time the process spent before it. Where no match set it (a client), it counts from

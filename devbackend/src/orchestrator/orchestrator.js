@@ -22,6 +22,10 @@ const log = logger('Orchestrator');
 // The environment variable the server reads its link identifier from.
 const SERVER_ID_VARIABLE = 'RUVO_SERVERLINK_ID';
 const STOP_GRACE_MS = 1500;
+// What a server logs when its UDP port was taken after we found it free (another process bound
+// it in between), and how many ports a match is started on before it fails.
+const PORT_TAKEN_LINE = 'Failed to start network system on port';
+const PORT_ATTEMPTS = 3;
 
 class OrchestratorError extends Error {
   constructor(message, status) { super(message); this.status = status; }
@@ -126,10 +130,10 @@ class Orchestrator {
     if (fps !== null && (!Number.isInteger(fps) || fps < 1 || fps > 1000)) throw new OrchestratorError('fps must be 1 to 1000', 400);
     if (!fs.existsSync(this.ruvo)) throw new OrchestratorError(`no server executable at ${this.ruvo}`, 502);
     const id = `m${this.nextNumber++}-${crypto.randomBytes(3).toString('hex')}`;
-    const port = await freeUdpPort(new Set([...this.matches.values()].filter((x) => x.running).map((x) => x.port)));
+    const port = await this._freePort();
     const dir = this._dir();
     const m = {
-      id, port, config, secrets, state: 'starting', running: false, pid: null, exit: null, failure: null,
+      id, port, config, secrets, state: 'starting', running: false, pid: null, exit: null, failure: null, fps, launches: 0,
       linkId: crypto.randomBytes(24).toString('base64url'),
       log: path.join(dir, `${id}.log`), dataDir: path.join(dir, `${id}-data`),
       child: null, timer: null, settle: null, exited: null,
@@ -144,9 +148,23 @@ class Orchestrator {
 
     const ready = new Promise((resolve, reject) => { m.settle = { resolve, reject }; });
     m.exited = new Promise((resolve) => { m.onExit = resolve; });
-    const args = ['--serverlinkUrl', this.linkUrl(), '--port', String(port), '--host', this.serverHost, '--data-dir', m.dataDir];
-    if (fps !== null) args.push('--fps', String(fps));
-    const out = fs.openSync(m.log, 'w');
+    this._launch(m);
+    return ready;
+  }
+
+  // A UDP port free now and not one of our live matches'.
+  _freePort() {
+    return freeUdpPort(new Set([...this.matches.values()].filter((x) => x.running).map((x) => x.port)));
+  }
+
+  // Starts the match's server process on m.port (again after its port was taken: its log then
+  // keeps the earlier attempt's lines above).
+  _launch(m) {
+    const { config, secrets } = m;
+    m.launches += 1;
+    const args = ['--serverlinkUrl', this.linkUrl(), '--port', String(m.port), '--host', this.serverHost, '--data-dir', m.dataDir];
+    if (m.fps !== null) args.push('--fps', String(m.fps));
+    const out = fs.openSync(m.log, m.launches > 1 ? 'a' : 'w');
     try {
       m.child = spawn(this.ruvo, args, {
         stdio: ['ignore', out, out],
@@ -155,24 +173,35 @@ class Orchestrator {
     } finally {
       fs.closeSync(out);
     }
+    const child = m.child;
     m.running = true;
-    m.child.on('error', (e) => {
+    child.on('error', (e) => {
       this._fail(m, `cannot start the server: ${e.message}`, 502);
       // A process that never started sends no exit.
-      if (!m.child.pid && m.running) this._onExit(m, null, null);
+      if (!child.pid && m.running) this._onExit(m, null, null);
     });
-    m.child.on('exit', (code, signal) => this._onExit(m, code, signal));
-    if (m.child.pid) {
-      m.pid = m.child.pid;
-      this.records.updateMatch(id, { pid: m.pid });
-      log.info(`match ${id}: ${config.match_type} for ${secrets.length} player(s) in ${config.max_players} slots, server pid ${m.pid} on UDP port ${port}`);
+    child.on('exit', (code, signal) => this._onExit(m, code, signal));
+    if (child.pid) {
+      m.pid = child.pid;
+      this.records.updateMatch(m.id, { pid: m.pid });
+      log.info(`match ${m.id}: ${config.match_type} for ${secrets.length} player(s) in ${config.max_players} slots, server pid ${m.pid} on UDP port ${m.port}`);
     }
+    clearTimeout(m.timer);
     m.timer = setTimeout(() => {
       if (m.state !== 'starting') return;
       this._fail(m, `the server did not report "available" within ${this.availableTimeoutMs} ms`, 504);
       this._kill(m, 'SIGKILL');
     }, this.availableTimeoutMs);
-    return ready;
+  }
+
+  // Whether the server that just exited before "available" found its port taken (the port was
+  // free when it was picked; another process may bind it before the server does).
+  _portWasTaken(m) {
+    try {
+      return fs.readFileSync(m.log, 'utf8').split('\n').some((l) => l.includes(`${PORT_TAKEN_LINE} ${m.port}`));
+    } catch (e) {
+      return false;
+    }
   }
 
   _onAvailable(s) {
@@ -230,6 +259,26 @@ class Orchestrator {
   _onExit(m, code, signal) {
     m.running = false;
     clearTimeout(m.timer);
+    if (m.state === 'starting' && !m.stopping && code !== 0 && !signal && m.launches < PORT_ATTEMPTS && this._portWasTaken(m)) {
+      const taken = m.port;
+      this._freePort().then((port) => {
+        if (m.state !== 'starting' || m.stopping) {
+          this._finishExit(m, code, signal);
+          return;
+        }
+        m.port = port;
+        log.warn(`match ${m.id}: UDP port ${taken} was taken before the server bound it; starting it again on ${port}`);
+        this._launch(m);
+      }, (e) => {
+        this._fail(m, `no free UDP port: ${e.message}`, 502);
+        this._finishExit(m, code, signal);
+      });
+      return;
+    }
+    this._finishExit(m, code, signal);
+  }
+
+  _finishExit(m, code, signal) {
     m.exit = { code, signal };
     const how = signal ? `was ended by ${signal}` : code === null ? 'never started' : `exited with status ${code}`;
     if (m.state === 'starting') this._fail(m, `the server ${how} before it was available`, 502);
@@ -249,6 +298,7 @@ class Orchestrator {
     const m = this.matches.get(id);
     if (!m) throw new OrchestratorError(`no match ${id}`, 404);
     if (!['SIGTERM', 'SIGKILL', 'SIGINT'].includes(signal)) throw new OrchestratorError(`signal ${signal} not allowed`, 400);
+    m.stopping = true;  // no new start on another port
     this._kill(m, signal);
     const force = setTimeout(() => this._kill(m, 'SIGKILL'), STOP_GRACE_MS);
     const exit = await m.exited;
@@ -277,7 +327,12 @@ class Orchestrator {
   }
 
   // The last resort when the backend process exits without stop(): no server outlives it.
-  killAll() { for (const m of this.matches.values()) this._kill(m, 'SIGKILL'); }
+  killAll() {
+    for (const m of this.matches.values()) {
+      m.stopping = true;
+      this._kill(m, 'SIGKILL');
+    }
+  }
 
   testRoutes() {
     return {

@@ -54,7 +54,8 @@ Engine::Promise<void> AuthorityGoldenArenaCratesManager::LoadData(const std::str
             return link->Call<MatchGoldenCratesSettings>(RequestName, request);
         };
     }
-    if (!wait) wait = [](float seconds) { return Pemrik::Utils::PromiseUtils::WaitSeconds(seconds); };
+    // Real time: the reply is real I/O, and the match's game time may stand while it is out.
+    if (!wait) wait = [](float seconds) { return Pemrik::Utils::PromiseUtils::WaitSeconds(seconds, nullptr, true); };
 
     Engine::Promise<void> done;
     auto settled = std::make_shared<bool>(false);

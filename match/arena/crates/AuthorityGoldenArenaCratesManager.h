@@ -16,7 +16,7 @@ namespace Ruvo::Match {
 class AuthorityGoldenArenaCratesManager {
 public:
     static constexpr const char* RequestName = "get_match_golden_crate_settings";
-    // Seconds LoadData waits for the reply.
+    // Seconds (real time) LoadData waits for the reply.
     static inline float LoadDeadlineSeconds = 10.0f;
 
     class CurrentSettings {
@@ -56,7 +56,7 @@ public:
     };
 
     // The server-link call and the wait of the deadline; the defaults are the dedicated
-    // server's link and the game-time wait.
+    // server's link and a wait in real time.
     using Call = std::function<Engine::Promise<MatchGoldenCratesSettings>(const MatchGoldenCratesRequest&)>;
     using Wait = std::function<Engine::Promise<void>(float seconds)>;
 

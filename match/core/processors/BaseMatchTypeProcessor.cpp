@@ -191,12 +191,14 @@ void BaseMatchTypeProcessor::ReturnObjectsToPool() {
     _arena = nullptr;
 }
 
-Engine::Promise<void> BaseMatchTypeProcessor::AuthorityLoadMatchAssets() {
+Engine::Promise<void> BaseMatchTypeProcessor::AuthorityLoadMatchAssets(Engine::Promise<void> handOverAfter) {
     auto* manager = Manager();
     const int seed = manager ? manager->CurrentArenaLayoutSeed() : 0;
     const bool tournament = manager && manager->IsTournament();
     try {
-        return MatchAssetsAuthoritySetupFlow(seed, tournament).Execute().Catch([](const Engine::Error& error) {
+        MatchAssetsAuthoritySetupFlow flow(seed, tournament);
+        flow.HandOverAfter = std::move(handOverAfter);
+        return flow.Execute().Catch([](const Engine::Error& error) {
             Log::Error("Authority match assets set-up failed: " + Engine::ErrorMessage(error));
         });
     } catch (const std::exception& e) {

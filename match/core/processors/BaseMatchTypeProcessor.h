@@ -85,7 +85,10 @@ public:
     // ---- arena
     void NotifyArenaCreated(Engine::GameObject& arenaObj);
     void ReturnObjectsToPool();
-    Engine::Promise<void> AuthorityLoadMatchAssets();
+    // Builds the arena at once and hands it over (NotifyArenaCreated) once `handOverAfter` has
+    // resolved. The promise resolves once the arena is built; a failure is logged and resolves
+    // it too.
+    Engine::Promise<void> AuthorityLoadMatchAssets(Engine::Promise<void> handOverAfter = Engine::Promise<void>::Resolved());
 
     // ---- end entry points
     void EndRoyaleMatch(const std::string& reason, bool isTimeout);

@@ -148,7 +148,7 @@ MatchRun ComposedServerFixture::RunMatch(const std::string& config, double gameS
     while (_quits == 0 && Engine::Time::GameTime() - began < gameSecondsLimit &&
            std::chrono::steady_clock::now() < end) {
         rt.Step(dt);
-        // Before the fight the flow awaits backend replies that have game-time deadlines: each
+        // Before the fight the flow awaits backend replies with deadlines on this clock: each
         // frame gives the backend a moment (real time, ending as soon as I/O is ready), so that
         // a reply is not beaten by frames stepped faster than a loaded machine answers (a run
         // would then play without golden crates, and one seed two ways).

@@ -12,9 +12,14 @@
 #include <future>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include <unistd.h>
 
+#include "contracts/arena/ArenaMatchHooks.h"
+#include "engine/core/World.h"
+#include "foundation/pemrik/PromiseUtils.h"
+#include "match/arena/crates/ArenaCratesManager.h"
 #include "tests/match/composition/ComposedServerFixture.h"
 #include "tests/support/TempDir.h"
 
@@ -36,6 +41,24 @@ nlohmann::json WithoutAccountIds(nlohmann::json results) {
         if (record.contains("PlayerResults"))
             for (auto& player : record["PlayerResults"]) player.erase("AccountId");
     return results;
+}
+
+// The backend's golden-crate settings of the legs that have them: three golden crates in the
+// grass of the whole arena.
+const nlohmann::json GoldenCrateSettings = {
+    {"status", 0},       {"reason", ""},  {"data_exists", true},        {"min_distance_from_center", 0},
+    {"max_distance_from_center", 60},     {"max_crates", 3},            {"currency", 30},
+    {"hp", 1200},        {"detection_distance", 3.0},                   {"detection_check_cooldown", 0.25}};
+
+// The crates as the fight starts: id, kind, position, HP, and whether they show to everyone.
+nlohmann::json CratesNow() {
+    nlohmann::json crates = nlohmann::json::array();
+    auto* manager = Engine::World::FindObjectOfType<Ruvo::Match::ArenaCratesManager>();
+    if (!manager || !manager->AuthorityLogic()) return crates;
+    for (const auto* crate : manager->AuthorityLogic()->Crates())
+        crates.push_back({crate->Id(), static_cast<int>(crate->CrateData()->Type()), crate->Position().x,
+                          crate->Position().z, crate->HPMax(), crate->VisibleForAll()});
+    return crates;
 }
 
 nlohmann::json ToJson(const MatchRun& run) {
@@ -67,17 +90,45 @@ TEST_F(ReplayLeg, DISABLED_Run) {
     StartServer("replay");
     // RUVO_REPLAY_SECOND_CONFIG: another configuration comes over the link as the fight starts.
     const bool secondConfiguration = std::getenv("RUVO_REPLAY_SECOND_CONFIG") != nullptr;
-    if (secondConfiguration) {
-        OnFightStarted = [this] {
-            backend->Post("/__test/link/initialize_game", {{"config", BotsOnlyConfig("coin_rush", 3, 6)}});
+    // RUVO_REPLAY_GOLDEN: the backend has golden-crate settings for the match type.
+    if (std::getenv("RUVO_REPLAY_GOLDEN"))
+        backend->Post("/__test/link/call_reply", {{"ep", "get_match_golden_crate_settings"}, {"reply", GoldenCrateSettings}});
+    // RUVO_REPLAY_GOLDEN_FRAMES: the golden-crate settings are asked for that many frames late
+    // (never when negative), so their reply comes as late as that at least; "none-at-once": the
+    // answer is that there are none, at once, within the call.
+    if (const char* late = std::getenv("RUVO_REPLAY_GOLDEN_FRAMES")) {
+        const bool noneAtOnce = std::string(late) == "none-at-once";
+        const int frames = std::atoi(late);
+        auto ask = ArenaMatchHooks::LoadGoldenCrateSettings;
+        ArenaMatchHooks::LoadGoldenCrateSettings = [ask, frames, noneAtOnce](const std::string& matchType, bool tournament) {
+            if (noneAtOnce) return Engine::Promise<void>::Resolved();
+            Engine::Promise<void> settled;
+            if (frames < 0) return settled;
+            Pemrik::Utils::PromiseUtils::WaitFrames(frames)
+                .Then([ask, matchType, tournament, settled]() mutable {
+                    ask(matchType, tournament)
+                        .Then([settled]() mutable { settled.Resolve(); },
+                              [settled](const Engine::Error& e) mutable { settled.Reject(e); })
+                        .Done();
+                })
+                .Done();
+            return settled;
         };
     }
+    nlohmann::json crates;
+    OnFightStarted = [this, secondConfiguration, &crates] {
+        crates = CratesNow();
+        if (secondConfiguration)
+            backend->Post("/__test/link/initialize_game", {{"config", BotsOnlyConfig("coin_rush", 3, 6)}});
+    };
     const MatchRun run = RunMatch(WithSettingsRow(BotsOnlyConfig(c.MatchType, std::atoi(seed), 4), c.SettingsRow), 1200.0);
     ASSERT_TRUE(run.Ended);
     if (secondConfiguration) {
         ASSERT_TRUE(log.Contains("Got match configuration, but there is already a configuration registerd"));
     }
-    std::ofstream(out) << ToJson(run).dump();
+    nlohmann::json json = ToJson(run);
+    json["crates"] = crates;
+    std::ofstream(out) << json.dump();
 }
 
 // Runs one leg in a child process (this test program, filtered to the leg) and answers its run
@@ -157,6 +208,55 @@ TEST(ReplayMatchWithASecondConfiguration, TheMatchPlaysAsWithoutIt) {
     EXPECT_EQ(a["ranks"], b["ranks"]);
     ASSERT_FALSE(b["results"].empty());
     EXPECT_EQ(a["results"], b["results"]);
+}
+
+// The golden-crate settings arrive at different moments (their request goes out 0, 1, 6 or 45
+// frames late: the frames a reply takes follow real I/O) and the match is the same to the bit,
+// golden crates included. Settings that never come (the match goes on at the deadline), and an
+// answer of none within the request's own call, give the match of a backend without settings for
+// the match type.
+TEST(ReplayMatchWithGoldenCrates, TheMomentTheSettingsArriveChangesNothing) {
+    Engine::Testing::TempDir dir;
+    const std::string golden = "RUVO_REPLAY_GOLDEN=1 RUVO_REPLAY_GOLDEN_FRAMES=";
+    const int lateBy[] = {0, 1, 6, 45};
+    std::vector<std::future<nlohmann::json>> legs;
+    for (size_t i = 0; i < std::size(lateBy); ++i)
+        legs.push_back(std::async(std::launch::async, RunLeg, 0, 11, dir.Str(), static_cast<int>(i + 1),
+                                  golden + std::to_string(lateBy[i])));
+    auto never = std::async(std::launch::async, RunLeg, 0, 11, dir.Str(), 10, golden + "-1");
+    auto none = std::async(std::launch::async, RunLeg, 0, 11, dir.Str(), 11, std::string());
+    auto noneAtOnce = std::async(std::launch::async, RunLeg, 0, 11, dir.Str(), 12, golden + "none-at-once");
+    std::vector<nlohmann::json> runs;
+    for (auto& leg : legs) runs.push_back(leg.get());
+    const nlohmann::json withoutReply = never.get(), withoutSettings = none.get(), answeredAtOnce = noneAtOnce.get();
+    for (const auto& run : runs) ASSERT_TRUE(run.is_object());
+    ASSERT_TRUE(withoutReply.is_object() && withoutSettings.is_object() && answeredAtOnce.is_object());
+
+    const nlohmann::json& first = runs.front();
+    ASSERT_TRUE(first["ended"].get<bool>());
+    auto goldenCrates = [](const nlohmann::json& run) {
+        int n = 0;
+        for (const auto& crate : run["crates"])
+            if (crate[1] == static_cast<int>(Ruvo::Match::Data::ArenaCrateType::Golden)) ++n;
+        return n;
+    };
+    EXPECT_EQ(goldenCrates(first), 3);
+    for (size_t i = 1; i < runs.size(); ++i) {
+        SCOPED_TRACE(testing::Message() << "asked " << lateBy[i] << " frames late");
+        EXPECT_EQ(runs[i]["crates"], first["crates"]);
+        EXPECT_EQ(FirstDifferingFrame(runs[i]["samples"], first["samples"]), -1);
+        EXPECT_EQ(runs[i]["fightFrames"], first["fightFrames"]);
+        EXPECT_EQ(runs[i]["ranks"], first["ranks"]);
+        EXPECT_EQ(runs[i]["results"], first["results"]);
+    }
+    EXPECT_EQ(goldenCrates(withoutSettings), 0);
+    for (const auto* run : {&withoutReply, &answeredAtOnce}) {
+        SCOPED_TRACE(run == &withoutReply ? "no reply" : "none, answered at once");
+        EXPECT_EQ((*run)["crates"], withoutSettings["crates"]);
+        EXPECT_EQ(FirstDifferingFrame((*run)["samples"], withoutSettings["samples"]), -1);
+        EXPECT_EQ((*run)["ranks"], withoutSettings["ranks"]);
+        EXPECT_EQ((*run)["results"], withoutSettings["results"]);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(MatchTypes, ReplayMatch, ::testing::Range<size_t>(0, std::size(ReplayCases)),

@@ -7,6 +7,8 @@
 #include <cmath>
 #include <vector>
 
+#include "engine/core/TimeHold.h"
+#include "match/core/MatchClock.h"
 #include "match/core/PlayerFlows.h"
 #include "match/core/processors/RoyaleProcessors.h"
 #include "match/core/processors/TeamObjectiveProcessors.h"
@@ -253,11 +255,13 @@ TEST_F(AuthorityMatchFlowTest, BackendWaitsHaveDeadlinesAndTheMatchGoesOn) {
     EXPECT_TRUE(log.Contains("Golden crate settings did not arrive in time"));
 }
 
-// However long the golden-crate settings take, nothing of the match exists to run meanwhile:
-// the frames of a backend wait depend on real I/O, and players or an arena ticking through
-// them would make one seed play differently from run to run. The rewards configuration,
-// asked for beside them, is not waited for at all and is taken when it comes.
-TEST_F(AuthorityMatchFlowTest, NoPlayerExistsWhileTheGoldenCrateSettingsAreOutAndTheRewardsAreNotWaitedFor) {
+// The arena and the players are made while the golden-crate settings are out, and the match's
+// time stands until they come: the frames of a backend wait follow real I/O, and a match
+// ticking through them would play one seed differently from run to run. The arena is handed
+// over (its crates made, the server ready for connections) only with the settings in. The
+// rewards configuration, asked for beside them, is not waited for at all and is taken when it
+// comes.
+TEST_F(AuthorityMatchFlowTest, TheMatchIsMadeWhileTheGoldenCrateSettingsAreOutAndItsTimeStandsUntilTheyCome) {
     Engine::Promise<void> crates;
     ArenaMatchHooks::LoadGoldenCrateSettings = [crates](const std::string&, bool) { return crates; };
     Engine::Promise<MatchRewardsConfigurationResponse> rewards;
@@ -269,15 +273,19 @@ TEST_F(AuthorityMatchFlowTest, NoPlayerExistsWhileTheGoldenCrateSettingsAreOutAn
     MatchService::SetMatchConfigurationString(Config("battle_royale", 0, 4));
     Engine::SceneManager::LoadSceneAsync(MatchScene::SceneName, Engine::LoadSceneMode::Single);
     ASSERT_TRUE(rt.StepUntil([] { return Manager() && Manager()->DidAuthorityFlowStart; }, 200, 0.1));
+    EXPECT_EQ(Register().GetAll().size(), 4u);
+    EXPECT_NE(arena, nullptr);
     rt.StepFrames(20, 0.1);
     EXPECT_EQ(rewardRequests, 1);
-    EXPECT_EQ(Register().GetAll().size(), 0u);
-    ASSERT_TRUE(Manager()->PlayerEntitiesManager());
-    EXPECT_TRUE(Manager()->PlayerEntitiesManager()->Players().empty());
-    EXPECT_EQ(arena, nullptr);
+    EXPECT_TRUE(Engine::TimeHold::AnyHeld());
+    EXPECT_EQ(MatchClock::Now(), 0.0);
+    EXPECT_FALSE(MatchService::AreProcessorAndArenaReady());
     crates.Resolve();
-    rt.StepFrames(1, 0.1);
-    EXPECT_EQ(Register().GetAll().size(), 4u);
+    rt.Step(0.1);
+    EXPECT_TRUE(MatchService::AreProcessorAndArenaReady());
+    EXPECT_FALSE(Engine::TimeHold::AnyHeld());
+    rt.Step(0.1);
+    EXPECT_EQ(MatchClock::Now(), 0.1);
     EXPECT_TRUE(StepUntilFighting(40));
     EXPECT_FALSE(MatchUtils::IsMatchConfigurationLoaded("battle_royale", false));
     MatchRewardsConfigurationResponse reply;

@@ -152,6 +152,22 @@ std::vector<nlohmann::json> StatusLines(const HeadlessProcess& c, const std::str
     return out;
 }
 
+// Whether the client's player was hit: its hit points fell from one line of its own to the
+// next while it lived (a power-up may have raised them above the character's full HP first),
+// or it fell.
+bool WasHurt(const HeadlessProcess& c) {
+    int last = -1;
+    for (const auto& line : StatusLines(c)) {
+        if (line.value("player", 0) <= 0) continue;
+        if (!line.value("alive", true)) return true;
+        if (!line["hp"].is_number()) continue;
+        const int hp = line["hp"].get<int>();
+        if (last >= 0 && hp < last) return true;
+        last = hp;
+    }
+    return false;
+}
+
 // Both clients take their slots and fight a 20 s match. Both walk to the middle of the arena,
 // where the fights come together, and tap fire; Bob drops 2 s into the fight and answers the
 // reconnect offer 3 s later (a script's clock stands while its client is away).
@@ -189,7 +205,7 @@ TEST_F(HeadlessMatch, TwoClientsTakeTheirSlotsPlayToTheEndAndADroppedOneComesBac
         const auto fighting = StatusLines(*c, "fighting");
         ASSERT_FALSE(fighting.empty()) << who;
         // It moved: its player left the spot where the fight found it.
-        bool moved = false, hurt = false;
+        bool moved = false;
         const nlohmann::json first = fighting.front();
         for (const auto& line : fighting) {
             if (!line.value("alive", false) || !line.contains("pos") || !first.contains("pos")) continue;
@@ -197,11 +213,7 @@ TEST_F(HeadlessMatch, TwoClientsTakeTheirSlotsPlayToTheEndAndADroppedOneComesBac
             const double dz = line["pos"][1].get<double>() - first["pos"][1].get<double>();
             moved = moved || dx * dx + dz * dz > 1.0;
         }
-        // It was hit (its HP fell below the start's, or it fell) and its own attacks hit.
-        for (const auto& line : StatusLines(*c))
-            if (line.value("player", 0) > 0 && ((line["hp"].is_number() && line["hp"].get<int>() < 3200) || !line.value("alive", true))) hurt = true;
         EXPECT_TRUE(moved) << who;
-        EXPECT_TRUE(hurt) << who;
         // The client that stays hits; the one that drops may come back to a fight that has
         // moved out of its reach (on a loaded machine its comeback takes longer).
         if (c == ann) {
@@ -211,6 +223,10 @@ TEST_F(HeadlessMatch, TwoClientsTakeTheirSlotsPlayToTheEndAndADroppedOneComesBac
         // 0: a survivor of the time rule, whom only the server ranks (by kills and HP).
         EXPECT_GE((*Result(*c))["rank"].get<int>(), 0);
     }
+    // The fight reached the clients: one of them at least was hit. Either may come through
+    // unhurt: once, the bot that played Bob's slot while he was away took a power-up (3200 ->
+    // 3600 hit points) and Bob then won the match untouched.
+    EXPECT_TRUE(WasHurt(*ann) || WasHurt(*bob)) << "neither client was hit (their lines below)";
     // Bob was offline for a while and then back in the fight with his slot.
     bool offline = false, backAfterDrop = false;
     for (const auto& line : StatusLines(*bob)) {
