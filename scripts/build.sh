@@ -25,7 +25,7 @@ fi
 # A new tree is made for Ninja where it is installed: it starts compiling a library while the
 # libraries below it are still being built, where make waits for them, so every core stays busy.
 # A new tree also carries only functions and line tables as its debug information (enough for
-# backtraces and sanitizer reports), which takes a third off the compile; configure it with
+# backtraces and sanitizer reports), which takes a fifth off the compile; configure it with
 # -DRUVO_DEBUG_INFO=full for variables in the debugger. A tree made before keeps its generator
 # and its choice.
 new_tree=()
