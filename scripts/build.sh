@@ -24,14 +24,18 @@ if command -v ccache >/dev/null 2>&1; then
 fi
 # A new tree is made for Ninja where it is installed: it starts compiling a library while the
 # libraries below it are still being built, where make waits for them, so every core stays busy.
-# A tree made before keeps its generator.
-generator=()
-if [ ! -f "$dir/CMakeCache.txt" ] && command -v ninja >/dev/null 2>&1; then
-  generator=(-G Ninja)
+# A new tree also carries only functions and line tables as its debug information (enough for
+# backtraces and sanitizer reports), which takes a fifth off the compile; configure it with
+# -DRUVO_DEBUG_INFO=full for variables in the debugger. A tree made before keeps its generator
+# and its choice.
+new_tree=()
+if [ ! -f "$dir/CMakeCache.txt" ]; then
+  new_tree=(-DRUVO_DEBUG_INFO=lines)
+  command -v ninja >/dev/null 2>&1 && new_tree+=(-G Ninja)
 fi
 mkdir -p "$dir"
 echo "build: configuring $dir/ (log in $dir.configure.log)"
-cmake -S . -B "$dir" "${generator[@]+"${generator[@]}"}" -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[@]}" "${defs[@]+"${defs[@]}"}" > "$dir.configure.log" 2>&1 ||
+cmake -S . -B "$dir" "${new_tree[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[@]}" "${defs[@]+"${defs[@]}"}" > "$dir.configure.log" 2>&1 ||
   { cat "$dir.configure.log"; exit 1; }
 what="every target"
 [ ${#targets[@]} -gt 0 ] && what="${targets[*]}"
