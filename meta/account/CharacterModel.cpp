@@ -57,11 +57,11 @@ void CharacterModel::SetSpeed(float speed) {
 
 void CharacterModel::InstantiateWeaponModel(const std::string& weaponModel) {
     auto* joint = _weaponJoint.Get();
-    Engine::GameObject* weapon = Engine::SceneManager::Instantiate(weaponModel, joint ? joint : &GetGameObject());
-    if (!weapon) {
+    if (!Engine::SceneManager::HasTemplate(weaponModel)) {
         Engine::Log::Error("No weapon model " + weaponModel);
         return;
     }
+    Engine::GameObject* weapon = Engine::SceneManager::Instantiate(weaponModel, joint ? joint : &GetGameObject());
     InstantiateWeaponModel(*weapon);
 }
 

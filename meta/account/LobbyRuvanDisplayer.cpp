@@ -74,13 +74,18 @@ void LobbyRuvanDisplayer::ShowRuvan(const Data::RuvanData& ruvanData, const std:
     auto* container = _ruvanContainer.Get();
     const std::string modelTemplate =
         skinId.empty() ? ruvanData.MenuPreviewModel() : RuvanSkinsManager::GetLobbyCharacterModel(skinId);
+    const auto instantiate = [container](const std::string& name) -> Engine::GameObject* {
+        if (Engine::SceneManager::HasTemplate(name)) return Engine::SceneManager::Instantiate(name, container);
+        Engine::Log::Error("No model template " + name + " for the character stand");
+        return nullptr;
+    };
     Engine::GameObject* model = nullptr;
     if (!modelTemplate.empty()) {
-        model = Engine::SceneManager::Instantiate(modelTemplate, container);
+        model = instantiate(modelTemplate);
     } else if (ruvanData.CharacterModel().empty()) {
         Engine::Log::Error("ruvanData has null character model: " + ruvanData.DisplayName());
     } else {
-        model = Engine::SceneManager::Instantiate(ruvanData.CharacterModel(), container);
+        model = instantiate(ruvanData.CharacterModel());
         if (model)
             if (auto* characterModel = model->GetComponent<CharacterModel>()) characterModel->SetSpeed(0.0f);
     }
