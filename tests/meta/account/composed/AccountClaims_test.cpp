@@ -161,6 +161,17 @@ TEST_F(AccountClaimsTest, AfterEveryReplyTheAccountAndItsQueueAreTheRecord) {
     EXPECT_EQ(count.Value(), 3);
     ASSERT_EQ(ClientSide(), RecordSide());
 
+    // The package with a real prize first: its code must reach the account and no log line.
+    {
+        auto message = std::make_shared<ClaimMailMessage>();
+        message->id = "mail-prize";
+        message->metadata.claimable_package_id = "pkg_prize";
+        auto claim = ClaimRewardUtils::ClaimPrizePackageFromMessage(message, ReceivedResourcesOrigin::InboxMessage);
+        ASSERT_NO_FATAL_FAILURE(Settle(claim, "prize package"));
+        ASSERT_TRUE(claim.IsResolved()) << Engine::ErrorMessage(claim.GetError());
+        ASSERT_TRUE(log.Contains("prize_codes"));  // the reply was logged, masked
+        ASSERT_EQ(ClientSide(), RecordSide());
+    }
     const std::vector<std::string> packages = {"pkg_1", "pkg_2", "pkg_prize", "pkg_1", "nope"};
     const std::vector<std::string> tickets = {"ticket_1", "ticket_1", "ticket_2"};
     // Every kind of step three times (so that each meets its refusals too), then a few more, in
