@@ -123,3 +123,20 @@ test('the gold pass costs its gems once; verification needs its token', () => {
   assert.strictEqual(s2.routes['POST /complete_verify']({ ...auth2, token: '123456' }).status, 601);
   s2.store.close();
 });
+
+test('an xp or stars road level is claimed once reached, its gold half only with the gold pass', () => {
+  const { call, rec, store } = setup({ resources: { xp: 160, stars: 30, is_goldpass_active: false } });
+  const claim = (road_type, road_level, gold_pass = false) => call('claim_road_item', { road_type, road_level, gold_pass });
+  assert.strictEqual(claim('xp', 3).status, 403); // 300 xp needed
+  assert.strictEqual(claim('xp', 9).status, 404);
+  assert.strictEqual(claim('pizza', 1).status, 400);
+  const coins = rec().resources.ruvo_coins;
+  assert.strictEqual(claim('xp', 1).ruvo_coins, 25);
+  assert.strictEqual(rec().resources.ruvo_coins, coins + 25);
+  assert.strictEqual(claim('xp', 1).status, 601);
+  assert.strictEqual(rec().resources.ruvo_coins, coins + 25);
+  assert.strictEqual(claim('xp', 1, true).status, 403);
+  assert.strictEqual(claim('stars', 2).status, 0); // power, to the default character
+  assert.deepStrictEqual(rec().road_claims['xp:regular'], [1]);
+  store.close();
+});

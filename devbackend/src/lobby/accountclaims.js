@@ -3,6 +3,9 @@
 // applied in one SQLite transaction, answered with the claim reply's fields:
 //
 //   lobby "call" endpoints
+//     claim_road_item {road_type, road_level, gold_pass}
+//                                                  a reached level of the xp or stars road (its
+//                                                  gold half with the gold pass), once
 //     claim_ruvan_road_reward {ruvan_id, level}   a reached level of a character's road, once
 //     claim_package {package_id, mail_id, ...}     a package the account holds, once
 //     claim_tournament_stars {ticket_id, ...}      a tournament ticket the account holds, once
@@ -140,6 +143,32 @@ class AccountClaims {
   // The lobby's call endpoints: ep -> (accountId, body) -> reply.
   calls() {
     return {
+      claim_road_item: (id, b) => this.change(id, (record) => {
+        const type = nameOf(b.road_type);
+        const level = Number(b.road_level);
+        const gold = b.gold_pass === true;
+        if (!['xp', 'stars'].includes(type) || !Number.isInteger(level)) return { status: 400, reason: 'bad claim' };
+        const table = `${type}_road${gold ? '_gold' : ''}_v2`;
+        const row = this.queries.run(`from ${table}`).items.find((r) => Number(r.level) === level);
+        if (!row) return { status: 404, reason: 'No such road level' };
+        const res = record.resources || (record.resources = {});
+        const progress = Number(type === 'xp' ? res.xp : res.stars) || 0;
+        if (progress < Number(type === 'xp' ? row.xp_required : row.stars_required)) return { status: 403, reason: 'Level not reached' };
+        if (gold && !res.is_goldpass_active) return { status: 403, reason: 'No gold pass' };
+        const claims = isObject(record.road_claims) ? record.road_claims : (record.road_claims = {});
+        const half = `${type}:${gold ? 'gold' : 'regular'}`;
+        const list = Array.isArray(claims[half]) ? claims[half] : (claims[half] = []);
+        if (list.includes(level)) return { status: 601, reason: 'Already claimed' };
+        list.push(level);
+        const sizes = GRANTS.road_items[row.item_type] || {};
+        let grant = sizes[nameOf(row.item_size)] || sizes[''] || {};
+        if (row.item_type === 'ruvan') grant = { ruvans: [row.display_id] };
+        if (row.item_type === 'skin') grant = { skins: [row.display_id] };
+        if (row.item_type === 'match_type') grant = { match_types: [row.display_id] };
+        const unlocked = Array.isArray(res.unlocked_ruvans) ? res.unlocked_ruvans : [];
+        const powerRuvan = nameOf(record.default_ruvan) || nameOf(unlocked[0]);
+        return { status: 0, ...applyGrant(record, grant, powerRuvan) };
+      }),
       claim_ruvan_road_reward: (id, b) => this.change(id, (record) => {
         const ruvanId = nameOf(b.ruvan_id);
         const level = Number(b.level);
