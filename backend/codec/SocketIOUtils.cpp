@@ -76,7 +76,7 @@ std::string SocketIOUtils::DecodeText(std::string_view data, DataTrimType trimTy
     std::string json;
     json.reserve(bytes->size());
     for (char c : *bytes) json += static_cast<unsigned char>(c) > 127 ? '?' : c;
-    if (LogDecodedResponses) Engine::Log::Info("Decoded: " + json);
+    if (LogDecodedResponses) Engine::Log::Info("Decoded: " + MaskedForLog(json));
     return json;
 }
 
@@ -93,6 +93,29 @@ nlohmann::json SocketIOUtils::DeserializeJson(std::string_view data, DataTrimTyp
 void SocketIOUtils::LogDeserializationError(const std::type_info& type, const std::exception& e) {
     Engine::Log::Error("Deserialization error for object of type " + ShortTypeName(type));
     Engine::Log::Error(e.what());
+}
+
+namespace {
+void MaskPrizeCodes(nlohmann::json& j) {
+    if (j.is_object()) {
+        for (auto& [key, value] : j.items()) {
+            if (key == "prize_codes")
+                value = "***";
+            else
+                MaskPrizeCodes(value);
+        }
+    } else if (j.is_array()) {
+        for (auto& item : j) MaskPrizeCodes(item);
+    }
+}
+}  // namespace
+
+std::string SocketIOUtils::MaskedForLog(const std::string& json) {
+    if (json.find("prize_codes") == std::string::npos) return json;
+    nlohmann::json parsed = nlohmann::json::parse(json, nullptr, false);
+    if (parsed.is_discarded()) return json;
+    MaskPrizeCodes(parsed);
+    return parsed.dump();
 }
 
 }  // namespace Harlo::Quindle::Utils

@@ -74,6 +74,10 @@ public:
     // The payload as a JSON value (same failures).
     static nlohmann::json DeserializeJson(std::string_view data, DataTrimType trimType);
 
+    // The JSON text as it may be logged: the value of every "prize_codes" key (real-prize
+    // codes are secrets), at any depth, becomes "***". A text that is not JSON stays as it is.
+    static std::string MaskedForLog(const std::string& json);
+
     // Text to 7-bit ASCII: every byte above 127 and every UTF-8 sequence becomes one '?'.
     static std::string ToAscii(std::string_view text);
 

@@ -301,12 +301,13 @@ template <class T>
 void LobbyRequestHandlerOf<T>::OnAcknowledgement(Engine::Promise<void> guard, const std::string& data) {
     if (!guard.IsPending() || !_finalPromise.IsPending()) {
         Engine::Log::Warning("Quindle: Lobby: Client: Giving up late response for " + _request->TypeName() + ": " +
-                             data + ", due to timeout");
+                             std::to_string(data.size()) + " bytes, due to timeout");
         return;
     }
     guard.Resolve();
+    // The payload itself is logged once decoded, with its secrets masked.
     Engine::Log::Info("Quindle: Lobby: Client: Decoding response for request " + _request->TypeName() + ": " +
-                      _request->ToString() + ": " + data);
+                      _request->ToString() + ": " + std::to_string(data.size()) + " bytes");
     T reply{};
     try {
         reply = Utils::SocketIOUtils::Deserialize<T>(data, Utils::DataTrimType::Auto);

@@ -16,6 +16,7 @@ const { VideoRoad } = require('./http/videoroad');
 const { QueryEngine } = require('./gql/engine');
 const { ServerLinks } = require('./serverlink/link');
 const { Lobby } = require('./lobby/lobby');
+const { AccountClaims } = require('./lobby/accountclaims');
 const { relayMatchResults } = require('./lobby/resultsrelay');
 const { Orchestrator } = require('./orchestrator/orchestrator');
 const testcontrol = require('./testcontrol');
@@ -100,6 +101,9 @@ class App {
     });
     this.lobbyService.installVideoRoad(this.ads);
     this.router.addAll(this.accounts.wrap(this.lobbyService.tournaments.routes()));
+    this.claims = new AccountClaims({ accounts: this.accounts, queries: this.queries });
+    this.lobbyService.callHandlers.push(this.claims);
+    this.router.addAll(this.claims.routes());
     // What one match result row gives its player's account record.
     const tokensPerBox = () => {
       const row = this.queries.run('from match_box_economy_settings').items[0];
@@ -115,6 +119,7 @@ class App {
       this.router.addAll(this.serverLinks.testRoutes());
       this.router.addAll(this.lobbyService.testRoutes());
       this.router.addAll(this.lobbyService.tournaments.testRoutes());
+      this.router.addAll(this.claims.testRoutes());
       // A scripted result row for one account, applied and relayed as a server's would be.
       this.router.add('POST', '/__test/match_results', (b) => {
         if (typeof b.account_id !== 'string' || !this.accounts.q.byId.get(b.account_id)) {

@@ -5,8 +5,11 @@
 #include <glm/geometric.hpp>
 #include <glm/trigonometric.hpp>
 
+#include "contracts/account/IRuvanSkinsManager.h"
 #include "engine/core/Log.h"
+#include "engine/core/Scene.h"
 #include "match/core/MatchService.h"
+#include "match/core/data/RuvanData.h"
 #include "match/players/Player.h"
 #include "match/players/ProjectileData.h"
 #include "match/players/WeaponData.h"
@@ -36,7 +39,30 @@ glm::vec3 PlayerAnimator::ArtillerySpawnPosition(const glm::quat& aimRotation) c
     return GetTransform().Position() + aimRotation * ARTILLERY_LOCAL_SPAWN_POINT;
 }
 
-void PlayerAnimator::SetWeapon(const WeaponData* weapon, const Data::RuvanData&) { _weapon = weapon; }
+void PlayerAnimator::SetWeapon(const WeaponData* weapon, const Data::RuvanData& character) {
+    _weapon = weapon;
+    if (!MatchService::EnvironmentHasClient() || _characterModel) return;
+    IRuvanSkinsManager* skins = IRuvanSkinsManager::Instance();
+    const std::string skin = skins ? skins->GetMatchSkinIdByPlayerId(_player ? _player->Id() : 0) : std::string();
+    std::string modelName = skin.empty() ? std::string() : skins->GetMatchRuvan(skin);
+    if (modelName.empty()) modelName = character.CharacterModel();
+    if (modelName.empty()) return;
+    if (!Engine::SceneManager::HasTemplate(modelName)) {
+        Engine::Log::Warning("No character model template " + modelName + ": the player is shown without a model");
+        return;
+    }
+    Engine::GameObject* model = Engine::SceneManager::Instantiate(modelName, &GetGameObject());
+    ICharacterModel* characterModel = model->GetComponentInChildren<ICharacterModel>(true);
+    if (!characterModel) {
+        Engine::Log::Error("The character model template " + modelName + " has no character model");
+        Engine::Destroy(model);
+        return;
+    }
+    _characterModel = characterModel;
+    std::string weaponName = skin.empty() ? std::string() : skins->GetMatchWeapon(skin);
+    if (weaponName.empty() && weapon) weaponName = weapon->ClientAssets().Model;
+    if (!weaponName.empty()) _characterModel->InstantiateWeaponModel(weaponName);
+}
 
 void PlayerAnimator::HandlePlayerAttackAnimation(const glm::vec3& aimPosition, bool isSuperShot) {
     if (!_characterModel || !_player || !_player->Weapon()) return;

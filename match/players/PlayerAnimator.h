@@ -44,6 +44,9 @@ public:
 
     // IPlayerAnimator
     void SetCharacter(const std::string& ruvanId) override { _ruvanId = ruvanId; }
+    // On a client, the first time: the model of the player's look (its match skin's model, else
+    // the character's own) under this object, with the look's weapon (the skin's, else the
+    // weapon's own) in its hand. A look without a registered template leaves no model.
     void SetWeapon(const WeaponData* weapon, const Data::RuvanData& character) override;
 
     void HandlePlayerAttackAnimation(const glm::vec3& aimPosition, bool isSuperShot);

@@ -1,3 +1,4 @@
+#include "meta/account/RuvanRoadClaimedRewardsManager.h"
 #include "meta/account/ClientServices.h"
 
 #include "backend/lobby/QuindleLobbyClient.h"
@@ -55,6 +56,7 @@ void ClientServices::Initialize() {
 
 void ClientServices::PrepareForAccountSwap() {
     ::Ruvo::Match::LocalPlayManager::AllowReinitialization();
+    RuvanRoadClaimedRewardsManager::AllowReinitialization();
     // The skins the account owns and the character looks it chose are the account's.
     RuvanSkinsManager::ClearAccountState();
     const UserSignInStatus signIn = ::Ruvo::Account::AccountManager::GetSignInStatus();

@@ -1,6 +1,6 @@
 #pragma once
-// Told when a character is unlocked (each time an unlock transaction is applied) and when the
-// current character changes. Reached through the listener registry.
+// Told when a character is unlocked (each time an unlock transaction is applied), when the
+// current character changes and when a character goes up a level. Reached through the listener registry.
 #include <string>
 
 #include "contracts/ui/FlyingResourceTypes.h"
@@ -14,6 +14,7 @@ public:
     virtual ~IManageRuvanListener() = default;
     virtual void OnRuvanUnlocked(const std::string& ruvanId, ReceivedResourcesOrigin origin) = 0;
     virtual void OnRuvanChanged(const std::string& previousRuvanId, const std::string& currentRuvanId) = 0;
+    virtual void OnRuvanLeveledUp(const std::string& /*ruvanId*/, int /*newLevel*/) {}
 };
 
 }  // namespace Ruvo::Account

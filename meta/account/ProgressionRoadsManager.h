@@ -124,6 +124,10 @@ public:
     static bool IsGemsReward(RoadRewardType type);
 
     // True when a claim was started (the half is marked collected at once).
+    // A character road level's claim (RuvanRoadClaimedRewardsManager): false, sending nothing,
+    // when the level is already claimed; the gains are shown, then the character screen is
+    // activated, or told through RuvanRoadRewardClaimed when it is the current one.
+    static bool ClaimRuvanRoadReward(int level, const std::string& ruvanId);
     static bool ClaimXpOrStarRoadReward(RoadType type, int level, bool isGoldPass, RoadRewardType rewardType,
                                         std::function<void()> onComplete = {});
     static void ClaimRewardSuccess(RoadType type, int level, bool isGoldPassReward);

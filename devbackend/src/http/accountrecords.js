@@ -1,7 +1,8 @@
 'use strict';
 // Each account's record in the SQLite store, the one source of its balances and belongings:
 // the resources block and the match passes of the login reply, the default character, the
-// owned skins, the road claims (per road half and per character) and the coin pools. The
+// owned skins, the road claims (per road half and per character), the coin pools and the
+// packages and tickets it holds. The
 // login reply's account half and the lobby's per-account queries are read from it, always
 // for the account the request authenticated as. Statements take their values as bound
 // parameters.
@@ -16,7 +17,7 @@ const LOGIN_KEYS = ['resources', 'big_box_cost', 'match_passes', 'match_passes_m
   'match_passes_refill_cooldown', 'match_passes_seconds_left_to_refill', 'default_ruvan'];
 const ROAD_HALVES = ['xp:regular', 'xp:gold', 'stars:regular', 'stars:gold'];
 const PER_ACCOUNT_TABLES = ['account_road_claim_data_v2', 'account_ruvan_skins', 'account_ruvan_road_claim_data',
-  'account_match_ruvo_coins_pool'];
+  'account_match_ruvo_coins_pool', 'account_claimable_packages'];
 
 function isObject(v) { return v !== null && typeof v === 'object' && !Array.isArray(v); }
 
@@ -29,6 +30,9 @@ function startingRecord() {
   record.skin_ids = [];
   record.road_claims = {};
   record.ruvan_road_claims = {};
+  // Packages and tournament tickets the account holds (claims take them; test controls give them).
+  record.packages = [];
+  record.tickets = [];
   const sizes = (fixture.models && fixture.models.match_ruvo_coins_pool_size) || [];
   record.coin_pools = sizes.map((s) => ({ match_type: s.match_type, ruvo_coins: s.pool_size }));
   return record;
@@ -178,6 +182,8 @@ class AccountRecords {
         return [{ account_id: accountId, claim_data: record.ruvan_road_claims }];
       case 'account_match_ruvo_coins_pool':
         return this.coinPools(accountId, record);
+      case 'account_claimable_packages':
+        return (Array.isArray(record.packages) ? record.packages : []).map((p) => ({ account_id: accountId, package_id: p }));
       default:
         return null;
     }

@@ -118,7 +118,6 @@ class Accounts {
         this.authenticate(b);
         return b.item_id === 1 ? { status: 0, desc: 'bought' } : { status: 1, desc: 'item not available' };
       },
-      'POST /api/purchase_goldpass_with_gems': (b) => { this.authenticate(b); return { status: 421 }; },
     };
     return this.wrap(r);
   }

@@ -61,8 +61,14 @@ class Lobby {
       if (!id) { reply({ status: 101, reason: 'not authenticated' }); return; }
       fn(this.sessions.get(id), id, safeDecode(args[0]), reply, args, ctx);
     });
+    // Backend functions by name: each handler answers the endpoints it knows (null for others).
+    this.callHandlers = [];
     authed('call', (s, id, body, reply) => {
       if (!body) { reply({ status: 400, reason: 'bad call' }); return; }
+      for (const h of this.callHandlers) {
+        const answer = h.call(id, body.ep, body.body);
+        if (answer) { reply(answer); return; }
+      }
       reply({ status: 0, ep: body.ep, body: body.body });
     });
     authed('gql', (s, id, body, reply) => {

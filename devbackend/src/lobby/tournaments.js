@@ -121,13 +121,15 @@ class Tournaments {
       mail.status = body.set_read ? 1 : 0;
       reply({ status: 0 });
     });
-    authed('call', (s, id, body, reply) => {
-      if (!body) { reply({ status: 400, reason: 'bad call' }); return; }
-      let args = null;
-      try { args = typeof body.body === 'string' ? JSON.parse(body.body) : body.body; } catch (e) { args = null; }
-      if (body.ep === 'get_local_tournaments_data') { reply({ status: 0, ...this.localData(id) }); return; }
-      if (body.ep === 'buy_local_tournament_ticket') { reply(this.buyLocal(id, args)); return; }
-      reply({ status: 0, ep: body.ep, body: body.body });
+    // The local tournaments' calls, among the lobby's "call" handlers (null: not ours).
+    this.lobby.callHandlers.push({
+      call: (id, ep, bodyText) => {
+        let args = null;
+        try { args = typeof bodyText === 'string' ? JSON.parse(bodyText) : bodyText; } catch (e) { args = null; }
+        if (ep === 'get_local_tournaments_data') return { status: 0, ...this.localData(id) };
+        if (ep === 'buy_local_tournament_ticket') return this.buyLocal(id, args);
+        return null;
+      },
     });
   }
 

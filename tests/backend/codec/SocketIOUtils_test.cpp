@@ -115,3 +115,22 @@ TEST(SocketIOUtils, MalformedTextsFailWithAnError) {
                   c.deserializationError);
     }
 }
+
+namespace {
+
+// Real-prize codes in a reply never reach the log, at any depth; the rest of the reply does.
+TEST(SocketIOUtilsSecrets, DecodedRepliesLogPrizeCodesMasked) {
+    Engine::ScopedLogCapture log;
+    const std::string reply =
+        R"({"status":0,"gems":3,"prize_codes":{"SECRET-1":"p1"},"nested":[{"prize_codes":{"SECRET-2":"p2"}}]})";
+    const auto decoded = SocketIOUtils::DeserializeJson(SocketIOUtils::Serialize(std::string_view(reply)), DataTrimType::None);
+    EXPECT_EQ(decoded["prize_codes"]["SECRET-1"], "p1");  // the reply itself keeps them
+    for (const auto& line : log.Sink().Lines()) {
+        EXPECT_EQ(line.text.find("SECRET-"), std::string::npos) << line.text;
+    }
+    EXPECT_TRUE(log.Contains("\"gems\":3"));
+    EXPECT_EQ(SocketIOUtils::MaskedForLog("not json prize_codes"), "not json prize_codes");
+    EXPECT_EQ(SocketIOUtils::MaskedForLog(R"({"a":1})"), R"({"a":1})");
+}
+
+}  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Object.h"
+#include "engine/render/RendererUtils.h"
 #include "tests/support/TestRuntime.h"
 
 using namespace Engine;
@@ -95,3 +96,24 @@ TEST_F(RendererTest, SpriteColour) {
     s->SetColor(glm::vec4(1, 1, 1, 0.5f));
     EXPECT_FLOAT_EQ(s->Color().a, 0.5f);
 }
+
+namespace {
+
+TEST(RendererUtils, CollectsTheTreesRenderersInactiveOnesIncludedAndWritesAFloat) {
+    Engine::Testing::TestRuntime rt;
+    auto* root = Engine::GameObject::Create("Root");
+    auto* a = root->AddComponent<Engine::MeshRenderer>();
+    auto* child = Engine::GameObject::Create("Child", root);
+    auto* b = child->AddComponent<Engine::SpriteRenderer>();
+    child->SetActive(false);
+    const auto renderers = Engine::RendererUtils::GetRenderers(*root);
+    ASSERT_EQ(renderers, (std::vector<Engine::Renderer*>{a, b}));
+    Engine::RendererUtils::SetFloat({a, nullptr, b}, "_Alpha", 0.25f);
+    for (auto* r : {static_cast<Engine::Renderer*>(a), static_cast<Engine::Renderer*>(b)}) {
+        Engine::MaterialPropertyBlock block;
+        r->GetPropertyBlock(block);
+        EXPECT_FLOAT_EQ(block.GetFloat("_Alpha"), 0.25f);
+    }
+}
+
+}  // namespace

@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include "contracts/account/IRuvanSkinsManager.h"
 #include "engine/animation/Animator.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
 #include "match/core/MatchService.h"
+#include "match/core/data/RuvanData.h"
 #include "match/players/AnimatorHelper.h"
 #include "match/players/PlayerAnimationStateMachine.h"
 #include "tests/support/TestRuntime.h"
@@ -102,6 +106,84 @@ TEST(AnimatorHelperStates, AbilityEndComesFromStateExitOrTheAnimationEvent) {
         EXPECT_EQ(completes, withBehaviour ? 2 : 1);
         Engine::DestroyImmediate(object);
     }
+}
+
+}  // namespace
+}  // namespace Ruvo::Match
+
+namespace Ruvo::Match {
+namespace {
+
+class LookModel : public Engine::Component, public ICharacterModel {
+public:
+    std::vector<std::string> weapons;
+    void SetSpeed(float) override {}
+    void SetVisibility(CharacterVisibilityType) override {}
+    bool IsCharacterVisible() const override { return true; }
+    void HitEffect() override {}
+    void InstantiateWeaponModel(const std::string& weapon) override { weapons.push_back(weapon); }
+    void ActivateShootingAnimation(float, float, bool, bool) override {}
+    void ActivateReloadAnimation() override {}
+};
+
+class OneSkin : public IRuvanSkinsManager {
+public:
+    std::string skin, model, weapon;
+    std::string GetMatchSkinIdByPlayerId(int) const override { return skin; }
+    std::string GetRuvanCurrentSkinId(const std::string&) const override { return skin; }
+    std::string GetMatchRuvan(const std::string&) const override { return model; }
+    std::string GetMatchWeapon(const std::string&) const override { return weapon; }
+    std::string GetSound(const std::string&, SoundType) const override { return ""; }
+    std::string GetAttackEffect(const std::string&, Alignment, bool) const override { return ""; }
+};
+
+TEST(PlayerAnimatorLook, TheClientWearsTheLooksModelAndWeapon) {
+    Engine::Testing::TestRuntime rt;
+    for (const char* t : {"own_model", "skin_model"})
+        Engine::SceneManager::RegisterTemplate(t, [](Engine::GameObject& o) { o.AddComponent<LookModel>(); });
+    Engine::SceneManager::RegisterTemplate("bare_model", [](Engine::GameObject&) {});
+    struct Case {
+        const char* name;
+        MatchEnvironment environment;
+        bool skinned;
+        std::string characterModel, skinModel, skinWeapon;
+        std::string model;  // the template made, "" for none
+        std::vector<std::string> weapons;
+    };
+    const std::vector<Case> cases = {
+        {"no skin: the character's own", MatchEnvironment::ClientOnly, false, "own_model", "", "", "own_model", {}},
+        {"a skin's model and weapon", MatchEnvironment::ClientOnly, true, "own_model", "skin_model", "skin_gun", "skin_model",
+         {"skin_gun"}},
+        {"a partial skin: the character's model, the skin's weapon", MatchEnvironment::ClientOnly, true, "own_model", "",
+         "skin_gun", "own_model", {"skin_gun"}},
+        {"the dedicated server makes none", MatchEnvironment::AuthorityOnly, true, "own_model", "skin_model", "", "", {}},
+        {"an unregistered template", MatchEnvironment::ClientOnly, false, "missing_model", "", "", "", {}},
+        {"a template without a model component", MatchEnvironment::ClientOnly, false, "bare_model", "", "", "", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Engine::ScopedLogCapture log;
+        MatchService::ResetForTesting();
+        MatchService::SetEnvironment(c.environment);
+        OneSkin skins;
+        skins.skin = c.skinned ? "s1" : "";
+        skins.model = c.skinModel;
+        skins.weapon = c.skinWeapon;
+        IRuvanSkinsManager::Install(&skins);
+        Data::RuvanData character;
+        character.SetCharacterModel(c.characterModel);
+        auto* animator = Engine::GameObject::Create("player")->AddComponent<PlayerAnimator>();
+        animator->SetWeapon(nullptr, character);
+        auto* model = dynamic_cast<LookModel*>(animator->CharacterModel());
+        EXPECT_EQ(model ? model->GetGameObject().Name() : std::string(), c.model);
+        if (model) {
+            EXPECT_EQ(model->weapons, c.weapons);
+        }
+        IRuvanSkinsManager::Install(nullptr);
+        Engine::Destroy(&animator->GetGameObject());
+        rt.Step();
+    }
+    MatchService::ResetForTesting();
 }
 
 }  // namespace

@@ -10,6 +10,9 @@
 #include "meta/account/ClientServices.h"
 #include "meta/account/RewardDisplays.h"
 #include "meta/account/RuvanSkinsManager.h"
+#include "shell/ui/BasicPopup.h"
+#include "shell/ui/GenericPopupManager.h"
+#include "engine/ui/Text.h"
 #include "tests/meta/account/AccountFixture.h"
 
 namespace Ruvo::Testing {
@@ -68,6 +71,30 @@ protected:
         AccountFixture::TearDown();
     }
 
+    // The shared message pop-up, made once per test.
+    UI::GenericPopup* MakePopup() {
+        if (popup) return popup;
+        auto* managerObject = Engine::GameObject::Create("Popups");
+        auto* popups = managerObject->AddComponent<UI::GenericPopupManager>();
+        auto* popupObject = Engine::GameObject::Create("Message", managerObject);
+        popup = popupObject->AddComponent<UI::GenericPopup>();
+        auto text = [&](const char* name) {
+            return Engine::Handle<Engine::UI::Text>(
+                Engine::GameObject::Create(name, popupObject)->AddComponent<Engine::UI::Text>());
+        };
+        popup->TitleText = text("Title");
+        popup->DescriptionText = text("Text");
+        popup->_buttonText = text("Button");
+        popups->_messagePopup = Engine::Handle<UI::GenericPopup>(popup);
+        rt.Step();
+        return popup;
+    }
+    // "title / text" of the open pop-up; "" when it is closed.
+    std::string OpenPopup() const {
+        if (!popup || !popup->IsOpen()) return "";
+        return popup->TitleText.Get()->GetText() + " / " + popup->DescriptionText.Get()->GetText();
+    }
+
     static Account::AccountManager* Manager() { return Account::ClientServices::AccountManager(); }
 
     // A display: recorded, then resolved, unless the test holds it or makes it fail.
@@ -83,6 +110,7 @@ protected:
     std::map<std::string, Account::RealPrizeData> prizes;
     std::vector<Account::AccountPrizeCode> cachedCodes;
     std::string failing, held;
+    UI::GenericPopup* popup = nullptr;
     Engine::Promise<void> heldPromise;
 };
 
