@@ -19,6 +19,7 @@
 #include "meta/account/AccountServicesInstall.h"
 #include "meta/lobby/announcements/LobbyAnnouncementsInstall.h"
 #include "services/ads/IronSourceManager.h"
+#include "services/appevents/AppEventsInstall.h"
 #include "shell/bootstrap/ShellScenes.h"
 #include "engine/input/Input.h"
 #include "startup/ServerComposition.h"
@@ -68,6 +69,7 @@ int main(int argc, char** argv) {
     }
     if (!Ruvo::Shell::ShellScenes::StartApplication()) return 1;
     if (!game.isServer) Ruvo::Ads::IronSourceManager::CreatePersistent();  // the start-up chain initialises it
+    if (!game.isServer) Ruvo::AppEvents::InstallAppEvents();  // social app events and install attribution
 
     Ruvo::App::FramePacer pacer(Engine::Application::TargetFrameRate());
     int appliedFps = Engine::Application::TargetFrameRate();

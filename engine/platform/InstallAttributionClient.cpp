@@ -57,7 +57,6 @@ void InstallAttributionClient::StartSdk() {
     if (_started) return;
     _started = true;
     auto fail = [this](const std::string& error) {
-        DebugLog("conversion data failed: " + error);
         if (_receiver) GuardedCall("Attribution receiver", [&] { _receiver->OnConversionDataFail(error); });
     };
     if (_settings.server.empty()) {
@@ -81,7 +80,6 @@ void InstallAttributionClient::StartSdk() {
             return;
         }
         const std::string data = answer.dump();
-        client.DebugLog("conversion data: " + data);
         if (client._receiver)
             GuardedCall("Attribution receiver", [&] { client._receiver->OnConversionDataSuccess(data); });
     });

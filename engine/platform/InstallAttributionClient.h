@@ -11,8 +11,9 @@
 //       {"type": "in_app_event", "event": "af_started_party_match",
 //        "values": {"Party Size": "3"}, "logged_at": 1798423200123}, ...]}
 //
-// In debug mode the client writes what it sends and receives to its own debug log ("Attribution
-// debug: ..."); the developer key and the device id never reach a log. Main thread only.
+// In debug mode the client writes the events it is given to its own debug log ("Attribution
+// debug: ..."), where its receiver may add the data it gets; the developer key and the device id
+// never reach a log. Main thread only.
 #include <functional>
 #include <map>
 #include <memory>

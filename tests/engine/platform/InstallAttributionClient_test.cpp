@@ -91,7 +91,7 @@ TEST(InstallAttributionClientTest, EventsCarryTextValuesAndTheInstallOnceStarted
     EXPECT_EQ(body["records"][0]["values"]["Party Size"], "3");
     EXPECT_EQ(body["records"][1]["values"], nlohmann::json::object());
 
-    EXPECT_TRUE(sink->Contains(LogLevel::Info, "Attribution debug: conversion data: {}"));
+    EXPECT_TRUE(sink->Contains(LogLevel::Info, R"(Attribution debug: in-app event "af_started_party_match" {"Party Size":"3"})"));
     for (const auto& line : sink->Lines()) {
         EXPECT_EQ(line.text.find("dev-key-123"), std::string::npos) << line.text;
         EXPECT_EQ(line.text.find("device-1"), std::string::npos) << line.text;
