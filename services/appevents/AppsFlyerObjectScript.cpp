@@ -24,13 +24,19 @@ bool EventsBlocked() {
 
 }  // namespace
 
-void AppsFlyerObjectScript::ResetForTesting() { _instance = nullptr; }
+void AppsFlyerObjectScript::ResetForTesting() {
+    _instance = nullptr;
+    _created = nullptr;
+}
 
 AppsFlyerObjectScript* AppsFlyerObjectScript::CreatePersistent() {
     if (auto* existing = Instance()) return existing;
+    if (auto* made = _created.Get()) return made;
     auto* object = Engine::GameObject::Create("AppsFlyerObjectScript");
     Engine::SceneManager::DontDestroyOnLoad(object);
-    return object->AddComponent<AppsFlyerObjectScript>();
+    auto* component = object->AddComponent<AppsFlyerObjectScript>();
+    _created = Engine::Handle<AppsFlyerObjectScript>(component);
+    return component;
 }
 
 AppsFlyerObjectScript::AppsFlyerObjectScript() = default;

@@ -56,4 +56,6 @@ private:
     std::unique_ptr<Engine::Platform::InstallAttributionClient> _client;
 
     static inline Engine::Handle<AppsFlyerObjectScript> _instance;
+    // The one CreatePersistent made, until its start sets the instance.
+    static inline Engine::Handle<AppsFlyerObjectScript> _created;
 };

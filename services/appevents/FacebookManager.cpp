@@ -39,15 +39,19 @@ Engine::Promise<void> FacebookManager::InstanceCreatedPromise() {
 
 void FacebookManager::ResetForTesting() {
     _instance = nullptr;
+    _created = nullptr;
     _initialized = false;
     CreatedPromise().reset();
 }
 
 FacebookManager* FacebookManager::CreatePersistent() {
     if (auto* existing = Instance()) return existing;
+    if (auto* made = _created.Get()) return made;
     auto* object = Engine::GameObject::Create("FacebookManager");
     Engine::SceneManager::DontDestroyOnLoad(object);
-    return object->AddComponent<FacebookManager>();
+    auto* component = object->AddComponent<FacebookManager>();
+    _created = Engine::Handle<FacebookManager>(component);
+    return component;
 }
 
 void FacebookManager::InitializeWhenCreated() {
@@ -67,7 +71,7 @@ void FacebookManager::Start() {
     }
     Engine::SceneManager::DontDestroyOnLoad(&GetGameObject());
     _instance = Engine::Handle<FacebookManager>(this);
-    MakeClient();
+    if (!_client) MakeClient();
     auto promise = InstanceCreatedPromise();
     if (promise.IsPending()) promise.Resolve();
 }
@@ -113,6 +117,7 @@ void FacebookManager::Initialize() {
         return;
     }
     _initialized = true;
+    if (!_client) MakeClient();  // called before the component's start
     Engine::Handle<FacebookManager> self(this);
     _client->Init(ApplicationId(), [self] {
         if (auto* manager = self.Get()) manager->OnLibraryInitialized();

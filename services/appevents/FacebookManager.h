@@ -62,5 +62,7 @@ private:
     std::unique_ptr<Engine::Platform::AppEventsClient> _client;
 
     static inline Engine::Handle<FacebookManager> _instance;
+    // The one CreatePersistent made, until its start sets the instance.
+    static inline Engine::Handle<FacebookManager> _created;
     static inline bool _initialized = false;
 };

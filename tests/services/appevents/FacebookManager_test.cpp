@@ -74,7 +74,9 @@ TEST(FacebookManagerTest, TheStartUpHookWaitsForTheInstanceAndADuplicateDestroys
     AppEventsWorld world;
     FacebookManager::InitializeWhenCreated();  // before any instance: it waits
     EXPECT_FALSE(FacebookManager::Initialized());
-    auto* manager = MakeStartedManager(world);
+    auto* manager = FacebookManager::CreatePersistent();
+    EXPECT_EQ(FacebookManager::CreatePersistent(), manager);  // not started yet: still the one made
+    world.rt.Step();
     EXPECT_TRUE(FacebookManager::Initialized());
     EXPECT_FALSE(FacebookManager::InstanceCreatedPromise().IsPending());
 
@@ -86,6 +88,16 @@ TEST(FacebookManagerTest, TheStartUpHookWaitsForTheInstanceAndADuplicateDestroys
     EXPECT_FALSE(secondHandle.Get());
     EXPECT_EQ(FacebookManager::Instance(), manager);
     EXPECT_EQ(FacebookManager::CreatePersistent(), manager);
+}
+
+TEST(FacebookManagerTest, AnInitializeBeforeTheStartKeepsItsLibrary) {
+    AppEventsWorld world;
+    auto* manager = FacebookManager::CreatePersistent();
+    manager->Initialize();
+    world.rt.StepFrames(2);
+    ASSERT_NE(manager->Client(), nullptr);
+    EXPECT_TRUE(manager->Client()->IsInitialized());
+    EXPECT_EQ(QueuedEvents(*manager->Client()), std::vector<std::string>{"fb_mobile_activate_app"});
 }
 
 TEST(FacebookManagerTest, NotificationsBecomeAppEventsWithNumbersAsNumbers) {
