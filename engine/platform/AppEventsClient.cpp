@@ -37,7 +37,9 @@ void AppEventsClient::LogAppEvent(const std::string& eventName, std::optional<do
 void AppEventsClient::Flush() {
     if (!_initialized) return;
     _sinceFlush = 0;
-    _poster.Flush([this](const nlohmann::json& records) { return nlohmann::json{{"app_id", _appId}, {"records", records}}; });
+    _poster.Flush([this](const nlohmann::json& records) {
+        return nlohmann::json{{"app_id", _appId}, {"records", records}};
+    });
 }
 
 void AppEventsClient::Tick(double dt) {

@@ -85,7 +85,8 @@ void InstallAttributionClient::StartSdk() {
     });
 }
 
-void InstallAttributionClient::SendEvent(const std::string& eventName, const std::map<std::string, std::string>& values) {
+void InstallAttributionClient::SendEvent(const std::string& eventName,
+                                         const std::map<std::string, std::string>& values) {
     nlohmann::json record = {{"type", "in_app_event"},
                              {"event", eventName},
                              {"values", nlohmann::json::object()},

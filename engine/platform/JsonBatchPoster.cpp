@@ -62,7 +62,7 @@ void JsonBatchPoster::DropOverflow() {
     Log::Warning(_logName + " queue full: dropped the oldest " + std::to_string(over) + " record(s)");
 }
 
-void JsonBatchPoster::Flush(const BodyBuilder& body, std::function<void(size_t)> delivered) {
+void JsonBatchPoster::Flush(const BodyBuilder& body) {
     if (_settings.endpoint.empty() || _inFlight || _queue.empty()) return;
     size_t n = std::min(_queue.size(), _settings.maxBatchRecords);
     auto batch = std::make_shared<std::vector<nlohmann::json>>(_queue.begin(), _queue.begin() + std::ptrdiff_t(n));
@@ -72,15 +72,12 @@ void JsonBatchPoster::Flush(const BodyBuilder& body, std::function<void(size_t)>
     HttpRequest request = JsonPostRequest(_settings.endpoint, body(records));
     _inFlight = true;
     std::weak_ptr<JsonBatchPoster*> alive = _alive;
-    _http->Send(std::move(request), [alive, batch, delivered = std::move(delivered)](const HttpResponse& response) {
+    _http->Send(std::move(request), [alive, batch](const HttpResponse& response) {
         auto self = alive.lock();
         if (!self || !*self) return;
         JsonBatchPoster& poster = **self;
         poster._inFlight = false;
-        if (response.Ok()) {
-            if (delivered) delivered(batch->size());
-            return;
-        }
+        if (response.Ok()) return;
         if (response.Completed() && response.status >= 400 && response.status < 500) {
             Log::Error(poster._logName + " batch of " + std::to_string(batch->size()) +
                        " record(s) refused: " + response.error);

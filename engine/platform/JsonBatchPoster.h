@@ -47,8 +47,7 @@ public:
 
     void Enqueue(nlohmann::json record);
     // Posts the next batch unless there is no endpoint, nothing queued or a post in flight.
-    // `delivered` runs with the batch's size when the receiver accepted it.
-    void Flush(const BodyBuilder& body, std::function<void(size_t)> delivered = nullptr);
+    void Flush(const BodyBuilder& body);
 
     const std::string& Endpoint() const { return _settings.endpoint; }
     size_t QueuedRecords() const { return _queue.size(); }

@@ -35,7 +35,9 @@ void ProductAnalyticsClient::Track(const std::string& eventName, const nlohmann:
 }
 
 void ProductAnalyticsClient::Flush() {
-    _poster.Flush([this](const nlohmann::json& records) { return nlohmann::json{{"token", _token}, {"records", records}}; });
+    _poster.Flush([this](const nlohmann::json& records) {
+        return nlohmann::json{{"token", _token}, {"records", records}};
+    });
 }
 
 }  // namespace Engine::Platform

@@ -88,7 +88,8 @@ void FacebookManager::MakeClient() {
     Engine::Platform::AppEventsSettings settings;
     if (const auto& bootstrap = Bootstrap::Settings) {
         const auto& release = bootstrap->GetCurrentReleaseSettings();
-        settings.batches.endpoint = UrlPolicy::ServiceAddress(release.AppEventsUrl, bootstrap->GetBackendUrl(), ReceiverPath);
+        settings.batches.endpoint =
+            UrlPolicy::ServiceAddress(release.AppEventsUrl, bootstrap->GetBackendUrl(), ReceiverPath);
         settings.batches.allowInsecureHttp = UrlPolicy::AllowsPlainHttp(release.ReleaseType);
     }
     _http = std::make_unique<Engine::HttpClient>();
