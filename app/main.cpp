@@ -24,6 +24,7 @@
 #include "services/analytics/AnalyticsInstall.h"
 #include "meta/lobby/party/PartyInstall.h"
 #include "meta/tournaments/TournamentsInstall.h"
+#include "services/appevents/AppEventsInstall.h"
 #include "shell/bootstrap/ShellScenes.h"
 #include "engine/input/Input.h"
 #include "startup/ClientStartupInstall.h"
@@ -80,6 +81,7 @@ int main(int argc, char** argv) {
     }
     if (!Ruvo::Shell::ShellScenes::StartApplication()) return 1;
     if (!game.isServer) Ruvo::Ads::IronSourceManager::CreatePersistent();  // the start-up chain initialises it
+    if (!game.isServer) Ruvo::AppEvents::InstallAppEvents();  // social app events and install attribution
 
     Ruvo::App::FramePacer pacer(Engine::Application::TargetFrameRate());
     int appliedFps = Engine::Application::TargetFrameRate();

@@ -81,6 +81,7 @@ class App {
     this.router.addAll(this.accounts.routes());
     this.analytics = new Analytics(this.store);
     this.router.addAll(this.analytics.routes());
+    this.appEvents = require('./http/appevents').install(this);
     this.ads = new Ads(this.store, this.accounts, this.queries);
     this.ads.videoRoad = new VideoRoad(this.queries);
     this.router.addAll(this.accounts.wrap(this.ads.routes()));

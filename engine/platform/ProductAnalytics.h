@@ -10,13 +10,15 @@
 // A batch whose post fails (no answer, a time-out, a 5xx) goes back to the front of the queue
 // for the next flush; one the receiver refuses as malformed (a 4xx) is dropped with an error,
 // since sending it again cannot succeed. A full queue drops its oldest records, logging how
-// many. One post is in flight at a time. Main thread only.
+// many (the queue is the shared `JsonBatchPoster`). One post is in flight at a time. Main
+// thread only.
 #include <cstddef>
-#include <deque>
 #include <memory>
 #include <string>
 
 #include <nlohmann/json.hpp>
+
+#include "engine/platform/JsonBatchPoster.h"
 
 namespace Engine {
 class HttpClient;
@@ -58,22 +60,15 @@ public:
     void Track(const std::string& eventName, const nlohmann::json& properties) override;
     void Flush() override;
 
-    size_t QueuedRecords() const { return _queue.size(); }
-    size_t DroppedRecords() const { return _dropped; }
-    bool PostInFlight() const { return _inFlight; }
+    size_t QueuedRecords() const { return _poster.QueuedRecords(); }
+    size_t DroppedRecords() const { return _poster.DroppedRecords(); }
+    bool PostInFlight() const { return _poster.PostInFlight(); }
 
 private:
-    void Enqueue(nlohmann::json record);
-
-    ProductAnalyticsSettings _settings;
-    HttpClient* _http;
+    std::string _token;
     std::string _distinctId;
     nlohmann::json _registered = nlohmann::json::object();
-    std::deque<nlohmann::json> _queue;
-    size_t _dropped = 0;
-    bool _inFlight = false;
-    // Cleared when the client goes, so a late answer finds nothing to touch.
-    std::shared_ptr<ProductAnalyticsClient*> _alive;
+    JsonBatchPoster _poster;
 };
 
 }  // namespace Engine::Platform

@@ -1,8 +1,10 @@
 #include "meta/account/AccountServicesInstall.h"
 
 #include "contracts/account/AccountHooks.h"
+#include "contracts/account/AccountStartupHooks.h"
 #include "contracts/account/IRuvanSkinsManager.h"
 #include "contracts/account/MatchAccountHooks.h"
+#include "meta/account/RuvanRoadClaimedRewardsManager.h"
 #include "contracts/lobby/AccountGainAnnouncements.h"
 #include "contracts/match/IMatchManagerForBots.h"
 #include "match/core/LocalPlayManager.h"
@@ -68,6 +70,7 @@ void InstallAccountServices() {
     RegisterRuvanSkinAssetsComponent();
 
     AccountHooks::ResetProgressionRoads = [] { ProgressionRoadsManager::ResetData(); };
+    AccountStartupHooks::LoadClaimedRoadRewards = [] { return RuvanRoadClaimedRewardsManager::LoadData(); };
     AccountHooks::ResetMatchPlayerSkinIds = [] { RuvanSkinsManager::ResetMatchPlayerSkinIds(); };
     AccountHooks::RegisterSkinIdForMatchPlayerId = [](int playerId, const std::string& skinId) {
         RuvanSkinsManager::RegisterSkinIdForMatchPlayerId(playerId, skinId);

@@ -11,6 +11,7 @@
 #include "foundation/harlo/analytics/MixPanelAnalyticsManager.h"
 #include "shell/bootstrap/Bootstrap.h"
 #include "shell/bootstrap/ClientStartupState.h"
+#include "shell/bootstrap/UrlPolicy.h"
 
 namespace Ruvo::Account {
 
@@ -34,10 +35,7 @@ const bool resetRegistered = (Engine::Runtime::AddResetHandler("AnalyticsStack",
 }  // namespace
 
 std::string AnalyticsStack::ProductAnalyticsEndpoint(const std::string& releaseAddress, const std::string& backendUrl) {
-    if (!releaseAddress.empty()) return releaseAddress;
-    std::string base = backendUrl;
-    while (!base.empty() && base.back() == '/') base.pop_back();
-    return base.empty() ? std::string() : base + "/analytics/batch";
+    return UrlPolicy::ServiceAddress(releaseAddress, backendUrl, "/analytics/batch");
 }
 
 const std::shared_ptr<Harlo::Analytics::IAnalyticsManager>& AnalyticsStack::Manager() { return State().manager; }
@@ -56,8 +54,7 @@ std::shared_ptr<Harlo::Analytics::IAnalyticsManager> AnalyticsStack::Compose() {
         const auto& release = bootstrap->GetCurrentReleaseSettings();
         settings.endpoint = ProductAnalyticsEndpoint(release.ProductAnalyticsUrl, bootstrap->GetBackendUrl());
         // Plain http only for the development backends on this machine or a custom one.
-        settings.allowInsecureHttp =
-            release.ReleaseType == ReleaseType::Development || release.ReleaseType == ReleaseType::Custom;
+        settings.allowInsecureHttp = UrlPolicy::AllowsPlainHttp(release.ReleaseType);
     }
     Engine::Log::Info("Initializing mixpanel analytics...");
     state.http = std::make_unique<Engine::HttpClient>();

@@ -46,6 +46,8 @@ ReleaseSettings ReleaseSettings::FromJson(const nlohmann::json& data) {
         ReadText(data, "facebook_app_id", s.FacebookAppId);
         ReadText(data, "support_email", s.SupportEmail);
         ReadText(data, "product_analytics_url", s.ProductAnalyticsUrl);
+        ReadText(data, "app_events_url", s.AppEventsUrl);
+        ReadText(data, "attribution_url", s.AttributionUrl);
         if (data.contains("debug_swipe_sequence")) {
             s.DebugSwipeSequence = data.at("debug_swipe_sequence").get<std::vector<std::string>>();
             for (const auto& d : s.DebugSwipeSequence)

@@ -22,6 +22,10 @@ struct ReleaseSettings {
     std::string MixPanelToken;
     // Where the product-analytics batches go; empty: the backend's own receiver.
     std::string ProductAnalyticsUrl;
+    // Where the social app-events batches go; empty: the backend's own receiver.
+    std::string AppEventsUrl;
+    // The install-attribution server's base address; empty: the backend's own.
+    std::string AttributionUrl;
     std::string IronsourceAndroidAppKey;
     std::string AppsFlyerAndroidAppId;
     std::string AddressablesLoadPath;

@@ -9,4 +9,11 @@
 class UrlPolicy {
 public:
     static bool IsAllowed(const std::string& url, ReleaseType release);
+    // The releases that accept plain http (Development and Custom).
+    static bool AllowsPlainHttp(ReleaseType release);
+    // Where a service's records go: the release's own address for it when it names one, else
+    // the backend's receiver at `receiverPath` ("/analytics/batch") below the backend address;
+    // "" when there is neither.
+    static std::string ServiceAddress(const std::string& releaseAddress, const std::string& backendUrl,
+                                      const std::string& receiverPath);
 };

@@ -148,6 +148,28 @@ TEST(UrlPolicy, HttpsEverywhereHttpOnlyForDevelopmentAndCustom) {
     for (const auto& c : cases) EXPECT_EQ(UrlPolicy::IsAllowed(c.url, c.release), c.allowed) << c.url;
 }
 
+TEST(UrlPolicy, AServiceGoesToTheReleasesAddressOrTheBackendsReceiver) {
+    struct Case {
+        const char* release;
+        const char* backend;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"https://events.example/in", "https://backend", "https://events.example/in"},
+        {"", "https://backend", "https://backend/appevents/batch"},
+        {"", "http://127.0.0.1:8080//", "http://127.0.0.1:8080/appevents/batch"},
+        {"", "", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(UrlPolicy::ServiceAddress(c.release, c.backend, "/appevents/batch"), c.expected) << c.backend;
+
+    const auto r = ReleaseSettings::FromJson(
+        nlohmann::json{{"app_events_url", "https://a/batch"}, {"attribution_url", "https://b/attribution"}});
+    EXPECT_EQ(r.AppEventsUrl, "https://a/batch");
+    EXPECT_EQ(r.AttributionUrl, "https://b/attribution");
+    EXPECT_THROW(ReleaseSettings::FromJson(nlohmann::json{{"attribution_url", 3}}), std::runtime_error);
+}
+
 TEST(ClientCDNProperties, ReadsKnownKeysAndIgnoresOthers) {
     auto p = ClientCDNProperties::FromJsonText(
         R"({"server_downtime_active": true, "mixpanel_project_token": "t", "unknown": [1], "enable_srdebugger": true})",
