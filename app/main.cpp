@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/AudioLaunch.h"
+#include "app/ClientInstall.h"
 #include "app/CommandLine.h"
 #include "app/FramePacer.h"
 #include "app/StopSignals.h"
@@ -14,20 +15,9 @@
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
-#include "match/client/input/MatchControlsInstall.h"
-#include "match/client/MatchClientPresentationInstall.h"
 #include "match/core/ShellHooks.h"
-#include "meta/account/AccountCoreInstall.h"
-#include "meta/account/AccountServicesInstall.h"
-#include "meta/lobby/announcements/LobbyAnnouncementsInstall.h"
-#include "services/ads/IronSourceManager.h"
-#include "services/analytics/AnalyticsInstall.h"
-#include "meta/lobby/party/PartyInstall.h"
-#include "meta/tournaments/TournamentsInstall.h"
-#include "services/appevents/AppEventsInstall.h"
 #include "shell/bootstrap/ShellScenes.h"
 #include "engine/input/Input.h"
-#include "startup/ClientStartupInstall.h"
 #include "startup/ServerComposition.h"
 
 int main(int argc, char** argv) {
@@ -68,20 +58,9 @@ int main(int argc, char** argv) {
     Harlo::Quindle::Lobby::QuindleLobbyClient::InstallAsFacadeLobby();  // the facade opens this lobby after a login
     Ruvo::Match::InstallShellHooks();
     Ruvo::Startup::ServerComposition::Install();
-    if (!game.isServer) {
-        Ruvo::Account::InstallAccountCore();      // the client's passes, coin pools, levels, name
-        Ruvo::Account::InstallAccountServices();  // the current character, skins, roads, level economy
-        Ruvo::Lobby::InstallLobbyAnnouncements();  // the account's announced gains queue for the screens
-        Ruvo::Match::InstallMatchControls();       // touches and sticks, the match camera, the second team's view
-        Ruvo::Match::InstallMatchClientUI();       // the match overlay, kill feed and heads-up displays
-        Ruvo::Lobby::Party::InstallParty();        // the party messages, hooks and invitation listener
-        Ruvo::Infrastructure::Analytics::InstallAnalytics();  // the analytics handler and the values its events read
-        Ruvo::Startup::InstallClientStartup();     // the client's start-up chain and its match permission
-        Ruvo::OutOfMatch::Screens::Tournaments::InstallTournaments();  // the tournament store behind the match's hooks
-    }
+    if (!game.isServer) Ruvo::App::InstallClientComposition();
     if (!Ruvo::Shell::ShellScenes::StartApplication()) return 1;
-    if (!game.isServer) Ruvo::Ads::IronSourceManager::CreatePersistent();  // the start-up chain initialises it
-    if (!game.isServer) Ruvo::AppEvents::InstallAppEvents();  // social app events and install attribution
+    if (!game.isServer) Ruvo::App::CreateClientPersistentServices();
 
     Ruvo::App::FramePacer pacer(Engine::Application::TargetFrameRate());
     int appliedFps = Engine::Application::TargetFrameRate();

@@ -1,0 +1,34 @@
+#include "app/ClientInstall.h"
+
+#include "match/client/MatchClientPresentationInstall.h"
+#include "match/client/input/MatchControlsInstall.h"
+#include "meta/account/AccountCoreInstall.h"
+#include "meta/account/AccountServicesInstall.h"
+#include "meta/lobby/announcements/LobbyAnnouncementsInstall.h"
+#include "meta/lobby/party/PartyInstall.h"
+#include "meta/tournaments/TournamentsInstall.h"
+#include "services/ads/IronSourceManager.h"
+#include "services/analytics/AnalyticsInstall.h"
+#include "services/appevents/AppEventsInstall.h"
+#include "startup/ClientStartupInstall.h"
+
+namespace Ruvo::App {
+
+void InstallClientComposition() {
+    Ruvo::Account::InstallAccountCore();       // the client's passes, coin pools, levels, name
+    Ruvo::Account::InstallAccountServices();   // the current character, skins, roads, level economy
+    Ruvo::Lobby::InstallLobbyAnnouncements();  // the account's announced gains queue for the screens
+    Ruvo::Match::InstallMatchControls();       // touches and sticks, the match camera, the second team's view
+    Ruvo::Match::InstallMatchClientUI();       // the match overlay, kill feed and heads-up displays
+    Ruvo::Lobby::Party::InstallParty();        // the party messages, hooks and invitation listener
+    Ruvo::Infrastructure::Analytics::InstallAnalytics();  // the analytics handler and the values its events read
+    Ruvo::Startup::InstallClientStartup();     // the client's start-up chain and its match permission
+    Ruvo::OutOfMatch::Screens::Tournaments::InstallTournaments();  // tournaments, mailbox, prizes
+}
+
+void CreateClientPersistentServices() {
+    Ruvo::Ads::IronSourceManager::CreatePersistent();  // the start-up chain initialises it
+    Ruvo::AppEvents::InstallAppEvents();               // social app events and install attribution
+}
+
+}  // namespace Ruvo::App

@@ -1,0 +1,130 @@
+// What the client's installs leave unfilled: every hook that the match, the start-up chain and
+// the out-of-match code ask of a subsystem on the client holds its subsystem's implementation
+// after InstallClientComposition, unless it is listed below with the work that fills it.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <string>
+#include <typeinfo>
+#include <vector>
+
+#include "app/ClientInstall.h"
+#include "contracts/account/AccountStartupHooks.h"
+#include "contracts/lobby/LobbyMatchHooks.h"
+#include "contracts/lobby/LobbyStartupHooks.h"
+#include "contracts/lobby/PartyHooks.h"
+#include "contracts/matchclient/MatchClientHooks.h"
+#include "contracts/services/AnalyticsSources.h"
+#include "contracts/services/PlatformServicesHooks.h"
+#include "contracts/shell/ClientStartupHooks.h"
+#include "contracts/shop/ShopStartupHooks.h"
+#include "contracts/tournaments/TournamentMatchHooks.h"
+#include "contracts/tournaments/TournamentStartupHooks.h"
+#include "match/core/ShellHooks.h"
+#include "match/net/connection/MatchNetworkService.h"
+#include "startup/ServerComposition.h"
+#include "tests/support/TestRuntime.h"
+
+namespace {
+
+struct Seam {
+    const char* name;
+    const std::type_info* initial;
+    std::function<const std::type_info&()> current;
+};
+template <class Hook>
+Seam Record(const char* name, Hook& hook) {
+    return {name, &hook.target_type(), [&hook]() -> const std::type_info& { return hook.target_type(); }};
+}
+#define RUVO_CLIENT_SEAM(hook) Record(#hook, hook)
+
+// Recorded before main(): the hooks are inline variables of the headers above.
+const std::vector<Seam> g_seams = {
+    RUVO_CLIENT_SEAM(PartyHooks::IsInParty),
+    RUVO_CLIENT_SEAM(PartyHooks::PartySize),
+    RUVO_CLIENT_SEAM(PartyHooks::GetPartyMemberDatas),
+    RUVO_CLIENT_SEAM(MatchClientHooks::ResetTouches),
+    RUVO_CLIENT_SEAM(MatchClientHooks::FlipLocalPlayerView),
+    RUVO_CLIENT_SEAM(MatchClientHooks::LocalPlayKillSeen),
+    RUVO_CLIENT_SEAM(MatchClientHooks::PlayerDied),
+    RUVO_CLIENT_SEAM(MatchClientHooks::RegisterForPool),
+    RUVO_CLIENT_SEAM(MatchClientHooks::ReturnAllEffects),
+    RUVO_CLIENT_SEAM(Ruvo::Match::Networking::MatchNetworkService::ConnectTokenRuvanIndex),
+    RUVO_CLIENT_SEAM(Ruvo::Match::Networking::MatchNetworkService::ConnectTokenPlayerName),
+    RUVO_CLIENT_SEAM(ClientStartupHooks::IsConnectingToMatchAllowedPromise),
+    RUVO_CLIENT_SEAM(TournamentMatchHooks::IncrementPlayedMatchType),
+    RUVO_CLIENT_SEAM(TournamentMatchHooks::UpdateLocalTournamentData),
+    RUVO_CLIENT_SEAM(PlatformServicesHooks::SetAttributionCustomerUserId),
+    RUVO_CLIENT_SEAM(PlatformServicesHooks::CreateAnalyticsHandler),
+    RUVO_CLIENT_SEAM(PlatformServicesHooks::InitializeFacebookManager),
+    RUVO_CLIENT_SEAM(PlatformServicesHooks::InitializeLocalNotifications),
+    RUVO_CLIENT_SEAM(PlatformServicesHooks::StartDebugConsole),
+    RUVO_CLIENT_SEAM(ShopStartupHooks::ResetSoftCurrencyOfferCache),
+    RUVO_CLIENT_SEAM(ShopStartupHooks::GetAccountDynamicShopOffers),
+    RUVO_CLIENT_SEAM(ShopStartupHooks::GetShopCategoriesOrder),
+    RUVO_CLIENT_SEAM(ShopStartupHooks::GetSoftCurrencyOffers),
+    RUVO_CLIENT_SEAM(ShopStartupHooks::InitializeDailyBonus),
+    RUVO_CLIENT_SEAM(ShopStartupHooks::LoadClaimablePackageCredits),
+    RUVO_CLIENT_SEAM(TournamentStartupHooks::ClearMailboxCache),
+    RUVO_CLIENT_SEAM(TournamentStartupHooks::InitializeMailboxStatus),
+    RUVO_CLIENT_SEAM(TournamentStartupHooks::CachePrizeInformation),
+    RUVO_CLIENT_SEAM(TournamentStartupHooks::CacheGlobalFreeMatchTypes),
+    RUVO_CLIENT_SEAM(TournamentStartupHooks::GetOrCachePrizeDatas),
+    RUVO_CLIENT_SEAM(TournamentStartupHooks::LoadTournamentsData),
+    RUVO_CLIENT_SEAM(TournamentStartupHooks::LoadLocalTournaments),
+    RUVO_CLIENT_SEAM(TournamentStartupHooks::RegisterLobbyMessages),
+    RUVO_CLIENT_SEAM(LobbyStartupHooks::ClearLobbyFirstTimeFlag),
+    RUVO_CLIENT_SEAM(LobbyStartupHooks::ResetPendingLoginMessages),
+    RUVO_CLIENT_SEAM(LobbyStartupHooks::RegisterPartyMessages),
+    RUVO_CLIENT_SEAM(LobbyStartupHooks::LoadAvailablePortraits),
+    RUVO_CLIENT_SEAM(AccountStartupHooks::LoadClaimedRoadRewards),
+    RUVO_CLIENT_SEAM(AnalyticsSources::LastSelectedTournamentId),
+    RUVO_CLIENT_SEAM(AnalyticsSources::RuvanNotificationCount),
+    RUVO_CLIENT_SEAM(AnalyticsSources::HasDailyBoxReward),
+    RUVO_CLIENT_SEAM(AnalyticsSources::LobbyRuvanNotificationCount),
+    RUVO_CLIENT_SEAM(AnalyticsSources::CurrentRoadType),
+};
+
+// The client seams no install fills yet, with the work that fills them.
+const std::map<std::string, std::string>& StillUnfilled() {
+    static const std::map<std::string, std::string> seams = {
+        {"MatchClientHooks::PlayerDied", "match presentation: the match's sounds"},
+        {"MatchClientHooks::RegisterForPool", "match presentation: effects and pools"},
+        {"MatchClientHooks::ReturnAllEffects", "match presentation: effects and pools"},
+        {"PlatformServicesHooks::InitializeLocalNotifications", "platform services: local notifications"},
+        {"PlatformServicesHooks::StartDebugConsole", "platform services: the debug console"},
+        {"ShopStartupHooks::ResetSoftCurrencyOfferCache", "the shop"},
+        {"ShopStartupHooks::GetAccountDynamicShopOffers", "the shop"},
+        {"ShopStartupHooks::GetShopCategoriesOrder", "the shop"},
+        {"ShopStartupHooks::GetSoftCurrencyOffers", "the shop"},
+        {"ShopStartupHooks::InitializeDailyBonus", "the shop"},
+        {"ShopStartupHooks::LoadClaimablePackageCredits", "the shop"},
+        {"LobbyStartupHooks::ClearLobbyFirstTimeFlag", "lobby and social, part 2: the lobby menu"},
+        {"LobbyStartupHooks::ResetPendingLoginMessages", "lobby and social, part 2: login messages"},
+        {"LobbyStartupHooks::RegisterPartyMessages", "lobby and social: the party messages register at install"},
+        {"LobbyStartupHooks::LoadAvailablePortraits", "lobby and social, part 2: portraits"},
+        {"AnalyticsSources::HasDailyBoxReward", "the shop: the daily bonus"},
+        {"AnalyticsSources::LobbyRuvanNotificationCount", "lobby and social, part 2: the lobby menu"},
+        {"AnalyticsSources::CurrentRoadType", "the shop: the roads screen"},
+    };
+    return seams;
+}
+
+}  // namespace
+
+TEST(ClientSeams, TheClientsInstallsFillEveryClientSeamButTheListedOnes) {
+    Engine::Testing::TestRuntime rt;
+    Ruvo::Match::InstallShellHooks();
+    Ruvo::Startup::ServerComposition::Install();
+    Ruvo::App::InstallClientComposition();
+    Ruvo::App::CreateClientPersistentServices();
+    for (const Seam& seam : g_seams) {
+        const bool filled = seam.current() != *seam.initial;
+        const auto listed = StillUnfilled().find(seam.name);
+        if (listed == StillUnfilled().end())
+            EXPECT_TRUE(filled) << seam.name << " still holds its starting value on the client";
+        else
+            EXPECT_FALSE(filled) << seam.name << " is filled now: take it off the list (" << listed->second << ")";
+    }
+}
