@@ -18,6 +18,7 @@
 #include "meta/account/AccountCoreInstall.h"
 #include "meta/account/AccountServicesInstall.h"
 #include "meta/lobby/announcements/LobbyAnnouncementsInstall.h"
+#include "meta/shop/ShopInstall.h"
 #include "services/ads/IronSourceManager.h"
 #include "shell/bootstrap/ShellScenes.h"
 #include "engine/input/Input.h"
@@ -65,6 +66,7 @@ int main(int argc, char** argv) {
         Ruvo::Account::InstallAccountCore();      // the client's passes, coin pools, levels, name
         Ruvo::Account::InstallAccountServices();  // the current character, skins, roads, level economy
         Ruvo::Lobby::InstallLobbyAnnouncements();  // the account's announced gains queue for the screens
+        Ruvo::Shop::InstallShop();  // the daily box for the analytics, package credits of claims
     }
     if (!Ruvo::Shell::ShellScenes::StartApplication()) return 1;
     if (!game.isServer) Ruvo::Ads::IronSourceManager::CreatePersistent();  // the start-up chain initialises it

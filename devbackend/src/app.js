@@ -17,6 +17,7 @@ const { QueryEngine } = require('./gql/engine');
 const { ServerLinks } = require('./serverlink/link');
 const { Lobby } = require('./lobby/lobby');
 const { relayMatchResults } = require('./lobby/resultsrelay');
+const { installShop } = require('./lobby/shop');
 const { Orchestrator } = require('./orchestrator/orchestrator');
 const testcontrol = require('./testcontrol');
 const { logger } = require('./log');
@@ -99,6 +100,7 @@ class App {
       orchestrator: this.orchestrator, matchmakeServers: opts.matchmakeServers,
     });
     this.lobbyService.installVideoRoad(this.ads);
+    this.router.addAll(installShop(this.lobbyService, this.accounts, this.queries, opts.test));
     // What one match result row gives its player's account record.
     const tokensPerBox = () => {
       const row = this.queries.run('from match_box_economy_settings').items[0];

@@ -1,0 +1,18 @@
+#pragma once
+// What the account's claims need of the shop subsystem: package credits granted by a claim
+// added to their package group (AccountClaimablePackageCredits.AddCredits). Installed by the
+// shop; until then the credits are logged and dropped (the backend keeps them).
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "engine/core/Log.h"
+
+class ShopAccountHooks {
+public:
+    static inline std::function<void(const std::string& packageGroupId, int32_t credits)> AddCredits =
+        [](const std::string& groupId, int32_t credits) {
+            Engine::Log::Info("Package credits of " + groupId + " not kept (no shop installed): " +
+                              std::to_string(credits));
+        };
+};
