@@ -272,6 +272,12 @@ Engine::Promise<void> RuvoShopUtils::ShowClaimCeremony(const std::string& sceneT
 
 Engine::Promise<void> RuvoShopUtils::EndOnScene(const std::string& sceneToLoad) {
     if (sceneToLoad == Helpers::RuvoScenesManager::CurrentOpenedSceneName()) return Engine::Promise<void>::Resolved();
+    if (!Helpers::RuvoScenesManager::LoadedScreen(sceneToLoad)) {
+        // Activating a scene that is not loaded would never resolve: the ceremony ends here.
+        Engine::Log::Warning("RuvoShopUtils: scene " + sceneToLoad + " is not loaded; the ceremony ends on " +
+                             Helpers::RuvoScenesManager::CurrentOpenedSceneName());
+        return Engine::Promise<void>::Resolved();
+    }
     return Helpers::RuvoScenesManager::ActivateScene(sceneToLoad);
 }
 
