@@ -17,6 +17,7 @@
 #include "match/core/data/GameData.h"
 #include "meta/account/ClientServices.h"
 #include "meta/account/GQLModelsHelper.h"
+#include "meta/account/RuvanSkinsManager.h"
 #include "meta/shop/AccountClaimablePackageCredits.h"
 #include "meta/shop/DailyBonusManager.h"
 #include "meta/shop/LimitedShopOffersResolver.h"
@@ -237,6 +238,76 @@ TEST_F(ShopDevBackendTest, AFailedCategoryQueryRejects) {
     ASSERT_TRUE(Until([&] { return !order.IsPending(); }));
     ASSERT_TRUE(order.IsRejected());
     EXPECT_EQ(Engine::ErrorMessage(order.GetError()), "RuvoShopUtils: shop_categories: no such table");
+}
+
+TEST_F(ShopDevBackendTest, WhichOffersShowByDynamicListsLimitsAndRequirements) {
+    accountId = Login()["id"];
+    backend->Post("/__test/account_record",
+                  {{"id", accountId},
+                   {"record", {{"resources", {{"unlocked_ruvans", {"blaze"}}}}, {"skin_ids", {"blaze_ember"}}}}});
+    ASSERT_NO_FATAL_FAILURE(Start(10));
+    ASSERT_NO_FATAL_FAILURE(Await(Account::RuvanSkinsManager::LoadAccountSkinIds(), "owned skins"));
+    Script("get_dynamic_shop_offers",
+           json::array({{{"mode", "reply"}, {"reply", {{"status", 404}, {"reason", "none yet"}}}}}));
+    auto refused = RuvoShopUtils::GetAccountDynamicShopOffers();
+    ASSERT_NO_FATAL_FAILURE(Await(refused, "refused"));
+    EXPECT_FALSE(refused.Value().has_value());
+    Script("get_dynamic_shop_offers",
+           json::array({{{"mode", "reply"},
+                         {"reply",
+                          {{"status", 0},
+                           {"items",
+                            {{{"offer_category", "Deals"}, {"available_offers", {"deal_in"}}},
+                             {{"offer_category", "Empty"}, {"available_offers", json::array()}}}}}}}}));
+    ASSERT_NO_FATAL_FAILURE(Await(RuvoShopUtils::GetAccountDynamicShopOffers(), "dynamic offers"));
+    ASSERT_NO_FATAL_FAILURE(Await(RuvoShopUtils::GetAccountDynamicShopOffers(), "cached"));
+    EXPECT_EQ(ReceivedNames({"get_dynamic_shop_offers"}).size(), 2u);
+    LimitedShopOffersResolver::RegisterNewPurchase("bought_out", 0, 1);
+
+    struct Case {
+        const char* what;
+        RuvoShopOffer offer;
+        bool shown, valid;
+    };
+    const auto offer = [](const char* id, const char* category) {
+        RuvoShopOffer o;
+        o.id = id;
+        o.shop_category = category;
+        return o;
+    };
+    const auto with = [](RuvoShopOffer o, auto change) {
+        change(o);
+        return o;
+    };
+    const Case cases[] = {
+        {"in its category's list", offer("deal_in", "Deals"), true, true},
+        {"not in its category's list", offer("deal_out", "Deals"), false, false},
+        {"an empty list shows none, yet the offer stays valid", offer("e", "Empty"), false, true},
+        {"a category without a list", offer("c", "Coins"), true, true},
+        {"hidden", with(offer("h", "Coins"), [](auto& o) { o.is_hidden = true; }), false, true},
+        {"lifetime limit reached", with(offer("bought_out", "Coins"), [](auto& o) { o.max_lifetime_purchases = 1; }),
+         false, false},
+        {"shows once blaze is unlocked",
+         with(offer("s", "Coins"), [](auto& o) { o.required_ruvans_to_show = {"blaze"}; }), true, true},
+        {"needs frost", with(offer("f", "Coins"), [](auto& o) { o.required_ruvans_to_show = {"blaze", "frost"}; }),
+         false, false},
+        {"hides once blaze is unlocked", with(offer("x", "Coins"), [](auto& o) { o.required_ruvans_to_hide = {"blaze"}; }),
+         false, false},
+        {"required character locked", with(offer("r", "Coins"), [](auto& o) { o.required_ruvan_id = "frost"; }), false,
+         false},
+        {"skin already owned", with(offer("k", "Skins"), [](auto& o) { o.skin_to_display = "blaze_ember"; }), false,
+         false},
+        {"skin not owned yet", with(offer("n", "Skins"), [](auto& o) { o.skin_to_display = "blaze_solar"; }), true,
+         true},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(RuvoShopUtils::IsOfferShown(c.offer), c.shown) << c.what;
+        EXPECT_EQ(RuvoShopUtils::IsShopOfferValid(RuvoShopButtonData::FromOffer(c.offer)), c.valid) << c.what;
+    }
+
+    auto skins = RuvoShopUtils::GetAllSkinOffers();
+    ASSERT_NO_FATAL_FAILURE(Await(skins, "skins"));
+    for (const auto& o : skins.Value()) EXPECT_EQ(o.shop_category, RuvoShopUtils::SKINS_SHOP_CATEGORY);
 }
 
 }  // namespace
