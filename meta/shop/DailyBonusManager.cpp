@@ -1,6 +1,7 @@
 #include "meta/shop/DailyBonusManager.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "backend/lobby/QuindleLobbyClient.h"
 #include "backend/utils/ListenerUtils.h"
@@ -31,6 +32,15 @@ void DailyBonusManager::ResetForNewRuntime() {
 }
 
 double DailyBonusManager::SecondsToActivation() { return std::max(0.0, _nextActivationTime - Now()); }
+
+std::string DailyBonusManager::TimerText() {
+    if (_isAvailable) return std::string();
+    const auto total = static_cast<int64_t>(SecondsToActivation());
+    char text[16];
+    std::snprintf(text, sizeof text, "%02d:%02d:%02d", static_cast<int>(total / 3600 % 24),
+                  static_cast<int>(total / 60 % 60), static_cast<int>(total % 60));
+    return text;
+}
 
 Engine::Promise<void> DailyBonusManager::Initialize() {
     if (_initialized) return Engine::Promise<void>::Resolved();

@@ -7,6 +7,7 @@
 // main thread.
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "backend/codec/JsonRecord.h"
 #include "backend/lobby/BaseQuindleLobbyResponse.h"
@@ -62,6 +63,9 @@ public:
     static double NextActivationTime() { return _nextActivationTime; }
     // Seconds until then, 0 when past.
     static double SecondsToActivation();
+    // The daily box's timer: empty while available, else the time left as "hh:mm:ss" (the
+    // hours part 0 to 23).
+    static std::string TimerText();
     static bool IsInitialized() { return _initialized; }
 
     static void ResetForNewRuntime();

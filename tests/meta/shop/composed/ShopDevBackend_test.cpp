@@ -192,6 +192,8 @@ TEST_F(ShopDevBackendTest, DailyBonusCountsDownBecomesAvailableAndIsClaimedOnce)
     EXPECT_FALSE(DailyBonusManager::IsAvailable());
     EXPECT_FALSE(AnalyticsSources::HasDailyBoxReward());
     EXPECT_NEAR(DailyBonusManager::SecondsToActivation(), 3600, 2);
+    EXPECT_TRUE(DailyBonusManager::TimerText() == "01:00:00" || DailyBonusManager::TimerText() == "00:59:59")
+        << DailyBonusManager::TimerText();
     ASSERT_NO_FATAL_FAILURE(Await(DailyBonusManager::Initialize(), "again"));
     EXPECT_EQ(ReceivedNames({"get_account_daily_bonus_data"}).size(), 1u);
 
@@ -200,6 +202,7 @@ TEST_F(ShopDevBackendTest, DailyBonusCountsDownBecomesAvailableAndIsClaimedOnce)
     rt.StepFrames(2, 6);
     EXPECT_TRUE(DailyBonusManager::IsAvailable());
     EXPECT_TRUE(AnalyticsSources::HasDailyBoxReward());
+    EXPECT_EQ(DailyBonusManager::TimerText(), "");
 
     backend->Post("/__test/shop/daily", {{"id", accountId}, {"seconds_to_activate", 0}});
     auto claim = DailyBonusManager::ClaimDailyBonus();
