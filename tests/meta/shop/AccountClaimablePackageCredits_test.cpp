@@ -5,7 +5,10 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
+#include "contracts/services/AnalyticsSources.h"
+#include "contracts/shop/ShopAccountHooks.h"
 #include "meta/shop/AccountClaimablePackageCredits.h"
+#include "meta/shop/ShopInstall.h"
 #include "tests/match/core/LobbyDouble.h"
 #include "tests/support/LogLines.h"
 #include "tests/support/TestRuntime.h"
@@ -57,6 +60,20 @@ TEST_F(CreditsTest, LoadReplacesTheCreditsAndGroupsKeepTheirFirstOrder) {
     auto failed = Credits::LoadData();
     lobby.Fail(Credits::QUERY, "down");
     EXPECT_TRUE(failed.IsRejected());
+}
+
+// The account's claims hand their credits to the shop once it is installed, and the analytics
+// read the daily box from it.
+TEST_F(CreditsTest, TheInstallFillsTheSeamsOtherSubsystemsRead) {
+    const auto& creditsBefore = ShopAccountHooks::AddCredits.target_type();
+    const auto& dailyBefore = AnalyticsSources::HasDailyBoxReward.target_type();
+    Ruvo::Shop::InstallShop();
+    Ruvo::Shop::InstallShop();
+    EXPECT_NE(ShopAccountHooks::AddCredits.target_type(), creditsBefore);
+    EXPECT_NE(AnalyticsSources::HasDailyBoxReward.target_type(), dailyBefore);
+    ShopAccountHooks::AddCredits("A", 2);
+    EXPECT_EQ(Credits::GetCreditsForClaimablePackage("A"), 2);
+    EXPECT_FALSE(AnalyticsSources::HasDailyBoxReward());
 }
 
 }  // namespace
