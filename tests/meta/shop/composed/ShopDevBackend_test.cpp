@@ -43,6 +43,20 @@ struct PurchaseRecorder : RuvoShopUtils::IShopGemPurchaseListener {
     }
 };
 
+// The live shop screen as the purchase calls it.
+struct ScreenRecorder : IShopScreen {
+    std::vector<std::string> calls;
+    void ScrollToGemsCategory() override { calls.push_back("scroll to gems"); }
+    Engine::Promise<void> TryShowPendingAnnouncements() override {
+        calls.push_back("announcements");
+        return Engine::Promise<void>::Resolved();
+    }
+    void TryReinitializeActiveShopButton(Engine::Promise<void> announced) override {
+        calls.push_back(announced.IsResolved() ? "button after announcements" : "button too early");
+    }
+    void OnPurchaseRejected() override { calls.push_back("rejected"); }
+};
+
 class ShopDevBackendTest : public AccountDevBackendFixture {
 protected:
     void SetUp() override {
@@ -311,6 +325,30 @@ TEST_F(ShopDevBackendTest, WhichOffersShowByDynamicListsLimitsAndRequirements) {
     auto skins = RuvoShopUtils::GetAllSkinOffers();
     ASSERT_NO_FATAL_FAILURE(Await(skins, "skins"));
     for (const auto& o : skins.Value()) EXPECT_EQ(o.shop_category, RuvoShopUtils::SKINS_SHOP_CATEGORY);
+}
+
+TEST_F(ShopDevBackendTest, APurchaseTellsTheLiveShopScreenAndRunsWithoutOne) {
+    ASSERT_NO_FATAL_FAILURE(Start(12));
+    ScreenRecorder screen;
+    RuvoShopUtils::LiveShopScreen = &screen;
+    const struct {
+        const char* offer;
+        int backendGems;
+        std::vector<std::string> calls;
+    } cases[] = {
+        {"coins_bag", 12, {"announcements", "button after announcements"}},
+        {"coins_bag", 3, {"scroll to gems", "rejected"}},
+        {"nothing_like_it", 3, {"rejected"}},
+    };
+    for (const auto& c : cases) {
+        screen.calls.clear();
+        backend->Post("/__test/account_record", {{"id", accountId}, {"record", {{"resources", {{"gems", c.backendGems}}}}}});
+        Buy(c.offer);
+        EXPECT_EQ(screen.calls, c.calls) << c.offer << " with " << c.backendGems;
+    }
+    RuvoShopUtils::LiveShopScreen = nullptr;
+    backend->Post("/__test/account_record", {{"id", accountId}, {"record", {{"resources", {{"gems", 12}}}}}});
+    EXPECT_EQ(Buy("coins_bag"), "");
 }
 
 }  // namespace
