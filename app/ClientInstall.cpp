@@ -6,6 +6,7 @@
 #include "meta/account/AccountServicesInstall.h"
 #include "meta/lobby/announcements/LobbyAnnouncementsInstall.h"
 #include "meta/lobby/party/PartyInstall.h"
+#include "meta/shop/ShopInstall.h"
 #include "meta/tournaments/TournamentsInstall.h"
 #include "services/ads/IronSourceManager.h"
 #include "services/analytics/AnalyticsInstall.h"
@@ -24,6 +25,7 @@ void InstallClientComposition() {
     Ruvo::Infrastructure::Analytics::InstallAnalytics();  // the analytics handler and the values its events read
     Ruvo::Startup::InstallClientStartup();     // the client's start-up chain and its match permission
     Ruvo::OutOfMatch::Screens::Tournaments::InstallTournaments();  // tournaments, mailbox, prizes
+    Ruvo::Shop::InstallShop();                 // offers, limits, credits and the daily bonus
 }
 
 void CreateClientPersistentServices() {

@@ -18,6 +18,7 @@ const { ServerLinks } = require('./serverlink/link');
 const { Lobby } = require('./lobby/lobby');
 const { AccountClaims } = require('./lobby/accountclaims');
 const { relayMatchResults } = require('./lobby/resultsrelay');
+const { installShop } = require('./lobby/shop');
 const { Orchestrator } = require('./orchestrator/orchestrator');
 const testcontrol = require('./testcontrol');
 const { logger } = require('./log');
@@ -105,6 +106,7 @@ class App {
     this.claims = new AccountClaims({ accounts: this.accounts, queries: this.queries });
     this.lobbyService.callHandlers.push(this.claims);
     this.router.addAll(this.claims.routes());
+    this.router.addAll(installShop(this.lobbyService, this.accounts, this.queries, opts.test));
     // What one match result row gives its player's account record.
     const tokensPerBox = () => {
       const row = this.queries.run('from match_box_economy_settings').items[0];

@@ -1,0 +1,20 @@
+#pragma once
+// What a purchase asks of the live shop screen: its gems category in view, the queued gains
+// committed and announced, the bought offer's button refreshed or removed, and the interface
+// given back after a purchase that failed. The shop screen sets itself as the live one while it
+// exists; without one each call is skipped and the purchase still resolves.
+#include "engine/core/Promise.h"
+
+namespace Ruvo::OutOfMatch::Screens::Shop {
+
+class IShopScreen {
+public:
+    virtual ~IShopScreen() = default;
+    virtual void ScrollToGemsCategory() = 0;
+    virtual Engine::Promise<void> TryShowPendingAnnouncements() = 0;
+    virtual void TryReinitializeActiveShopButton(Engine::Promise<void> announcementsCompletePromise) = 0;
+    // A purchase ended rejected: enable the interface and forget the active button.
+    virtual void OnPurchaseRejected() = 0;
+};
+
+}  // namespace Ruvo::OutOfMatch::Screens::Shop
