@@ -105,7 +105,7 @@ void ClientAnalyticsHandler::SendSessionEndEvent() {
 
 void ClientAnalyticsHandler::OnSuccessfulLogin(const RuvoLoginResponse& loginResponse) {
     // The start-up has set the current character by now: the stored one, else the reply's default.
-    OnSuccessfulLogin(loginResponse.id, "");
+    OnSuccessfulLogin(loginResponse.id.value_or(""), "");
 }
 
 void ClientAnalyticsHandler::OnSuccessfulLogin(const std::string& accountId, const std::string& startupRuvanId) {

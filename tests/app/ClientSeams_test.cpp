@@ -24,66 +24,58 @@
 #include "match/core/ShellHooks.h"
 #include "match/net/connection/MatchNetworkService.h"
 #include "startup/ServerComposition.h"
+#include "tests/support/HookSeam.h"
 #include "tests/support/TestRuntime.h"
 
 namespace {
 
-struct Seam {
-    const char* name;
-    const std::type_info* initial;
-    std::function<const std::type_info&()> current;
-};
-template <class Hook>
-Seam Record(const char* name, Hook& hook) {
-    return {name, &hook.target_type(), [&hook]() -> const std::type_info& { return hook.target_type(); }};
-}
-#define RUVO_CLIENT_SEAM(hook) Record(#hook, hook)
+using Ruvo::Testing::HookSeam;
 
 // Recorded before main(): the hooks are inline variables of the headers above.
-const std::vector<Seam> g_seams = {
-    RUVO_CLIENT_SEAM(PartyHooks::IsInParty),
-    RUVO_CLIENT_SEAM(PartyHooks::PartySize),
-    RUVO_CLIENT_SEAM(PartyHooks::GetPartyMemberDatas),
-    RUVO_CLIENT_SEAM(MatchClientHooks::ResetTouches),
-    RUVO_CLIENT_SEAM(MatchClientHooks::FlipLocalPlayerView),
-    RUVO_CLIENT_SEAM(MatchClientHooks::LocalPlayKillSeen),
-    RUVO_CLIENT_SEAM(MatchClientHooks::PlayerDied),
-    RUVO_CLIENT_SEAM(MatchClientHooks::RegisterForPool),
-    RUVO_CLIENT_SEAM(MatchClientHooks::ReturnAllEffects),
-    RUVO_CLIENT_SEAM(Ruvo::Match::Networking::MatchNetworkService::ConnectTokenRuvanIndex),
-    RUVO_CLIENT_SEAM(Ruvo::Match::Networking::MatchNetworkService::ConnectTokenPlayerName),
-    RUVO_CLIENT_SEAM(ClientStartupHooks::IsConnectingToMatchAllowedPromise),
-    RUVO_CLIENT_SEAM(TournamentMatchHooks::IncrementPlayedMatchType),
-    RUVO_CLIENT_SEAM(TournamentMatchHooks::UpdateLocalTournamentData),
-    RUVO_CLIENT_SEAM(PlatformServicesHooks::SetAttributionCustomerUserId),
-    RUVO_CLIENT_SEAM(PlatformServicesHooks::CreateAnalyticsHandler),
-    RUVO_CLIENT_SEAM(PlatformServicesHooks::InitializeFacebookManager),
-    RUVO_CLIENT_SEAM(PlatformServicesHooks::InitializeLocalNotifications),
-    RUVO_CLIENT_SEAM(PlatformServicesHooks::StartDebugConsole),
-    RUVO_CLIENT_SEAM(ShopStartupHooks::ResetSoftCurrencyOfferCache),
-    RUVO_CLIENT_SEAM(ShopStartupHooks::GetAccountDynamicShopOffers),
-    RUVO_CLIENT_SEAM(ShopStartupHooks::GetShopCategoriesOrder),
-    RUVO_CLIENT_SEAM(ShopStartupHooks::GetSoftCurrencyOffers),
-    RUVO_CLIENT_SEAM(ShopStartupHooks::InitializeDailyBonus),
-    RUVO_CLIENT_SEAM(ShopStartupHooks::LoadClaimablePackageCredits),
-    RUVO_CLIENT_SEAM(TournamentStartupHooks::ClearMailboxCache),
-    RUVO_CLIENT_SEAM(TournamentStartupHooks::InitializeMailboxStatus),
-    RUVO_CLIENT_SEAM(TournamentStartupHooks::CachePrizeInformation),
-    RUVO_CLIENT_SEAM(TournamentStartupHooks::CacheGlobalFreeMatchTypes),
-    RUVO_CLIENT_SEAM(TournamentStartupHooks::GetOrCachePrizeDatas),
-    RUVO_CLIENT_SEAM(TournamentStartupHooks::LoadTournamentsData),
-    RUVO_CLIENT_SEAM(TournamentStartupHooks::LoadLocalTournaments),
-    RUVO_CLIENT_SEAM(TournamentStartupHooks::RegisterLobbyMessages),
-    RUVO_CLIENT_SEAM(LobbyStartupHooks::ClearLobbyFirstTimeFlag),
-    RUVO_CLIENT_SEAM(LobbyStartupHooks::ResetPendingLoginMessages),
-    RUVO_CLIENT_SEAM(LobbyStartupHooks::RegisterPartyMessages),
-    RUVO_CLIENT_SEAM(LobbyStartupHooks::LoadAvailablePortraits),
-    RUVO_CLIENT_SEAM(AccountStartupHooks::LoadClaimedRoadRewards),
-    RUVO_CLIENT_SEAM(AnalyticsSources::LastSelectedTournamentId),
-    RUVO_CLIENT_SEAM(AnalyticsSources::RuvanNotificationCount),
-    RUVO_CLIENT_SEAM(AnalyticsSources::HasDailyBoxReward),
-    RUVO_CLIENT_SEAM(AnalyticsSources::LobbyRuvanNotificationCount),
-    RUVO_CLIENT_SEAM(AnalyticsSources::CurrentRoadType),
+const std::vector<HookSeam> g_seams = {
+    RUVO_HOOK_SEAM(PartyHooks::IsInParty),
+    RUVO_HOOK_SEAM(PartyHooks::PartySize),
+    RUVO_HOOK_SEAM(PartyHooks::GetPartyMemberDatas),
+    RUVO_HOOK_SEAM(MatchClientHooks::ResetTouches),
+    RUVO_HOOK_SEAM(MatchClientHooks::FlipLocalPlayerView),
+    RUVO_HOOK_SEAM(MatchClientHooks::LocalPlayKillSeen),
+    RUVO_HOOK_SEAM(MatchClientHooks::PlayerDied),
+    RUVO_HOOK_SEAM(MatchClientHooks::RegisterForPool),
+    RUVO_HOOK_SEAM(MatchClientHooks::ReturnAllEffects),
+    RUVO_HOOK_SEAM(Ruvo::Match::Networking::MatchNetworkService::ConnectTokenRuvanIndex),
+    RUVO_HOOK_SEAM(Ruvo::Match::Networking::MatchNetworkService::ConnectTokenPlayerName),
+    RUVO_HOOK_SEAM(ClientStartupHooks::IsConnectingToMatchAllowedPromise),
+    RUVO_HOOK_SEAM(TournamentMatchHooks::IncrementPlayedMatchType),
+    RUVO_HOOK_SEAM(TournamentMatchHooks::UpdateLocalTournamentData),
+    RUVO_HOOK_SEAM(PlatformServicesHooks::SetAttributionCustomerUserId),
+    RUVO_HOOK_SEAM(PlatformServicesHooks::CreateAnalyticsHandler),
+    RUVO_HOOK_SEAM(PlatformServicesHooks::InitializeFacebookManager),
+    RUVO_HOOK_SEAM(PlatformServicesHooks::InitializeLocalNotifications),
+    RUVO_HOOK_SEAM(PlatformServicesHooks::StartDebugConsole),
+    RUVO_HOOK_SEAM(ShopStartupHooks::ResetSoftCurrencyOfferCache),
+    RUVO_HOOK_SEAM(ShopStartupHooks::GetAccountDynamicShopOffers),
+    RUVO_HOOK_SEAM(ShopStartupHooks::GetShopCategoriesOrder),
+    RUVO_HOOK_SEAM(ShopStartupHooks::GetSoftCurrencyOffers),
+    RUVO_HOOK_SEAM(ShopStartupHooks::InitializeDailyBonus),
+    RUVO_HOOK_SEAM(ShopStartupHooks::LoadClaimablePackageCredits),
+    RUVO_HOOK_SEAM(TournamentStartupHooks::ClearMailboxCache),
+    RUVO_HOOK_SEAM(TournamentStartupHooks::InitializeMailboxStatus),
+    RUVO_HOOK_SEAM(TournamentStartupHooks::CachePrizeInformation),
+    RUVO_HOOK_SEAM(TournamentStartupHooks::CacheGlobalFreeMatchTypes),
+    RUVO_HOOK_SEAM(TournamentStartupHooks::GetOrCachePrizeDatas),
+    RUVO_HOOK_SEAM(TournamentStartupHooks::LoadTournamentsData),
+    RUVO_HOOK_SEAM(TournamentStartupHooks::LoadLocalTournaments),
+    RUVO_HOOK_SEAM(TournamentStartupHooks::RegisterLobbyMessages),
+    RUVO_HOOK_SEAM(LobbyStartupHooks::ClearLobbyFirstTimeFlag),
+    RUVO_HOOK_SEAM(LobbyStartupHooks::ResetPendingLoginMessages),
+    RUVO_HOOK_SEAM(LobbyStartupHooks::RegisterPartyMessages),
+    RUVO_HOOK_SEAM(LobbyStartupHooks::LoadAvailablePortraits),
+    RUVO_HOOK_SEAM(AccountStartupHooks::LoadClaimedRoadRewards),
+    RUVO_HOOK_SEAM(AnalyticsSources::LastSelectedTournamentId),
+    RUVO_HOOK_SEAM(AnalyticsSources::RuvanNotificationCount),
+    RUVO_HOOK_SEAM(AnalyticsSources::HasDailyBoxReward),
+    RUVO_HOOK_SEAM(AnalyticsSources::LobbyRuvanNotificationCount),
+    RUVO_HOOK_SEAM(AnalyticsSources::CurrentRoadType),
 };
 
 // The client seams no install fills yet, with the work that fills them.
@@ -112,8 +104,8 @@ TEST(ClientSeams, TheClientsInstallsFillEveryClientSeamButTheListedOnes) {
     Ruvo::Startup::ServerComposition::Install();
     Ruvo::App::InstallClientComposition();
     Ruvo::App::CreateClientPersistentServices();
-    for (const Seam& seam : g_seams) {
-        const bool filled = seam.current() != *seam.initial;
+    for (const HookSeam& seam : g_seams) {
+        const bool filled = seam.Filled();
         const auto listed = StillUnfilled().find(seam.name);
         if (listed == StillUnfilled().end())
             EXPECT_TRUE(filled) << seam.name << " still holds its starting value on the client";

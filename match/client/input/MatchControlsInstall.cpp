@@ -13,6 +13,7 @@
 #include "match/client/camera/MatchCameraManager.h"
 #include "match/client/input/DesktopStickDriver.h"
 #include "match/client/input/JoystickTemplates.h"
+#include "match/client/input/RuvoJoystick.h"
 #include "match/client/input/UserTouchManager.h"
 #include "match/client/ui/MatchUI.h"
 #include "contracts/matchclient/JoystickTemplates.h"

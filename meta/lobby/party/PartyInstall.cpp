@@ -28,11 +28,6 @@ void InstallParty() {
     PartyHooks::TryGetMemberRuvanId = [](const std::string& id) { return RuvoPartyDataStore::TryGetMemberRuvanId(id); };
     PartyHooks::TryGetMemberSkinId = [](const std::string& id) { return RuvoPartyDataStore::TryGetMemberSkinId(id); };
     PartyHooks::OwnPublicId = [] { return RuvoPartyDataStore::OwnSessionPublicId(); };
-    PartyHooks::LastAuthMatchInProgressGameType = []() -> std::optional<std::string> {
-        const auto& auth = QuindleLobbyClient::LastAuthResponse;
-        if (!auth || !auth->match_in_progress) return std::nullopt;
-        return auth->game_type;
-    };
 
     LobbyMatchHooks::PartyLeaderId = [] { return QuindlePartyStore::PartyLeaderId().value_or(""); };
     LobbyMatchHooks::AreAllOtherMembersReady = [] { return RuvoPartyDataStore::IsEveryoneNotLeaderReady(); };

@@ -135,6 +135,7 @@ public:
     std::string GetMatchWeapon(const std::string&) const override { return weapon; }
     std::string GetSound(const std::string&, SoundType) const override { return ""; }
     std::string GetAttackEffect(const std::string&, Alignment, bool) const override { return ""; }
+    std::string GetAvatarImage(const std::string&) const override { return ""; }
 };
 
 TEST(PlayerAnimatorLook, TheClientWearsTheLooksModelAndWeapon) {

@@ -12,6 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "tests/match/core/localplay/LocalMatchFixture.h"
 #include "contracts/account/AccountHooks.h"
 #include "contracts/matchclient/IMatchUI.h"
 #include "engine/content/Resources.h"
@@ -51,24 +52,6 @@ namespace {
 
 constexpr double Frame = 1.0 / 30.0;
 
-// The backend's tables from the dev backend's files ("from <table>", filters ignored).
-void TablesFromFiles() {
-    Data::BackendTables::SetRouteForTesting([](const std::string& query, Data::BackendFetch) {
-        std::string table = query.substr(5);
-        table = table.substr(0, table.find(' '));
-        Data::BackendTableReply reply;
-        for (const char* dir : {"/devbackend/fixtures/tables/", "/devbackend/tables/"}) {
-            std::ifstream in(std::string(RUVO_SOURCE_DIR) + dir + table + ".json");
-            if (!in) continue;
-            const auto rows = nlohmann::json::parse(in);
-            reply.items = rows.get<std::vector<nlohmann::json>>();
-            reply.count = static_cast<int>(rows.size());
-            break;
-        }
-        return Engine::Promise<Data::BackendTableReply>::Resolved(reply);
-    });
-}
-
 class LocalMatchPresentationTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -80,7 +63,7 @@ protected:
         Match::MatchScene::Register();
         Match::MatchService::ResetForTesting();
         Match::MatchService::Initialize(&masks);
-        TablesFromFiles();
+        Ruvo::Testing::BackendTablesFromFiles();
         Data::BackendRuvanDataStore::LoadData().Done();
         Data::BackendAttacksDataStore::LoadData().Done();
         rt.Step();

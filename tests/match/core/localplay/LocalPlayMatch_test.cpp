@@ -31,7 +31,7 @@
 #include "match/net/connection/MatchNetworkService.h"
 #include "shell/bootstrap/Bootstrap.h"
 #include "shell/scenes/RuvoScenesManager.h"
-#include "tests/match/core/ClientMatchFixture.h"
+#include "tests/match/core/localplay/LocalMatchFixture.h"
 
 namespace {
 
@@ -39,69 +39,7 @@ using Ruvo::Match::LocalPlayManager;
 using Ruvo::Match::MatchManager;
 using Ruvo::Match::MatchService;
 
-class LocalPlayMatchTest : public Ruvo::Testing::ClientMatchFixture {
-protected:
-    // The backend's tables from the dev backend's files ("from <table>", filters ignored).
-    static void TablesFromFiles() {
-        Ruvo::Data::BackendTables::SetRouteForTesting([](const std::string& query, Ruvo::Data::BackendFetch) {
-            std::string table = query.substr(5);
-            table = table.substr(0, table.find(' '));
-            Ruvo::Data::BackendTableReply reply;
-            for (const char* dir : {"/devbackend/fixtures/tables/", "/devbackend/tables/"}) {
-                std::ifstream in(std::string(RUVO_SOURCE_DIR) + dir + table + ".json");
-                if (!in) continue;
-                const auto rows = nlohmann::json::parse(in);
-                reply.items = rows.get<std::vector<nlohmann::json>>();
-                reply.count = static_cast<int>(rows.size());
-                break;
-            }
-            return Engine::Promise<Ruvo::Data::BackendTableReply>::Resolved(reply);
-        });
-    }
-    void SetUp() override {
-        TablesFromFiles();
-        Ruvo::Data::BackendRuvanDataStore::LoadData().Done();
-        Ruvo::Data::BackendAttacksDataStore::LoadData().Done();
-        rt.Step();
-        if (auto* data = Ruvo::Data::GameData::Instance()) data->AddAttacksDataToRuvans();
-        Ruvo::Match::InstallShellHooks();
-        Ruvo::Match::MatchComposition::Install();
-        AccountHooks::AccountName = [] { return std::string("Tester"); };
-        ::Bootstrap::LocalPlayServerPort = 20000 + static_cast<int>(::getpid() % 20000);
-        network = Ruvo::Match::Networking::MatchNetworkService::CreateNew();
-        Engine::GameObject::Create("RuvoScenesManager")->AddComponent<Ruvo::Helpers::RuvoScenesManager>();
-        rt.Step();
-    }
-    void TearDown() override {
-        ::Bootstrap::LocalPlayServerPort = 0;
-        Ruvo::Data::BackendTables::SetRouteForTesting(nullptr);
-        Ruvo::Data::BackendRuvanDataStore::ResetForTesting();
-        Ruvo::Data::BackendAttacksDataStore::ResetForTesting();
-    }
-
-    // The phone's rows with `matchType` lasting `seconds`.
-    static void ShortMatch(const std::string& matchType, int seconds) {
-        auto rows = Ruvo::Match::MatchSettings::BuiltInRows();
-        for (auto& row : rows)
-            if (row.match_type == matchType) row.max_match_time = seconds;
-        Ruvo::Match::MatchSettingsStore::SetData(rows);
-    }
-    MatchManager* RunUntilFightStart(const std::string& matchType, int slots) {
-        // The slots as the login reply gives them to the match type.
-        auto* type = Ruvo::Data::GameData::Instance()->GetMatchTypeByID(matchType);
-        if (type->MaxParticipants() != slots) type->SetMaxTeamSizeAndCount(1, slots);
-        LocalPlayManager::StartLocalPlay(matchType, false, "blaze", "", 0.0f, std::nullopt, false);
-        const bool started = rt.StepUntil(
-            [] {
-                auto* m = MatchManager::Current();
-                return m && m->ClientGameStartData && m->ClientServerTime() >= m->ClientGameStartData->GameStartTime;
-            },
-            30 * 30, 1.0 / 30.0);
-        EXPECT_TRUE(started) << "the local match never reached its start";
-        return started ? MatchManager::Current() : nullptr;
-    }
-
-    Ruvo::Match::Networking::MatchNetworkService* network = nullptr;
+class LocalPlayMatchTest : public Ruvo::Testing::LocalMatchFixture {
 };
 
 }  // namespace

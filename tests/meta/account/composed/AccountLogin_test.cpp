@@ -37,6 +37,7 @@
 #include "startup/ServerComposition.h"
 #include "tests/backend/lobby/LobbyFixture.h"
 #include "tests/meta/account/composed/AccountDevBackendFixture.h"
+#include "tests/support/HookSeam.h"
 
 namespace Ruvo::Testing {
 namespace {
@@ -47,17 +48,8 @@ namespace Q = Harlo::Quindle;
 
 // The account seams the client queries, with the type each held before main(): the hooks are
 // inline variables of the headers above, initialised before this one.
-struct Seam {
-    const char* name;
-    const std::type_info* initial;
-    std::function<const std::type_info&()> current;
-};
-template <class Hook>
-Seam Record(const char* name, Hook& hook) {
-    return {name, &hook.target_type(), [&hook]() -> const std::type_info& { return hook.target_type(); }};
-}
-#define RUVO_ACCOUNT_SEAM(hook) Record(#hook, hook)
-const std::vector<Seam> g_accountSeams = {
+#define RUVO_ACCOUNT_SEAM(hook) RUVO_HOOK_SEAM(hook)
+const std::vector<HookSeam> g_accountSeams = {
     RUVO_ACCOUNT_SEAM(AccountHooks::ResetProgressionRoads),
     RUVO_ACCOUNT_SEAM(AccountHooks::ResetMatchPlayerSkinIds),
     RUVO_ACCOUNT_SEAM(AccountHooks::RegisterSkinIdForMatchPlayerId),
@@ -181,7 +173,7 @@ TEST_F(AccountLoginTest, WithoutUnlockedCharactersTheDefaultOneIsUnlockedAndView
 TEST(AccountSeams, TheClientsInstallFillsEveryAccountSeam) {
     InstallAccountCore();
     InstallAccountServices();
-    for (const Seam& seam : g_accountSeams) EXPECT_NE(seam.current(), *seam.initial) << seam.name << " is left as it started";
+    for (const HookSeam& seam : g_accountSeams) EXPECT_TRUE(seam.Filled()) << seam.name << " is left as it started";
     EXPECT_NE(Ruvo::Match::IRuvanSkinsManager::Instance(), nullptr);
     EXPECT_TRUE(static_cast<bool>(ProgressionRoadsManager::PayAndCommitStarsSkip));
 }

@@ -186,14 +186,6 @@ TEST_F(PartyDataStoreTest, TheInstallPutsThePartyBehindTheMatchAndShellHooks) {
     LobbyMatchHooks::ClearPartyReadyState();
     EXPECT_FALSE(RuvoPartyDataStore::IsReady("p2"));
 
-    using Harlo::Quindle::Lobby::QuindleLobbyClient;
-    EXPECT_EQ(PartyHooks::LastAuthMatchInProgressGameType(), std::nullopt);
-    QuindleLobbyClient::LastAuthResponse.emplace();
-    QuindleLobbyClient::LastAuthResponse->game_type = "coin_rush";
-    EXPECT_EQ(PartyHooks::LastAuthMatchInProgressGameType(), std::nullopt);  // no match in progress
-    QuindleLobbyClient::LastAuthResponse->match_in_progress = true;
-    EXPECT_EQ(PartyHooks::LastAuthMatchInProgressGameType(), "coin_rush");
-    QuindleLobbyClient::LastAuthResponse.reset();
     rt.Step();
     EXPECT_EQ(PartyEventListener::Instance(), listener);
 }
