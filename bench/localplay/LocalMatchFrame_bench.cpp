@@ -40,6 +40,7 @@
 #include "match/core/players/PlayerEntitiesManager.h"
 #include "match/net/connection/MatchNetworkService.h"
 #include "shell/bootstrap/Bootstrap.h"
+#include "tests/match/core/localplay/BackendTableFiles.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestRuntime.h"
 
@@ -48,24 +49,6 @@ namespace {
 constexpr double Frame = 1.0 / 30.0;
 
 double ThreadMicros() { return Ruvo::Bench::ThreadCpuSeconds() * 1e6; }
-
-// The backend's tables from the dev backend's files ("from <table>", filters ignored).
-void TablesFromFiles() {
-    Ruvo::Data::BackendTables::SetRouteForTesting([](const std::string& query, Ruvo::Data::BackendFetch) {
-        std::string table = query.substr(5);
-        table = table.substr(0, table.find(' '));
-        Ruvo::Data::BackendTableReply reply;
-        for (const char* dir : {"/devbackend/fixtures/tables/", "/devbackend/tables/"}) {
-            std::ifstream in(std::string(RUVO_SOURCE_DIR) + dir + table + ".json");
-            if (!in) continue;
-            const auto rows = nlohmann::json::parse(in);
-            reply.items = rows.get<std::vector<nlohmann::json>>();
-            reply.count = static_cast<int>(rows.size());
-            break;
-        }
-        return Engine::Promise<Ruvo::Data::BackendTableReply>::Resolved(reply);
-    });
-}
 
 }  // namespace
 
@@ -90,7 +73,7 @@ static void BM_LocalMatchFrame(benchmark::State& state) {
             Ruvo::Match::MatchService::ResetForTesting();
             Ruvo::Match::Core::RuvoLayerMaskSettings masks;
             Ruvo::Match::MatchService::Initialize(&masks);
-            TablesFromFiles();
+            Ruvo::Testing::BackendTablesFromFiles();
             Ruvo::Data::BackendRuvanDataStore::LoadData().Done();
             Ruvo::Data::BackendAttacksDataStore::LoadData().Done();
             rt.Step();

@@ -1,21 +1,12 @@
 #include "meta/shop/ShopBundles.h"
 
+#include "meta/account/ClaimRewardUtils.h"
+
 namespace Ruvo::Shop::ShopBundles {
 
 Account::RuvoResourceBundle FromClaim(const Account::ClaimResponse& response, Account::RuvoBoxSource boxSource,
                                       Account::RuvoBoxSizeType sizeType) {
-    Account::RuvoResourceBundle bundle;
-    bundle.Gems = response.gems;
-    bundle.Stars = response.stars;
-    bundle.RuvoCoins = response.ruvo_coins;
-    bundle.MatchTypes = response.match_types.value_or(std::vector<std::string>{});
-    bundle.Ruvans = response.ruvans.value_or(std::vector<std::string>{});
-    bundle.RuvanSkins = response.skins.value_or(std::vector<std::string>{});
-    bundle.RuvanPower = response.PowerByRuvan();
-    bundle.RealPrizeCodeToPrizeId = response.PrizeCodes();
-    bundle.BoxSource = boxSource;
-    bundle.BoxSizeType = sizeType != Account::RuvoBoxSizeType::None ? sizeType : response.box_type;
-    return bundle;
+    return Account::ClaimRewardUtils::ConvertClaimResponseToResourceBundle(response, boxSource, sizeType);
 }
 
 bool IsEmpty(const Account::RuvoResourceBundle& bundle) {

@@ -1,6 +1,7 @@
 #pragma once
 // A claim reply of the shop's requests as the gains it grants (the account's conversion of a
-// claim reply: amounts, lists, power and prize codes; the reply's box type unless a size is given).
+// claim reply, ClaimRewardUtils: amounts, lists, power and prize codes; the reply's box type
+// unless a size is given).
 #include "meta/account/ClaimResponse.h"
 #include "meta/account/RuvoResourceBundle.h"
 

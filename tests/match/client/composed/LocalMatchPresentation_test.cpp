@@ -12,7 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "tests/match/core/localplay/LocalMatchFixture.h"
+#include "tests/match/core/localplay/BackendTableFiles.h"
 #include "contracts/account/AccountHooks.h"
 #include "contracts/matchclient/IMatchUI.h"
 #include "engine/content/Resources.h"

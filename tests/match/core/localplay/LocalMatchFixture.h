@@ -4,11 +4,8 @@
 // (a test adds its own presentation in InstallPresentation), the phone hosting on loopback.
 #include <unistd.h>
 
-#include <fstream>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "contracts/account/AccountHooks.h"
 #include "match/composition/MatchComposition.h"
@@ -26,26 +23,9 @@
 #include "shell/bootstrap/Bootstrap.h"
 #include "shell/scenes/RuvoScenesManager.h"
 #include "tests/match/core/ClientMatchFixture.h"
+#include "tests/match/core/localplay/BackendTableFiles.h"
 
 namespace Ruvo::Testing {
-
-// The backend's tables from the dev backend's files ("from <table>", filters ignored).
-inline void BackendTablesFromFiles() {
-    Ruvo::Data::BackendTables::SetRouteForTesting([](const std::string& query, Ruvo::Data::BackendFetch) {
-        std::string table = query.substr(5);
-        table = table.substr(0, table.find(' '));
-        Ruvo::Data::BackendTableReply reply;
-        for (const char* dir : {"/devbackend/fixtures/tables/", "/devbackend/tables/"}) {
-            std::ifstream in(std::string(RUVO_SOURCE_DIR) + dir + table + ".json");
-            if (!in) continue;
-            const auto rows = nlohmann::json::parse(in);
-            reply.items = rows.get<std::vector<nlohmann::json>>();
-            reply.count = static_cast<int>(rows.size());
-            break;
-        }
-        return Engine::Promise<Ruvo::Data::BackendTableReply>::Resolved(reply);
-    });
-}
 
 class LocalMatchFixture : public ClientMatchFixture {
 protected:
