@@ -4,19 +4,11 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/platform/JsonBatchPoster.h"
 #include "engine/http/HttpClient.h"
 
 namespace Engine::Platform {
 namespace {
-
-HttpRequest PostJson(const std::string& url, const nlohmann::json& body) {
-    HttpRequest request;
-    request.method = HttpMethod::Post;
-    request.url = url;
-    request.headers.Add("Content-Type", "application/json");
-    request.body = ToHttpBytes(body.dump());
-    return request;
-}
 
 std::optional<nlohmann::json> ReadObject(const HttpResponse& response) {
     if (!response.Ok()) return std::nullopt;
@@ -70,7 +62,7 @@ bool RewardedVideoNetwork::ShowRewardedVideo(const std::string& placement) {
     AvailabilityChanged.InvokeGuarded("Rewarded video listener", false);
     const std::string user = _dynamicUserId.empty() ? _userId : _dynamicUserId;
     std::weak_ptr<RewardedVideoNetwork*> alive = _alive;
-    _http->Send(PostJson(_adServer + "/ads/showing", {{"app_key", _appKey}, {"user_id", user}, {"placement", placement}}),
+    _http->Send(JsonPostRequest(_adServer + "/ads/showing", {{"app_key", _appKey}, {"user_id", user}, {"placement", placement}}),
                 [alive, placement](const HttpResponse& response) {
                     auto self = alive.lock();
                     if (!self || !*self) return;
@@ -120,7 +112,7 @@ void RewardedVideoNetwork::Finish(bool completed) {
     _completing = true;
     const RewardedVideoShowing showing = *_showing;
     std::weak_ptr<RewardedVideoNetwork*> alive = _alive;
-    _http->Send(PostJson(_adServer + "/ads/showing_complete", {{"showing_id", showing.showingId}}),
+    _http->Send(JsonPostRequest(_adServer + "/ads/showing_complete", {{"showing_id", showing.showingId}}),
                 [alive, showing, end](const HttpResponse& response) {
                     auto self = alive.lock();
                     if (!self || !*self) return;
