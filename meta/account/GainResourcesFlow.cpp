@@ -54,18 +54,22 @@ void GainResourcesFlow::ModifyAccount() {
 std::optional<std::string> GainResourcesFlow::BuildAnimationSequence() {
     const Bundle& b = _resourceBundle;
     auto* displayer = _progressionRoadsRewardsDisplayer;
-    auto ceremony = [displayer](SingleRewardCeremony c) {
+    auto ceremony = [displayer](int32_t amount, RoadRewardType type, std::optional<std::string> ruvan = std::nullopt) {
+        SingleRewardCeremony c;
+        c.Amount = amount;
+        c.RewardType = type;
+        c.RuvanId = std::move(ruvan);
         return [displayer, c] { return displayer->ShowSingleCurrencyRewardCeremony(c); };
     };
     if (b.BoxSizeType != RuvoBoxSizeType::None) {
         _animationSequenceFunctions.push_back([b] { return RewardDisplays::OpenRuvoBoxScreen(b); });
     } else {
-        if (b.Gems > 0) _animationSequenceFunctions.push_back(ceremony({b.Gems, RoadRewardType::GemsSmall}));
+        if (b.Gems > 0) _animationSequenceFunctions.push_back(ceremony(b.Gems, RoadRewardType::GemsSmall));
         if (b.RuvoCoins > 0)
-            _animationSequenceFunctions.push_back(ceremony({b.RuvoCoins, RoadRewardType::RuvoCoinsLarge}));
+            _animationSequenceFunctions.push_back(ceremony(b.RuvoCoins, RoadRewardType::RuvoCoinsLarge));
         for (const auto& [ruvan, power] : b.RuvanPower)
-            if (power > 0) _animationSequenceFunctions.push_back(ceremony({power, RoadRewardType::Power, ruvan}));
-        if (b.Stars > 0) _animationSequenceFunctions.push_back(ceremony({b.Stars, RoadRewardType::Stars}));
+            if (power > 0) _animationSequenceFunctions.push_back(ceremony(power, RoadRewardType::Power, ruvan));
+        if (b.Stars > 0) _animationSequenceFunctions.push_back(ceremony(b.Stars, RoadRewardType::Stars));
     }
     for (const auto& matchType : b.MatchTypes)
         _animationSequenceFunctions.push_back([matchType] { return RewardDisplays::ArenaReveal(matchType); });
