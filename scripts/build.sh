@@ -30,7 +30,7 @@ fi
 # and its choice.
 new_tree=()
 if [ ! -f "$dir/CMakeCache.txt" ]; then
-  new_tree=(-DRUVO_DEBUG_INFO=lines)
+  new_tree=(-DRUVO_DEBUG_INFO=lines -DRUVO_UNITY_BUILD=ON)
   command -v ninja >/dev/null 2>&1 && new_tree+=(-G Ninja)
 fi
 mkdir -p "$dir"

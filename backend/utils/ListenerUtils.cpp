@@ -9,7 +9,7 @@
 namespace Harlo::Quindle::Utils {
 namespace {
 // Registrations hold raw pointers to objects of one runtime's life: they end with it.
-[[maybe_unused]] const bool g_resetRegistered = [] {
+[[maybe_unused]] const bool g_resetRegisteredListenerUtils = [] {
     Engine::Runtime::AddResetHandler("ListenerUtils", [] { ListenerUtils::ClearRegistrations(); });
     return true;
 }();

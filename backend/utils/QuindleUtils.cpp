@@ -14,7 +14,7 @@
 namespace Harlo::Quindle {
 namespace {
 // The switch is set by the bootstrap of each run: every runtime starts with it off.
-[[maybe_unused]] const bool g_resetRegistered = [] {
+[[maybe_unused]] const bool g_resetRegisteredQuindleUtils = [] {
     Engine::Runtime::AddResetHandler("QuindleUtils", [] { QuindleUtils::LogDebug = false; });
     return true;
 }();

@@ -22,17 +22,17 @@ struct AudioState {
 };
 
 // Never destroyed: sources may unregister from their destructors during static destruction.
-AudioState& S() {
+AudioState& AudioSystemStatics() {
     static AudioState* s = new AudioState;
     return *s;
 }
 
 // The master volume and mute start again with every runtime (the backend stays: the launcher
 // installs it once for the process).
-[[maybe_unused]] const bool g_resetRegistered = [] {
+[[maybe_unused]] const bool g_resetRegisteredAudioSystem = [] {
     Runtime::AddResetHandler("Audio master", [] {
-        S().masterVolume = 1.0f;
-        S().muted = false;
+        AudioSystemStatics().masterVolume = 1.0f;
+        AudioSystemStatics().muted = false;
     });
     return true;
 }();
@@ -45,7 +45,7 @@ void Erase(std::vector<T*>& list, T* item) {
 // The hook lives only while some source is enabled, so a runtime torn down (which disables
 // every component first) leaves no hook behind and the next runtime starts clean.
 void SyncHook() {
-    auto& s = S();
+    auto& s = AudioSystemStatics();
     if (!s.sources.empty() && s.hook == 0) {
         s.hook = FrameLoop::AddHook(LoopPhase::EarlyUpdate, "Audio", [] { AudioSystem::Update(Time::UnscaledDeltaTime()); });
     } else if (s.sources.empty() && s.hook != 0) {
@@ -57,37 +57,37 @@ void SyncHook() {
 }  // namespace
 
 void AudioSystem::SetBackend(std::unique_ptr<IAudioBackend> backend) {
-    S().backend = backend ? std::move(backend) : std::make_unique<NullAudioBackend>();
+    AudioSystemStatics().backend = backend ? std::move(backend) : std::make_unique<NullAudioBackend>();
 }
 
-IAudioBackend& AudioSystem::Backend() { return *S().backend; }
+IAudioBackend& AudioSystem::Backend() { return *AudioSystemStatics().backend; }
 
-const std::vector<AudioSource*>& AudioSystem::Sources() { return S().sources; }
+const std::vector<AudioSource*>& AudioSystem::Sources() { return AudioSystemStatics().sources; }
 
 AudioListener* AudioSystem::ActiveListener() {
-    auto& l = S().listeners;
+    auto& l = AudioSystemStatics().listeners;
     return l.empty() ? nullptr : l.front();
 }
 
-float AudioSystem::MasterVolume() { return S().masterVolume; }
-void AudioSystem::SetMasterVolume(float volume) { S().masterVolume = ClampFinite(volume, 0.0f, 1.0f); }
-bool AudioSystem::Muted() { return S().muted; }
-void AudioSystem::SetMuted(bool muted) { S().muted = muted; }
-float AudioSystem::MasterGain() { return S().muted ? 0.0f : S().masterVolume; }
+float AudioSystem::MasterVolume() { return AudioSystemStatics().masterVolume; }
+void AudioSystem::SetMasterVolume(float volume) { AudioSystemStatics().masterVolume = ClampFinite(volume, 0.0f, 1.0f); }
+bool AudioSystem::Muted() { return AudioSystemStatics().muted; }
+void AudioSystem::SetMuted(bool muted) { AudioSystemStatics().muted = muted; }
+float AudioSystem::MasterGain() { return AudioSystemStatics().muted ? 0.0f : AudioSystemStatics().masterVolume; }
 
 void AudioSystem::Update(double unscaledDeltaSeconds) {
-    auto& s = S();
+    auto& s = AudioSystemStatics();
     s.backend->Update(s.sources, ActiveListener(), unscaledDeltaSeconds);
 }
 
 void AudioSystem::Register(AudioSource* source) {
-    auto& list = S().sources;
+    auto& list = AudioSystemStatics().sources;
     if (std::find(list.begin(), list.end(), source) == list.end()) list.push_back(source);
     SyncHook();
 }
 
 void AudioSystem::Unregister(AudioSource* source) {
-    auto& s = S();
+    auto& s = AudioSystemStatics();
     const size_t before = s.sources.size();
     Erase(s.sources, source);
     SyncHook();
@@ -96,10 +96,10 @@ void AudioSystem::Unregister(AudioSource* source) {
 }
 
 void AudioSystem::RegisterListener(AudioListener* listener) {
-    auto& list = S().listeners;
+    auto& list = AudioSystemStatics().listeners;
     if (std::find(list.begin(), list.end(), listener) == list.end()) list.push_back(listener);
 }
 
-void AudioSystem::UnregisterListener(AudioListener* listener) { Erase(S().listeners, listener); }
+void AudioSystem::UnregisterListener(AudioListener* listener) { Erase(AudioSystemStatics().listeners, listener); }
 
 }  // namespace Engine::Audio

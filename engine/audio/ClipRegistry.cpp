@@ -20,7 +20,7 @@ Registry& R() {
 }
 
 // The clips start again with every runtime.
-[[maybe_unused]] const bool g_resetRegistered = [] {
+[[maybe_unused]] const bool g_resetRegisteredClipRegistry = [] {
     Runtime::AddResetHandler("Clip registry", [] { ClipRegistry::Clear(); });
     return true;
 }();

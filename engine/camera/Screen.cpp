@@ -10,7 +10,7 @@ namespace {
 int g_width = Screen::DefaultWidth;
 int g_height = Screen::DefaultHeight;
 // Process-wide state that starts again with every runtime.
-[[maybe_unused]] const bool g_resetRegistered = [] {
+[[maybe_unused]] const bool g_resetRegisteredScreen = [] {
     Engine::Runtime::AddResetHandler("Screen", [] { Screen::Reset(); });
     return true;
 }();

@@ -21,7 +21,7 @@ struct Sources {
     HookId nextId = 1;
 };
 
-Sources& S() {
+Sources& IdleWaitStatics() {
     static Sources s;
     return s;
 }
@@ -48,27 +48,27 @@ int SystemReadinessWaiter::Wait(std::vector<pollfd>& fds, double timeoutSeconds)
 }
 
 HookId IdleWait::AddSource(std::string name, std::function<void(WaitTargets&)> collect) {
-    auto& s = S();
+    auto& s = IdleWaitStatics();
     const HookId id = s.nextId++;
     s.list.push_back(std::make_shared<Source>(Source{id, std::move(name), std::move(collect)}));
     return id;
 }
 
 void IdleWait::RemoveSource(HookId id) {
-    auto& list = S().list;
+    auto& list = IdleWaitStatics().list;
     list.erase(std::remove_if(list.begin(), list.end(), [id](const auto& s) { return s->id == id; }), list.end());
 }
 
 void IdleWait::Collect(WaitTargets& targets) {
     // A copy: a source may remove itself (or another) while it collects.
-    const auto list = S().list;
+    const auto list = IdleWaitStatics().list;
     for (const auto& s : list)
         GuardedCall([&] { return "Idle wait source " + s->name; }, [&] { s->collect(targets); });
 }
 
-size_t IdleWait::SourceCount() { return S().list.size(); }
+size_t IdleWait::SourceCount() { return IdleWaitStatics().list.size(); }
 
-void IdleWait::Reset() { S().list.clear(); }
+void IdleWait::Reset() { IdleWaitStatics().list.clear(); }
 
 IdlePacer::IdlePacer(const IClock& clock, IReadinessWaiter* waiter)
     : _clock(clock), _waiter(waiter ? waiter : &_system) {}

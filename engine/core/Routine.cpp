@@ -81,12 +81,12 @@ struct SchedulerState {
 };
 
 SchedulerState g_scheduler;
-inline SchedulerState& S() { return g_scheduler; }
+inline SchedulerState& RoutineStatics() { return g_scheduler; }
 
 constexpr size_t kBlockSize = 512;
 
 RoutineTask* AllocateTask() {
-    auto& s = S();
+    auto& s = RoutineStatics();
     if (s.freeTasks.empty()) {
         s.blocks.push_back(std::make_unique<RoutineTask[]>(kBlockSize));
         s.coldBlocks.push_back(std::make_unique<RoutineTaskCold[]>(kBlockSize));
@@ -112,7 +112,7 @@ void ReleaseTask(RoutineTask* t) {
     t->cold->hostSlot = 0;
     t->cold->lastEndOfFramePass = 0;
     t->cold->condition.reset();
-    S().freeTasks.push_back(t);
+    RoutineStatics().freeTasks.push_back(t);
 }
 
 void DestroyFrames(RoutineTask& t) {
@@ -132,14 +132,14 @@ void Detach(RoutineTask& t) {
             ids[cold.hostSlot] = moved;
             ids.pop_back();
             if (moved != cold.id) {
-                auto it = S().byId.find(moved);
-                if (it != S().byId.end()) it->second->cold->hostSlot = cold.hostSlot;
+                auto it = RoutineStatics().byId.find(moved);
+                if (it != RoutineStatics().byId.end()) it->second->cold->hostSlot = cold.hostSlot;
             }
         }
         cold.host = nullptr;
     }
-    S().byId.erase(t.cold->id);
-    S().holes = true;
+    RoutineStatics().byId.erase(t.cold->id);
+    RoutineStatics().holes = true;
 }
 
 // Marks a task finished; its frames are destroyed now unless it is the one running.
@@ -209,7 +209,7 @@ template <bool inPass = false>
 }
 
 void Compact() {
-    auto& s = S();
+    auto& s = RoutineStatics();
     if (!s.holes || s.iterating) return;
     size_t j = 0;
     for (size_t i = 0; i < s.tasks.size(); ++i) {
@@ -246,7 +246,7 @@ void Routine::await_suspend(std::coroutine_handle<>) noexcept {
 
 void EndOfFrame::await_suspend(std::coroutine_handle<>) const noexcept {
     Current().wait = RoutineWait::EndOfFrame;
-    ++S().endOfFrameWaiters;  // a hint: the end-of-frame pass runs only when someone waits
+    ++RoutineStatics().endOfFrameWaiters;  // a hint: the end-of-frame pass runs only when someone waits
 }
 
 void WaitForSeconds::await_suspend(std::coroutine_handle<>) const noexcept {
@@ -270,8 +270,8 @@ WaitUntil::WaitUntil(std::function<bool()> condition) : _ready(condition()) {
 void WaitUntil::await_suspend(std::coroutine_handle<>) const noexcept { Current().wait = RoutineWait::Condition; }
 
 bool RoutineHandle::IsRunning() const {
-    auto it = S().byId.find(_id);
-    return it != S().byId.end() && !it->second->dead;
+    auto it = RoutineStatics().byId.find(_id);
+    return it != RoutineStatics().byId.end() && !it->second->dead;
 }
 
 RoutineHandle Routines::Start(Routine routine, Component* host) {
@@ -283,7 +283,7 @@ RoutineHandle Routines::Start(Routine routine, Component* host) {
             return {};
         }
     }
-    auto& s = S();
+    auto& s = RoutineStatics();
     RoutineTask* t = AllocateTask();
     t->cold->id = s.nextId++;
     t->cold->host = host;
@@ -300,8 +300,8 @@ RoutineHandle Routines::Start(Routine routine, Component* host) {
 }
 
 void Routines::Stop(RoutineHandle handle) {
-    auto it = S().byId.find(handle.Id());
-    if (it != S().byId.end()) Kill(*it->second);
+    auto it = RoutineStatics().byId.find(handle.Id());
+    if (it != RoutineStatics().byId.end()) Kill(*it->second);
 }
 
 void Routines::StopAll(Component* host) {
@@ -310,10 +310,10 @@ void Routines::StopAll(Component* host) {
     for (uint64_t id : ids) Stop(RoutineHandle(id));
 }
 
-size_t Routines::RunningCount() { return S().byId.size(); }
+size_t Routines::RunningCount() { return RoutineStatics().byId.size(); }
 
 void RoutineScheduler::ResumeFramePhase() {
-    auto& s = S();
+    auto& s = RoutineStatics();
     ++s.iterating;
     RoutineWait* const previousWait = Detail::g_currentRoutineWait;
     const int64_t frame = Time::FrameCount();
@@ -366,7 +366,7 @@ void RoutineScheduler::ResumeFramePhase() {
 }
 
 void RoutineScheduler::ResumeEndOfFramePhase() {
-    auto& s = S();
+    auto& s = RoutineStatics();
     if (s.endOfFrameWaiters == 0) return;
     s.endOfFrameWaiters = 0;  // recounted by the waits made during this pass
     ++s.iterating;
@@ -385,7 +385,7 @@ void RoutineScheduler::ResumeEndOfFramePhase() {
 }
 
 void RoutineScheduler::Reset() {
-    auto& s = S();
+    auto& s = RoutineStatics();
     for (RoutineTask* t : s.tasks) {
         t->cold->host = nullptr;
         t->dead = true;

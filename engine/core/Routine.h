@@ -151,4 +151,10 @@ public:
     static size_t RunningCount();
 };
 
+// A routine that waits `seconds` of game time, then runs `then`.
+inline Routine AfterSeconds(float seconds, std::function<void()> then) {
+    co_await WaitForSeconds{seconds};
+    then();
+}
+
 }  // namespace Engine

@@ -28,7 +28,7 @@ struct SceneState {
     int nextHandle = 1;
 };
 
-SceneState& S() {
+SceneState& SceneStatics() {
     static SceneState s;
     return s;
 }
@@ -39,9 +39,9 @@ Scene* SceneManager::NewScene(const std::string& name) {
     auto scene = std::make_unique<Scene>();
     Scene* raw = scene.get();
     scene->_name = name;
-    scene->_handle = S().nextHandle++;
+    scene->_handle = SceneStatics().nextHandle++;
     scene->_loaded = true;
-    S().scenes.push_back(std::move(scene));
+    SceneStatics().scenes.push_back(std::move(scene));
     return raw;
 }
 
@@ -53,10 +53,10 @@ std::vector<GameObject*> Scene::RootObjects() const {
 }
 
 void SceneManager::RegisterScene(const std::string& name, SceneBuilder builder) {
-    S().builders[name] = std::move(builder);
+    SceneStatics().builders[name] = std::move(builder);
 }
 
-bool SceneManager::HasScene(const std::string& name) { return S().builders.count(name) > 0; }
+bool SceneManager::HasScene(const std::string& name) { return SceneStatics().builders.count(name) > 0; }
 
 namespace {
 
@@ -67,7 +67,7 @@ void DestroySceneObjects(Scene* scene) {
 }  // namespace
 
 void SceneManager::RemoveScene(Scene* scene) {
-    auto& s = S();
+    auto& s = SceneStatics();
     DestroySceneObjects(scene);
     scene->_loaded = false;
     if (s.active == scene) s.active = nullptr;
@@ -77,7 +77,7 @@ void SceneManager::RemoveScene(Scene* scene) {
 }
 
 Scene* SceneManager::LoadScene(const std::string& name, LoadSceneMode mode) {
-    auto& s = S();
+    auto& s = SceneStatics();
     auto it = s.builders.find(name);
     if (it == s.builders.end()) throw std::invalid_argument("Scene '" + name + "' is not registered");
     if (mode == LoadSceneMode::Single) {
@@ -106,7 +106,7 @@ std::shared_ptr<SceneOperation> SceneManager::LoadSceneAsync(const std::string& 
         op->_completion.Reject("Scene '" + name + "' couldn't be loaded because it is not registered");
         return op;
     }
-    S().pending.push_back({name, mode, false, 0, op});
+    SceneStatics().pending.push_back({name, mode, false, 0, op});
     return op;
 }
 
@@ -117,12 +117,12 @@ std::shared_ptr<SceneOperation> SceneManager::UnloadSceneAsync(const std::string
         op->_completion.Reject("Scene '" + name + "' is not loaded");
         return op;
     }
-    S().pending.push_back({name, LoadSceneMode::Single, true, 0, op});
+    SceneStatics().pending.push_back({name, LoadSceneMode::Single, true, 0, op});
     return op;
 }
 
 void SceneManager::Step() {
-    auto& s = S();
+    auto& s = SceneStatics();
     if (s.pending.empty()) return;
     // Operations advance one stage per frame, in request order.
     std::vector<PendingOperation> work;
@@ -152,13 +152,13 @@ void SceneManager::Step() {
 bool SceneManager::IsSceneLoaded(const std::string& name) { return GetSceneByName(name) != nullptr; }
 
 Scene* SceneManager::GetSceneByName(const std::string& name) {
-    for (auto& sc : S().scenes)
+    for (auto& sc : SceneStatics().scenes)
         if (sc->_name == name) return sc.get();
     return nullptr;
 }
 
 Scene* SceneManager::GetActiveScene() {
-    auto& s = S();
+    auto& s = SceneStatics();
     if (!s.active) {
         if (s.scenes.empty()) NewScene("Untitled");
         s.active = s.scenes.front().get();
@@ -167,19 +167,19 @@ Scene* SceneManager::GetActiveScene() {
 }
 
 bool SceneManager::SetActiveScene(Scene* scene) {
-    if (!scene || !scene->_loaded || scene == S().persistent.get()) return false;
-    S().active = scene;
+    if (!scene || !scene->_loaded || scene == SceneStatics().persistent.get()) return false;
+    SceneStatics().active = scene;
     return true;
 }
 
 std::vector<Scene*> SceneManager::LoadedScenes() {
     std::vector<Scene*> out;
-    for (auto& sc : S().scenes) out.push_back(sc.get());
+    for (auto& sc : SceneStatics().scenes) out.push_back(sc.get());
     return out;
 }
 
 Scene* SceneManager::PersistentScene() {
-    auto& s = S();
+    auto& s = SceneStatics();
     if (!s.persistent) {
         s.persistent = std::make_unique<Scene>();
         s.persistent->_name = PersistentSceneName;
@@ -201,14 +201,14 @@ void SceneManager::MoveToScene(GameObject* rootObject, Scene* scene) {
 }
 
 void SceneManager::RegisterTemplate(const std::string& name, TemplateBuilder builder) {
-    S().templates[name] = std::move(builder);
+    SceneStatics().templates[name] = std::move(builder);
 }
 
-bool SceneManager::HasTemplate(const std::string& name) { return S().templates.count(name) > 0; }
+bool SceneManager::HasTemplate(const std::string& name) { return SceneStatics().templates.count(name) > 0; }
 
 GameObject* SceneManager::Instantiate(const std::string& templateName, GameObject* parent) {
-    auto it = S().templates.find(templateName);
-    if (it == S().templates.end()) throw std::invalid_argument("Template '" + templateName + "' is not registered");
+    auto it = SceneStatics().templates.find(templateName);
+    if (it == SceneStatics().templates.end()) throw std::invalid_argument("Template '" + templateName + "' is not registered");
     GameObject* object = GameObject::Create(templateName, parent);
     TemplateBuilder builder = it->second;
     try {
@@ -222,7 +222,7 @@ GameObject* SceneManager::Instantiate(const std::string& templateName, GameObjec
 }
 
 void SceneManager::Reset() {
-    auto& s = S();
+    auto& s = SceneStatics();
     s.pending.clear();
     s.scenes.clear();
     s.persistent.reset();
@@ -230,8 +230,8 @@ void SceneManager::Reset() {
 }
 
 void SceneManager::ClearRegistrations() {
-    S().builders.clear();
-    S().templates.clear();
+    SceneStatics().builders.clear();
+    SceneStatics().templates.clear();
 }
 
 }  // namespace Engine

@@ -44,7 +44,7 @@ uint64_t& Epoch() {
     return epoch;
 }
 
-TimeState& S() {
+TimeState& TimeStatics() {
     static TimeState s;
     return s;
 }
@@ -58,8 +58,8 @@ SystemWallClock& DefaultWall() {
     return c;
 }
 
-IClock& ClockRef() { return S().clock ? *S().clock : DefaultClock(); }
-IWallClock& WallRef() { return S().wall ? *S().wall : DefaultWall(); }
+IClock& ClockRef() { return TimeStatics().clock ? *TimeStatics().clock : DefaultClock(); }
+IWallClock& WallRef() { return TimeStatics().wall ? *TimeStatics().wall : DefaultWall(); }
 
 }  // namespace
 
@@ -70,26 +70,26 @@ double SteadyClock::NowSeconds() const {
 
 const IClock& Time::Clock() { return ClockRef(); }
 
-double Time::GameTime() { return S().inFixed ? S().fixedTime : S().gameTime; }
-float Time::DeltaTime() { return S().inFixed ? S().fixedDelta : S().deltaTime; }
-double Time::DeltaTimeExact() { return S().deltaExact; }
-float Time::TimeScale() { return S().timeScale; }
-void Time::SetTimeScale(float scale) { S().timeScale = std::max(0.0f, scale); }
-float Time::FixedDeltaTime() { return S().fixedDelta; }
+double Time::GameTime() { return TimeStatics().inFixed ? TimeStatics().fixedTime : TimeStatics().gameTime; }
+float Time::DeltaTime() { return TimeStatics().inFixed ? TimeStatics().fixedDelta : TimeStatics().deltaTime; }
+double Time::DeltaTimeExact() { return TimeStatics().deltaExact; }
+float Time::TimeScale() { return TimeStatics().timeScale; }
+void Time::SetTimeScale(float scale) { TimeStatics().timeScale = std::max(0.0f, scale); }
+float Time::FixedDeltaTime() { return TimeStatics().fixedDelta; }
 void Time::SetFixedDeltaTime(float seconds) {
-    if (seconds > 0.0f) S().fixedDelta = seconds;
+    if (seconds > 0.0f) TimeStatics().fixedDelta = seconds;
 }
-double Time::FixedTime() { return S().fixedTime; }
-int Time::MaxFixedStepsPerFrame() { return S().maxFixedSteps; }
-void Time::SetMaxFixedStepsPerFrame(int steps) { S().maxFixedSteps = std::max(1, steps); }
-bool Time::InFixedStep() { return S().inFixed; }
-int64_t Time::FrameCount() { return S().frameCount; }
-double Time::UnscaledTime() { return S().unscaledTime; }
-float Time::UnscaledDeltaTime() { return S().unscaledDelta; }
+double Time::FixedTime() { return TimeStatics().fixedTime; }
+int Time::MaxFixedStepsPerFrame() { return TimeStatics().maxFixedSteps; }
+void Time::SetMaxFixedStepsPerFrame(int steps) { TimeStatics().maxFixedSteps = std::max(1, steps); }
+bool Time::InFixedStep() { return TimeStatics().inFixed; }
+int64_t Time::FrameCount() { return TimeStatics().frameCount; }
+double Time::UnscaledTime() { return TimeStatics().unscaledTime; }
+float Time::UnscaledDeltaTime() { return TimeStatics().unscaledDelta; }
 
 double Time::RealtimeSinceStartup() {
-    if (!S().started) return 0.0;
-    return ClockRef().NowSeconds() - S().startReal;
+    if (!TimeStatics().started) return 0.0;
+    return ClockRef().NowSeconds() - TimeStatics().startReal;
 }
 
 std::chrono::system_clock::time_point Time::WallNow() { return WallRef().Now(); }
@@ -110,26 +110,26 @@ std::string Time::LocalNowString() {
 }
 
 void Time::Install(IClock* clock, IWallClock* wallClock) {
-    S() = TimeState{};
+    TimeStatics() = TimeState{};
     ++Epoch();
-    S().clock = clock;
-    S().wall = wallClock;
-    S().started = true;
-    S().startReal = ClockRef().NowSeconds();
-    S().lastReal = S().startReal;
+    TimeStatics().clock = clock;
+    TimeStatics().wall = wallClock;
+    TimeStatics().started = true;
+    TimeStatics().startReal = ClockRef().NowSeconds();
+    TimeStatics().lastReal = TimeStatics().startReal;
 }
 
 void Time::Reset() {
-    auto clock = S().clock;
-    auto wall = S().wall;
-    S() = TimeState{};
+    auto clock = TimeStatics().clock;
+    auto wall = TimeStatics().wall;
+    TimeStatics() = TimeState{};
     ++Epoch();
-    S().clock = clock;
-    S().wall = wall;
+    TimeStatics().clock = clock;
+    TimeStatics().wall = wall;
 }
 
 void Time::BeginFrame() {
-    auto& s = S();
+    auto& s = TimeStatics();
     double now = ClockRef().NowSeconds();
     if (!s.started) {
         // The loop's first frame starts the clock; holds taken before it still count.
@@ -153,43 +153,43 @@ void Time::BeginFrame() {
 }
 
 void Time::BeginFixedStep(double fixedTime) {
-    S().fixedTime = fixedTime;
-    S().inFixed = true;
-    ++S().fixedStepsSinceMark;
+    TimeStatics().fixedTime = fixedTime;
+    TimeStatics().inFixed = true;
+    ++TimeStatics().fixedStepsSinceMark;
 }
 
-void Time::EndFixedStep() { S().inFixed = false; }
+void Time::EndFixedStep() { TimeStatics().inFixed = false; }
 
 void TimeMark::Set() {
-    auto& s = S();
+    auto& s = TimeStatics();
     s.markNs = s.gameNs;
     s.fixedStepsSinceMark = 0;
     ++s.marks;
 }
 
-uint64_t TimeMark::Count() { return S().marks; }
+uint64_t TimeMark::Count() { return TimeStatics().marks; }
 
 double TimeMark::Since() {
-    const auto& s = S();
+    const auto& s = TimeStatics();
     // A product of one count and one delta: equal for equal counts, however long the run.
     if (s.inFixed) return static_cast<double>(s.fixedStepsSinceMark) * static_cast<double>(s.fixedDelta);
     return static_cast<double>(s.gameNs - s.markNs) / 1e9;  // whole seconds come out exact
 }
 
-int64_t TimeMark::FixedStepsSince() { return S().fixedStepsSinceMark; }
-int64_t TimeMark::GameNanoseconds() { return S().gameNs; }
-int64_t TimeMark::DeltaNanoseconds() { return S().deltaNs; }
-TimeHold::TimeHold() : _held(true), _epoch(Epoch()) { ++S().holds; }
+int64_t TimeMark::FixedStepsSince() { return TimeStatics().fixedStepsSinceMark; }
+int64_t TimeMark::GameNanoseconds() { return TimeStatics().gameNs; }
+int64_t TimeMark::DeltaNanoseconds() { return TimeStatics().deltaNs; }
+TimeHold::TimeHold() : _held(true), _epoch(Epoch()) { ++TimeStatics().holds; }
 
 TimeHold::~TimeHold() { Release(); }
 
 void TimeHold::Release() {
     if (!_held) return;
     _held = false;
-    if (_epoch == Epoch() && S().holds > 0) --S().holds;
+    if (_epoch == Epoch() && TimeStatics().holds > 0) --TimeStatics().holds;
 }
 
-bool TimeHold::AnyHeld() { return S().holds > 0; }
+bool TimeHold::AnyHeld() { return TimeStatics().holds > 0; }
 
 int64_t TimeMark::ToNanoseconds(double seconds) { return std::llround(seconds * 1e9); }
 

@@ -6,7 +6,7 @@ namespace Engine::Image {
 
 namespace {
 // The registry serves one runtime: every runtime (and test) starts without pictures.
-[[maybe_unused]] const bool g_resetRegistered = [] {
+[[maybe_unused]] const bool g_resetRegisteredTextureRegistry = [] {
     Engine::Runtime::AddResetHandler("Texture registry", [] { TextureRegistry::Instance().Clear(); });
     return true;
 }();

@@ -24,7 +24,7 @@ struct State {
     int lastTapCount = 0;
 };
 
-State& S() {
+State& InputStatics() {
     static State s;
     return s;
 }
@@ -32,7 +32,7 @@ State& S() {
 InputSystem* g_current = nullptr;
 
 int TapCountFor(const glm::vec2& position, double now) {
-    auto& s = S();
+    auto& s = InputStatics();
     if (s.hasLastTap && now - s.lastTapTime <= Input::MultiTapSeconds &&
         glm::length(position - s.lastTapPosition) <= Input::MultiTapPixels)
         return s.lastTapCount + 1;
@@ -40,7 +40,7 @@ int TapCountFor(const glm::vec2& position, double now) {
 }
 
 void RememberTap(const Touch& t, double now) {
-    auto& s = S();
+    auto& s = InputStatics();
     s.hasLastTap = true;
     s.lastTapTime = now;
     s.lastTapPosition = t.position;
@@ -48,7 +48,7 @@ void RememberTap(const Touch& t, double now) {
 }
 
 void UpdateTouches(const std::vector<InputContact>& contacts) {
-    auto& s = S();
+    auto& s = InputStatics();
     const double now = Time::UnscaledTime();
     std::vector<Touch> next;
     std::vector<int> seen;
@@ -95,45 +95,45 @@ void UpdateTouches(const std::vector<InputContact>& contacts) {
 
 }  // namespace
 
-int Input::TouchCount() { return int(S().touches.size()); }
+int Input::TouchCount() { return int(InputStatics().touches.size()); }
 
 Touch Input::GetTouch(int index) {
-    const auto& t = S().touches;
+    const auto& t = InputStatics().touches;
     if (index < 0 || index >= int(t.size()))
         throw std::out_of_range("Input::GetTouch: index " + std::to_string(index) + " of " + std::to_string(t.size()));
     return t[size_t(index)];
 }
 
-const std::vector<Touch>& Input::Touches() { return S().touches; }
+const std::vector<Touch>& Input::Touches() { return InputStatics().touches; }
 
-glm::vec2 Input::MousePosition() { return S().mousePosition; }
+glm::vec2 Input::MousePosition() { return InputStatics().mousePosition; }
 
-bool Input::GetMouseButton(int button) { return button >= 0 && button < 3 && S().mouseHeld[size_t(button)]; }
+bool Input::GetMouseButton(int button) { return button >= 0 && button < 3 && InputStatics().mouseHeld[size_t(button)]; }
 
 bool Input::GetMouseButtonDown(int button) {
-    return button >= 0 && button < 3 && S().mouseHeld[size_t(button)] && !S().mousePrevHeld[size_t(button)];
+    return button >= 0 && button < 3 && InputStatics().mouseHeld[size_t(button)] && !InputStatics().mousePrevHeld[size_t(button)];
 }
 
 bool Input::GetMouseButtonUp(int button) {
-    return button >= 0 && button < 3 && !S().mouseHeld[size_t(button)] && S().mousePrevHeld[size_t(button)];
+    return button >= 0 && button < 3 && !InputStatics().mouseHeld[size_t(button)] && InputStatics().mousePrevHeld[size_t(button)];
 }
 
-bool Input::GetKey(KeyCode key) { return S().keys.count(key) > 0; }
-bool Input::GetKeyDown(KeyCode key) { return S().keys.count(key) > 0 && S().prevKeys.count(key) == 0; }
-bool Input::GetKeyUp(KeyCode key) { return S().keys.count(key) == 0 && S().prevKeys.count(key) > 0; }
+bool Input::GetKey(KeyCode key) { return InputStatics().keys.count(key) > 0; }
+bool Input::GetKeyDown(KeyCode key) { return InputStatics().keys.count(key) > 0 && InputStatics().prevKeys.count(key) == 0; }
+bool Input::GetKeyUp(KeyCode key) { return InputStatics().keys.count(key) == 0 && InputStatics().prevKeys.count(key) > 0; }
 
 InputSystem::InputSystem(std::shared_ptr<IInputSource> source, bool feedUi)
     : _source(std::move(source)), _feedUi(feedUi) {
     if (!_source) throw std::invalid_argument("InputSystem: no input source");
     if (g_current) throw std::logic_error("Only one Engine::InputSystem may exist at a time");
     g_current = this;
-    S() = State{};
+    InputStatics() = State{};
     _hook = FrameLoop::AddHook(LoopPhase::EarlyUpdate, "input", [this] { Update(); });
 }
 
 InputSystem::~InputSystem() {
     FrameLoop::RemoveHook(_hook);
-    S() = State{};
+    InputStatics() = State{};
     g_current = nullptr;
 }
 
@@ -141,7 +141,7 @@ InputSystem* InputSystem::Current() { return g_current; }
 
 void InputSystem::Update() {
     const InputSnapshot snap = _source->Poll();
-    auto& s = S();
+    auto& s = InputStatics();
     UpdateTouches(snap.contacts);
     s.mousePrevHeld = s.mouseHeld;
     s.mouseHeld = snap.mouseButtons;

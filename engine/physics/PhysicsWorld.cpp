@@ -21,13 +21,13 @@ struct State {
     std::vector<ColliderId> ids;
 };
 
-State& S() {
+State& PhysicsWorldStatics() {
     static State s;
     return s;
 }
 
 void InstallHooks() {
-    State& s = S();
+    State& s = PhysicsWorldStatics();
     if (s.hooked) return;
     s.begin = FrameLoop::AddHook(LoopPhase::FixedStepBegin, "Physics: sync poses", [] { PhysicsWorld::SyncTransforms(); });
     s.end = FrameLoop::AddHook(LoopPhase::FixedStepEnd, "Physics: triggers", [] { PhysicsWorld::StepTriggers(); });
@@ -36,7 +36,7 @@ void InstallHooks() {
 }
 
 void RemoveHooks() {
-    State& s = S();
+    State& s = PhysicsWorldStatics();
     if (!s.hooked) return;
     FrameLoop::RemoveHook(s.begin);
     FrameLoop::RemoveHook(s.end);
@@ -72,11 +72,11 @@ void Notify(const Handle<Collider>& receiver, const Handle<Collider>& other, Cal
 
 }  // namespace
 
-CollisionWorld& PhysicsWorld::Collisions() { return S().world; }
-LayerRegistry& PhysicsWorld::Layers() { return S().layers; }
+CollisionWorld& PhysicsWorld::Collisions() { return PhysicsWorldStatics().world; }
+LayerRegistry& PhysicsWorld::Layers() { return PhysicsWorldStatics().layers; }
 
 void PhysicsWorld::Register(Collider& collider) {
-    State& s = S();
+    State& s = PhysicsWorldStatics();
     if (collider._registryIndex >= 0) return;
     collider._registryIndex = static_cast<int>(s.colliders.size());
     s.colliders.push_back(&collider);
@@ -84,7 +84,7 @@ void PhysicsWorld::Register(Collider& collider) {
 }
 
 void PhysicsWorld::Unregister(Collider& collider) {
-    State& s = S();
+    State& s = PhysicsWorldStatics();
     int i = collider._registryIndex;
     if (i < 0) return;
     Collider* last = s.colliders.back();
@@ -96,12 +96,12 @@ void PhysicsWorld::Unregister(Collider& collider) {
 }
 
 void PhysicsWorld::SyncTransforms() {
-    for (Collider* c : S().colliders)
+    for (Collider* c : PhysicsWorldStatics().colliders)
         if (!c->_isStatic && c->IsActiveAndEnabled()) c->SyncPose();
 }
 
 void PhysicsWorld::StepTriggers() {
-    State& s = S();
+    State& s = PhysicsWorldStatics();
     SyncTransforms();
     s.events.clear();
     s.world.UpdateTriggers(s.events);
@@ -123,7 +123,7 @@ void PhysicsWorld::StepTriggers() {
 
 void PhysicsWorld::ReportLeaving(Collider& collider) {
     std::vector<ColliderId> others;
-    S().world.EndContacts(collider.Id(), others);
+    PhysicsWorldStatics().world.EndContacts(collider.Id(), others);
     if (others.empty()) return;
     Handle<Collider> leaving(&collider);
     for (ColliderId id : others) Notify(Handle<Collider>(Collider::FromId(id)), leaving, Callback::Exit);
@@ -131,14 +131,14 @@ void PhysicsWorld::ReportLeaving(Collider& collider) {
 
 std::optional<Hit> PhysicsWorld::RayCast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
                                          LayerMask mask, QueryTriggers triggers) {
-    auto h = S().world.RayCast(origin, direction, maxDistance, mask, triggers);
+    auto h = PhysicsWorldStatics().world.RayCast(origin, direction, maxDistance, mask, triggers);
     if (!h) return std::nullopt;
     return ToHit(*h);
 }
 
 int PhysicsWorld::RayCastAll(const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
                              std::vector<Hit>& hits, LayerMask mask, QueryTriggers triggers) {
-    State& s = S();
+    State& s = PhysicsWorldStatics();
     hits.clear();
     s.world.RayCastAll(origin, direction, maxDistance, s.hits, mask, triggers);
     for (const CastHit& h : s.hits) hits.push_back(ToHit(h));
@@ -147,14 +147,14 @@ int PhysicsWorld::RayCastAll(const glm::vec3& origin, const glm::vec3& direction
 
 std::optional<Hit> PhysicsWorld::SphereCast(const glm::vec3& origin, float radius, const glm::vec3& direction,
                                             float maxDistance, LayerMask mask, QueryTriggers triggers) {
-    auto h = S().world.SphereCast(origin, radius, direction, maxDistance, mask, triggers);
+    auto h = PhysicsWorldStatics().world.SphereCast(origin, radius, direction, maxDistance, mask, triggers);
     if (!h) return std::nullopt;
     return ToHit(*h);
 }
 
 int PhysicsWorld::SphereCastAll(const glm::vec3& origin, float radius, const glm::vec3& direction, float maxDistance,
                                 std::vector<Hit>& hits, LayerMask mask, QueryTriggers triggers) {
-    State& s = S();
+    State& s = PhysicsWorldStatics();
     hits.clear();
     s.world.SphereCastAll(origin, radius, direction, maxDistance, s.hits, mask, triggers);
     for (const CastHit& h : s.hits) hits.push_back(ToHit(h));
@@ -163,7 +163,7 @@ int PhysicsWorld::SphereCastAll(const glm::vec3& origin, float radius, const glm
 
 OverlapCount PhysicsWorld::OverlapSphere(const glm::vec3& centre, float radius, std::span<Collider*> out,
                                          LayerMask mask, QueryTriggers triggers) {
-    State& s = S();
+    State& s = PhysicsWorldStatics();
     s.ids.resize(out.size());
     OverlapCount n = s.world.OverlapSphere(centre, radius, s.ids, mask, triggers);
     for (int i = 0; i < n.stored; ++i) out[static_cast<size_t>(i)] = Collider::FromId(s.ids[static_cast<size_t>(i)]);
@@ -172,7 +172,7 @@ OverlapCount PhysicsWorld::OverlapSphere(const glm::vec3& centre, float radius, 
 
 std::vector<Collider*> PhysicsWorld::OverlapSphere(const glm::vec3& centre, float radius, LayerMask mask,
                                                    QueryTriggers triggers) {
-    State& s = S();
+    State& s = PhysicsWorldStatics();
     OverlapCount n = s.world.OverlapSphere(centre, radius, {}, mask, triggers);
     s.ids.resize(static_cast<size_t>(n.found));
     n = s.world.OverlapSphere(centre, radius, s.ids, mask, triggers);
@@ -183,7 +183,7 @@ std::vector<Collider*> PhysicsWorld::OverlapSphere(const glm::vec3& centre, floa
 }
 
 bool PhysicsWorld::CheckSphere(const glm::vec3& centre, float radius, LayerMask mask, QueryTriggers triggers) {
-    return S().world.CheckSphere(centre, radius, mask, triggers);
+    return PhysicsWorldStatics().world.CheckSphere(centre, radius, mask, triggers);
 }
 
 }  // namespace Engine::Physics

@@ -29,7 +29,7 @@ NextDueCache& NextDue() {
     return cache;
 }
 
-[[maybe_unused]] const bool g_resetRegistered = [] {
+[[maybe_unused]] const bool g_resetRegisteredLocalNotifications = [] {
     Engine::Runtime::AddResetHandler("Local notifications", [] {
         Hook().reset();
         NextDue() = {};

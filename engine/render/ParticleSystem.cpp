@@ -12,7 +12,7 @@
 namespace Engine {
 
 namespace {
-std::vector<ParticleSystem*>& Registry() {
+std::vector<ParticleSystem*>& ParticleSystemRegistry() {
     // Never destroyed: objects may still be released while the process exits.
     static auto* all = new std::vector<ParticleSystem*>();
     return *all;
@@ -43,18 +43,18 @@ uint64_t TimeKey(double t) {
 }  // namespace
 
 ParticleSystem::ParticleSystem() {
-    _registryIndex = Registry().size();
-    Registry().push_back(this);
+    _registryIndex = ParticleSystemRegistry().size();
+    ParticleSystemRegistry().push_back(this);
 }
 
 ParticleSystem::~ParticleSystem() {
-    auto& all = Registry();
+    auto& all = ParticleSystemRegistry();
     all[_registryIndex] = all.back();
     all[_registryIndex]->_registryIndex = _registryIndex;
     all.pop_back();
 }
 
-const std::vector<ParticleSystem*>& ParticleSystem::All() { return Registry(); }
+const std::vector<ParticleSystem*>& ParticleSystem::All() { return ParticleSystemRegistry(); }
 
 void ParticleSystem::CollectParticles(std::vector<Particle>& out) const {
     if (_segments.empty() && _bursts.empty()) return;

@@ -4,7 +4,7 @@
 
 namespace Engine {
 namespace {
-std::vector<Renderer*>& Registry() {
+std::vector<Renderer*>& RendererRegistry() {
     // Never destroyed: objects may still be released while the process exits.
     static auto* all = new std::vector<Renderer*>();
     return *all;
@@ -16,21 +16,21 @@ std::vector<RendererListener*>& Listeners() {
 }  // namespace
 
 Renderer::Renderer() {
-    _registryIndex = Registry().size();
-    Registry().push_back(this);
+    _registryIndex = RendererRegistry().size();
+    RendererRegistry().push_back(this);
     for (RendererListener* l : Listeners()) l->OnRendererAdded(*this);
 }
 
 Renderer::~Renderer() {
     for (RendererListener* l : Listeners()) l->OnRendererRemoved(*this);
-    auto& all = Registry();
+    auto& all = RendererRegistry();
     // Swap with the last one: constant time however many renderers there are.
     all[_registryIndex] = all.back();
     all[_registryIndex]->_registryIndex = _registryIndex;
     all.pop_back();
 }
 
-const std::vector<Renderer*>& Renderer::All() { return Registry(); }
+const std::vector<Renderer*>& Renderer::All() { return RendererRegistry(); }
 
 void Renderer::AddListener(RendererListener* listener) {
     auto& all = Listeners();

@@ -19,7 +19,7 @@ glm::vec4& Ambient() {
 }
 
 // Process-wide state that starts again with every runtime.
-[[maybe_unused]] const bool g_resetRegistered = [] {
+[[maybe_unused]] const bool g_resetRegisteredShader = [] {
     Engine::Runtime::AddResetHandler("Shader globals", [] { Shader::ClearGlobals(); RenderSettings::Reset(); });
     return true;
 }();

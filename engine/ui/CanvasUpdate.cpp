@@ -17,20 +17,20 @@ struct State {
     HookId hook = 0;
 };
 
-State& S() {
+State& CanvasUpdateStatics() {
     static State s;
     return s;
 }
 
 void Prune() {
-    auto& list = S().canvases;
+    auto& list = CanvasUpdateStatics().canvases;
     list.erase(std::remove_if(list.begin(), list.end(), [](const Handle<Canvas>& h) { return !h; }), list.end());
 }
 
 }  // namespace
 
 void CanvasUpdate::Register(Canvas* canvas) {
-    auto& s = S();
+    auto& s = CanvasUpdateStatics();
     Prune();
     // Every canvas of an earlier runtime is gone by now, and with it that runtime's hook.
     if (s.canvases.empty()) s.hook = FrameLoop::AddLateUpdateListener("ui.canvas-update", [] { Run(); });
@@ -39,7 +39,7 @@ void CanvasUpdate::Register(Canvas* canvas) {
 }
 
 void CanvasUpdate::Unregister(Canvas* canvas) {
-    auto& s = S();
+    auto& s = CanvasUpdateStatics();
     Handle<Canvas> h(canvas);
     s.canvases.erase(std::remove(s.canvases.begin(), s.canvases.end(), h), s.canvases.end());
     Prune();
@@ -51,13 +51,13 @@ void CanvasUpdate::Unregister(Canvas* canvas) {
 
 std::vector<Canvas*> CanvasUpdate::Canvases() {
     std::vector<Canvas*> out;
-    for (auto& h : S().canvases)
+    for (auto& h : CanvasUpdateStatics().canvases)
         if (Canvas* c = h.Get()) out.push_back(c);
     return out;
 }
 
 void CanvasUpdate::Run() {
-    auto canvases = S().canvases;  // a layout hook may enable or disable canvases
+    auto canvases = CanvasUpdateStatics().canvases;  // a layout hook may enable or disable canvases
     for (auto& h : canvases) {
         Canvas* canvas = h.Get();
         if (!canvas || !canvas->IsActiveAndEnabled() || !canvas->IsRootCanvas()) continue;

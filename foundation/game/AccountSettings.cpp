@@ -17,7 +17,7 @@ AccountSettings::State& AccountSettings::Get() {
 
 namespace {
 // Process-wide state that starts again with every runtime.
-[[maybe_unused]] const bool g_resetRegistered = [] {
+[[maybe_unused]] const bool g_resetRegisteredAccountSettings = [] {
     Engine::Runtime::AddResetHandler("AccountSettings", [] { AccountSettings::ResetForTests(); });
     return true;
 }();

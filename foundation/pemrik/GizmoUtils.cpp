@@ -17,7 +17,7 @@ GizmoUtils::LineSink& Sink() {
 }
 
 // Process-wide state that starts again with every runtime.
-[[maybe_unused]] const bool g_resetRegistered = [] {
+[[maybe_unused]] const bool g_resetRegisteredGizmoUtils = [] {
     Engine::Runtime::AddResetHandler("Pemrik GizmoUtils", [] { Sink() = nullptr; });
     return true;
 }();

@@ -12,7 +12,7 @@ struct State {
     std::function<uint32_t()> scripted;
 };
 
-State& S() {
+State& GlobalRandomStatics() {
     static State state;
     return state;
 }
@@ -20,7 +20,7 @@ State& S() {
 }  // namespace
 
 uint32_t GlobalRandom::NextUInt32() {
-    auto& s = S();
+    auto& s = GlobalRandomStatics();
     return s.scripted ? s.scripted() : s.source.NextUInt32();
 }
 
@@ -34,8 +34,8 @@ float GlobalRandom::Range(float minInclusive, float maxInclusive) {
     return minInclusive + (maxInclusive - minInclusive) * Value();
 }
 
-void GlobalRandom::InitState(uint64_t seed) { S().source.Reseed(seed); }
+void GlobalRandom::InitState(uint64_t seed) { GlobalRandomStatics().source.Reseed(seed); }
 
-void GlobalRandom::SetRawSourceForTesting(std::function<uint32_t()> source) { S().scripted = std::move(source); }
+void GlobalRandom::SetRawSourceForTesting(std::function<uint32_t()> source) { GlobalRandomStatics().scripted = std::move(source); }
 
 }  // namespace Pemrik::Utils

@@ -21,7 +21,7 @@ struct StaticState {
     Ruvo::Infrastructure::CallbackId touchEndedSubscription = 0;
 };
 
-StaticState& S() {
+StaticState& PromiseUtilsStatics() {
     static StaticState state;
     return state;
 }
@@ -104,7 +104,7 @@ Engine::Routine PromiseUtils::WaitConditionCoroutine(std::function<bool()> condi
 }
 
 Engine::Promise<void> PromiseUtils::WaitForLateUpdate() {
-    auto& s = S();
+    auto& s = PromiseUtilsStatics();
     if (!s.preRenderedPromise) {
         s.preRenderedPromise.emplace();
         s.lateUpdateSubscription = CoroutineService::LateUpdateFired.Add(&PromiseUtils::OnLateUpdate);
@@ -113,7 +113,7 @@ Engine::Promise<void> PromiseUtils::WaitForLateUpdate() {
 }
 
 void PromiseUtils::OnLateUpdate() {
-    auto& s = S();
+    auto& s = PromiseUtilsStatics();
     CoroutineService::LateUpdateFired.Remove(s.lateUpdateSubscription);
     s.lateUpdateSubscription = 0;
     if (!s.preRenderedPromise) return;
@@ -125,7 +125,7 @@ void PromiseUtils::OnLateUpdate() {
 }
 
 Engine::Promise<void> PromiseUtils::OnTouchEndedPromise() {
-    auto& s = S();
+    auto& s = PromiseUtilsStatics();
     if (s.touchEndedSubscription == 0)
         s.touchEndedSubscription = UserTouchManagerEvents::OnTouchEnded.Add(&PromiseUtils::OnTouchEnded);
     Engine::Promise<void> promise;
@@ -134,7 +134,7 @@ Engine::Promise<void> PromiseUtils::OnTouchEndedPromise() {
 }
 
 void PromiseUtils::OnTouchEnded() {
-    auto& s = S();
+    auto& s = PromiseUtilsStatics();
     UserTouchManagerEvents::OnTouchEnded.Remove(s.touchEndedSubscription);
     s.touchEndedSubscription = 0;
     // The list is taken whole: a promise requested by a continuation below starts a new list
@@ -145,7 +145,7 @@ void PromiseUtils::OnTouchEnded() {
 }
 
 void PromiseUtils::RejectTouchPromise(Engine::Promise<void> promiseToReject) {
-    auto& list = S().touchEndedPromises;
+    auto& list = PromiseUtilsStatics().touchEndedPromises;
     list.erase(std::remove_if(list.begin(), list.end(),
                               [&](const Engine::Promise<void>& p) { return p.SameAs(promiseToReject); }),
                list.end());
@@ -161,14 +161,14 @@ void PromiseUtils::TimeoutRejectPromise(Engine::Promise<void> promise, float tim
 
 namespace {
 // Process-wide state that starts again with every runtime.
-[[maybe_unused]] const bool g_resetRegistered = [] {
+[[maybe_unused]] const bool g_resetRegisteredPromiseUtils = [] {
     Engine::Runtime::AddResetHandler("PromiseUtils", [] { PromiseUtils::ResetStaticState(); });
     return true;
 }();
 }  // namespace
 
 void PromiseUtils::ResetStaticState() {
-    auto& s = S();
+    auto& s = PromiseUtilsStatics();
     if (s.lateUpdateSubscription != 0) CoroutineService::LateUpdateFired.Remove(s.lateUpdateSubscription);
     if (s.touchEndedSubscription != 0) UserTouchManagerEvents::OnTouchEnded.Remove(s.touchEndedSubscription);
     s = StaticState{};

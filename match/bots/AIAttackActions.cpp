@@ -9,7 +9,6 @@
 namespace Ruvo::Match::Bots {
 
 namespace {
-bool IsBot(const IBotPlayer& p) { return p.BotBrainActivator() && p.BotBrainActivator()->IsBot(); }
 // The near edge of a round target: its position less its radius along the way from the bot.
 glm::vec3 NearEdge(glm::vec3 from, glm::vec3 target, float radius) {
     return target - SafeNormalize(Flat(target - from)) * radius;

@@ -29,7 +29,6 @@ void Report(const BotAgent& agent, BotBehaviour behaviour) {
     if (agent.Brain) agent.Brain->RegisterBehaviour(behaviour);
 }
 const glm::vec3 kForward(0.0f, 0.0f, 1.0f);
-bool IsBot(const IBotPlayer& p) { return p.BotBrainActivator() && p.BotBrainActivator()->IsBot(); }
 
 }  // namespace
 

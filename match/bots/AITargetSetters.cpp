@@ -10,7 +10,6 @@
 namespace Ruvo::Match::Bots {
 
 namespace {
-bool IsBot(const IBotPlayer& p) { return p.BotBrainActivator() && p.BotBrainActivator()->IsBot(); }
 }  // namespace
 
 // ---- best enemy

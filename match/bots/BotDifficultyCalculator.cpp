@@ -9,7 +9,7 @@
 namespace Ruvo::Match::Bots {
 
 namespace {
-const BotSettingsManager::BotDifficultySettings& S() {
+const BotSettingsManager::BotDifficultySettings& BotDifficultyCalculatorStatics() {
     static const BotSettingsManager::BotDifficultySettings empty;
     return BotSettingsManager::DifficultySettings ? *BotSettingsManager::DifficultySettings : empty;
 }
@@ -17,7 +17,7 @@ const BotSettingsManager::BotDifficultySettings& S() {
 
 float BotDifficultyCalculator::CalcDifficulty(int avgRuvanMatches, int avgMatchVictories, int avgStars,
                                               int avgDailyPassesUsed) {
-    const auto& s = S();
+    const auto& s = BotDifficultyCalculatorStatics();
     const float cm = s.ruvan_match_count_factor * static_cast<float>(s.matches_with_ruvan_cap);
     const float cv = s.match_type_victories_factor * static_cast<float>(s.match_type_victory_cap);
     const float cs = s.stars_factor * static_cast<float>(s.stars_cap);
@@ -36,8 +36,8 @@ float BotDifficultyCalculator::CalcDifficulty(int avgRuvanMatches, int avgMatchV
     return result;
 }
 
-float BotDifficultyCalculator::TournamentLowerBound() { return std::max(0.01f, S().tournament_min_difficulty); }
-float BotDifficultyCalculator::TournamentUpperBound() { return std::min(1.0f, S().tournament_max_difficulty); }
+float BotDifficultyCalculator::TournamentLowerBound() { return std::max(0.01f, BotDifficultyCalculatorStatics().tournament_min_difficulty); }
+float BotDifficultyCalculator::TournamentUpperBound() { return std::min(1.0f, BotDifficultyCalculatorStatics().tournament_max_difficulty); }
 
 float BotDifficultyCalculator::TournamentDifficultyForLevel(int entryLevel, int maxLevel) {
     const float lower = TournamentLowerBound();
@@ -47,34 +47,34 @@ float BotDifficultyCalculator::TournamentDifficultyForLevel(int entryLevel, int 
     return std::max(lower + (upper - lower) * ratio, 0.01f);
 }
 
-float BotDifficultyCalculator::MissAimBaseDistanceToTarget() { return S().miss_aim_base_distance_to_target; }
-float BotDifficultyCalculator::MissAimDistanceMaxDeviation() { return S().miss_aim_distance_max_deviation; }
-float BotDifficultyCalculator::MissAimAngleMaxDeviation() { return static_cast<float>(S().miss_aim_angle_max_deviation); }
-int BotDifficultyCalculator::AttackFrequencyTicksBase() { return S().attack_frequency_ticks_base; }
-int BotDifficultyCalculator::AttackFrequencyTicksAddon() { return S().attack_frequency_ticks_addon; }
-float BotDifficultyCalculator::EvadeAttackMaxChance() { return S().evade_attack_max_chance; }
-float BotDifficultyCalculator::NavigatorCheckEnemiesChanceMin() { return S().navigator_check_enemies_chance_min; }
-float BotDifficultyCalculator::NavigatorCheckEnemiesChanceMax() { return S().navigator_check_enemies_chance_max; }
-float BotDifficultyCalculator::HumanPlayerReplacementDifficulty() { return S().human_player_replacement_difficulty; }
+float BotDifficultyCalculator::MissAimBaseDistanceToTarget() { return BotDifficultyCalculatorStatics().miss_aim_base_distance_to_target; }
+float BotDifficultyCalculator::MissAimDistanceMaxDeviation() { return BotDifficultyCalculatorStatics().miss_aim_distance_max_deviation; }
+float BotDifficultyCalculator::MissAimAngleMaxDeviation() { return static_cast<float>(BotDifficultyCalculatorStatics().miss_aim_angle_max_deviation); }
+int BotDifficultyCalculator::AttackFrequencyTicksBase() { return BotDifficultyCalculatorStatics().attack_frequency_ticks_base; }
+int BotDifficultyCalculator::AttackFrequencyTicksAddon() { return BotDifficultyCalculatorStatics().attack_frequency_ticks_addon; }
+float BotDifficultyCalculator::EvadeAttackMaxChance() { return BotDifficultyCalculatorStatics().evade_attack_max_chance; }
+float BotDifficultyCalculator::NavigatorCheckEnemiesChanceMin() { return BotDifficultyCalculatorStatics().navigator_check_enemies_chance_min; }
+float BotDifficultyCalculator::NavigatorCheckEnemiesChanceMax() { return BotDifficultyCalculatorStatics().navigator_check_enemies_chance_max; }
+float BotDifficultyCalculator::HumanPlayerReplacementDifficulty() { return BotDifficultyCalculatorStatics().human_player_replacement_difficulty; }
 int BotDifficultyCalculator::AverageHumanStarsRequiredForRareRuvans() {
-    return S().average_human_stars_required_for_rare_ruvans;
+    return BotDifficultyCalculatorStatics().average_human_stars_required_for_rare_ruvans;
 }
 int BotDifficultyCalculator::AverageHumanStarsRequiredForLegendaryRuvans() {
-    return S().average_human_stars_required_for_legendary_ruvans;
+    return BotDifficultyCalculatorStatics().average_human_stars_required_for_legendary_ruvans;
 }
-int BotDifficultyCalculator::CommonRuvansChanceWeight() { return S().common_ruvans_chance_weight; }
-int BotDifficultyCalculator::RareRuvansChanceWeight() { return S().rare_ruvans_chance_weight; }
-int BotDifficultyCalculator::LegendaryRuvansChanceWeight() { return S().legendary_ruvans_chance_weight; }
-float BotDifficultyCalculator::RareRuvansStarsToChanceMultiplier() { return S().rare_ruvans_stars_to_chance_multiplier; }
+int BotDifficultyCalculator::CommonRuvansChanceWeight() { return BotDifficultyCalculatorStatics().common_ruvans_chance_weight; }
+int BotDifficultyCalculator::RareRuvansChanceWeight() { return BotDifficultyCalculatorStatics().rare_ruvans_chance_weight; }
+int BotDifficultyCalculator::LegendaryRuvansChanceWeight() { return BotDifficultyCalculatorStatics().legendary_ruvans_chance_weight; }
+float BotDifficultyCalculator::RareRuvansStarsToChanceMultiplier() { return BotDifficultyCalculatorStatics().rare_ruvans_stars_to_chance_multiplier; }
 float BotDifficultyCalculator::LegendaryRuvansStarsToChanceMultiplier() {
-    return S().legendary_ruvans_stars_to_chance_multiplier;
+    return BotDifficultyCalculatorStatics().legendary_ruvans_stars_to_chance_multiplier;
 }
 int BotDifficultyCalculator::MinLocalPlayMatchesToEnableSuperShotOnHumanPlayer() {
-    return S().min_local_play_matches_to_enable_supersho_on_human_player;
+    return BotDifficultyCalculatorStatics().min_local_play_matches_to_enable_supersho_on_human_player;
 }
-float BotDifficultyCalculator::MinHpRatioToAttackHumanPlayer() { return S().min_hp_ratio_to_attack_human_player; }
+float BotDifficultyCalculator::MinHpRatioToAttackHumanPlayer() { return BotDifficultyCalculatorStatics().min_hp_ratio_to_attack_human_player; }
 int BotDifficultyCalculator::MinLocalPlayMatchesToIgnoreHumanPlayerHpRatio() {
-    return S().min_local_play_matches_to_ignore_human_player_hp_ratio;
+    return BotDifficultyCalculatorStatics().min_local_play_matches_to_ignore_human_player_hp_ratio;
 }
 
 }  // namespace Ruvo::Match::Bots

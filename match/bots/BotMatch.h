@@ -3,6 +3,7 @@
 // match) and the small shared geometry helpers of the weighing rules.
 #include <cmath>
 
+#include "contracts/bots/BotContracts.h"
 #include "contracts/bots/BotGenom.h"
 #include "contracts/match/IMatchManagerForBots.h"
 #include "engine/core/Time.h"
@@ -19,6 +20,9 @@ inline float MatchTypeValue(const MatchTypeBasedValue& value) {
 }
 
 inline float Now() { return MatchClock::NowSingle(); }
+
+// The player is driven by a bot brain.
+inline bool IsBot(const IBotPlayer& p) { return p.BotBrainActivator() && p.BotBrainActivator()->IsBot(); }
 
 inline glm::vec3 Flat(glm::vec3 v) { return {v.x, 0.0f, v.z}; }
 inline float DistanceXZ(glm::vec3 a, glm::vec3 b) {

@@ -14,6 +14,10 @@ class ITerritoryControlHost;
 
 namespace Composition {
 
+// The pickups' free-position test's radius, on both sides: no walk obstacle within 0.5 of the
+// position.
+inline constexpr float PickupFreeRadius = 0.5f;
+
 std::unique_ptr<IPickupsAuthorityHost> MakePickupsAuthorityHost();
 std::unique_ptr<IPickupsClientHost> MakePickupsClientHost();
 std::unique_ptr<ICratesAuthorityHost> MakeCratesAuthorityHost();

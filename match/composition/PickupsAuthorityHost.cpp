@@ -25,8 +25,6 @@ namespace Ruvo::Match::Composition {
 
 namespace {
 
-// The free test's radius: no walk obstacle within 0.5 of the position.
-constexpr float PickupFreeRadius = 0.5f;
 
 class PickupsAuthorityHost final : public IPickupsAuthorityHost {
 public:

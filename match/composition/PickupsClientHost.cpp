@@ -16,8 +16,6 @@ namespace Ruvo::Match::Composition {
 
 namespace {
 
-constexpr float PickupFreeRadius = 0.5f;
-
 class PickupsClientHost final : public IPickupsClientHost {
 public:
     bool AllClientBasicAssetsLoaded() const override { return MatchService::AllClientBasicAssetsLoaded(); }

@@ -88,7 +88,7 @@ void ShowAppLoading() {
     if (auto* loading = UI::LoadingScreen::Main()) loading->Show(UI::LoadingScreenDisplaySettings::CreateAppLoading());
 }
 
-[[maybe_unused]] const bool g_resetRegistered = [] {
+[[maybe_unused]] const bool g_resetRegisteredLocalPlayManager = [] {
     Engine::Runtime::AddResetHandler("LocalPlayManager", [] { LocalPlayManager::ResetForTesting(); });
     return true;
 }();

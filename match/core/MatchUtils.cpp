@@ -14,8 +14,8 @@ using Harlo::Quindle::Utils::JsonRecord;
 Engine::Promise<void> MatchUtils::AuthoritySetSoloMatchPlayerCurrencyDropWhenKilled() {
     _soloMatchPlayerCurrencyDropWhenKilledData = CurrencyDropTable{};
     const std::string query = ProcessRole::IsDedicatedServer() ? ServerCurrencyDropsQuery : LocalPlayCurrencyDropsQuery;
-    return Data::BackendTables::Query(query).Then(
-        [query](const Data::BackendTableReply& reply) {
+    return ::Ruvo::Data::BackendTables::Query(query).Then(
+        [query](const ::Ruvo::Data::BackendTableReply& reply) {
             if (reply.error) throw std::runtime_error("Query \"" + query + "\" failed: " + *reply.error);
             auto& table = *_soloMatchPlayerCurrencyDropWhenKilledData;
             if (!reply.items) return;

@@ -13,10 +13,6 @@
 namespace Ruvo::Match {
 
 namespace {
-Engine::Routine AfterSeconds(float seconds, std::function<void()> then) {
-    co_await Engine::WaitForSeconds{seconds};
-    then();
-}
 
 Player* FindPlayer(int playerId) {
     IMatchManagerPlayers* manager = MatchRules::Manager();
@@ -62,7 +58,7 @@ void MatchBubbleShieldsManager::AuthorityCreateBubbleShieldEventBeforeRespawn(Pl
     const glm::vec3 position = MatchRules::GetPlayerSpawnPoint(respawningPlayer).Position;
     Engine::Handle<MatchBubbleShieldsManager> self(this);
     Engine::Handle<Player> player(&respawningPlayer);
-    Engine::Routines::Start(AfterSeconds(delay, [self, player, position] {
+    Engine::Routines::Start(Engine::AfterSeconds(delay, [self, player, position] {
         if (MatchBubbleShieldsManager* m = self.Get())
             m->AuthoritySendCreatePlayerBubbleEvent(player.Get(), position, RESPAWN_BUBBLE_GROW_DURATION, nullptr);
     }));

@@ -40,10 +40,6 @@ namespace Ruvo::Match {
 namespace {
 constexpr const char* LogPrefix = "Player: ";
 
-Engine::Routine AfterSeconds(float seconds, std::function<void()> then) {
-    co_await Engine::WaitForSeconds{seconds};
-    then();
-}
 }  // namespace
 
 Player::Player() = default;
@@ -445,7 +441,7 @@ void Player::AuthorityOnPlayerDied(Player* shooter) {
     }
     if (IsBot() && _navigator) _navigator->Disable();
     Engine::Handle<Player> self(this);
-    StartRoutine(AfterSeconds(DELAY_BEFORE_LIMBO, [self] {
+    StartRoutine(Engine::AfterSeconds(DELAY_BEFORE_LIMBO, [self] {
         if (Player* p = self.Get()) p->AuthorityRepositionAfterDeath();
     }));
 }
@@ -462,7 +458,7 @@ void Player::AuthoritySetFutureRespawn(float delay) {
     }
     _authorityRespawnServerTime = static_cast<float>((_layer ? _layer->ServerTime() : MatchClock::Now()) + delay);
     Engine::Handle<Player> self(this);
-    auto respawn = AfterSeconds(delay, [self] {
+    auto respawn = Engine::AfterSeconds(delay, [self] {
         if (Player* p = self.Get()) p->AuthorityRespawn();
     });
     if (IMatchManager* manager = MatchService::Manager())
@@ -496,7 +492,7 @@ void Player::AuthorityTeleportPlayer(const glm::vec3& newPosition, float telepor
     if (IsBot() && _navigator) _navigator->Disable();
     PlaceAt(PlayerPositionManager::LIMBO_POSITION);
     Engine::Handle<Player> self(this);
-    StartRoutine(AfterSeconds(teleportDuration, [self, newPosition] {
+    StartRoutine(Engine::AfterSeconds(teleportDuration, [self, newPosition] {
         if (Player* p = self.Get()) p->AuthorityEndTeleport(newPosition);
     }));
 }
@@ -535,7 +531,7 @@ void Player::AuthorityResolveSurfacesTeleportConnection() {
     }
     if (_lifeManager) _lifeManager->AuthorityRefillHp();
     Engine::Handle<Player> self(this);
-    StartRoutine(AfterSeconds(delay, [self] {
+    StartRoutine(Engine::AfterSeconds(delay, [self] {
         Player* p = self.Get();
         if (!p) return;
         if (IPlayerTeleportManager* t = MatchRules::PlayerTeleportManager()) t->ActivateSurfacesTeleportConnection(*p);
@@ -570,7 +566,7 @@ void Player::ReassignControl() {
     if (MatchService::EnvironmentIsAuthorityAndClient()) {
         if (_playerController) _playerController->LocalPlayAssignControl();
         Engine::Handle<Player> self(this);
-        Engine::Routines::Start(AfterSeconds(LOCAL_PLAY_DELAY_BEFORE_ENABLING_CONTROLS, [self] {
+        Engine::Routines::Start(Engine::AfterSeconds(LOCAL_PLAY_DELAY_BEFORE_ENABLING_CONTROLS, [self] {
             if (Player* p = self.Get()) p->EnableControls();
         }));
     } else if (_entity && _entity->IsOwner() && _layer && _controllerConnectionId != 0) {

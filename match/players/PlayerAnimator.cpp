@@ -39,7 +39,7 @@ glm::vec3 PlayerAnimator::ArtillerySpawnPosition(const glm::quat& aimRotation) c
     return GetTransform().Position() + aimRotation * ARTILLERY_LOCAL_SPAWN_POINT;
 }
 
-void PlayerAnimator::SetWeapon(const WeaponData* weapon, const Data::RuvanData& character) {
+void PlayerAnimator::SetWeapon(const WeaponData* weapon, const ::Ruvo::Data::RuvanData& character) {
     _weapon = weapon;
     if (!MatchService::EnvironmentHasClient() || _characterModel) return;
     IRuvanSkinsManager* skins = IRuvanSkinsManager::Instance();

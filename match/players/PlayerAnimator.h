@@ -47,7 +47,7 @@ public:
     // On a client, the first time: the model of the player's look (its match skin's model, else
     // the character's own) under this object, with the look's weapon (the skin's, else the
     // weapon's own) in its hand. A look without a registered template leaves no model.
-    void SetWeapon(const WeaponData* weapon, const Data::RuvanData& character) override;
+    void SetWeapon(const WeaponData* weapon, const ::Ruvo::Data::RuvanData& character) override;
 
     void HandlePlayerAttackAnimation(const glm::vec3& aimPosition, bool isSuperShot);
     void ClientHidePlayerWhenKilled();

@@ -29,7 +29,7 @@ StackState& State() {
 }
 
 // The stack's flush runner and HTTP client belong to one runtime: each runtime starts without.
-const bool resetRegistered = (Engine::Runtime::AddResetHandler("AnalyticsStack", [] { AnalyticsStack::ResetForTesting(); }),
+const bool g_resetRegisteredAnalyticsStack = (Engine::Runtime::AddResetHandler("AnalyticsStack", [] { AnalyticsStack::ResetForTesting(); }),
                               true);
 
 }  // namespace

@@ -18,7 +18,7 @@ namespace {
 // The terms-of-use acceptance the start-up asks for once.
 constexpr const char* TermsOfUsePrefKey = "terms_and_conditions_check";
 
-[[maybe_unused]] const bool g_resetRegistered = [] {
+[[maybe_unused]] const bool g_resetRegisteredClientServices = [] {
     Engine::Runtime::AddResetHandler("ClientServices", [] { ClientServices::ResetForTesting(); });
     return true;
 }();

@@ -14,7 +14,7 @@ namespace Ruvo::Account {
 
 namespace {
 
-[[maybe_unused]] const bool g_resetRegistered = [] {
+[[maybe_unused]] const bool g_resetRegisteredMatchPassesResolver = [] {
     Engine::Runtime::AddResetHandler("MatchPassesResolver", [] { MatchPassesResolver::ResetForTesting(); });
     return true;
 }();

@@ -11,7 +11,7 @@ namespace {
 
 using Harlo::Quindle::Utils::ListenerUtils;
 
-[[maybe_unused]] const bool g_resetRegistered = [] {
+[[maybe_unused]] const bool g_resetRegisteredMatchTypeRuvoCoinPoolsResolver = [] {
     Engine::Runtime::AddResetHandler("MatchTypeRuvoCoinPoolsResolver",
                                      [] { MatchTypeRuvoCoinPoolsResolver::ResetForTesting(); });
     return true;

@@ -30,7 +30,7 @@ PlayerPrefsString CurrentRuvanIdPref() { return PlayerPrefsString(PlayerData::Cu
 PlayerPrefsInt CurrentRuvanIndexPref() { return PlayerPrefsInt(PlayerData::CurrentRuvanIndexKey, -1); }
 PlayerPrefsInt TotalMatchesCompletedPref() { return PlayerPrefsInt(PlayerData::TotalMatchesCompletedKey, 0); }
 
-[[maybe_unused]] const bool g_resetRegistered = [] {
+[[maybe_unused]] const bool g_resetRegisteredPlayerData = [] {
     Engine::Runtime::AddResetHandler("PlayerData", [] { PlayerData::ResetForTesting(); });
     return true;
 }();

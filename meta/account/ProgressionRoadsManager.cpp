@@ -18,7 +18,7 @@ using Harlo::Quindle::Utils::ListenerUtils;
 using SizeTable = std::map<std::string, RoadRewardType>;
 using ConversionTable = std::map<std::string, SizeTable>;
 
-[[maybe_unused]] const bool g_resetRegistered = [] {
+[[maybe_unused]] const bool g_resetRegisteredProgressionRoadsManager = [] {
     Engine::Runtime::AddResetHandler("ProgressionRoadsManager", [] { ProgressionRoadsManager::ResetForTesting(); });
     return true;
 }();

@@ -32,7 +32,7 @@ void ThrowOnError(const std::string& query, const Helper::Response<T>& reply) {
     if (reply.IsError()) throw std::runtime_error("Query \"" + query + "\" failed: " + *reply.error);
 }
 
-[[maybe_unused]] const bool g_resetRegistered = [] {
+[[maybe_unused]] const bool g_resetRegisteredRuvanSkinsManager = [] {
     Engine::Runtime::AddResetHandler("RuvanSkinsManager", [] { RuvanSkinsManager::ResetForTesting(); });
     return true;
 }();

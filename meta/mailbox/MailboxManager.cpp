@@ -19,7 +19,7 @@ using Harlo::Quindle::Utils::JsonMode;
 using Harlo::Quindle::Utils::JsonRecord;
 using Harlo::Quindle::Utils::ListenerUtils;
 
-[[maybe_unused]] const bool g_resetRegistered = [] {
+[[maybe_unused]] const bool g_resetRegisteredMailboxManager = [] {
     Engine::Runtime::AddResetHandler("MailboxManager", [] { MailboxManager::ResetStaticState(); });
     return true;
 }();

@@ -12,7 +12,7 @@ namespace Ruvo::OutOfMatch::News {
 
 namespace {
 
-[[maybe_unused]] const bool g_resetRegistered = [] {
+[[maybe_unused]] const bool g_resetRegisteredClientNewsManager = [] {
     Engine::Runtime::AddResetHandler("ClientNewsManager", [] { ClientNewsManager::ResetStaticState(); });
     return true;
 }();

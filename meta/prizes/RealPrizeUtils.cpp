@@ -17,7 +17,7 @@ namespace {
 
 using Helper = Ruvo::InMatch::Managers::GQLModelsHelper;
 
-[[maybe_unused]] const bool g_resetRegistered = [] {
+[[maybe_unused]] const bool g_resetRegisteredRealPrizeUtils = [] {
     Engine::Runtime::AddResetHandler("RealPrizeUtils", [] { RealPrizeUtils::ResetStaticState(); });
     return true;
 }();

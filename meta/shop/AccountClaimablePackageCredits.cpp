@@ -16,7 +16,7 @@ namespace Ruvo::Shop {
 
 namespace {
 
-[[maybe_unused]] const bool resetRegistered = [] {
+[[maybe_unused]] const bool g_resetRegisteredAccountClaimablePackageCredits = [] {
     Engine::Runtime::AddResetHandler("AccountClaimablePackageCredits",
                                      [] { AccountClaimablePackageCredits::ResetForNewRuntime(); });
     return true;

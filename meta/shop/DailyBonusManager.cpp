@@ -15,7 +15,7 @@ namespace Ruvo::OutOfMatch::Screens::Shop {
 
 namespace {
 
-[[maybe_unused]] const bool resetRegistered = [] {
+[[maybe_unused]] const bool g_resetRegisteredDailyBonusManager = [] {
     Engine::Runtime::AddResetHandler("DailyBonusManager", [] { DailyBonusManager::ResetForNewRuntime(); });
     return true;
 }();

@@ -10,7 +10,7 @@ namespace Ruvo::Shop {
 
 namespace {
 
-[[maybe_unused]] const bool resetRegistered = [] {
+[[maybe_unused]] const bool g_resetRegisteredLimitedShopOffersResolver = [] {
     Engine::Runtime::AddResetHandler("LimitedShopOffersResolver", [] { LimitedShopOffersResolver::ResetForNewRuntime(); });
     return true;
 }();

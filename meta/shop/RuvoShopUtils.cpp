@@ -31,7 +31,7 @@ using Ruvo::Shop::AccountClaimablePackageCredits;
 using Ruvo::Shop::LimitedShopOffersResolver;
 using Ruvo::Shop::ShopOfferLimitStatus;
 
-[[maybe_unused]] const bool resetRegistered = [] {
+[[maybe_unused]] const bool g_resetRegisteredRuvoShopUtils = [] {
     Engine::Runtime::AddResetHandler("RuvoShopUtils", [] { RuvoShopUtils::ResetForNewRuntime(); });
     return true;
 }();

@@ -19,7 +19,7 @@ using Harlo::Quindle::Lobby::QuindleLobbyClient;
 using Harlo::Quindle::Utils::JsonMode;
 using Harlo::Quindle::Utils::JsonRecord;
 
-[[maybe_unused]] const bool g_resetRegistered = [] {
+[[maybe_unused]] const bool g_resetRegisteredLocalTournamentsManager = [] {
     Engine::Runtime::AddResetHandler("LocalTournamentsManager", [] { LocalTournamentsManager::ResetStaticState(); });
     return true;
 }();

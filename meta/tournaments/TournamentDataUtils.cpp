@@ -12,7 +12,7 @@ namespace Ruvo::OutOfMatch::Screens::Tournaments {
 
 namespace {
 
-[[maybe_unused]] const bool g_resetRegistered = [] {
+[[maybe_unused]] const bool g_resetRegisteredTournamentDataUtils = [] {
     Engine::Runtime::AddResetHandler("TournamentDataUtils", [] { TournamentDataUtils::ResetStaticState(); });
     return true;
 }();

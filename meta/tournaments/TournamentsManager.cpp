@@ -21,7 +21,7 @@ namespace {
 using Helper = Ruvo::InMatch::Managers::GQLModelsHelper;
 using Ruvo::Infrastructure::Services::MatchContext;
 
-[[maybe_unused]] const bool g_resetRegistered = [] {
+[[maybe_unused]] const bool g_resetRegisteredTournamentsManager = [] {
     Engine::Runtime::AddResetHandler("TournamentsManager", [] { TournamentsManager::ResetStaticState(); });
     return true;
 }();

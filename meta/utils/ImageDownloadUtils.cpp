@@ -31,7 +31,7 @@ namespace {
 constexpr const char* NullImageError = "Tried to download sprite into null image";
 constexpr double FirstUseKeepMinutes = ImageDownloadUtils::DEFAULT_CACHE_KEEP_DAYS * 24.0 * 60.0;
 
-[[maybe_unused]] const bool g_resetRegistered = [] {
+[[maybe_unused]] const bool g_resetRegisteredImageDownloadUtils = [] {
     Engine::Runtime::AddResetHandler("ImageDownloadUtils", [] { ImageDownloadUtils::ResetStaticState(); });
     return true;
 }();

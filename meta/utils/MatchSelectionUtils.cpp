@@ -19,7 +19,7 @@ std::unique_ptr<GlobalUnlockedMatchTypes>& Cache() {
     return cache;
 }
 
-[[maybe_unused]] const bool g_resetRegistered = [] {
+[[maybe_unused]] const bool g_resetRegisteredMatchSelectionUtils = [] {
     Engine::Runtime::AddResetHandler("MatchSelectionUtils", [] { MatchSelectionUtils::ResetStaticState(); });
     return true;
 }();

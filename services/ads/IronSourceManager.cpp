@@ -31,7 +31,7 @@ using Harlo::Quindle::Utils::ListenerUtils;
 namespace {
 
 // The events' subscribers belong to one runtime's objects: each runtime starts with none.
-const bool resetRegistered = (Engine::Runtime::AddResetHandler("IronSourceManager", [] {
+const bool g_resetRegisteredIronSourceManager = (Engine::Runtime::AddResetHandler("IronSourceManager", [] {
                                   IronSourceManager::ResetForTesting();
                               }),
                               true);

@@ -15,7 +15,7 @@ namespace Ruvo::Ads {
 
 namespace {
 
-const bool resetRegistered = (Engine::Runtime::AddResetHandler("RewardedVideoRoadLogicManager", [] {
+const bool g_resetRegisteredRewardedVideoRoadLogicManager = (Engine::Runtime::AddResetHandler("RewardedVideoRoadLogicManager", [] {
                                   RewardedVideoRoadLogicManager::ResetForTesting();
                               }),
                               true);

@@ -33,7 +33,7 @@ Harlo::PlayerPrefsExtensions::PlayerPrefsInt SessionNumberPref() {
 }
 
 // The handler's registration ends with its runtime: a new runtime starts without one.
-const bool resetRegistered = (Engine::Runtime::AddResetHandler("ClientAnalyticsHandler", [] {
+const bool g_resetRegisteredClientAnalyticsHandler = (Engine::Runtime::AddResetHandler("ClientAnalyticsHandler", [] {
                                   ClientAnalyticsHandler::ResetForTesting();
                               }),
                               true);

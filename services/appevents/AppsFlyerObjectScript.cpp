@@ -14,10 +14,10 @@
 namespace {
 
 // The instance belongs to one runtime's objects: each runtime starts without.
-const bool resetRegistered =
+const bool g_resetRegisteredAppsFlyerObjectScript =
     (Engine::Runtime::AddResetHandler("AppsFlyerObjectScript", [] { AppsFlyerObjectScript::ResetForTesting(); }), true);
 
-bool EventsBlocked() {
+bool AppsFlyerEventsBlocked() {
     const auto& properties = ClientStartupState::CdnProperties;
     return properties && properties->block_appsflyer_analytics;
 }
@@ -94,7 +94,7 @@ void AppsFlyerObjectScript::StartLibrary() {
 }
 
 void AppsFlyerObjectScript::SendEvent(const std::string& eventName, const std::map<std::string, std::string>& values) {
-    if (EventsBlocked() || !_client) return;
+    if (AppsFlyerEventsBlocked() || !_client) return;
     _client->SendEvent(eventName, values);
 }
 

@@ -21,10 +21,10 @@ std::optional<Engine::Promise<void>>& CreatedPromise() {
 }
 
 // The instance and its promise belong to one runtime's objects: each runtime starts without.
-const bool resetRegistered =
+const bool g_resetRegisteredFacebookManager =
     (Engine::Runtime::AddResetHandler("FacebookManager", [] { FacebookManager::ResetForTesting(); }), true);
 
-bool EventsBlocked() {
+bool FacebookEventsBlocked() {
     const auto& properties = ClientStartupState::CdnProperties;
     return properties && properties->block_facebook_analytics;
 }
@@ -133,7 +133,7 @@ void FacebookManager::OnLibraryInitialized() {
 }
 
 void FacebookManager::LogEvent(const std::string& eventName, const std::map<std::string, int32_t>& parameters) {
-    if (EventsBlocked() || !_client) return;
+    if (FacebookEventsBlocked() || !_client) return;
     _client->LogAppEvent(eventName, std::nullopt, parameters);
 }
 

@@ -15,7 +15,7 @@ namespace Ruvo::Infrastructure::Debugging {
 using Harlo::Quindle::Utils::ListenerUtils;
 
 namespace {
-[[maybe_unused]] const bool g_resetRegistered = [] {
+[[maybe_unused]] const bool g_resetRegisteredDebugPanelGestureDetector = [] {
     Engine::Runtime::AddResetHandler("Debug gesture detector", [] { DebugPanelGestureDetector::ResetForNewRuntime(); });
     return true;
 }();

@@ -16,7 +16,7 @@ std::vector<LogDataEntry>& Entries() {
     return entries;
 }
 
-[[maybe_unused]] const bool g_resetRegistered = [] {
+[[maybe_unused]] const bool g_resetRegisteredLogCollector = [] {
     Engine::Runtime::AddResetHandler("Log collector", [] { LogCollector::ResetForNewRuntime(); });
     return true;
 }();

@@ -11,7 +11,7 @@
 
 namespace Ruvo::Infrastructure::AppleGameCenter {
 namespace {
-[[maybe_unused]] const bool g_resetRegistered = [] {
+[[maybe_unused]] const bool g_resetRegisteredAppleGameCenterManager = [] {
     Engine::Runtime::AddResetHandler("Game center sign-in", [] { AppleGameCenterManager::ResetForNewRuntime(); });
     return true;
 }();

@@ -11,7 +11,7 @@
 
 namespace Ruvo::Google {
 namespace {
-[[maybe_unused]] const bool g_resetRegistered = [] {
+[[maybe_unused]] const bool g_resetRegisteredGooglePlayGameServicesManager = [] {
     Engine::Runtime::AddResetHandler("Game services sign-in", [] { GooglePlayGameServicesManager::ResetForNewRuntime(); });
     return true;
 }();

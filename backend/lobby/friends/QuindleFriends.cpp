@@ -21,7 +21,7 @@ std::vector<FriendItem>::iterator Find(const std::string& publicId) {
 }
 
 // The friend list and its change listeners belong to one runtime.
-[[maybe_unused]] const bool g_resetRegistered = [] {
+[[maybe_unused]] const bool g_resetRegisteredQuindleFriends = [] {
     Engine::Runtime::AddResetHandler("Friend list", [] {
         Items().clear();
         QuindleFriends::FriendsListChanged() = Engine::CallbackList<>();

@@ -12,7 +12,7 @@ GizmoUtils::CubeSink& Sink() {
     return sink;
 }
 
-[[maybe_unused]] const bool g_resetRegistered = [] {
+[[maybe_unused]] const bool g_resetRegisteredGizmoUtils = [] {
     Engine::Runtime::AddResetHandler("Ruvo GizmoUtils", [] { Sink() = nullptr; });
     return true;
 }();

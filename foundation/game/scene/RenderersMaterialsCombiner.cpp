@@ -10,7 +10,7 @@ std::map<int, int>& RenderersMaterialsCombiner::CachedMaterialQueues() {
 
 namespace {
 // The queue numbers are process-wide state: they start again with each runtime.
-[[maybe_unused]] const bool g_resetRegistered = [] {
+[[maybe_unused]] const bool g_resetRegisteredRenderersMaterialsCombiner = [] {
     Engine::Runtime::AddResetHandler("RenderersMaterialsCombiner", [] { RenderersMaterialsCombiner::ResetQueues(); });
     return true;
 }();

@@ -9,7 +9,7 @@ std::shared_ptr<IAnalyticsManager>& DefaultManagerSlot() {
     static std::shared_ptr<IAnalyticsManager> manager;
     return manager;
 }
-[[maybe_unused]] const bool g_resetRegistered = [] {
+[[maybe_unused]] const bool g_resetRegisteredAnalyticsEvent = [] {
     Engine::Runtime::AddResetHandler("Analytics default manager", [] { DefaultManagerSlot().reset(); });
     return true;
 }();

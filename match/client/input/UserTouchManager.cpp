@@ -26,13 +26,13 @@ struct TouchState {
     Engine::CallbackList<> touchEnded;
 };
 
-TouchState& S() {
+TouchState& UserTouchManagerStatics() {
     static TouchState state;
     return state;
 }
 
-[[maybe_unused]] const bool g_resetRegistered = [] {
-    Engine::Runtime::AddResetHandler("UserTouchManager", [] { S() = TouchState{}; });
+[[maybe_unused]] const bool g_resetRegisteredUserTouchManager = [] {
+    Engine::Runtime::AddResetHandler("UserTouchManager", [] { UserTouchManagerStatics() = TouchState{}; });
     return true;
 }();
 
@@ -47,21 +47,21 @@ void EntityIsEnabledChangedCallback(TouchableEntity& entity) {
 
 }  // namespace
 
-UserTouchManager* UserTouchManager::Instance() { return S().instance; }
-bool UserTouchManager::UseTouch() { return S().useTouch; }
-Engine::CallbackList<>& UserTouchManager::OnTouchStarted() { return S().touchStarted; }
-Engine::CallbackList<>& UserTouchManager::OnTouchEnded() { return S().touchEnded; }
-const std::vector<TouchableEntity*>& UserTouchManager::Entities() { return S().entities; }
+UserTouchManager* UserTouchManager::Instance() { return UserTouchManagerStatics().instance; }
+bool UserTouchManager::UseTouch() { return UserTouchManagerStatics().useTouch; }
+Engine::CallbackList<>& UserTouchManager::OnTouchStarted() { return UserTouchManagerStatics().touchStarted; }
+Engine::CallbackList<>& UserTouchManager::OnTouchEnded() { return UserTouchManagerStatics().touchEnded; }
+const std::vector<TouchableEntity*>& UserTouchManager::Entities() { return UserTouchManagerStatics().entities; }
 
 TouchableEntity* UserTouchManager::OwnerOf(int touchId) {
-    auto it = S().activeTouches.find(touchId);
-    return it == S().activeTouches.end() ? nullptr : it->second;
+    auto it = UserTouchManagerStatics().activeTouches.find(touchId);
+    return it == UserTouchManagerStatics().activeTouches.end() ? nullptr : it->second;
 }
 
 // ---- lifecycle ----
 
 void UserTouchManager::Awake() {
-    auto& s = S();
+    auto& s = UserTouchManagerStatics();
     if (Bootstrap::IsDedicatedServer()) {
         Engine::Log::Info("Destroying UserTouchManager");
         Engine::Destroy(&GetGameObject());
@@ -83,7 +83,7 @@ void UserTouchManager::Awake() {
 void UserTouchManager::OnDestroy() {
     if (!_isInstance) return;
     Engine::FrameLoop::RemoveHook(_hook);
-    auto& s = S();
+    auto& s = UserTouchManagerStatics();
     if (s.instance == this) {
         s.instance = nullptr;
         s.useTouch = false;
@@ -91,13 +91,13 @@ void UserTouchManager::OnDestroy() {
     _isInstance = false;
 }
 
-void UserTouchManager::AssignGraphicRaycaster(Engine::UI::GraphicRaycaster* raycaster) { S().raycaster = raycaster; }
-void UserTouchManager::RemoveGraphicRaycaster() { S().raycaster = nullptr; }
+void UserTouchManager::AssignGraphicRaycaster(Engine::UI::GraphicRaycaster* raycaster) { UserTouchManagerStatics().raycaster = raycaster; }
+void UserTouchManager::RemoveGraphicRaycaster() { UserTouchManagerStatics().raycaster = nullptr; }
 
 // ---- registry ----
 
 void UserTouchManager::RegisterTouchableEntity(TouchableEntity& entity) {
-    auto& s = S();
+    auto& s = UserTouchManagerStatics();
     if (std::find(s.entities.begin(), s.entities.end(), &entity) != s.entities.end()) return;
     s.entities.push_back(&entity);
     SortEntities();
@@ -105,14 +105,14 @@ void UserTouchManager::RegisterTouchableEntity(TouchableEntity& entity) {
 }
 
 void UserTouchManager::SortEntities() {
-    auto& s = S();
+    auto& s = UserTouchManagerStatics();
     std::stable_sort(s.entities.begin(), s.entities.end(), [](const TouchableEntity* a, const TouchableEntity* b) {
         return a->InteractionPriority() > b->InteractionPriority();
     });
 }
 
 void UserTouchManager::UnregisterTouchableEntity(TouchableEntity& entity) {
-    auto& s = S();
+    auto& s = UserTouchManagerStatics();
     auto it = std::find(s.entities.begin(), s.entities.end(), &entity);
     if (it == s.entities.end()) {
         Engine::Log::Info("Entity was not found in data");
@@ -130,7 +130,7 @@ void UserTouchManager::UnregisterTouchableEntity(TouchableEntity& entity) {
 
 bool UserTouchManager::AssignTouchToEntity(TouchableEntity& entity, int touchId) {
     WarnIfNoInstance();
-    auto& s = S();
+    auto& s = UserTouchManagerStatics();
     auto it = s.activeTouches.find(touchId);
     if (it == s.activeTouches.end()) {
         s.activeTouches[touchId] = &entity;
@@ -143,7 +143,7 @@ bool UserTouchManager::AssignTouchToEntity(TouchableEntity& entity, int touchId)
 }
 
 void UserTouchManager::RemoveTouch(int touchId) {
-    auto& s = S();
+    auto& s = UserTouchManagerStatics();
     auto it = s.activeTouches.find(touchId);
     if (it == s.activeTouches.end()) return;
     TouchableEntity* owner = it->second;
@@ -154,7 +154,7 @@ void UserTouchManager::RemoveTouch(int touchId) {
 }
 
 void UserTouchManager::DoManualReset() {
-    auto& s = S();
+    auto& s = UserTouchManagerStatics();
     for (auto& [entity, id] : s.enabledSubscriptions) entity->OnIsEnabledChanged.Remove(id);
     s.enabledSubscriptions.clear();
     s.activeTouches = {};
@@ -164,12 +164,12 @@ void UserTouchManager::DoManualReset() {
 // ---- queries ----
 
 void UserTouchManager::WarnIfNoInstance() {
-    if (!S().instance) Engine::Log::Error("There is no instance of UserTouchManager. You must add an instance to the scene");
+    if (!UserTouchManagerStatics().instance) Engine::Log::Error("There is no instance of UserTouchManager. You must add an instance to the scene");
 }
 
 glm::vec2 UserTouchManager::GetTouchPosition(int touchId) {
     WarnIfNoInstance();
-    if (!S().useTouch) return Engine::Input::MousePosition();
+    if (!UserTouchManagerStatics().useTouch) return Engine::Input::MousePosition();
     for (const Engine::Touch& t : Engine::Input::Touches())
         if (t.fingerId == touchId) return t.position;
     Engine::Log::Error("Invalid fingerId");
@@ -184,7 +184,7 @@ bool UserTouchManager::IsTouchIdValidForEntity(const TouchableEntity& entity, in
 
 std::optional<TouchInfo> UserTouchManager::GetMovedOrStationaryTouchForEntity(const TouchableEntity& entity) {
     WarnIfNoInstance();
-    if (!S().useTouch) {
+    if (!UserTouchManagerStatics().useTouch) {
         if (Engine::Input::GetMouseButton(0) && OwnerOf(MOUSE_TOUCH_ID) == &entity)
             return TouchInfo{Engine::Input::MousePosition(), MOUSE_TOUCH_ID};
         return std::nullopt;
@@ -197,7 +197,7 @@ std::optional<TouchInfo> UserTouchManager::GetMovedOrStationaryTouchForEntity(co
 }
 
 bool UserTouchManager::IsHittingAButton(const glm::vec2& position) {
-    Engine::UI::GraphicRaycaster* raycaster = S().raycaster.Get();
+    Engine::UI::GraphicRaycaster* raycaster = UserTouchManagerStatics().raycaster.Get();
     if (!raycaster) {
         Engine::Log::Error("Must set a graphic raycaster");
         return false;
@@ -212,8 +212,8 @@ bool UserTouchManager::IsHittingAButton(const glm::vec2& position) {
 void UserTouchManager::TouchAssignmentAndRemovalHandler() {
     CheckForAnyTouchEnded();
     CheckForAnyTouchStarted();
-    if (S().entities.empty()) return;
-    if (S().useTouch) {
+    if (UserTouchManagerStatics().entities.empty()) return;
+    if (UserTouchManagerStatics().useTouch) {
         OfferMobileTouchesForAssignment();
         RemoveMobileTouches();
     } else {
@@ -224,22 +224,22 @@ void UserTouchManager::TouchAssignmentAndRemovalHandler() {
 
 void UserTouchManager::CheckForAnyTouchEnded() {
     bool ended = false;
-    if (S().useTouch) {
+    if (UserTouchManagerStatics().useTouch) {
         for (const Engine::Touch& t : Engine::Input::Touches()) ended = ended || t.phase == Engine::TouchPhase::Ended;
     } else {
         ended = Engine::Input::GetMouseButtonUp(0);
     }
-    if (ended) S().touchEnded.InvokeGuarded("UserTouchManager: OnTouchEnded");
+    if (ended) UserTouchManagerStatics().touchEnded.InvokeGuarded("UserTouchManager: OnTouchEnded");
 }
 
 void UserTouchManager::CheckForAnyTouchStarted() {
     bool started = false;
-    if (S().useTouch) {
+    if (UserTouchManagerStatics().useTouch) {
         for (const Engine::Touch& t : Engine::Input::Touches()) started = started || t.phase == Engine::TouchPhase::Began;
     } else {
         started = Engine::Input::GetMouseButtonDown(0);
     }
-    if (started) S().touchStarted.InvokeGuarded("UserTouchManager: OnTouchStarted");
+    if (started) UserTouchManagerStatics().touchStarted.InvokeGuarded("UserTouchManager: OnTouchStarted");
 }
 
 bool UserTouchManager::OfferTouchAssignmentForEntity(TouchableEntity& entity, const TouchInfo& info) {
@@ -250,9 +250,9 @@ bool UserTouchManager::OfferTouchAssignmentForEntity(TouchableEntity& entity, co
 
 void UserTouchManager::OfferToEntities(const TouchInfo& info) {
     // A snapshot: an entity's answer may register or unregister others.
-    const std::vector<TouchableEntity*> entities = S().entities;
+    const std::vector<TouchableEntity*> entities = UserTouchManagerStatics().entities;
     for (TouchableEntity* entity : entities) {
-        const auto& now = S().entities;
+        const auto& now = UserTouchManagerStatics().entities;
         if (std::find(now.begin(), now.end(), entity) == now.end()) continue;
         if (OfferTouchAssignmentForEntity(*entity, TouchInfo{info.Position, info.TouchId})) return;
     }
@@ -277,7 +277,7 @@ void UserTouchManager::RemoveMobileTouches() {
             present.push_back(t.fingerId);
     }
     std::vector<int> gone;
-    for (const auto& [id, owner] : S().activeTouches)
+    for (const auto& [id, owner] : UserTouchManagerStatics().activeTouches)
         if (std::find(present.begin(), present.end(), owner->TouchId()) == present.end()) gone.push_back(id);
     for (int id : gone) RemoveTouch(id);
 }

@@ -32,7 +32,7 @@ std::vector<std::shared_ptr<ConnectToRemoteServerFlow>>& Running() {
     return flows;
 }
 
-[[maybe_unused]] const bool g_resetRegistered = [] {
+[[maybe_unused]] const bool g_resetRegisteredConnectToRemoteServerFlow = [] {
     Engine::Runtime::AddResetHandler("ConnectToRemoteServerFlow", [] {
         // Moved out first: a flow's destructor must not see the list half-cleared.
         auto flows = std::move(Running());

@@ -39,7 +39,7 @@ Prefs& P() {
     return *slot;
 }
 
-[[maybe_unused]] const bool g_resetRegistered = [] {
+[[maybe_unused]] const bool g_resetRegisteredMatchContext = [] {
     Engine::Runtime::AddResetHandler("MatchContext", [] { MatchContext::ResetForTesting(); });
     return true;
 }();

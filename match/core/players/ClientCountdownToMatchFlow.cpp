@@ -19,7 +19,7 @@
 namespace Ruvo::Match {
 
 namespace {
-constexpr const char* Prefix = "ClientConnectToMatchFlow: ";
+constexpr const char* CountdownLogPrefix = "ClientConnectToMatchFlow: ";
 }
 
 std::string ClientCountdownToMatchFlow::WholeSecondsText(float seconds) {
@@ -36,7 +36,7 @@ bool ClientCountdownToMatchFlow::DidGameStart(float startTime) const {
 }
 
 void ClientCountdownToMatchFlow::SetCameraStartPosition() {
-    Engine::Log::Info(std::string(Prefix) + "Positioning camera at start position...");
+    Engine::Log::Info(std::string(CountdownLogPrefix) + "Positioning camera at start position...");
     if (auto* camera = _sources.Camera ? _sources.Camera() : nullptr)
         camera->JumpTo(_sources.ArenaCenterPosition ? _sources.ArenaCenterPosition() : glm::vec3(0.0f));
 }
@@ -85,14 +85,14 @@ Engine::Routine ClientCountdownToMatchFlow::PerformCountdownAndActivateCamera(
         }
     }
     if (auto* h = hud()) h->SetStartCountdownText(ExactSecondsText(secondsToStart));
-    Engine::Log::Info(std::string(Prefix) + "Starting countdown: " + ExactSecondsText(secondsToStart) + "!");
+    Engine::Log::Info(std::string(CountdownLogPrefix) + "Starting countdown: " + ExactSecondsText(secondsToStart) + "!");
 
     // The exact remaining time shows for one frame before the whole seconds take over.
     if (secondsToStart > 0.0f) co_await Engine::NextFrame{};
     while (true) {
         if (secondsToStart <= 0.0f) {
             if (auto* h = hud()) h->HideStartCountdown();
-            Engine::Log::Info(std::string(Prefix) + "Done waiting, match started!");
+            Engine::Log::Info(std::string(CountdownLogPrefix) + "Done waiting, match started!");
             if (promise.IsPending()) promise.Resolve();
             co_return;
         }

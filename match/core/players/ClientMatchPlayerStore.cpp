@@ -10,7 +10,7 @@
 namespace Ruvo::Match {
 
 namespace {
-[[maybe_unused]] const bool g_resetRegistered = [] {
+[[maybe_unused]] const bool g_resetRegisteredClientMatchPlayerStore = [] {
     Engine::Runtime::AddResetHandler("ClientMatchPlayerStore", [] { ClientMatchPlayerStore::ResetForTesting(); });
     return true;
 }();

@@ -14,7 +14,7 @@ std::map<std::string, std::deque<std::shared_ptr<ILobbyAnnouncement>>>& Pending(
     return pending;
 }
 
-[[maybe_unused]] const bool g_resetRegistered = [] {
+[[maybe_unused]] const bool g_resetRegisteredLobbyAnnouncementsManager = [] {
     Engine::Runtime::AddResetHandler("Lobby announcements", [] { LobbyAnnouncementsManager::ResetForNewRuntime(); });
     return true;
 }();

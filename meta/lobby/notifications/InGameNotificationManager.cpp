@@ -10,7 +10,7 @@
 
 namespace Ruvo::UI::FriendNotifications {
 namespace {
-[[maybe_unused]] const bool g_resetRegistered = [] {
+[[maybe_unused]] const bool g_resetRegisteredInGameNotificationManager = [] {
     Engine::Runtime::AddResetHandler("In-game notifications", [] { InGameNotificationManager::ResetForNewRuntime(); });
     return true;
 }();

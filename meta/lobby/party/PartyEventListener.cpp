@@ -27,7 +27,7 @@ using Harlo::Quindle::Friends::QuindleFriends;
 using UI::FriendNotifications::InGameNotificationManager;
 using UI::FriendNotifications::NotificationType;
 
-[[maybe_unused]] const bool g_resetRegistered = [] {
+[[maybe_unused]] const bool g_resetRegisteredPartyEventListener = [] {
     Engine::Runtime::AddResetHandler("Party event listener", [] { PartyEventListener::ResetForNewRuntime(); });
     return true;
 }();

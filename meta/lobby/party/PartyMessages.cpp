@@ -136,7 +136,7 @@ Engine::Routine PlayAgainCountdown() {
         [timedOut](IPartyPlayAgainListener& l) { l.OnPlayAgainSequenceEnd(!timedOut); });
 }
 
-[[maybe_unused]] const bool g_resetRegistered = [] {
+[[maybe_unused]] const bool g_resetRegisteredPartyMessages = [] {
     Engine::Runtime::AddResetHandler("Party play-again countdown",
                                      [] { PlayerReadyToPlayAgainPartyMessage::IsCountdownActive = false; });
     return true;

@@ -25,19 +25,19 @@ struct State {
     std::optional<std::string> matchTypeId;
 };
 
-State& S() {
+State& RuvoPartyDataStoreStatics() {
     static State state;
     return state;
 }
 
 RuvoPartyMemberData* Find(const std::string& id) {
-    auto it = S().members.find(id);
-    return it == S().members.end() ? nullptr : &it->second;
+    auto it = RuvoPartyDataStoreStatics().members.find(id);
+    return it == RuvoPartyDataStoreStatics().members.end() ? nullptr : &it->second;
 }
 
 RuvoPartyMemberData& Store(const std::string& id) {
-    auto [it, added] = S().members.try_emplace(id);
-    if (added) S().order.push_back(id);
+    auto [it, added] = RuvoPartyDataStoreStatics().members.try_emplace(id);
+    if (added) RuvoPartyDataStoreStatics().order.push_back(id);
     return it->second;
 }
 
@@ -62,11 +62,11 @@ bool IsKnownRuvan(const std::string& ruvanId) {
 
 std::string JoinedIds() {
     std::string out;
-    for (const auto& id : S().order) out += (out.empty() ? "" : ", ") + id;
+    for (const auto& id : RuvoPartyDataStoreStatics().order) out += (out.empty() ? "" : ", ") + id;
     return out;
 }
 
-[[maybe_unused]] const bool g_resetRegistered = [] {
+[[maybe_unused]] const bool g_resetRegisteredRuvoPartyDataStore = [] {
     Engine::Runtime::AddResetHandler("Party data store", [] { RuvoPartyDataStore::ResetForNewRuntime(); });
     return true;
 }();
@@ -92,7 +92,7 @@ std::optional<std::string> RuvoPartyDataStore::TryGetMemberSkinId(const std::str
 
 std::vector<PartyMemberData> RuvoPartyDataStore::GetPartyMemberDatas() {
     std::vector<PartyMemberData> out;
-    for (const auto& id : S().order) {
+    for (const auto& id : RuvoPartyDataStoreStatics().order) {
         PartyMemberData data;
         QuindlePartyStore::TryGetMemberData(id, data);
         out.push_back(std::move(data));
@@ -107,30 +107,30 @@ bool RuvoPartyDataStore::IsReady(const std::string& publicId) {
 
 bool RuvoPartyDataStore::IsEveryoneNotLeaderReady() {
     const std::string leader = LeaderId();
-    return std::none_of(S().order.begin(), S().order.end(), [&](const std::string& id) {
-        return !S().members[id].IsReady && id != leader && QuindlePartyStore::IsMemberInParty(id);
+    return std::none_of(RuvoPartyDataStoreStatics().order.begin(), RuvoPartyDataStoreStatics().order.end(), [&](const std::string& id) {
+        return !RuvoPartyDataStoreStatics().members[id].IsReady && id != leader && QuindlePartyStore::IsMemberInParty(id);
     });
 }
 
 bool RuvoPartyDataStore::IsEveryoneIncludingLeaderReady() { return IsEveryoneNotLeaderReady() && IsReady(LeaderId()); }
 
 int RuvoPartyDataStore::ReadyPlayerCountWithLeader() {
-    return static_cast<int>(std::count_if(S().members.begin(), S().members.end(),
+    return static_cast<int>(std::count_if(RuvoPartyDataStoreStatics().members.begin(), RuvoPartyDataStoreStatics().members.end(),
                                           [](const auto& entry) { return entry.second.IsReady; }));
 }
 
 int RuvoPartyDataStore::ReadyPlayerCountWithoutLeader() {
     const std::string leader = LeaderId();
-    return static_cast<int>(std::count_if(S().members.begin(), S().members.end(), [&](const auto& entry) {
+    return static_cast<int>(std::count_if(RuvoPartyDataStoreStatics().members.begin(), RuvoPartyDataStoreStatics().members.end(), [&](const auto& entry) {
         return entry.second.IsReady || entry.first == leader;
     }));
 }
 
-int RuvoPartyDataStore::TotalPlayerCount() { return static_cast<int>(S().members.size()); }
+int RuvoPartyDataStore::TotalPlayerCount() { return static_cast<int>(RuvoPartyDataStoreStatics().members.size()); }
 
-const std::optional<std::string>& RuvoPartyDataStore::MatchTypeId() { return S().matchTypeId; }
-void RuvoPartyDataStore::SetMatchTypeId(std::optional<std::string> id) { S().matchTypeId = std::move(id); }
-std::vector<std::string> RuvoPartyDataStore::StoredIds() { return S().order; }
+const std::optional<std::string>& RuvoPartyDataStore::MatchTypeId() { return RuvoPartyDataStoreStatics().matchTypeId; }
+void RuvoPartyDataStore::SetMatchTypeId(std::optional<std::string> id) { RuvoPartyDataStoreStatics().matchTypeId = std::move(id); }
+std::vector<std::string> RuvoPartyDataStore::StoredIds() { return RuvoPartyDataStoreStatics().order; }
 
 void RuvoPartyDataStore::UpdateMemberRuvan(const std::string& memberId, const std::string& skinOrRuvanId) {
     const std::string ruvanId = Account::RuvanSkinsManager::GetRuvanIdFromSkinOrRuvanId(skinOrRuvanId);
@@ -171,8 +171,8 @@ void RuvoPartyDataStore::ClearPartyMemeber(const std::string& publicId) {
         Engine::Log::Warning("RuvoPartyDataStore: Cannot clear party member data, no such member: " + publicId);
         return;
     }
-    S().members.erase(publicId);
-    S().order.erase(std::remove(S().order.begin(), S().order.end(), publicId), S().order.end());
+    RuvoPartyDataStoreStatics().members.erase(publicId);
+    RuvoPartyDataStoreStatics().order.erase(std::remove(RuvoPartyDataStoreStatics().order.begin(), RuvoPartyDataStoreStatics().order.end(), publicId), RuvoPartyDataStoreStatics().order.end());
 }
 
 void RuvoPartyDataStore::UpdateMatchType(const std::string& matchTypeId) {
@@ -182,14 +182,14 @@ void RuvoPartyDataStore::UpdateMatchType(const std::string& matchTypeId) {
         return;
     }
     Infrastructure::Services::MatchContext::SetLobbySelectedMatchType(matchTypeId);
-    S().matchTypeId = matchTypeId;
+    RuvoPartyDataStoreStatics().matchTypeId = matchTypeId;
     MatchTypeIdUpdated.InvokeGuarded("RuvoPartyDataStore.MatchTypeIdUpdated");
 }
 
 void RuvoPartyDataStore::MatchStartedByLeader() { LeaderStartedMatch.InvokeGuarded("RuvoPartyDataStore.LeaderStartedMatch"); }
 
 void RuvoPartyDataStore::ResetForNewRuntime() {
-    S() = State{};
+    RuvoPartyDataStoreStatics() = State{};
     PartyMemberRuvanUpdated.Clear();
     MatchTypeIdUpdated.Clear();
     LeaderStartedMatch.Clear();

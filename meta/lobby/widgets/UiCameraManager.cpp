@@ -6,7 +6,7 @@
 namespace Ruvo::Lobby {
 
 namespace {
-[[maybe_unused]] const bool g_resetRegistered = [] {
+[[maybe_unused]] const bool g_resetRegisteredUiCameraManager = [] {
     Engine::Runtime::AddResetHandler("UI camera", [] { UiCameraManager::ResetForNewRuntime(); });
     return true;
 }();
