@@ -82,17 +82,17 @@ Promise<void> EnterNamePanel::Open(const std::string& defaultName) {
     return *_closePromise;
 }
 
-std::string EnterNamePanel::GetDefaultNameToOffer() const {
+std::string EnterNamePanel::DefaultNameToOffer(const std::vector<std::string>& words) {
     const std::string userId = Account.GamesServiceUserId();
-    if (Account.IsLocalSignIn() || userId.empty()) return GenerateRandomName();
+    if (Account.IsLocalSignIn() || userId.empty()) return RandomName(words);
     std::string name = Account.GamesServiceUserName();
     std::replace(name.begin(), name.end(), ' ', '_');
     return name;
 }
 
-std::string EnterNamePanel::GenerateRandomName() const {
-    const std::string word = randomNames.empty() ? std::string("Player")
-                                                 : Pemrik::Utils::RandomHelper::RandomCollectionMember(randomNames);
+std::string EnterNamePanel::RandomName(const std::vector<std::string>& words) {
+    const std::string word =
+        words.empty() ? std::string("Player") : Pemrik::Utils::RandomHelper::RandomCollectionMember(words);
     return word + std::to_string(Pemrik::Utils::GlobalRandom::Range(100, 999));
 }
 

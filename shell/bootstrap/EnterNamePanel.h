@@ -75,8 +75,11 @@ public:
     // Usable controls, `defaultName` in the field, a new promise, the panel shown. The promise
     // resolves when the panel closes with a name and is rejected when the backend refuses it.
     Engine::Promise<void> Open(const std::string& defaultName);
-    std::string GetDefaultNameToOffer() const;
-    std::string GenerateRandomName() const;
+    std::string GetDefaultNameToOffer() const { return DefaultNameToOffer(randomNames); }
+    std::string GenerateRandomName() const { return RandomName(randomNames); }
+    // The same for a panel with these suggestion words.
+    static std::string DefaultNameToOffer(const std::vector<std::string>& words);
+    static std::string RandomName(const std::vector<std::string>& words);
 
     // The confirmation: nothing while the text is invalid; the same name closes without a
     // request; a new one is posted, and on success renames session and account, closes and

@@ -58,6 +58,7 @@ const std::vector<HookSeam> g_seams = {
     RUVO_HOOK_SEAM(ShopStartupHooks::GetSoftCurrencyOffers),
     RUVO_HOOK_SEAM(ShopStartupHooks::InitializeDailyBonus),
     RUVO_HOOK_SEAM(ShopStartupHooks::LoadClaimablePackageCredits),
+    RUVO_HOOK_SEAM(ShopStartupHooks::SetPromoPopupBackendData),
     RUVO_HOOK_SEAM(TournamentStartupHooks::ClearMailboxCache),
     RUVO_HOOK_SEAM(TournamentStartupHooks::InitializeMailboxStatus),
     RUVO_HOOK_SEAM(TournamentStartupHooks::CachePrizeInformation),
@@ -92,6 +93,7 @@ const std::map<std::string, std::string>& StillUnfilled() {
         {"LobbyStartupHooks::LoadAvailablePortraits", "lobby and social, part 2: portraits"},
         {"AnalyticsSources::LobbyRuvanNotificationCount", "lobby and social, part 2: the lobby menu"},
         {"AnalyticsSources::CurrentRoadType", "the shop: the roads screen"},
+        {"ShopStartupHooks::SetPromoPopupBackendData", "the shop: promotion pop-ups"},
     };
     return seams;
 }
