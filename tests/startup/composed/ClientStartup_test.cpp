@@ -119,6 +119,8 @@ TEST_F(ClientStartupTest, WalksTheChainToTheLobbyAndNamesANewAccount) {
     const std::string name = update["name"].get<std::string>();
     EXPECT_TRUE(std::regex_match(name, std::regex("[A-Za-z]+[0-9]{3}"))) << name;
     EXPECT_NE(out.find("the offered name " + name + " is taken"), std::string::npos);
+    EXPECT_NE(out.find("EVENT: Name_Set PROPS:OldName=, Name=" + name), std::string::npos)
+        << "the analytics handler hears of the new name";
 
     // The lobby authenticated, and each batch's loads asked for their own tables.
     EXPECT_NE(out.find("Quindle: Lobby: Client: Authenticated"), std::string::npos);
