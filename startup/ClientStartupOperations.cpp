@@ -332,7 +332,10 @@ ClientStartupOperations ClientStartupOperations::Real() {
         return popup
             ->Open(title, text, button1, button2, /*showCloseButton=*/true, Generic2ButtonPopup::ButtonColor::Yellow,
                    Generic2ButtonPopup::ButtonColor::Yellow)
-            .Then([popup] { return static_cast<int>(popup->LastCloseType); });
+            .Then([handle = Engine::Handle<Generic2ButtonPopup>(popup)] {
+                auto* closed = handle.Get();
+                return static_cast<int>(closed ? closed->LastCloseType : Generic2ButtonPopup::CloseType::ButtonX);
+            });
     };
     ops.ShouldLoadRuvanContentDuringAppLoading = [] { return Match::LocalPlayManager::ShouldLoadRuvanContentDuringAppLoading(); };
     ops.LoadContent = [](const std::string& contentType) { return ClientStartupHooks::LoadContent(contentType); };
