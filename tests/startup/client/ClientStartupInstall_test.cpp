@@ -93,6 +93,15 @@ TEST_F(ClientStartupInstallTest, TheLobbyBundleLoadsWithStandInsForTheScreensNot
     EXPECT_TRUE(Engine::Testing::HasLine(*log, Engine::LogLevel::Info, "Screen active: Menu"));
     EXPECT_FALSE(log->Contains(Engine::LogLevel::Error, "scene"));
 
+    // A reset unloads the bundle and the next chain loads it again.
+    RuvoScenesManager::UnloadBundle();
+    auto again = RuvoScenesManager::LoadSceneBundle(ScenesBundle::LobbyMenu, 2);
+    EXPECT_TRUE(runtime.StepUntil([&] { return !again.IsPending(); }, 600));
+    EXPECT_TRUE(again.IsResolved());
+    EXPECT_EQ(RuvoScenesManager::CurrentOpenedSceneName(), "Menu");
+    EXPECT_EQ(RuvoScenesManager::LoadedScreenNames().size(), RuvoScenesManager::BundleScenes(ScenesBundle::LobbyMenu).size());
+    EXPECT_NE(Engine::SceneManager::GetSceneByName("Shop"), nullptr);
+
     // The character and weapon resources load, empty.
     auto resources = RuvoScenesManager::LoadResourceScenes(ScenesBundle::ClientResourcesRuvansAndWeapons);
     EXPECT_TRUE(runtime.StepUntil([&] { return !resources.IsPending(); }, 600));
