@@ -369,8 +369,16 @@ ClientStartupOperations ClientStartupOperations::Real() {
         auto* panel = dynamic_cast<EnterNamePanel*>(panelHandle.Get());
         if (panel && panel->_nameInput.Get()) return panel->Open();
         // A client without its screens (a headless run) cannot ask the player: the offered name
-        // is taken as if confirmed.
-        const std::string name = panel ? panel->GetDefaultNameToOffer() : EnterNamePanel::DefaultNameToOffer(EnterNamePanel::SuggestionWords());
+        // is taken as if confirmed, so it must pass the rules (cut when too long, a suggestion
+        // instead when it still does not pass).
+        const auto& words = panel ? panel->randomNames : EnterNamePanel::SuggestionWords();
+        std::string name = EnterNamePanel::DefaultNameToOffer(words);
+        auto check = EnterNamePanel::CheckName(name);
+        if (check.cutTo) {
+            name = *check.cutTo;
+            check = EnterNamePanel::CheckName(name);
+        }
+        if (!check.valid) name = EnterNamePanel::RandomName(words);
         Engine::Log::Info("No name prompt to show: the offered name " + name + " is taken");
         return EnterNamePanel::SubmitName(name);
     };

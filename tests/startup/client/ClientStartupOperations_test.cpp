@@ -2,6 +2,8 @@
 // the download question and how it closed, and the name prompt with and without its screen.
 #include <gtest/gtest.h>
 
+#include <regex>
+
 #include "engine/core/Log.h"
 #include "engine/ui/Text.h"
 #include "meta/lobby/widgets/Generic2ButtonPopup.h"
@@ -22,6 +24,7 @@ protected:
     void TearDown() override {
         Engine::Log::RemoveSink(log);
         EnterNamePanel::Backend = savedBackend;
+        EnterNamePanel::Account = savedAccount;
     }
     Engine::UI::Text* AddText(const char* name) {
         return Engine::GameObject::Create(name)->AddComponent<Engine::UI::Text>();
@@ -30,6 +33,7 @@ protected:
     Engine::Testing::TestRuntime runtime;
     std::shared_ptr<Engine::CaptureLogSink> log = std::make_shared<Engine::CaptureLogSink>();
     EnterNamePanel::BackendOperations savedBackend = EnterNamePanel::Backend;
+    EnterNamePanel::AccountOperations savedAccount = EnterNamePanel::Account;
     ClientStartupOperations ops = ClientStartupOperations::Real();
 };
 
@@ -98,6 +102,23 @@ TEST_F(ClientStartupOperationsTest, TheNamePromptOpensThePanelOrWithoutOnePostsT
     EXPECT_TRUE(taken.IsResolved());
     ASSERT_EQ(posted.size(), 1u);
     EXPECT_TRUE(log->Contains(Engine::LogLevel::Info, "the offered name " + posted[0] + " is taken"));
+
+    // What is taken unasked passes the rules: a long games-service name is cut, one that does not
+    // pass (a space becomes "_", which is no allowed symbol) gives way to a suggestion.
+    EnterNamePanel::Account.IsLocalSignIn = [] { return false; };
+    EnterNamePanel::Account.GamesServiceUserId = [] { return std::string("g-1"); };
+    struct Case {
+        std::string gamesName;
+        std::string pattern;
+    };
+    for (const Case& c : {Case{"Annabelle", "Annabelle"}, Case{"Maximilianathor", "Maximilianat"},
+                          Case{"Ann Lee", "[A-Za-z]+[0-9]{3}"}}) {
+        EnterNamePanel::Account.GamesServiceUserName = [c] { return c.gamesName; };
+        posted.clear();
+        EXPECT_TRUE(ops.OpenNamePrompt(Engine::Handle<Engine::Component>()).IsResolved());
+        ASSERT_EQ(posted.size(), 1u);
+        EXPECT_TRUE(std::regex_match(posted[0], std::regex(c.pattern))) << c.gamesName << " -> " << posted[0];
+    }
 }
 
 }  // namespace
