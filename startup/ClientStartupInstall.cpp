@@ -7,7 +7,12 @@
 #include "contracts/shell/ClientStartupHooks.h"
 #include "engine/prefs/DeviceIdentifier.h"
 #include "match/net/connection/MatchNetworkService.h"
+#include "meta/account/AccountManager.h"
+#include "meta/account/ClientServices.h"
 #include "meta/account/PlayerData.h"
+#include "services/signin/GooglePlayGameServicesManager.h"
+#include "shell/bootstrap/EnterNamePanel.h"
+#include "startup/ClientScenes.h"
 #include "shell/bootstrap/ClientLoader.h"
 #include "shell/ui/LoadingScreen.h"
 #include "startup/StartUpClientFlow.h"
@@ -46,6 +51,16 @@ void InstallClientStartup() {
         auto* client = Harlo::Quindle::Quindle::Client();
         return client ? client->Session().Name.value_or("") : std::string();
     };
+    // The name prompt's account and sign-in.
+    EnterNamePanel::Account.IsLocalSignIn = [] {
+        return Account::AccountManager::GetSignInStatus() == Account::UserSignInStatus::Local;
+    };
+    EnterNamePanel::Account.GamesServiceUserId = [] { return Google::GooglePlayGameServicesManager::UserId(); };
+    EnterNamePanel::Account.GamesServiceUserName = [] { return Google::GooglePlayGameServicesManager::UserName(); };
+    EnterNamePanel::Account.UpdateAccountName = [](const std::string& name) {
+        if (auto* manager = Account::ClientServices::AccountManager()) manager->UpdateName(name);
+    };
+    ClientScenes::RegisterStandIns();
     static LoadingScreenLoginListener listener;
     Harlo::Quindle::Utils::ListenerUtils::Unregister(&listener);
     Harlo::Quindle::Utils::ListenerUtils::Register(&listener);

@@ -35,6 +35,13 @@
 #include "meta/account/GQLModelsHelper.h"
 #include "meta/account/PlayerData.h"
 #include "meta/account/RuvanLevelEconomyStore.h"
+#include "meta/account/RuvanSkinsManager.h"
+#include "meta/account/SetPreMatchMetadata.h"
+#include "meta/lobby/widgets/Generic2ButtonPopup.h"
+#include "meta/news/ClientNewsManager.h"
+#include "meta/shop/LimitedShopOffersResolver.h"
+#include "services/ads/IronSourceManager.h"
+#include "shell/bootstrap/EnterNamePanel.h"
 #include "meta/utils/ImageDownloadUtils.h"
 #include "services/signin/GooglePlayGameServicesManager.h"
 #include "shell/bootstrap/Bootstrap.h"
@@ -296,6 +303,93 @@ ClientStartupOperations ClientStartupOperations::Real() {
     ops.CurrentRuvanId = [] { return ::PlayerData::CurrentRuvanId(); };
     ops.TellLoginListeners = [](const RuvoLoginResponse& reply) {
         ListenerUtils::ExecuteListener<IRuvoLoginListener>([&](IRuvoLoginListener& l) { l.OnSuccessfulLogin(reply); });
+    };
+
+    ops.LoadRuvanAndWeaponResourceScenes = [](Progress progress) {
+        return Helpers::RuvoScenesManager::LoadResourceScenes(Helpers::ScenesBundle::ClientResourcesRuvansAndWeapons,
+                                                              std::move(progress));
+    };
+    ops.InitIronSource = [] {
+        if (auto* ads = Ads::IronSourceManager::Instance()) ads->Initialize();
+    };
+    ops.InitializeLimitedShopOffers = [] { Shop::LimitedShopOffersResolver::Initialize(); };
+    ops.RequestNews = [] {
+        OutOfMatch::News::ClientNewsManager::GetNews().Then(
+            [](const auto&) {},
+            [](const Engine::Error& error) { Engine::Log::Warning("News: " + Engine::ErrorMessage(error)); });
+    };
+    ops.GetContentDownloadSize = [] { return ClientStartupHooks::GetContentDownloadSize(); };
+    ops.OpenTwoButtonPopup = [](const std::string& title, const std::string& text, const std::string& button1,
+                                const std::string& button2) -> Promise<int> {
+        using Lobby::Generic2ButtonPopup;
+        auto* popup = Generic2ButtonPopup::Shared();
+        if (!popup) {
+            // A client without its pop-ups (a headless run) cannot ask the player: it logs and
+            // takes the first answer.
+            Engine::Log::Warning("No pop-up to show \"" + title + "\": " + text + " (answered " + button1 + ")");
+            return Promise<int>::Resolved(1);
+        }
+        return popup
+            ->Open(title, text, button1, button2, /*showCloseButton=*/true, Generic2ButtonPopup::ButtonColor::Yellow,
+                   Generic2ButtonPopup::ButtonColor::Yellow)
+            .Then([handle = Engine::Handle<Generic2ButtonPopup>(popup)] {
+                auto* closed = handle.Get();
+                return static_cast<int>(closed ? closed->LastCloseType : Generic2ButtonPopup::CloseType::ButtonX);
+            });
+    };
+    ops.ShouldLoadRuvanContentDuringAppLoading = [] { return Match::LocalPlayManager::ShouldLoadRuvanContentDuringAppLoading(); };
+    ops.LoadContent = [](const std::string& contentType) { return ClientStartupHooks::LoadContent(contentType); };
+    ops.CommitTransactionsWithoutAnnouncements = [] {
+        if (auto* manager = Account::ClientServices::AccountManager()) manager->CommitTransactionsWithoutAnnouncements();
+    };
+    ops.LoadSkins = [] {
+        auto report = [](const char* what) {
+            return [what](const Engine::Error& error) {
+                Engine::Log::Error(std::string(what) + ": " + Engine::ErrorMessage(error));
+            };
+        };
+        Account::RuvanSkinsManager::LoadSkinBundles().Then([] {}, report("Loading the skin content"));
+        Account::RuvanSkinsManager::LoadAccountSkinIds().Then([] {}, report("Loading the account's skins"));
+    };
+    ops.LoadPromoPopups = [] {
+        ShopStartupHooks::SetPromoPopupBackendData().Then([] {}, [](const Engine::Error& error) {
+            Engine::Log::Error("Promotion pop-ups: " + Engine::ErrorMessage(error));
+        });
+    };
+    ops.SetCurrentRuvan = [](const std::string& ruvanId) { ::PlayerData::SetCurrentRuvan(ruvanId, false); };
+    ops.UpdatePreMatchMetadataRuvan = [] { Account::SetPreMatchMetadata::UpdateRuvan(); };
+    ops.SessionName = [] { return EnterNamePanel::Backend.SessionName(); };
+    ops.HideLoadingScreen = [] {
+        if (auto* screen = UI::LoadingScreen::Main()) screen->Hide();
+    };
+    ops.UnHideLoadingScreen = [] {
+        if (auto* screen = UI::LoadingScreen::Main()) screen->UnHide();
+    };
+    ops.OpenNamePrompt = [](Engine::Handle<Engine::Component> panelHandle) -> Promise<void> {
+        auto* panel = dynamic_cast<EnterNamePanel*>(panelHandle.Get());
+        if (panel && panel->_nameInput.Get()) return panel->Open();
+        // A client without its screens (a headless run) cannot ask the player: the offered name
+        // is taken as if confirmed, so it must pass the rules (cut when too long, a suggestion
+        // instead when it still does not pass).
+        const auto& words = panel ? panel->randomNames : EnterNamePanel::SuggestionWords();
+        std::string name = EnterNamePanel::DefaultNameToOffer(words);
+        auto check = EnterNamePanel::CheckName(name);
+        if (check.cutTo) {
+            name = *check.cutTo;
+            check = EnterNamePanel::CheckName(name);
+        }
+        if (!check.valid) name = EnterNamePanel::RandomName(words);
+        Engine::Log::Info("No name prompt to show: the offered name " + name + " is taken");
+        return EnterNamePanel::SubmitName(name);
+    };
+    ops.IsMatchInProgress = [] {
+        const auto& auth = Harlo::Quindle::Lobby::QuindleLobbyClient::LastAuthResponse;
+        return auth && auth->match_in_progress;
+    };
+    ops.LoadLobbyScenes = [](Progress progress) {
+        return Helpers::RuvoScenesManager::LoadSceneBundle(Helpers::ScenesBundle::LobbyMenu,
+                                                           StartUpClientFlow::LOBBY_MAX_PARALLEL_SCENE_LOADS,
+                                                           std::move(progress));
     };
     return ops;
 }

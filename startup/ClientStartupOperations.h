@@ -11,6 +11,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "contracts/shell/ClientStartupHooks.h"
+#include "engine/core/Handle.h"
+#include "engine/core/Object.h"
 #include "engine/core/Promise.h"
 #include "shell/bootstrap/ClientCDNProperties.h"
 #include "shell/bootstrap/RuvoLoginResponse.h"
@@ -93,6 +96,37 @@ struct ClientStartupOperations {
     std::function<void(const RuvoLoginResponse&)> InitAccount;
     std::function<std::string()> CurrentRuvanId;
     std::function<void(const RuvoLoginResponse&)> TellLoginListeners;
+
+    // Steps 38 to 52: the content and the lobby. A scene load reports its progress (0 to 1).
+    using Progress = std::function<void(float progress01)>;
+    std::function<Engine::Promise<void>(Progress)> LoadRuvanAndWeaponResourceScenes;
+    std::function<void()> InitIronSource;
+    std::function<void()> InitializeLimitedShopOffers;
+    std::function<void()> RequestNews;
+    std::function<Engine::Promise<Ruvo::Addressables::AddressablesDownloadSizeData>()> GetContentDownloadSize;
+    // The two-button pop-up (yellow buttons, close button shown): 1 the first button, 2 the
+    // second, 3 the close button.
+    std::function<Engine::Promise<int>(const std::string& title, const std::string& text, const std::string& button1,
+                                       const std::string& button2)>
+        OpenTwoButtonPopup;
+    std::function<bool()> ShouldLoadRuvanContentDuringAppLoading;
+    // The content loader's load of a type ("Ruvan", "Weapon").
+    std::function<Engine::Promise<void>(const std::string& contentType)> LoadContent;
+    std::function<void()> CommitTransactionsWithoutAnnouncements;
+    std::function<void()> LoadSkins;
+    std::function<void()> LoadPromoPopups;
+    // PlayerData.SetCurrentRuvan without updating the backend session.
+    std::function<void(const std::string& ruvanId)> SetCurrentRuvan;
+    std::function<void()> UpdatePreMatchMetadataRuvan;
+    // The backend session's name ("" when it has none).
+    std::function<std::string()> SessionName;
+    std::function<void()> HideLoadingScreen;
+    std::function<void()> UnHideLoadingScreen;
+    // Opens the name prompt and resolves when it closes with a name.
+    std::function<Engine::Promise<void>(Engine::Handle<Engine::Component> panel)> OpenNamePrompt;
+    // The lobby's last authentication said a match of the player is in progress.
+    std::function<bool()> IsMatchInProgress;
+    std::function<Engine::Promise<void>(Progress)> LoadLobbyScenes;
 
     // The subsystems' own classes.
     static ClientStartupOperations Real();

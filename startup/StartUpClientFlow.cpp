@@ -130,13 +130,40 @@ Promise<void> StartUpClientFlow::InternalExecute() {
         .Then([self] { return FailOnRelogin("models", self->_ops.LoadModels()); })
         .Then([self] { self->PostLoginInit(); })
         .Then([self] { self->AllowMatchConnection(); })
-        .Then(
-            [startup]() mutable {
-                // The later stage of the chain continues from here; until it is built this stage
-                // ends the chain.
-                if (startup.IsPending()) startup.Resolve();
-            },
-            [self](const Engine::Error& error) { self->HandleFailure(error); });
+        .Then([self] { return self->LoadRuvanAndWeaponResourcesScenes(); })
+        .Then([self] {
+            self->SetLoadingText("Initializing video ads...");
+            self->_ops.InitIronSource();
+        })
+        .Then([self] { self->_ops.InitializeLimitedShopOffers(); })
+        .Then([self] {
+            self->SetLoadingText("Getting news...");
+            self->_ops.RequestNews();
+        })
+        .Then([self] { return self->GetAddressablesDownloadPermissionIfNeeded(); })
+        .Then([self] {
+            self->SetLoadingText("Loading Ruvans...");
+            return self->LoadAddressables("Ruvan", /*commitWhenLoadedInBackground=*/true);
+        })
+        .Then([self] {
+            self->SetLoadingText("Loading Weapons...");
+            return self->LoadAddressables("Weapon", /*commitWhenLoadedInBackground=*/false);
+        })
+        .Then([self] { self->CommitRuvanTransactionsIfNeeded(); })
+        .Then([self] {
+            self->SetLoadingText("Loading skins...");
+            self->_ops.LoadSkins();
+        })
+        .Then([self] {
+            self->SetLoadingText("Loading Promo Popups...");
+            self->_ops.LoadPromoPopups();
+        })
+        .Then([self] { self->SetCurrentRuvan(); })
+        .Then([self] { return self->RequestNameInputIfNoNameEntered(); })
+        .Then([self] { return self->LoadLobbyScreensScenesIfNotInMatch(); })
+        .Then([self] { self->HideLoadingScreenIfNotConnectingToMatch(); })
+        .Then([self] { self->ResolveFinalPromiseAsSuccess(); },
+              [self](const Engine::Error& error) { self->HandleFailure(error); });
 }
 
 // ---- steps 1 to 21 ----
@@ -370,6 +397,106 @@ void StartUpClientFlow::AllowMatchConnection() {
     if (_isConnectingToMatchAllowedPromise && _isConnectingToMatchAllowedPromise->IsPending())
         _isConnectingToMatchAllowedPromise->Resolve();
     Log::Info(MatchConnectionAllowedLine);
+}
+
+// ---- steps 38 to 52 ----
+
+void StartUpClientFlow::OnSceneLoadProgressUpdated(float sceneLoadProgress01) {
+    const float progress = _ruvanAndWeaponResourceScenesLoaded
+                               ? POST_ASSET_SCENES_LOADING_PROGRESS_01 +
+                                     (1.0f - POST_ASSET_SCENES_LOADING_PROGRESS_01) * sceneLoadProgress01
+                               : POST_LOGIN_LOADING_PROGRESS_01 +
+                                     (POST_ASSET_SCENES_LOADING_PROGRESS_01 - POST_LOGIN_LOADING_PROGRESS_01) *
+                                         sceneLoadProgress01;
+    _ops.SetLoadingProgress(progress);
+}
+
+Promise<void> StartUpClientFlow::LoadRuvanAndWeaponResourcesScenes() {
+    SetLoadingText("Loading ruvan and weapon resources...");
+    if (_ruvanAndWeaponResourceScenesLoaded) return Promise<void>::Resolved();
+    auto self = shared_from_this();
+    return _ops.LoadRuvanAndWeaponResourceScenes([self](float p) { self->OnSceneLoadProgressUpdated(p); })
+        .Then([] { _ruvanAndWeaponResourceScenesLoaded = true; });
+}
+
+Promise<void> StartUpClientFlow::GetAddressablesDownloadPermissionIfNeeded() {
+    auto self = shared_from_this();
+    return _ops.GetContentDownloadSize().Then(
+        [self](const Ruvo::Addressables::AddressablesDownloadSizeData& size) -> Promise<void> {
+            if (size.IsCached) return Promise<void>::Resolved();
+            const std::string text = "Ruvoblitz needs to download <color=yellow>" + std::to_string(size.Size) + " " +
+                                     size.SizeType + "</color> of additional content.";
+            return self->_ops.OpenTwoButtonPopup("Download Required", text, "OK", "Cancel")
+                .Then([self](int closedWith) -> Promise<void> {
+                    if (closedWith == 1) return Promise<void>::Resolved();
+                    Promise<void> cancelled;
+                    self->_ops
+                        .OpenPopup("Quitting App", "Ruvoblitz cannot continue without downloading additional content.",
+                                   "OK")
+                        .Then([self, cancelled]() mutable {
+                            self->_ops.Quit();
+                            if (cancelled.IsPending()) cancelled.Reject(UserCancelledDownload);
+                        });
+                    return cancelled;
+                });
+        });
+}
+
+Promise<void> StartUpClientFlow::LoadAddressables(const std::string& contentType, bool commitWhenLoadedInBackground) {
+    Promise<void> load = _ops.LoadContent(contentType);
+    if (_ops.ShouldLoadRuvanContentDuringAppLoading()) return load;
+    // Not needed before the lobby: the load goes on behind the chain and reports its own failure.
+    auto self = shared_from_this();
+    load.Then(
+        [self, commitWhenLoadedInBackground] {
+            if (commitWhenLoadedInBackground) self->_ops.CommitTransactionsWithoutAnnouncements();
+        },
+        [contentType](const Engine::Error& error) {
+            Log::Error("Loading the " + contentType + " content in the background failed: " + Engine::ErrorMessage(error));
+        });
+    return Promise<void>::Resolved();
+}
+
+void StartUpClientFlow::CommitRuvanTransactionsIfNeeded() {
+    SetLoadingText("Committing Ruvan transactions...");
+    if (_ops.ShouldLoadRuvanContentDuringAppLoading()) _ops.CommitTransactionsWithoutAnnouncements();
+}
+
+void StartUpClientFlow::SetCurrentRuvan() {
+    if (_ops.CurrentRuvanId().empty()) _ops.SetCurrentRuvan(_currentRuvanIdBeforeAddressablesLoaded);
+    _ops.UpdatePreMatchMetadataRuvan();
+}
+
+Promise<void> StartUpClientFlow::RequestNameInputIfNoNameEntered() {
+    SetLoadingText("Requesting player name...");
+    if (!_ops.SessionName().empty()) return Promise<void>::Resolved();
+    _ops.HideLoadingScreen();
+    auto self = shared_from_this();
+    return _ops.OpenNamePrompt(_enterNamePanel).Then([self] {
+        self->_ops.UnHideLoadingScreen();
+        self->_ops.ShowLoadingScreen();
+    });
+}
+
+Promise<void> StartUpClientFlow::LoadLobbyScreensScenesIfNotInMatch() {
+    SetLoadingText("Loading lobby...");
+    // The rejoin started after the login takes the player to the match.
+    if (_ops.IsMatchInProgress()) return Promise<void>::Resolved();
+    auto self = shared_from_this();
+    return _ops.LoadLobbyScenes([self](float p) { self->OnSceneLoadProgressUpdated(p); });
+}
+
+void StartUpClientFlow::HideLoadingScreenIfNotConnectingToMatch() {
+    // During a rejoin the loading screen stays for the match flow.
+    if (!_ops.IsMatchInProgress()) _ops.HideLoadingScreen();
+}
+
+void StartUpClientFlow::ResolveFinalPromiseAsSuccess() {
+    SetLoadingText("Finishing up...");
+    auto startup = ClientStartupState::CurrentStartupPromise;
+    ClientStartupState::CurrentStartupPromise.reset();
+    if (startup && startup->IsPending()) startup->Resolve();
+    Log::Info(CompleteLine);
 }
 
 // ---- relogin and failure ----

@@ -1,11 +1,12 @@
 #pragma once
 // The client's start-up chain: from a bare process (or one just reset) to the lobby, one step
-// after the other. This stage runs from the client properties' download through the login and
-// the backend data to allowing a rejoining match connection. Any failed step skips the rest and
-// reaches HandleFailure, which shows "ERROR" and resets the application when it is closed; the
-// reset runs the chain again in the same process, so the chain first cleans up what a previous
-// run left and keeps process-wide flags for what runs once (the splash, the platform sign-in,
-// the analytics handler, the debugging console, the match-type resources). Main thread only.
+// after the other: the client properties, the login, the backend data, the permission to
+// download content and the content loads, the name prompt when the account has none, and the
+// lobby screens. Any failed step skips the rest and reaches HandleFailure, which shows "ERROR"
+// and resets the application when it is closed; the reset runs the chain again in the same
+// process, so the chain first cleans up what a previous run left and keeps process-wide flags
+// for what runs once (the splash, the platform sign-in, the analytics handler, the debugging
+// console, the resource scenes). Main thread only.
 #include <memory>
 #include <optional>
 #include <string>
@@ -45,6 +46,10 @@ public:
     // Logged when the chain allows a match connection (every loading text is logged as
     // "Startup: <text>").
     static constexpr const char* MatchConnectionAllowedLine = "Startup: connecting to a match is allowed";
+    // Logged once the chain's promise has resolved (no chain runs any more).
+    static constexpr const char* CompleteLine = "Startup: complete, no chain runs";
+    static constexpr const char* UserCancelledDownload = "User cancelled download of content";
+    static constexpr int LOBBY_MAX_PARALLEL_SCENE_LOADS = 2;
 
     StartUpClientFlow(std::shared_ptr<BootstrapSettings> bootstrapSettings, Engine::Handle<Engine::Component> enterNamePanel,
                       std::shared_ptr<const RuvoLayerMaskSettings> layerMaskSettings,
@@ -101,6 +106,19 @@ private:
     void LoadMatchTypeDataIntoSettings();
     void PostLoginInit();
     void AllowMatchConnection();
+    // Steps 38 to 52.
+    Engine::Promise<void> LoadRuvanAndWeaponResourcesScenes();
+    Engine::Promise<void> GetAddressablesDownloadPermissionIfNeeded();
+    Engine::Promise<void> LoadAddressables(const std::string& contentType, bool commitWhenLoadedInBackground);
+    void CommitRuvanTransactionsIfNeeded();
+    void SetCurrentRuvan();
+    Engine::Promise<void> RequestNameInputIfNoNameEntered();
+    Engine::Promise<void> LoadLobbyScreensScenesIfNotInMatch();
+    void HideLoadingScreenIfNotConnectingToMatch();
+    void ResolveFinalPromiseAsSuccess();
+    // The loading bar while scenes load: 0.2 to 0.25 for the character and weapon resources,
+    // 0.25 to 1 for the lobby.
+    void OnSceneLoadProgressUpdated(float sceneLoadProgress01);
 
     void SetLoadingText(const std::string& text);
     // The step's promise, failed by a relogin request while it waits.

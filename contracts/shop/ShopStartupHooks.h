@@ -29,4 +29,9 @@ public:
     static inline std::function<Engine::Promise<void>()> LoadClaimablePackageCredits = [] {
         return Contracts::UnbuiltStartupStep("claimable package credits");
     };
+    // PromoPopupManager.SetPromoPopupBackendData on its instance: starts loading the promotion
+    // pop-ups (not waited for by the start-up).
+    static inline std::function<Engine::Promise<void>()> SetPromoPopupBackendData = [] {
+        return Contracts::UnbuiltStartupStep("promotion pop-ups");
+    };
 };

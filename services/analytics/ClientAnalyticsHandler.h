@@ -20,6 +20,7 @@
 #include "meta/account/IRuvoAccountDataListener.h"
 #include "services/ads/IronSourceManager.h"
 #include "services/analytics/TolvaneAnalyticsEvent.h"
+#include "shell/bootstrap/IAccountNameChangeListener.h"
 #include "shell/bootstrap/IGeoBlockListener.h"
 #include "shell/bootstrap/IRuvoLoginListener.h"
 #include "shell/reset/IAppResetManagerListener.h"
@@ -42,7 +43,8 @@ class ClientAnalyticsHandler : public ISceneChangedHandler,
                                public Ruvo::Ads::IronSourceManager::IStartedWatchingRewardedVideoListener,
                                public Ruvo::Ads::IronSourceManager::IRewardedVideoRewardClaimedListener,
                                public IRuvoLoginListener,
-                               public IGeoBlockListener {
+                               public IGeoBlockListener,
+                               public IAccountNameChangeListener {
 public:
     static constexpr const char* SessionNumberKey = "sessionNumber";
 
@@ -56,7 +58,7 @@ public:
     void OnSuccessfulLogin(const std::string& accountId, const std::string& startupRuvanId);
     // IGeoBlockListener
     void OnGeoBlock() override;
-    void OnAccountNameChanged(const std::string& oldName, const std::string& newName);
+    void OnAccountNameChanged(const std::string& oldName, const std::string& newName) override;
 
     // ISceneChangedHandler
     void OnSceneChanged(const std::string& oldSceneName, const std::string& newSceneName) override;

@@ -10,7 +10,8 @@
 
 class ClientStartupState {
 public:
-    // The promise of the chain that runs or ran last; none before the first chain.
+    // The promise of the running chain, or of the last one that failed; none before the first
+    // chain and after one that succeeded.
     static inline std::optional<Engine::Promise<void>> CurrentStartupPromise;
     // The client properties of the running client; none until the chain's first step.
     static inline std::optional<ClientCDNProperties> CdnProperties;

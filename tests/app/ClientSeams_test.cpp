@@ -23,6 +23,7 @@
 #include "contracts/tournaments/TournamentStartupHooks.h"
 #include "match/core/ShellHooks.h"
 #include "match/net/connection/MatchNetworkService.h"
+#include "shell/bootstrap/EnterNamePanel.h"
 #include "startup/ServerComposition.h"
 #include "tests/support/HookSeam.h"
 #include "tests/support/TestRuntime.h"
@@ -58,6 +59,11 @@ const std::vector<HookSeam> g_seams = {
     RUVO_HOOK_SEAM(ShopStartupHooks::GetSoftCurrencyOffers),
     RUVO_HOOK_SEAM(ShopStartupHooks::InitializeDailyBonus),
     RUVO_HOOK_SEAM(ShopStartupHooks::LoadClaimablePackageCredits),
+    RUVO_HOOK_SEAM(ShopStartupHooks::SetPromoPopupBackendData),
+    RUVO_HOOK_SEAM(EnterNamePanel::Account.IsLocalSignIn),
+    RUVO_HOOK_SEAM(EnterNamePanel::Account.GamesServiceUserId),
+    RUVO_HOOK_SEAM(EnterNamePanel::Account.GamesServiceUserName),
+    RUVO_HOOK_SEAM(EnterNamePanel::Account.UpdateAccountName),
     RUVO_HOOK_SEAM(TournamentStartupHooks::ClearMailboxCache),
     RUVO_HOOK_SEAM(TournamentStartupHooks::InitializeMailboxStatus),
     RUVO_HOOK_SEAM(TournamentStartupHooks::CachePrizeInformation),
@@ -92,6 +98,7 @@ const std::map<std::string, std::string>& StillUnfilled() {
         {"LobbyStartupHooks::LoadAvailablePortraits", "lobby and social, part 2: portraits"},
         {"AnalyticsSources::LobbyRuvanNotificationCount", "lobby and social, part 2: the lobby menu"},
         {"AnalyticsSources::CurrentRoadType", "the shop: the roads screen"},
+        {"ShopStartupHooks::SetPromoPopupBackendData", "the shop: promotion pop-ups"},
     };
     return seams;
 }

@@ -6,14 +6,18 @@
 #include "contracts/shell/ClientStartupHooks.h"
 #include "engine/core/Application.h"
 #include "engine/core/DeviceIdentifierProvider.h"
+#include "engine/core/Scene.h"
 #include "engine/prefs/DeviceIdentifier.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "match/net/connection/MatchNetworkService.h"
 #include "meta/account/PlayerData.h"
 #include "shell/bootstrap/ClientLoader.h"
 #include "shell/bootstrap/ClientStartupState.h"
+#include "shell/scenes/RuvoScenesManager.h"
+#include "startup/ClientScenes.h"
 #include "startup/ClientStartupInstall.h"
 #include "startup/StartUpClientFlow.h"
+#include "tests/support/LogLines.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestRuntime.h"
 
@@ -60,6 +64,48 @@ TEST_F(ClientStartupInstallTest, FillsTheSeamsTheClientsStartupOwns) {
     Harlo::Quindle::Quindle::Init("http://127.0.0.1:9");
     Harlo::Quindle::Quindle::Client()->Session().Name = "Ann";
     EXPECT_EQ(MatchNetworkService::ConnectTokenPlayerName(), "Ann");
+}
+
+TEST_F(ClientStartupInstallTest, TheLobbyBundleLoadsWithStandInsForTheScreensNotBuiltAndActivatesMenu) {
+    using Ruvo::Helpers::RuvoScenesManager;
+    using Ruvo::Helpers::ScenesBundle;
+    // A screen built before the install keeps its own scene.
+    bool ownShopBuilt = false;
+    Engine::SceneManager::RegisterScene("Shop", [&](Engine::Scene&) {
+        ownShopBuilt = true;
+        auto* screen = Engine::GameObject::Create("Shop")->AddComponent<Ruvo::Startup::StandInScreen>();
+        screen->_sceneName = "Shop";
+    });
+    Ruvo::Startup::InstallClientStartup();
+    auto log = std::make_shared<Engine::CaptureLogSink>();
+    Engine::Log::AddSink(log);
+    Engine::GameObject::Create("RuvoScenesManager")->AddComponent<RuvoScenesManager>();
+    std::vector<float> progress;
+    auto lobby = RuvoScenesManager::LoadSceneBundle(ScenesBundle::LobbyMenu, 2, [&](float p) { progress.push_back(p); });
+    EXPECT_TRUE(runtime.StepUntil([&] { return !lobby.IsPending(); }, 600));
+    Engine::Log::RemoveSink(log);
+    EXPECT_TRUE(lobby.IsResolved());
+    EXPECT_EQ(RuvoScenesManager::CurrentOpenedSceneName(), "Menu");
+    EXPECT_TRUE(ownShopBuilt);
+    EXPECT_EQ(RuvoScenesManager::LoadedScreenNames().size(), RuvoScenesManager::BundleScenes(ScenesBundle::LobbyMenu).size());
+    ASSERT_FALSE(progress.empty());
+    EXPECT_FLOAT_EQ(progress.back(), 1.0f);
+    EXPECT_TRUE(Engine::Testing::HasLine(*log, Engine::LogLevel::Info, "Screen active: Menu"));
+    EXPECT_FALSE(log->Contains(Engine::LogLevel::Error, "scene"));
+
+    // A reset unloads the bundle and the next chain loads it again.
+    RuvoScenesManager::UnloadBundle();
+    auto again = RuvoScenesManager::LoadSceneBundle(ScenesBundle::LobbyMenu, 2);
+    EXPECT_TRUE(runtime.StepUntil([&] { return !again.IsPending(); }, 600));
+    EXPECT_TRUE(again.IsResolved());
+    EXPECT_EQ(RuvoScenesManager::CurrentOpenedSceneName(), "Menu");
+    EXPECT_EQ(RuvoScenesManager::LoadedScreenNames().size(), RuvoScenesManager::BundleScenes(ScenesBundle::LobbyMenu).size());
+    EXPECT_NE(Engine::SceneManager::GetSceneByName("Shop"), nullptr);
+
+    // The character and weapon resources load, empty.
+    auto resources = RuvoScenesManager::LoadResourceScenes(ScenesBundle::ClientResourcesRuvansAndWeapons);
+    EXPECT_TRUE(runtime.StepUntil([&] { return !resources.IsPending(); }, 600));
+    EXPECT_TRUE(resources.IsResolved());
 }
 
 }  // namespace

@@ -45,6 +45,19 @@ struct FakeSubsystems {
     std::map<std::string, std::pair<int, int>> teams;
     int resets = 0, quits = 0;
     std::optional<bool> connectionAllowedAtRejoin;
+    // Steps 38 to 52.
+    std::vector<float> sceneProgress = {0.5f, 1.0f};  // what each scene load reports
+    Ruvo::Addressables::AddressablesDownloadSizeData downloadSize;  // cached unless a test says otherwise
+    struct TwoButtonPopup {
+        std::string title, text, button1, button2;
+        Promise<int> closed;
+    };
+    std::vector<TwoButtonPopup> twoButtonPopups;
+    bool loadContentDuringStartup = true;
+    std::map<std::string, Promise<void>> contentLoads;  // resolved unless a test holds one
+    std::string sessionName = "Pim";
+    std::optional<Promise<void>> namePrompt;  // pending when set
+    bool matchInProgress = false;
 
     int Count(const std::string& call) const { return static_cast<int>(std::count(calls.begin(), calls.end(), call)); }
 
@@ -155,6 +168,46 @@ struct FakeSubsystems {
         ops.InitAccount = [this](const RuvoLoginResponse&) { calls.push_back("InitAccount"); };
         ops.CurrentRuvanId = [this] { return currentRuvan; };
         ops.TellLoginListeners = [this](const RuvoLoginResponse&) { calls.push_back("TellLoginListeners"); };
+        auto loadScenes = [this](std::string name) {
+            return [this, name](ClientStartupOperations::Progress progress) {
+                calls.push_back(name);
+                for (float p : sceneProgress) progress(p);
+                return Promise<void>::Resolved();
+            };
+        };
+        ops.LoadRuvanAndWeaponResourceScenes = loadScenes("LoadRuvanAndWeaponResourceScenes");
+        ops.InitIronSource = note("InitIronSource");
+        ops.InitializeLimitedShopOffers = note("InitializeLimitedShopOffers");
+        ops.RequestNews = note("RequestNews");
+        ops.GetContentDownloadSize = [this] {
+            calls.push_back("GetContentDownloadSize");
+            return Promise<Ruvo::Addressables::AddressablesDownloadSizeData>::Resolved(downloadSize);
+        };
+        ops.OpenTwoButtonPopup = [this](const std::string& title, const std::string& text, const std::string& b1,
+                                        const std::string& b2) {
+            twoButtonPopups.push_back({title, text, b1, b2, Promise<int>()});
+            return twoButtonPopups.back().closed;
+        };
+        ops.ShouldLoadRuvanContentDuringAppLoading = [this] { return loadContentDuringStartup; };
+        ops.LoadContent = [this](const std::string& type) {
+            calls.push_back("LoadContent " + type);
+            auto held = contentLoads.find(type);
+            return held != contentLoads.end() ? held->second : Promise<void>::Resolved();
+        };
+        ops.CommitTransactionsWithoutAnnouncements = note("CommitTransactions");
+        ops.LoadSkins = note("LoadSkins");
+        ops.LoadPromoPopups = note("LoadPromoPopups");
+        ops.SetCurrentRuvan = [this](const std::string& id) { calls.push_back("SetCurrentRuvan " + id); };
+        ops.UpdatePreMatchMetadataRuvan = note("UpdatePreMatchMetadataRuvan");
+        ops.SessionName = [this] { return sessionName; };
+        ops.HideLoadingScreen = note("HideLoadingScreen");
+        ops.UnHideLoadingScreen = note("UnHideLoadingScreen");
+        ops.OpenNamePrompt = [this](Engine::Handle<Engine::Component>) {
+            calls.push_back("OpenNamePrompt");
+            return namePrompt ? *namePrompt : Promise<void>::Resolved();
+        };
+        ops.IsMatchInProgress = [this] { return matchInProgress; };
+        ops.LoadLobbyScenes = loadScenes("LoadLobbyScenes");
         return ops;
     }
 };
@@ -214,9 +267,14 @@ TEST_F(StartUpClientFlowTest, ASuccessfulChainRunsTheStepsInOrderAndAllowsTheMat
         "StartDebugConsole", "FetchClientConfiguration", "CleanupOldDownloadedImages", "LoadDynamicShopOffers",
         "EconomyLoadsPart1", "EconomyLoadsPart2", "AddAttacksDataToRuvans", "InitializeRemoteModels",
         "InitializeMailboxStatus", "BeginRequestingFriends", "LoadModels", "AllowFocusLossResets", "InitAccount",
-        "TellLoginListeners"};
+        "TellLoginListeners", "LoadRuvanAndWeaponResourceScenes", "InitIronSource", "InitializeLimitedShopOffers",
+        "RequestNews", "GetContentDownloadSize", "LoadContent Ruvan", "LoadContent Weapon", "CommitTransactions",
+        "LoadSkins", "LoadPromoPopups", "SetCurrentRuvan blaze", "UpdatePreMatchMetadataRuvan", "LoadLobbyScenes",
+        "HideLoadingScreen"};
     EXPECT_EQ(fake.calls, expected);
-    EXPECT_EQ(fake.progress, (std::vector<float>{0.0f, 0.05f, 0.1f, 0.2f}));
+    EXPECT_EQ(fake.progress, (std::vector<float>{0.0f, 0.05f, 0.1f, 0.2f, 0.225f, 0.25f, 0.625f, 1.0f}));
+    EXPECT_EQ(fake.texts.back(), "Finishing up...");
+    EXPECT_FALSE(ClientStartupState::CurrentStartupPromise.has_value()) << "a successful chain leaves none";
     const std::vector<std::string> someTexts = {"Downloading properties file...", "Logging in...",
                                                 "Processing login response...", "Login success...",
                                                 "Loading economy part 1...", "Initializing account..."};
@@ -441,7 +499,8 @@ TEST_F(StartUpClientFlowTest, AResetAfterASuccessfulChainSkipsTheOncePerProcessW
                                 "RegisterLobbyMessages", "RegisterReloginHandler", "EnableBotLogTracking"})
         EXPECT_EQ(fake.Count(skipped), 0) << skipped;
     EXPECT_EQ(fake.Count("UnloadLastSceneBundle"), 1) << "the clean-ups run every time";
-    EXPECT_EQ(fake.progress, (std::vector<float>{0.0f, 0.05f, 0.1f}));
+    EXPECT_EQ(fake.Count("LoadRuvanAndWeaponResourceScenes"), 0) << "the resources load once per process";
+    EXPECT_EQ(fake.progress, (std::vector<float>{0.0f, 0.05f, 0.1f, 0.625f, 1.0f})) << "the lobby runs 0.25 to 1";
     EXPECT_EQ(StartUpClientFlow::CurrentRuvanIdBeforeAddressablesLoaded(), "blaze");
     EXPECT_EQ(fake.Count("TellLoginListeners"), 1);
 }
@@ -479,6 +538,149 @@ TEST_F(StartUpClientFlowTest, AReloginWhileALobbyStepWaitsFailsTheStep) {
     handler.OnQuindleReloginRequested();
     EXPECT_EQ(fake.popups.size(), 1u);
     EXPECT_EQ(reloginResets, 2);
+}
+
+// ---- content and the lobby ----
+
+TEST_F(StartUpClientFlowTest, ContentToDownloadAsksFirstAndACancelQuitsAndFailsTheChain) {
+    struct Case {
+        int closedWith;  // 1 "OK", 2 "Cancel", 3 the close button
+        bool goesOn;
+    };
+    for (const Case& c : {Case{1, true}, Case{2, false}, Case{3, false}}) {
+        SCOPED_TRACE(c.closedWith);
+        StartUpClientFlow::ResetProcessState();
+        fake = FakeSubsystems{};
+        fake.downloadSize = {false, "MB", 2};
+        auto chain = Run();
+        ASSERT_EQ(fake.twoButtonPopups.size(), 1u);
+        const auto& ask = fake.twoButtonPopups[0];
+        EXPECT_EQ(ask.title, "Download Required");
+        EXPECT_EQ(ask.text, "Ruvoblitz needs to download <color=yellow>2 MB</color> of additional content.");
+        EXPECT_EQ(ask.button1, "OK");
+        EXPECT_EQ(ask.button2, "Cancel");
+        EXPECT_EQ(fake.Count("LoadContent Ruvan"), 0) << "nothing loads before the answer";
+        Promise<int> closed = ask.closed;
+        closed.Resolve(c.closedWith);
+        if (c.goesOn) {
+            EXPECT_TRUE(chain.IsResolved());
+            EXPECT_TRUE(fake.popups.empty());
+            EXPECT_EQ(fake.Count("LoadContent Ruvan"), 1);
+            continue;
+        }
+        ASSERT_EQ(fake.popups.size(), 1u);
+        EXPECT_EQ(fake.popups[0].title, "Quitting App");
+        EXPECT_EQ(fake.popups[0].text, "Ruvoblitz cannot continue without downloading additional content.");
+        EXPECT_EQ(fake.quits, 0) << "the player closes the pop-up first";
+        ClosePopup(0);
+        EXPECT_EQ(fake.quits, 1);
+        ASSERT_EQ(fake.popups.size(), 2u);
+        EXPECT_EQ(LastPopup().title, "ERROR");
+        EXPECT_EQ(LastPopup().text, "User cancelled download of content");
+        EXPECT_EQ(fake.Count("LoadContent Ruvan"), 0);
+    }
+}
+
+TEST_F(StartUpClientFlowTest, ContentNeededDuringStartUpIsWaitedForAndCommittedAfterBothLoads) {
+    Promise<void> ruvans;
+    fake.contentLoads["Ruvan"] = ruvans;
+    auto chain = Run();
+    EXPECT_TRUE(chain.IsPending());
+    EXPECT_EQ(StartUpClientFlow::CurrentLoadingText(), "Loading Ruvans...");
+    EXPECT_EQ(fake.Count("LoadContent Weapon"), 0);
+    ruvans.Resolve();
+    EXPECT_TRUE(chain.IsResolved());
+    EXPECT_EQ(fake.Count("CommitTransactions"), 1);
+
+    // A failed load that the step waits for fails the chain.
+    StartUpClientFlow::ResetProcessState();
+    fake = FakeSubsystems{};
+    fake.contentLoads["Weapon"] = Promise<void>::Rejected("Weapon content failed");
+    EXPECT_TRUE(Run().IsResolved());
+    ASSERT_EQ(fake.popups.size(), 1u);
+    EXPECT_EQ(LastPopup().text, "Weapon content failed");
+    EXPECT_EQ(fake.Count("CommitTransactions"), 0);
+    EXPECT_EQ(fake.Count("LoadLobbyScenes"), 0);
+}
+
+TEST_F(StartUpClientFlowTest, ContentNotNeededYetLoadsBehindTheChainAndCommitsWhenTheRuvansHaveLoaded) {
+    fake.loadContentDuringStartup = false;
+    Promise<void> ruvans;
+    fake.contentLoads["Ruvan"] = ruvans;
+    fake.contentLoads["Weapon"] = Promise<void>::Rejected("Weapon content failed");
+    EXPECT_TRUE(Run().IsResolved()) << "neither load holds the chain, nor fails it";
+    EXPECT_TRUE(fake.popups.empty());
+    EXPECT_EQ(fake.Count("LoadContent Weapon"), 1);
+    EXPECT_TRUE(log->Contains(Engine::LogLevel::Error, "Weapon content failed"));
+    EXPECT_EQ(fake.Count("CommitTransactions"), 0);
+    ruvans.Resolve();
+    EXPECT_EQ(fake.Count("CommitTransactions"), 1);
+}
+
+TEST_F(StartUpClientFlowTest, APlayerWithoutANameIsAskedWithTheLoadingScreenHidden) {
+    struct Case {
+        std::string sessionName;
+        bool asked;
+    };
+    for (const Case& c : {Case{"Pim", false}, Case{"", true}}) {
+        SCOPED_TRACE(c.sessionName);
+        StartUpClientFlow::ResetProcessState();
+        fake = FakeSubsystems{};
+        fake.sessionName = c.sessionName;
+        fake.namePrompt = Promise<void>();
+        auto chain = Run();
+        if (!c.asked) {
+            EXPECT_TRUE(chain.IsResolved());
+            EXPECT_EQ(fake.Count("OpenNamePrompt"), 0);
+            continue;
+        }
+        EXPECT_TRUE(chain.IsPending());
+        EXPECT_EQ(fake.calls.back(), "OpenNamePrompt");
+        EXPECT_EQ(fake.calls[fake.calls.size() - 2], "HideLoadingScreen");
+        EXPECT_EQ(StartUpClientFlow::CurrentLoadingText(), "Requesting player name...");
+        fake.namePrompt->Resolve();
+        EXPECT_TRUE(chain.IsResolved());
+        const auto prompt = std::find(fake.calls.begin(), fake.calls.end(), "OpenNamePrompt");
+        EXPECT_EQ(std::vector<std::string>(prompt + 1, prompt + 4),
+                  (std::vector<std::string>{"UnHideLoadingScreen", "ShowLoadingScreen", "LoadLobbyScenes"}));
+    }
+}
+
+TEST_F(StartUpClientFlowTest, ARefusedNameFailsTheChain) {
+    fake.sessionName = "";
+    fake.namePrompt = Promise<void>();
+    auto chain = Run();
+    fake.namePrompt->Reject("name refused");
+    EXPECT_TRUE(chain.IsResolved());
+    ASSERT_EQ(fake.popups.size(), 1u);
+    EXPECT_EQ(LastPopup().text, "name refused");
+    EXPECT_EQ(fake.Count("UnHideLoadingScreen"), 0);
+    EXPECT_EQ(fake.Count("LoadLobbyScenes"), 0);
+    ClosePopup(0);
+    EXPECT_EQ(fake.resets, 1);
+}
+
+TEST_F(StartUpClientFlowTest, AMatchInProgressSkipsTheLobbyAndKeepsTheLoadingScreen) {
+    fake.matchInProgress = true;
+    auto chain = Run();
+    EXPECT_TRUE(chain.IsResolved());
+    EXPECT_FALSE(StartUpClientFlow::IsExecuting());
+    EXPECT_EQ(fake.Count("LoadLobbyScenes"), 0);
+    EXPECT_EQ(fake.Count("HideLoadingScreen"), 0);
+    EXPECT_EQ(fake.texts.back(), "Finishing up...");
+}
+
+TEST_F(StartUpClientFlowTest, TheCurrentRuvanIsTheOneChosenAtLoginOnlyWhenThePlayerHasNone) {
+    fake.reply->default_ruvan = "blaze";
+    EXPECT_TRUE(Run().IsResolved());
+    EXPECT_EQ(fake.Count("SetCurrentRuvan blaze"), 1);
+    fake.calls.clear();
+    fake.currentRuvan = "frost";
+    EXPECT_TRUE(Run().IsResolved());
+    EXPECT_EQ(std::count_if(fake.calls.begin(), fake.calls.end(),
+                            [](const std::string& call) { return call.rfind("SetCurrentRuvan", 0) == 0; }),
+              0);
+    EXPECT_EQ(fake.Count("UpdatePreMatchMetadataRuvan"), 1) << "the metadata follows the current Ruvan either way";
 }
 
 }  // namespace

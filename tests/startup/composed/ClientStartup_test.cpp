@@ -1,6 +1,6 @@
 // The client program, headless, against the dev backend with the game's tables: its start-up
-// walks the chain to the match connection permission; a refused login ends in "ERROR" and a
-// reset whose second chain skips the once-per-process work.
+// walks the whole chain to the lobby, naming a new account on the way; a refused login ends in
+// "ERROR" and a reset whose second chain skips the once-per-process work.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -17,6 +17,7 @@ using Ruvo::Testing::Headless::HeadlessProcess;
 namespace {
 
 constexpr const char* kAllowed = "Startup: connecting to a match is allowed";
+constexpr const char* kComplete = "Startup: complete, no chain runs";
 
 size_t Count(const std::string& text, const std::string& needle) {
     size_t n = 0;
@@ -71,9 +72,9 @@ protected:
     std::unique_ptr<HeadlessProcess> client;
 };
 
-TEST_F(ClientStartupTest, WalksTheChainToTheMatchConnectionPermission) {
+TEST_F(ClientStartupTest, WalksTheChainToTheLobbyAndNamesANewAccount) {
     ASSERT_NO_FATAL_FAILURE(StartClient());
-    ASSERT_TRUE(Until([](const std::string& out) { return out.find(kAllowed) != std::string::npos; }));
+    ASSERT_TRUE(Until([](const std::string& out) { return out.find(kComplete) != std::string::npos; }));
     const std::string out = client->Output();
 
     // The loading texts in the chain's order.
@@ -83,14 +84,21 @@ TEST_F(ClientStartupTest, WalksTheChainToTheMatchConnectionPermission) {
         "Loading match type resources...", "Registering login handler...", "Logging in...",
         "Processing login response...", "Login success...", "Fetching client configuration...",
         "Loading economy part 1...", "Loading economy part 2...", "Initializing login models...",
-        "Loading match data...", "Initializing account..."};
+        "Loading match data...", "Initializing account...", "connecting to a match is allowed",
+        "Loading ruvan and weapon resources...", "Initializing video ads...", "Getting news...", "Loading Ruvans...",
+        "Loading Weapons...", "Committing Ruvan transactions...", "Loading skins...", "Loading Promo Popups...",
+        "Requesting player name...", "Loading lobby...", "Finishing up..."};
     size_t at = 0;
     for (const auto& text : texts) {
         const size_t found = out.find("Startup: " + text, at);
         ASSERT_NE(found, std::string::npos) << "missing or out of order: " << text;
         at = found;
     }
-    EXPECT_LT(at, out.find(kAllowed));
+    const size_t lobby = out.find("Startup: Loading lobby...");
+    const size_t menu = out.find("Screen active: Menu", lobby);
+    EXPECT_NE(menu, std::string::npos) << "the lobby bundle activates Menu";
+    EXPECT_LT(menu, out.find("Startup: Finishing up..."));
+    EXPECT_GT(out.find(kComplete), out.find("Startup: Finishing up..."));
 
     // The game login's body, once.
     const auto bodies = backend->Get("/__test/http_bodies", {{"path", "/device_id_login"}});
@@ -102,6 +110,18 @@ TEST_F(ClientStartupTest, WalksTheChainToTheMatchConnectionPermission) {
     EXPECT_EQ(body["v"], "0.1.0");
     EXPECT_EQ(body.size(), 4u) << "device, d_id, u_id and v only";
 
+    // A new account has no name: without a prompt on screen the offered name is posted.
+    const auto updates = backend->Get("/__test/http_bodies", {{"path", "/update"}});
+    ASSERT_EQ(updates.size(), 1u) << updates.dump();
+    const auto& update = updates[0]["body"];
+    EXPECT_FALSE(update["id"].get<std::string>().empty());
+    EXPECT_FALSE(update["auth"].get<std::string>().empty());
+    const std::string name = update["name"].get<std::string>();
+    EXPECT_TRUE(std::regex_match(name, std::regex("[A-Za-z]+[0-9]{3}"))) << name;
+    EXPECT_NE(out.find("the offered name " + name + " is taken"), std::string::npos);
+    EXPECT_NE(out.find("EVENT: Name_Set PROPS:OldName=, Name=" + name), std::string::npos)
+        << "the analytics handler hears of the new name";
+
     // The lobby authenticated, and each batch's loads asked for their own tables.
     EXPECT_NE(out.find("Quindle: Lobby: Client: Authenticated"), std::string::npos);
     for (const char* query : {"from client_settings_v1", "from ruvan_level_economy", "from attacks_data",
@@ -111,7 +131,15 @@ TEST_F(ClientStartupTest, WalksTheChainToTheMatchConnectionPermission) {
 
     // No auth key reaches the log.
     EXPECT_EQ(out.find("\"auth\""), std::string::npos);
+    EXPECT_EQ(out.find(update["auth"].get<std::string>()), std::string::npos);
     EXPECT_FALSE(std::regex_search(out, std::regex("[0-9a-f]{48}")));
+
+    // A second process on the same data folder is the same, named account: nobody is asked.
+    client.reset();
+    ASSERT_NO_FATAL_FAILURE(StartClient());
+    ASSERT_TRUE(Until([](const std::string& out) { return out.find(kComplete) != std::string::npos; }));
+    EXPECT_EQ(backend->Get("/__test/http_bodies", {{"path", "/update"}}).size(), 1u);
+    EXPECT_EQ(client->Output().find("the offered name"), std::string::npos);
 }
 
 TEST_F(ClientStartupTest, ARefusedLoginShowsErrorAndTheResetRunsTheChainAgainWithoutTheOnceWork) {
