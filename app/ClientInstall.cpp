@@ -11,6 +11,7 @@
 #include "services/ads/IronSourceManager.h"
 #include "services/analytics/AnalyticsInstall.h"
 #include "services/appevents/AppEventsInstall.h"
+#include "shell/content/ContentLoaderInstall.h"
 #include "startup/ClientStartupInstall.h"
 
 namespace Ruvo::App {
@@ -26,6 +27,7 @@ void InstallClientComposition() {
     Ruvo::Startup::InstallClientStartup();     // the client's start-up chain and its match permission
     Ruvo::OutOfMatch::Screens::Tournaments::InstallTournaments();  // tournaments, mailbox, prizes
     Ruvo::Shop::InstallShop();                 // offers, limits, credits and the daily bonus
+    Ruvo::Addressables::InstallContentLoader();  // the downloadable content and its download overlay
 }
 
 void CreateClientPersistentServices() {
