@@ -1,6 +1,7 @@
 #include "app/ClientInstall.h"
 
 #include "match/client/MatchClientPresentationInstall.h"
+#include "match/core/data/ContentLoaderComponents.h"
 #include "match/client/input/MatchControlsInstall.h"
 #include "meta/account/AccountCoreInstall.h"
 #include "meta/account/AccountServicesInstall.h"
@@ -28,6 +29,7 @@ void InstallClientComposition() {
     Ruvo::OutOfMatch::Screens::Tournaments::InstallTournaments();  // tournaments, mailbox, prizes
     Ruvo::Shop::InstallShop();                 // offers, limits, credits and the daily bonus
     Ruvo::Addressables::InstallContentLoader();  // the downloadable content and its download overlay
+    Ruvo::Data::RegisterContentLoaderComponents();  // the content's character and weapon loaders
 }
 
 void CreateClientPersistentServices() {

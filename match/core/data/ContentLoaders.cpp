@@ -1,3 +1,9 @@
+#include "match/core/data/ContentLoaderComponents.h"
+
+#include <nlohmann/json.hpp>
+
+#include "backend/codec/JsonRecord.h"
+#include "engine/content/ComponentTypes.h"
 #include "match/core/data/GameData.h"
 #include "match/core/data/RuvanDataLoader.h"
 #include "match/core/data/WeaponDataLoader.h"
@@ -22,6 +28,25 @@ void RuvanDataLoader::Start() {
 void WeaponDataLoader::Start() {
     MoveUnderGameData(GetGameObject());
     if (GameData* store = GameData::Instance()) store->SetWeaponData(*this);
+}
+
+namespace {
+
+// The settings fill the fields; a value of the wrong kind throws, and the content builder then
+// leaves no object behind.
+template <class Loader>
+void RegisterLoader(const char* typeName) {
+    Engine::Content::ComponentTypes::Register(typeName, [](Engine::GameObject& object, const nlohmann::json& settings) {
+        auto* loader = object.AddComponent<Loader>();
+        Harlo::Quindle::Utils::JsonRecord::FillFields(settings, *loader, Harlo::Quindle::Utils::JsonMode::Http);
+    });
+}
+
+}  // namespace
+
+void RegisterContentLoaderComponents() {
+    RegisterLoader<RuvanDataLoader>(RuvanDataLoaderComponentType);
+    RegisterLoader<WeaponDataLoader>(WeaponDataLoaderComponentType);
 }
 
 }  // namespace Ruvo::Data
