@@ -18,17 +18,31 @@ namespace Ruvo::Addressables {
 
 namespace {
 
-// The engine's main content system, or one made over the HTTP client for the content address.
+// The HTTP fetcher with its own client, polled from the frame loop for as long as the content
+// system that holds it lives.
+class OwnedHttpFetcher final : public Engine::Content::IContentFetcher {
+public:
+    OwnedHttpFetcher() : _client(std::make_unique<Engine::HttpClient>()), _fetcher(*_client) {
+        _client->AttachToFrameLoop();
+    }
+    void Fetch(const std::string& url, uint64_t maxBytes, DoneCallback onDone, ProgressCallback onProgress) override {
+        _fetcher.Fetch(url, maxBytes, std::move(onDone), std::move(onProgress));
+    }
+
+private:
+    std::unique_ptr<Engine::HttpClient> _client;
+    Engine::Content::HttpContentFetcher _fetcher;
+};
+
+// The engine's main content system, or one made over the HTTP client for the content address
+// (and set as main).
 std::shared_ptr<Engine::Content::ContentSystem> DefaultContentSystem() {
     if (auto* main = Engine::Content::ContentSystem::Main())
         return std::shared_ptr<Engine::Content::ContentSystem>(main, [](Engine::Content::ContentSystem*) {});
     const std::string address = Bootstrap::ADDRESSABLES_LOAD_PATH();
     if (address.empty()) throw std::runtime_error("no content address is set");
-    static std::shared_ptr<Engine::HttpClient> client;
-    if (!client || client->IsShutDown()) client = std::make_shared<Engine::HttpClient>();
-    if (!client->AttachedToFrameLoop()) client->AttachToFrameLoop();
-    auto system = std::make_shared<Engine::Content::ContentSystem>(Engine::Content::ContentSettings{
-        address, "", std::make_shared<Engine::Content::HttpContentFetcher>(*client)});
+    auto system = std::make_shared<Engine::Content::ContentSystem>(
+        Engine::Content::ContentSettings{address, "", std::make_shared<OwnedHttpFetcher>()});
     Engine::Content::ContentSystem::SetMain(system);
     return system;
 }
