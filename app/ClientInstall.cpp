@@ -5,6 +5,7 @@
 #include "match/client/input/MatchControlsInstall.h"
 #include "meta/account/AccountCoreInstall.h"
 #include "meta/account/AccountServicesInstall.h"
+#include "meta/account/CharacterModelContent.h"
 #include "meta/lobby/announcements/LobbyAnnouncementsInstall.h"
 #include "meta/lobby/party/PartyInstall.h"
 #include "meta/shop/ShopInstall.h"
@@ -30,6 +31,7 @@ void InstallClientComposition() {
     Ruvo::Shop::InstallShop();                 // offers, limits, credits and the daily bonus
     Ruvo::Addressables::InstallContentLoader();  // the downloadable content and its download overlay
     Ruvo::Data::RegisterContentLoaderComponents();  // the content's character and weapon loaders
+    Ruvo::Account::RegisterCharacterModelComponent();  // the content's character models
 }
 
 void CreateClientPersistentServices() {

@@ -3,6 +3,9 @@
 // the shot, reload and hit sounds of the sounds package.
 #include "content/Art/Ruvans.h"
 
+#include <array>
+#include <map>
+
 namespace Ruvo::Art {
 
 namespace {
@@ -24,7 +27,31 @@ const std::vector<std::string>& RosterIds() {
     return ids;
 }
 
+namespace {
+
+// A character's match model: a body and a head in the character's colour on the model root,
+// which carries the character-model component.
+json ModelDescription(const std::string& id, const std::array<float, 4>& colour) {
+    const json body = {{"name", "Body"},
+                       {"position", {0.0f, 0.55f, 0.0f}},
+                       {"scale", {0.8f, 1.1f, 0.8f}},
+                       {"components", json::array({{{"type", "MeshRenderer"}, {"mesh", "Cylinder"}, {"color", colour}}})}};
+    const json head = {{"name", "Head"},
+                       {"position", {0.0f, 1.35f, 0.0f}},
+                       {"scale", {0.55f, 0.55f, 0.55f}},
+                       {"components", json::array({{{"type", "MeshRenderer"}, {"mesh", "Sphere"}, {"color", {1.0f, 0.85f, 0.7f, 1.0f}}}})}};
+    return {{"name", "Model " + id}, {"components", json::array({{{"type", "CharacterModel"}}})},
+            {"children", json::array({body, head})}};
+}
+
+}  // namespace
+
 std::vector<ArtPackage> MakeRuvanPackages() {
+    // The characters' colours, as their portraits have them.
+    const std::map<std::string, std::array<float, 4>> colours = {
+        {"blaze", {1.0f, 0.42f, 0.0f, 1.0f}}, {"frost", {0.43f, 0.78f, 1.0f, 1.0f}},
+        {"thorn", {0.25f, 0.68f, 0.29f, 1.0f}}, {"volt", {0.61f, 0.89f, 0.18f, 1.0f}},
+        {"rook", {0.55f, 0.43f, 0.39f, 1.0f}}};
     std::vector<ArtPackage> out;
     for (const std::string& id : RosterIds()) {
         const std::string portrait = "Portraits/" + id;
@@ -33,7 +60,9 @@ std::vector<ArtPackage> MakeRuvanPackages() {
                                        {"_id", id},
                                        {"FullBodyPortrait", portrait},
                                        {"AvatarImage", portrait},
-                                       {"IconImage", portrait}}));
+                                       {"IconImage", portrait},
+                                       {"CharacterModel", "Models/" + id},
+                                       {"CharacterModelDescription", ModelDescription(id, colours.at(id))}}));
     }
     return out;
 }

@@ -4,6 +4,9 @@
 
 #include "backend/codec/JsonRecord.h"
 #include "engine/content/ComponentTypes.h"
+#include "engine/content/DescribedTemplates.h"
+#include "engine/content/RenderComponentTypes.h"
+#include "engine/core/Scene.h"
 #include "match/core/data/GameData.h"
 #include "match/core/data/RuvanDataLoader.h"
 #include "match/core/data/WeaponDataLoader.h"
@@ -45,7 +48,21 @@ void RegisterLoader(const char* typeName) {
 }  // namespace
 
 void RegisterContentLoaderComponents() {
-    RegisterLoader<RuvanDataLoader>(RuvanDataLoaderComponentType);
+    Engine::Content::RegisterRenderComponentTypes();
+    // A character may describe its match model beside naming it: the model's template is then
+    // registered under that name, once, before the character is filed.
+    Engine::Content::ComponentTypes::Register(
+        RuvanDataLoaderComponentType, [](Engine::GameObject& object, const nlohmann::json& settings) {
+            auto* loader = object.AddComponent<RuvanDataLoader>();
+            Harlo::Quindle::Utils::JsonRecord::FillFields(settings, *loader, Harlo::Quindle::Utils::JsonMode::Http);
+            auto model = settings.find(CharacterModelDescriptionField);
+            if (model == settings.end()) return;
+            if (loader->CharacterModel.empty())
+                throw std::runtime_error(std::string("RuvanDataLoader: \"") + CharacterModelDescriptionField +
+                                         "\" without a \"CharacterModel\" name");
+            if (!Engine::SceneManager::HasTemplate(loader->CharacterModel))
+                Engine::Content::RegisterDescribedTemplate(loader->CharacterModel, *model);
+        });
     RegisterLoader<WeaponDataLoader>(WeaponDataLoaderComponentType);
 }
 

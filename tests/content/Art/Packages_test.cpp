@@ -290,6 +290,14 @@ TEST(ArtPackages, EveryRosterCharacterHasACharacterAndAWeaponTemplate) {
             ASSERT_EQ(components.size(), 1u);
             EXPECT_EQ(components[0].at("type"), w.component);
             EXPECT_EQ(components[0].at(w.idField), id);
+            if (std::string(w.label) == "Ruvan") {
+                // The match model: named, and described with its visible parts.
+                EXPECT_EQ(components[0].at("CharacterModel"), "Models/" + id);
+                const json& model = components[0].at("CharacterModelDescription");
+                EXPECT_EQ(model.at("components").at(0).at("type"), "CharacterModel");
+                for (const json& part : model.at("children"))
+                    EXPECT_EQ(part.at("components").at(0).at("type"), "MeshRenderer") << part.dump();
+            }
         }
     }
 }

@@ -182,7 +182,14 @@ TEST_F(GameDataTest, ContentTemplatesBuildTheLoadersFromTheirSettings) {
                                                    {"_ruvanId", "blaze"},
                                                    {"_reloadSfx", "Sounds/Reload"},
                                                    {"_superAttackCameraShakeType", 2}})},
-          {"Broken", object("Broken", {{"type", "WeaponDataLoader"}, {"_ruvanId", json::array({1})}})}}}};
+          {"Broken", object("Broken", {{"type", "WeaponDataLoader"}, {"_ruvanId", json::array({1})}})},
+          {"Frost", object("Frost", {{"type", "RuvanDataLoader"},
+                                     {"_id", "frost"},
+                                     {"CharacterModel", "Models/frost"},
+                                     {"CharacterModelDescription", {{"children", json::array({{{"name", "Body"}}})}}}})},
+          {"Unnamed model", object("Unnamed model", {{"type", "RuvanDataLoader"},
+                                                     {"_id", "frost"},
+                                                     {"CharacterModelDescription", json::object()}})}}}};
     const auto package = Engine::Content::ContentPackage::Parse("roster", doc.dump());
     Engine::GameObject* ruvan = package->Instantiate("Ruvan/blaze");
     Engine::GameObject* weapon = package->Instantiate("Weapon/blaze");
@@ -190,6 +197,12 @@ TEST_F(GameDataTest, ContentTemplatesBuildTheLoadersFromTheirSettings) {
     EXPECT_EQ(weapon->GetComponent<WeaponDataLoader>()->ReloadSfx(), "Sounds/Reload");
     EXPECT_EQ(weapon->GetComponent<WeaponDataLoader>()->SuperAttackCameraShakeType(), 2);
     EXPECT_THROW(package->Instantiate("Broken"), std::runtime_error);
+    // A described model becomes the template the character names, once.
+    EXPECT_FALSE(Engine::SceneManager::HasTemplate("Models/frost"));
+    package->Instantiate("Frost");
+    ASSERT_TRUE(Engine::SceneManager::HasTemplate("Models/frost"));
+    EXPECT_EQ(Engine::SceneManager::Instantiate("Models/frost")->Children().size(), 1u);
+    EXPECT_THROW(package->Instantiate("Unnamed model"), std::runtime_error);
     rt.Step();
     EXPECT_TRUE(store->IsRuvanLoaded("blaze"));
     EXPECT_EQ(store->GetRuvanById("blaze")->CharacterModel(), "Models/blaze");
