@@ -31,6 +31,7 @@ void InstallClientComposition() {
     Ruvo::Shop::InstallShop();                 // offers, limits, credits and the daily bonus
     Ruvo::Addressables::InstallContentLoader();  // the downloadable content and its download overlay
     Ruvo::Data::RegisterContentLoaderComponents();  // the content's character and weapon loaders
+    Ruvo::Data::InstallContentLoaderMatchQuery();   // no content instantiated while a local match starts
     Ruvo::Account::RegisterCharacterModelComponent();  // the content's character models
 }
 

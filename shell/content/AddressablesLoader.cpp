@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "contracts/match/MatchServiceHooks.h"
+#include "contracts/shell/ContentLoaderHooks.h"
 #include "engine/content/HttpContentFetcher.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
@@ -164,7 +165,7 @@ bool AddressablesLoader::AreAllAddressablesLoaded() const { return AreRuvansAndW
 
 bool AddressablesLoader::CanInstantiatingResourcesAtThisMoment() {
     if (ClientStartupState::IsExecuting()) return true;
-    if (MatchServiceHooks::IsInMatch()) return false;
+    if (MatchServiceHooks::IsInMatch() || ContentLoaderHooks::IsLocalMatchStartingOrActive()) return false;
     const std::string& screen = Ruvo::Helpers::RuvoScenesManager::CurrentOpenedSceneName();
     return screen == "Menu" || screen == "Characters" || screen == "MatchScoreScreen" || screen == "Tournament Info";
 }

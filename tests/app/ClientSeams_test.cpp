@@ -19,6 +19,7 @@
 #include "contracts/services/PlatformServicesHooks.h"
 #include "contracts/shell/ClientStartupHooks.h"
 #include "contracts/shell/ContentDownloadOverlayHooks.h"
+#include "contracts/shell/ContentLoaderHooks.h"
 #include "contracts/shop/ShopStartupHooks.h"
 #include "contracts/tournaments/TournamentMatchHooks.h"
 #include "contracts/tournaments/TournamentStartupHooks.h"
@@ -51,6 +52,7 @@ const std::vector<HookSeam> g_seams = {
     RUVO_HOOK_SEAM(ClientStartupHooks::GetContentDownloadSize),
     RUVO_HOOK_SEAM(ContentDownloadOverlayHooks::MoveToTopRight),
     RUVO_HOOK_SEAM(ContentDownloadOverlayHooks::MoveToBottomCenter),
+    RUVO_HOOK_SEAM(ContentLoaderHooks::IsLocalMatchStartingOrActive),
     RUVO_HOOK_SEAM(TournamentMatchHooks::IncrementPlayedMatchType),
     RUVO_HOOK_SEAM(TournamentMatchHooks::UpdateLocalTournamentData),
     RUVO_HOOK_SEAM(PlatformServicesHooks::SetAttributionCustomerUserId),

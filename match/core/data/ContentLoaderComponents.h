@@ -16,4 +16,8 @@ inline constexpr const char* CharacterModelDescriptionField = "CharacterModelDes
 
 void RegisterContentLoaderComponents();
 
+// Answers the content loader's query whether a local match is starting or running
+// (ContentLoaderHooks). The client's install calls it.
+void InstallContentLoaderMatchQuery();
+
 }  // namespace Ruvo::Data

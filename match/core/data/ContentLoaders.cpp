@@ -7,6 +7,8 @@
 #include "engine/content/DescribedTemplates.h"
 #include "engine/content/RenderComponentTypes.h"
 #include "engine/core/Scene.h"
+#include "contracts/shell/ContentLoaderHooks.h"
+#include "match/core/LocalPlayManager.h"
 #include "match/core/data/GameData.h"
 #include "match/core/data/RuvanDataLoader.h"
 #include "match/core/data/WeaponDataLoader.h"
@@ -64,6 +66,10 @@ void RegisterContentLoaderComponents() {
                 Engine::Content::RegisterDescribedTemplate(loader->CharacterModel, *model);
         });
     RegisterLoader<WeaponDataLoader>(WeaponDataLoaderComponentType);
+}
+
+void InstallContentLoaderMatchQuery() {
+    ContentLoaderHooks::IsLocalMatchStartingOrActive = [] { return Match::LocalPlayManager::IsMatchStartingOrActive; };
 }
 
 }  // namespace Ruvo::Data

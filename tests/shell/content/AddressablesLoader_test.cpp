@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <functional>
 
+#include "contracts/shell/ContentLoaderHooks.h"
 #include "engine/content/ComponentTypes.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -159,16 +160,21 @@ TEST_F(AddressablesLoaderTest, OutsideTheStartUpTemplatesWaitOnOtherScreensAndIn
     struct Case {
         const char* screen;
         bool inMatch;
+        bool localMatchStarting;
         bool allowed;
     };
-    for (const Case& c : {Case{"Shop", false, false}, Case{"Mailbox", false, false}, Case{"Menu", true, false},
-                          Case{"Menu", false, true}, Case{"Characters", false, true},
-                          Case{"Tournament Info", false, true}}) {
+    for (const Case& c : {Case{"Shop", false, false, false}, Case{"Mailbox", false, false, false},
+                          Case{"Menu", true, false, false}, Case{"Menu", false, true, false},
+                          Case{"Menu", false, false, true}, Case{"Characters", false, false, true},
+                          Case{"Tournament Info", false, false, true}}) {
         Ruvo::Helpers::RuvoScenesManager::ActivateScene(c.screen);
         RunFor(0.3);
         MatchServiceHooks::IsInMatch = [c] { return c.inMatch; };
-        EXPECT_EQ(AddressablesLoader::CanInstantiatingResourcesAtThisMoment(), c.allowed) << c.screen << c.inMatch;
+        ContentLoaderHooks::IsLocalMatchStartingOrActive = [c] { return c.localMatchStarting; };
+        EXPECT_EQ(AddressablesLoader::CanInstantiatingResourcesAtThisMoment(), c.allowed)
+            << c.screen << c.inMatch << c.localMatchStarting;
     }
+    ContentLoaderHooks::IsLocalMatchStartingOrActive = [] { return false; };  // the fixture restores it too
 
     // A load asked for in the shop waits there and goes on in the menu.
     MatchServiceHooks::IsInMatch = [] { return false; };

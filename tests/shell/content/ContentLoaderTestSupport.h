@@ -10,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "contracts/shell/ContentLoaderHooks.h"
 #include "engine/content/ContentFetcher.h"
 #include "engine/content/ContentSystem.h"
 #include "engine/content/Sha256.h"
@@ -132,6 +133,7 @@ public:
             Engine::DestroyImmediate(&overlay->GetGameObject());
         Ruvo::Addressables::AddressablesLoader::ResetProcessState();
         Ruvo::UI::AddressablesLoadingOverlayManager::ResetProcessState();
+        ContentLoaderHooks::IsLocalMatchStartingOrActive = [] { return false; };
     }
 
     Ruvo::Addressables::AddressablesLoader& Loader() {
