@@ -1,9 +1,11 @@
 #include "app/ClientInstall.h"
 
 #include "match/client/MatchClientPresentationInstall.h"
+#include "match/core/data/ContentLoaderComponents.h"
 #include "match/client/input/MatchControlsInstall.h"
 #include "meta/account/AccountCoreInstall.h"
 #include "meta/account/AccountServicesInstall.h"
+#include "meta/account/CharacterModelContent.h"
 #include "meta/lobby/announcements/LobbyAnnouncementsInstall.h"
 #include "meta/lobby/party/PartyInstall.h"
 #include "meta/shop/ShopInstall.h"
@@ -11,6 +13,7 @@
 #include "services/ads/IronSourceManager.h"
 #include "services/analytics/AnalyticsInstall.h"
 #include "services/appevents/AppEventsInstall.h"
+#include "shell/content/ContentLoaderInstall.h"
 #include "startup/ClientStartupInstall.h"
 
 namespace Ruvo::App {
@@ -26,6 +29,10 @@ void InstallClientComposition() {
     Ruvo::Startup::InstallClientStartup();     // the client's start-up chain and its match permission
     Ruvo::OutOfMatch::Screens::Tournaments::InstallTournaments();  // tournaments, mailbox, prizes
     Ruvo::Shop::InstallShop();                 // offers, limits, credits and the daily bonus
+    Ruvo::Addressables::InstallContentLoader();  // the downloadable content and its download overlay
+    Ruvo::Data::RegisterContentLoaderComponents();  // the content's character and weapon loaders
+    Ruvo::Data::InstallContentLoaderMatchQuery();   // no content instantiated while a local match starts
+    Ruvo::Account::RegisterCharacterModelComponent();  // the content's character models
 }
 
 void CreateClientPersistentServices() {

@@ -2,6 +2,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include <set>
+#include <stdexcept>
+
+#include "content/Art/Ruvans.h"
 #include "content/Art/Skins.h"
 
 #include "engine/content/Sha256.h"
@@ -26,6 +30,24 @@ ArtPackage Package(std::string key, std::string label) {
 
 }  // namespace
 
+bool CarriesContentTypeLabel(const ArtPackage& package) {
+    static const std::set<std::string> labels = {"Ruvan", "Weapon", "RuvanSkin"};
+    for (const auto& label : package.labels)
+        if (labels.count(label)) return true;
+    return false;
+}
+
+void CheckContentTypePackage(const ArtPackage& package) {
+    if (!CarriesContentTypeLabel(package)) return;
+    if (package.templates.empty())
+        throw std::runtime_error("package \"" + package.key + "\" carries a content type's label but no template");
+    for (const auto& [name, description] : package.templates)
+        if (!description.is_object() || description.size() != 1 || !description.contains("object") ||
+            !description["object"].is_object())
+            throw std::runtime_error("template \"" + name + "\" of package \"" + package.key +
+                                     "\" is not an object description");
+}
+
 std::vector<ArtPackage> MakePackages() {
     std::vector<ArtPackage> out;
     out.push_back(Package("icons", "Icons"));
@@ -37,6 +59,8 @@ std::vector<ArtPackage> MakePackages() {
     out.push_back(Package("sounds", "Sounds"));
     out.back().clips = MakeClips();
     for (auto& skin : MakeSkinPackages()) out.push_back(std::move(skin));
+    for (auto& ruvan : MakeRuvanPackages()) out.push_back(std::move(ruvan));
+    for (auto& weapon : MakeWeaponPackages()) out.push_back(std::move(weapon));
     return out;
 }
 
@@ -58,15 +82,24 @@ std::map<std::string, std::string> ContentFiles(const std::vector<ArtPackage>& p
     std::map<std::string, std::string> files;
     json entries = json::array();
     for (const auto& package : packages) {
+        CheckContentTypePackage(package);
         std::string document = PackageDocument(package);
+        // A content type's package lists only its templates: its pictures and clips are their
+        // media, registered as the package loads, never locations of their own.
         json names = json::array();
-        for (const auto& picture : package.pictures) names.push_back(picture.name);
-        for (const auto& clip : package.clips) names.push_back(clip.name);
-        entries.push_back({{"key", package.key},
-                           {"labels", package.labels},
-                           {"size", document.size()},
-                           {"sha256", Engine::Content::Sha256Hex(document)},
-                           {"assets", std::move(names)}});
+        if (!CarriesContentTypeLabel(package)) {
+            for (const auto& picture : package.pictures) names.push_back(picture.name);
+            for (const auto& clip : package.clips) names.push_back(clip.name);
+        }
+        json templates = json::array();
+        for (const auto& [name, description] : package.templates) templates.push_back(name);
+        json entry = {{"key", package.key},
+                      {"labels", package.labels},
+                      {"size", document.size()},
+                      {"sha256", Engine::Content::Sha256Hex(document)},
+                      {"assets", std::move(names)}};
+        if (!templates.empty()) entry["templates"] = std::move(templates);
+        entries.push_back(std::move(entry));
         files[package.key + ".json"] = std::move(document);
     }
     files["catalog.json"] = json{{"packages", std::move(entries)}}.dump(2) + "\n";

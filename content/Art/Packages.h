@@ -20,6 +20,13 @@ struct ArtPackage {
     std::map<std::string, nlohmann::json> templates;
 };
 
+// Whether the package carries one of the downloadable content types' labels ("Ruvan",
+// "Weapon", "RuvanSkin"): the content loader instantiates every location under those labels.
+bool CarriesContentTypeLabel(const ArtPackage& package);
+// Refuses (std::runtime_error) such a package unless it holds templates and every template is an
+// object description; its catalogue entry then lists its templates only.
+void CheckContentTypePackage(const ArtPackage& package);
+
 // Every package, in catalogue order.
 std::vector<ArtPackage> MakePackages();
 
@@ -29,6 +36,7 @@ std::vector<ArtPackage> MakePackages();
 std::string PackageDocument(const ArtPackage& package);
 
 // File name -> bytes: the catalogue and every package document. The same bytes on every run.
+// Throws std::runtime_error for a package CheckContentTypePackage refuses.
 std::map<std::string, std::string> ContentFiles(const std::vector<ArtPackage>& packages);
 
 }  // namespace Ruvo::Art

@@ -91,4 +91,9 @@ GameObject* ObjectBuilder::Build(const json& description, GameObject* parent) {
     return root;
 }
 
+void ObjectBuilder::BuildInto(GameObject& root, const json& description) {
+    Builder builder;
+    builder.Fill(root, description, 0);
+}
+
 }  // namespace Engine::Content

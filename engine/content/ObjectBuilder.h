@@ -25,6 +25,10 @@ public:
     static constexpr int MaxObjects = 4096;
 
     static GameObject* Build(const nlohmann::json& description, GameObject* parent = nullptr);
+    // Fills an object that exists already (a registered template's root) from the description:
+    // its tag, transform, components and children ("name" and "active" stay the root's). Throws
+    // as Build does; what was added before the fault stays on the root.
+    static void BuildInto(GameObject& root, const nlohmann::json& description);
 };
 
 }  // namespace Engine::Content

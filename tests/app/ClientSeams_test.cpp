@@ -18,6 +18,8 @@
 #include "contracts/services/AnalyticsSources.h"
 #include "contracts/services/PlatformServicesHooks.h"
 #include "contracts/shell/ClientStartupHooks.h"
+#include "contracts/shell/ContentDownloadOverlayHooks.h"
+#include "contracts/shell/ContentLoaderHooks.h"
 #include "contracts/shop/ShopStartupHooks.h"
 #include "contracts/tournaments/TournamentMatchHooks.h"
 #include "contracts/tournaments/TournamentStartupHooks.h"
@@ -46,6 +48,12 @@ const std::vector<HookSeam> g_seams = {
     RUVO_HOOK_SEAM(Ruvo::Match::Networking::MatchNetworkService::ConnectTokenRuvanIndex),
     RUVO_HOOK_SEAM(Ruvo::Match::Networking::MatchNetworkService::ConnectTokenPlayerName),
     RUVO_HOOK_SEAM(ClientStartupHooks::IsConnectingToMatchAllowedPromise),
+    RUVO_HOOK_SEAM(ClientStartupHooks::LoadContent),
+    RUVO_HOOK_SEAM(ClientStartupHooks::IsRuvanAndWeaponContentLoaded),
+    RUVO_HOOK_SEAM(ClientStartupHooks::GetContentDownloadSize),
+    RUVO_HOOK_SEAM(ContentDownloadOverlayHooks::MoveToTopRight),
+    RUVO_HOOK_SEAM(ContentDownloadOverlayHooks::MoveToBottomCenter),
+    RUVO_HOOK_SEAM(ContentLoaderHooks::IsLocalMatchStartingOrActive),
     RUVO_HOOK_SEAM(TournamentMatchHooks::IncrementPlayedMatchType),
     RUVO_HOOK_SEAM(TournamentMatchHooks::UpdateLocalTournamentData),
     RUVO_HOOK_SEAM(PlatformServicesHooks::SetAttributionCustomerUserId),

@@ -142,12 +142,23 @@ TEST(ArtPackages, TheBuiltCatalogueListsEveryPackageWithItsSizeHashAndAssets) {
         const std::string bytes = Read(Built / (entry.key + ".json"));
         EXPECT_EQ(entry.size, bytes.size());
         EXPECT_EQ(entry.sha256, Engine::Content::Sha256Hex(bytes));
-        EXPECT_TRUE(entry.HasLabel("Client"));
+        // The client's art, or a downloadable content type the content loader asks for.
+        const bool contentType = entry.HasLabel("Ruvan") || entry.HasLabel("Weapon") || entry.HasLabel("RuvanSkin");
+        EXPECT_TRUE(entry.HasLabel("Client") || contentType);
         total += bytes.size();
         const auto package = Engine::Content::ContentPackage::Parse(entry.key, bytes);
         std::vector<std::string> listed = entry.assets;
         std::sort(listed.begin(), listed.end());
-        EXPECT_EQ(listed, package->AssetNames());  // AssetNames is sorted
+        std::vector<std::string> listedTemplates = entry.templates;
+        std::sort(listedTemplates.begin(), listedTemplates.end());
+        EXPECT_EQ(listedTemplates, package->TemplateNames());
+        if (contentType) {
+            // The loader instantiates every location of these labels: templates only.
+            EXPECT_TRUE(entry.assets.empty());
+            EXPECT_FALSE(entry.templates.empty());
+        } else {
+            EXPECT_EQ(listed, package->AssetNames());  // AssetNames is sorted
+        }
         for (const auto& name : entry.assets) {
             // Asset names become content paths the pictures and clips are found by.
             EXPECT_TRUE(Engine::Content::IsSafeResourcePath(name)) << name;
@@ -164,8 +175,10 @@ TEST(ArtPackages, TheBuiltCatalogueListsEveryPackageWithItsSizeHashAndAssets) {
 TEST(ArtPackages, TheGameFindsEveryIconPortraitControlAndSoundItNames) {
     std::set<std::string> names;
     const auto catalog = Engine::Content::ContentCatalog::Parse(Read(Built / "catalog.json"));
-    for (const auto& entry : catalog.Entries())
-        names.insert(entry.assets.begin(), entry.assets.end());
+    for (const auto& entry : catalog.Entries()) {
+        const auto package = Engine::Content::ContentPackage::Parse(entry.key, Read(Built / (entry.key + ".json")));
+        for (const auto& name : package->AssetNames()) names.insert(name);
+    }
     std::vector<std::string> wanted = {
         "Icons/Currency/RuvoCoins", "Icons/Currency/Gems",     "Icons/Currency/Diamonds", "Icons/Currency/Stars",
         "Icons/Currency/XP",        "Icons/Boxes/Regular",     "Icons/Boxes/Mega",        "Icons/Boxes/Ultra",
@@ -253,6 +266,71 @@ TEST(ArtPackages, EveryClipDecodesToItsLengthAndIsAudible) {
             EXPECT_LT(peak, 32767) << "clipped";
         }
     EXPECT_GE(oggClips, 1u);
+}
+
+// Every character of the roster has its character and weapon template, each carrying its loader.
+TEST(ArtPackages, EveryRosterCharacterHasACharacterAndAWeaponTemplate) {
+    const auto catalog = Engine::Content::ContentCatalog::Parse(Read(Built / "catalog.json"));
+    const json roster = json::parse(Read(Source / "devbackend" / "fixtures" / "tables" / "ruvans_data.json"));
+    for (const auto& row : roster) {
+        const std::string id = row.at("ruvan_id").get<std::string>();
+        struct Want {
+            const char* label;
+            std::string key, templateName, component, idField;
+        };
+        for (const Want& w : {Want{"Ruvan", "ruvan_" + id, "Ruvan/" + id, "RuvanDataLoader", "_id"},
+                              Want{"Weapon", "weapon_" + id, "Weapon/" + id, "WeaponDataLoader", "_ruvanId"}}) {
+            SCOPED_TRACE(w.key);
+            const auto* entry = catalog.Find(w.key);
+            ASSERT_NE(entry, nullptr);
+            EXPECT_EQ(entry->labels, std::vector<std::string>{w.label});
+            EXPECT_EQ(entry->templates, std::vector<std::string>{w.templateName});
+            const json doc = json::parse(Read(Built / (w.key + ".json")));
+            const json& components = doc.at("templates").at(w.templateName).at("object").at("components");
+            ASSERT_EQ(components.size(), 1u);
+            EXPECT_EQ(components[0].at("type"), w.component);
+            EXPECT_EQ(components[0].at(w.idField), id);
+            if (std::string(w.label) == "Ruvan") {
+                // The match model: named, and described with its visible parts.
+                EXPECT_EQ(components[0].at("CharacterModel"), "Models/" + id);
+                const json& model = components[0].at("CharacterModelDescription");
+                EXPECT_EQ(model.at("components").at(0).at("type"), "CharacterModel");
+                for (const json& part : model.at("children"))
+                    EXPECT_EQ(part.at("components").at(0).at("type"), "MeshRenderer") << part.dump();
+            }
+        }
+    }
+}
+
+TEST(ArtPackages, APackageUnderAContentTypeLabelMustHoldObjectTemplatesOnly) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> labels;
+        std::map<std::string, json> templates;
+        bool refused;
+    };
+    const json object = {{"object", {{"name", "X"}}}};
+    const std::vector<Case> cases = {
+        {"no template", {"Ruvan"}, {}, true},
+        {"a registered template's name", {"Weapon"}, {{"X", {{"template", "Registered"}}}}, true},
+        {"an object and a name", {"RuvanSkin", "Client"}, {{"X", {{"object", json::object()}, {"template", "R"}}}}, true},
+        {"not an object", {"Ruvan"}, {{"X", json::array()}}, true},
+        {"object templates", {"Ruvan"}, {{"X", object}, {"Y", object}}, false},
+        {"another label's art without templates", {"Icons", "Client"}, {}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ArtPackage package;
+        package.key = "p";
+        package.labels = c.labels;
+        package.templates = c.templates;
+        if (c.refused) {
+            EXPECT_THROW(Ruvo::Art::CheckContentTypePackage(package), std::runtime_error);
+            EXPECT_THROW(Ruvo::Art::ContentFiles({package}), std::runtime_error);
+        } else {
+            EXPECT_NO_THROW(Ruvo::Art::ContentFiles({package}));
+        }
+    }
 }
 
 TEST(ArtPackages, GenerationGivesTheSameBytesEveryRun) {

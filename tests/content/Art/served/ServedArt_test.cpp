@@ -62,7 +62,8 @@ TEST_F(ServedArt, TheClientLoadsEveryPackageOfTheCatalogue) {
     auto catalog = content->LoadCatalog();
     ASSERT_TRUE(StepUntilSettled(catalog));
     ASSERT_TRUE(catalog.IsResolved()) << Engine::ErrorMessage(catalog.GetError());
-    const size_t listed = content->Catalog()->Entries().size();
+    // The client's art; the downloadable characters and weapons come on demand.
+    const size_t listed = content->Catalog()->Match("Client").size();
     ASSERT_GE(listed, 4u);
 
     auto packages = content->LoadPackages("Client");

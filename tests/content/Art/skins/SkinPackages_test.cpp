@@ -71,10 +71,11 @@ TEST_F(SkinPackagesTest, EachSkinsTemplateHandsItsPicturesOverAndAPartialSkinSho
     std::set<std::string> pictures;  // every picture of every package, by name
     std::vector<std::string> skinPackages;
     for (const auto& entry : catalog.Entries()) {
-        pictures.insert(entry.assets.begin(), entry.assets.end());
+        const auto package = Engine::Content::ContentPackage::Parse(entry.key, Read(Built / (entry.key + ".json")));
+        for (const auto& name : package->AssetNames()) pictures.insert(name);
         if (!entry.HasLabel(RuvanSkinsManager::SkinContentType)) continue;
         skinPackages.push_back(entry.key);
-        const auto package = Engine::Content::ContentPackage::Parse(entry.key, Read(Built / (entry.key + ".json")));
+        EXPECT_EQ(entry.templates, package->TemplateNames()) << entry.key;
         ASSERT_EQ(package->TemplateNames().size(), 1u) << entry.key;
         for (const std::string& name : package->TemplateNames()) package->Instantiate(name);
     }

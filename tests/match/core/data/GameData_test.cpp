@@ -6,6 +6,10 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
+#include <nlohmann/json.hpp>
+
+#include "engine/content/ContentPackage.h"
+#include "match/core/data/ContentLoaderComponents.h"
 #include "match/core/data/MatchTypeData.h"
 #include "match/core/data/RuvanDataLoader.h"
 #include "match/core/data/WeaponDataLoader.h"
@@ -157,6 +161,52 @@ TEST_F(GameDataTest, ClientAssetsFromContentLoadersMarkACharacterLoaded) {
     // The weapon loader of an unknown character is ignored without a line.
     for (size_t i = linesBefore; i < log.Sink().Lines().size(); ++i)
         EXPECT_EQ(log.Sink().Lines()[i].text.find("nobody"), std::string::npos);
+}
+
+// The downloadable content's templates build the same loaders from their settings.
+TEST_F(GameDataTest, ContentTemplatesBuildTheLoadersFromTheirSettings) {
+    GameData* store = MakeGameData();
+    store->AddRuvanData(Row("blaze", 0), false);
+    RegisterContentLoaderComponents();
+    using nlohmann::json;
+    auto object = [](const char* name, json component) {
+        return json{{"object", {{"name", name}, {"components", json::array({std::move(component)})}}}};
+    };
+    const json doc = {
+        {"templates",
+         {{"Ruvan/blaze", object("Ruvan/blaze", {{"type", "RuvanDataLoader"},
+                                                 {"_id", "blaze"},
+                                                 {"IconImage", "Portraits/blaze"},
+                                                 {"CharacterModel", "Models/blaze"}})},
+          {"Weapon/blaze", object("Weapon/blaze", {{"type", "WeaponDataLoader"},
+                                                   {"_ruvanId", "blaze"},
+                                                   {"_reloadSfx", "Sounds/Reload"},
+                                                   {"_superAttackCameraShakeType", 2}})},
+          {"Broken", object("Broken", {{"type", "WeaponDataLoader"}, {"_ruvanId", json::array({1})}})},
+          {"Frost", object("Frost", {{"type", "RuvanDataLoader"},
+                                     {"_id", "frost"},
+                                     {"CharacterModel", "Models/frost"},
+                                     {"CharacterModelDescription", {{"children", json::array({{{"name", "Body"}}})}}}})},
+          {"Unnamed model", object("Unnamed model", {{"type", "RuvanDataLoader"},
+                                                     {"_id", "frost"},
+                                                     {"CharacterModelDescription", json::object()}})}}}};
+    const auto package = Engine::Content::ContentPackage::Parse("roster", doc.dump());
+    Engine::GameObject* ruvan = package->Instantiate("Ruvan/blaze");
+    Engine::GameObject* weapon = package->Instantiate("Weapon/blaze");
+    ASSERT_NE(ruvan->GetComponent<RuvanDataLoader>(), nullptr);
+    EXPECT_EQ(weapon->GetComponent<WeaponDataLoader>()->ReloadSfx(), "Sounds/Reload");
+    EXPECT_EQ(weapon->GetComponent<WeaponDataLoader>()->SuperAttackCameraShakeType(), 2);
+    EXPECT_THROW(package->Instantiate("Broken"), std::runtime_error);
+    // A described model becomes the template the character names, once.
+    EXPECT_FALSE(Engine::SceneManager::HasTemplate("Models/frost"));
+    package->Instantiate("Frost");
+    ASSERT_TRUE(Engine::SceneManager::HasTemplate("Models/frost"));
+    EXPECT_EQ(Engine::SceneManager::Instantiate("Models/frost")->Children().size(), 1u);
+    EXPECT_THROW(package->Instantiate("Unnamed model"), std::runtime_error);
+    rt.Step();
+    EXPECT_TRUE(store->IsRuvanLoaded("blaze"));
+    EXPECT_EQ(store->GetRuvanById("blaze")->CharacterModel(), "Models/blaze");
+    EXPECT_EQ(ruvan->Parent(), &store->GetGameObject());
 }
 
 TEST_F(GameDataTest, BoxesByTypeAndSize) {
