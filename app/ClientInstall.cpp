@@ -11,6 +11,8 @@
 #include "services/ads/IronSourceManager.h"
 #include "services/analytics/AnalyticsInstall.h"
 #include "services/appevents/AppEventsInstall.h"
+#include "services/debugging/DebugConsole.h"
+#include "services/notifications/NotificationsInstall.h"
 #include "startup/ClientStartupInstall.h"
 
 namespace Ruvo::App {
@@ -26,6 +28,8 @@ void InstallClientComposition() {
     Ruvo::Startup::InstallClientStartup();     // the client's start-up chain and its match permission
     Ruvo::OutOfMatch::Screens::Tournaments::InstallTournaments();  // tournaments, mailbox, prizes
     Ruvo::Shop::InstallShop();                 // offers, limits, credits and the daily bonus
+    Ruvo::PushNotifications::InstallLocalNotifications();  // the reminders handed to the phone in the background
+    Ruvo::Infrastructure::Debugging::DebugConsole::Install();  // the testers' debug console
 }
 
 void CreateClientPersistentServices() {

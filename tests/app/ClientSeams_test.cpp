@@ -84,8 +84,6 @@ const std::map<std::string, std::string>& StillUnfilled() {
         {"MatchClientHooks::PlayerDied", "match presentation: the match's sounds"},
         {"MatchClientHooks::RegisterForPool", "match presentation: effects and pools"},
         {"MatchClientHooks::ReturnAllEffects", "match presentation: effects and pools"},
-        {"PlatformServicesHooks::InitializeLocalNotifications", "platform services: local notifications"},
-        {"PlatformServicesHooks::StartDebugConsole", "platform services: the debug console"},
         {"LobbyStartupHooks::ClearLobbyFirstTimeFlag", "lobby and social, part 2: the lobby menu"},
         {"LobbyStartupHooks::ResetPendingLoginMessages", "lobby and social, part 2: login messages"},
         {"LobbyStartupHooks::RegisterPartyMessages", "lobby and social: the party messages register at install"},
