@@ -2,6 +2,7 @@
 
 #include "match/client/MatchClientPresentationInstall.h"
 #include "match/client/input/MatchControlsInstall.h"
+#include "match/composition/MatchNetworkShutdown.h"
 #include "meta/account/AccountCoreInstall.h"
 #include "meta/account/AccountServicesInstall.h"
 #include "meta/lobby/announcements/LobbyAnnouncementsInstall.h"
@@ -23,6 +24,7 @@ void InstallClientComposition() {
     Ruvo::Lobby::InstallLobbyAnnouncements();  // the account's announced gains queue for the screens
     Ruvo::Match::InstallMatchControls();       // touches and sticks, the match camera, the second team's view
     Ruvo::Match::InstallMatchClientUI();       // the match overlay, kill feed and heads-up displays
+    Ruvo::Match::MatchNetworkShutdown::Install();  // the reset's stop of the match network and its objects
     Ruvo::Lobby::Party::InstallParty();        // the party messages, hooks and invitation listener
     Ruvo::Infrastructure::Analytics::InstallAnalytics();  // the analytics handler and the values its events read
     Ruvo::Startup::InstallClientStartup();     // the client's start-up chain and its match permission

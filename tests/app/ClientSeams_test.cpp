@@ -14,6 +14,7 @@
 #include "contracts/lobby/LobbyMatchHooks.h"
 #include "contracts/lobby/LobbyStartupHooks.h"
 #include "contracts/lobby/PartyHooks.h"
+#include "contracts/matchnet/MatchNetworkServiceHooks.h"
 #include "contracts/matchclient/MatchClientHooks.h"
 #include "contracts/services/AnalyticsSources.h"
 #include "contracts/services/PlatformServicesHooks.h"
@@ -42,6 +43,7 @@ const std::vector<HookSeam> g_seams = {
     RUVO_HOOK_SEAM(MatchClientHooks::PlayerDied),
     RUVO_HOOK_SEAM(MatchClientHooks::RegisterForPool),
     RUVO_HOOK_SEAM(MatchClientHooks::ReturnAllEffects),
+    RUVO_HOOK_SEAM(MatchNetworkServiceHooks::ShutdownImmediateAndDestroyEntities),
     RUVO_HOOK_SEAM(Ruvo::Match::Networking::MatchNetworkService::ConnectTokenRuvanIndex),
     RUVO_HOOK_SEAM(Ruvo::Match::Networking::MatchNetworkService::ConnectTokenPlayerName),
     RUVO_HOOK_SEAM(ClientStartupHooks::IsConnectingToMatchAllowedPromise),
