@@ -9,11 +9,14 @@
 #include <string>
 #include <vector>
 
+#include "contracts/services/PlatformServicesHooks.h"
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/platform/LocalNotifications.h"
 #include "engine/prefs/PlayerPrefs.h"
+#include "meta/account/AccountManagerHooks.h"
+#include "services/notifications/NotificationsInstall.h"
 #include "tests/engine/prefs/TempDir.h"
 #include "tests/support/TestRuntime.h"
 
@@ -232,4 +235,22 @@ TEST(LocalNotificationTextsTest, EachIdHasItsTextsAndAnUnknownOneNone) {
     EXPECT_EQ(LocalNotificationsManager::TextsOf(3000, "Cup"), (P{"Time to spring into action!", "Tournament 'Cup' opened!"}));
     EXPECT_EQ(LocalNotificationsManager::TextsOf(4000, "Cup"), (P{}));
     EXPECT_TRUE(log.Contains("Unknown notification id 4000"));
+}
+
+TEST_F(LocalNotificationsManagerTest, TheInstallLoadsThroughTheStartUpsHookAndAUsedPassRegistersAgain) {
+    const auto savedLoad = PlatformServicesHooks::InitializeLocalNotifications;
+    const auto savedPassUsed = Ruvo::Account::AccountManagerHooks::RegisterMatchPassesFullNotification;
+    Ruvo::PushNotifications::InstallLocalNotifications();
+    auto load = PlatformServicesHooks::InitializeLocalNotifications();
+    ASSERT_EQ(queries.size(), 1u);
+    EXPECT_EQ(LocalNotificationsManager::Instance(), manager);  // the live manager, not a second one
+    passes = Passes{5, 5, 1, 600, 1800};
+    replies.back().Resolve(Reply({AllOn}));
+    EXPECT_TRUE(load.IsResolved());
+    EXPECT_TRUE(manager->PendingNotifications().empty());
+    passes = Passes{5, 4, 1, 600, 1800};  // a pass went into a match
+    Ruvo::Account::AccountManagerHooks::RegisterMatchPassesFullNotification();
+    EXPECT_EQ(DueIn(), (std::map<int, double>{{1000, 600}}));
+    Ruvo::Account::AccountManagerHooks::RegisterMatchPassesFullNotification = savedPassUsed;
+    PlatformServicesHooks::InitializeLocalNotifications = savedLoad;
 }
