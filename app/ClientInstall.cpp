@@ -3,6 +3,7 @@
 #include "match/client/MatchClientPresentationInstall.h"
 #include "match/core/data/ContentLoaderComponents.h"
 #include "match/client/input/MatchControlsInstall.h"
+#include "match/composition/MatchNetworkShutdown.h"
 #include "meta/account/AccountCoreInstall.h"
 #include "meta/account/AccountServicesInstall.h"
 #include "meta/account/CharacterModelContent.h"
@@ -14,6 +15,8 @@
 #include "services/analytics/AnalyticsInstall.h"
 #include "services/appevents/AppEventsInstall.h"
 #include "shell/content/ContentLoaderInstall.h"
+#include "services/debugging/DebugConsole.h"
+#include "services/notifications/NotificationsInstall.h"
 #include "startup/ClientStartupInstall.h"
 
 namespace Ruvo::App {
@@ -24,6 +27,7 @@ void InstallClientComposition() {
     Ruvo::Lobby::InstallLobbyAnnouncements();  // the account's announced gains queue for the screens
     Ruvo::Match::InstallMatchControls();       // touches and sticks, the match camera, the second team's view
     Ruvo::Match::InstallMatchClientUI();       // the match overlay, kill feed and heads-up displays
+    Ruvo::Match::MatchNetworkShutdown::Install();  // the reset's stop of the match network and its objects
     Ruvo::Lobby::Party::InstallParty();        // the party messages, hooks and invitation listener
     Ruvo::Infrastructure::Analytics::InstallAnalytics();  // the analytics handler and the values its events read
     Ruvo::Startup::InstallClientStartup();     // the client's start-up chain and its match permission
@@ -33,6 +37,8 @@ void InstallClientComposition() {
     Ruvo::Data::RegisterContentLoaderComponents();  // the content's character and weapon loaders
     Ruvo::Data::InstallContentLoaderMatchQuery();   // no content instantiated while a local match starts
     Ruvo::Account::RegisterCharacterModelComponent();  // the content's character models
+    Ruvo::PushNotifications::InstallLocalNotifications();  // the reminders handed to the phone in the background
+    Ruvo::Infrastructure::Debugging::DebugConsole::Install();  // the testers' debug console
 }
 
 void CreateClientPersistentServices() {

@@ -39,10 +39,33 @@ def walls_line(x0, z0, n, dx, dz, **extra):
     return out
 
 
+# Every arena's opening camera flight: from high above and far out, steeper, down onto the local
+# player at the match's pitch and distance; the arena reveal pulls in from 140 to 90.
+CAMERA_TRANSITION = {
+    "baseRequiredDistance": 71.82,
+    "baseRequiredAngle": [49, 0, 0],
+    "startPosition": [0, 12, -30],
+    "startAngle": [75, 0, 0],
+    "startDistance": 140,
+    "startFarPlaneClip": 400,
+    "mainContainerCurve": "EaseInOut",
+    "curveZ": "EaseInOut",
+    "curveY": "EaseInOut",
+    "distanceCurve": "EaseInOut",
+    "angleCurve": "EaseInOut",
+    "tweenTime": 3,
+    "startRevealDistance": 140,
+    "endRevealDistance": 90,
+    "revealDistanceCurve": "EaseInOut",
+    "revealTweenTime": 3,
+}
+
+
 def base(layout_id, name, half=R):
     return {
         "ID": layout_id,
         "ambientLightColor": [1, 1, 1, 1],
+        "cameraTransition": dict(CAMERA_TRANSITION),
         "surfaces": [{"area": 0, "min": [-half, -half], "max": [half, half]}],
         "colliders": border_walls(half) + [
             {"layer": 12, "position": [10, 1, 10], "size": [4, 2, 4]},
@@ -225,7 +248,7 @@ if __name__ == "__main__":
             json.dump(layout, f, indent=1)
             f.write("\n")
     with open("generated_royale_a.json", "w") as f:
-        json.dump({"ID": "generated_royale_a", "generatedSeed": 0,
+        json.dump({"ID": "generated_royale_a", "generatedSeed": 0, "cameraTransition": CAMERA_TRANSITION,
                    "generator": {"roomCount": 12, "minRoomSize": [6, 6], "maxRoomSize": [14, 14],
                                  "maxRoomBevel": 3, "corridorThickness": 2, "roomSpacing": 3}}, f, indent=1)
         f.write("\n")

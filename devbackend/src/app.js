@@ -121,6 +121,7 @@ class App {
       this.router.addAll(this.ads.testRoutes());
       this.router.addAll(this.serverLinks.testRoutes());
       this.router.addAll(this.lobbyService.testRoutes());
+      this.router.addAll(this.lobbyService.queryWithhold.testRoutes());
       this.router.addAll(this.lobbyService.tournaments.testRoutes());
       this.router.addAll(this.claims.testRoutes());
       // A scripted result row for one account, applied and relayed as a server's would be.

@@ -14,6 +14,7 @@
 #include "contracts/lobby/LobbyMatchHooks.h"
 #include "contracts/lobby/LobbyStartupHooks.h"
 #include "contracts/lobby/PartyHooks.h"
+#include "contracts/matchnet/MatchNetworkServiceHooks.h"
 #include "contracts/matchclient/MatchClientHooks.h"
 #include "contracts/services/AnalyticsSources.h"
 #include "contracts/services/PlatformServicesHooks.h"
@@ -45,6 +46,7 @@ const std::vector<HookSeam> g_seams = {
     RUVO_HOOK_SEAM(MatchClientHooks::PlayerDied),
     RUVO_HOOK_SEAM(MatchClientHooks::RegisterForPool),
     RUVO_HOOK_SEAM(MatchClientHooks::ReturnAllEffects),
+    RUVO_HOOK_SEAM(MatchNetworkServiceHooks::ShutdownImmediateAndDestroyEntities),
     RUVO_HOOK_SEAM(Ruvo::Match::Networking::MatchNetworkService::ConnectTokenRuvanIndex),
     RUVO_HOOK_SEAM(Ruvo::Match::Networking::MatchNetworkService::ConnectTokenPlayerName),
     RUVO_HOOK_SEAM(ClientStartupHooks::IsConnectingToMatchAllowedPromise),
@@ -98,8 +100,6 @@ const std::map<std::string, std::string>& StillUnfilled() {
         {"MatchClientHooks::PlayerDied", "match presentation: the match's sounds"},
         {"MatchClientHooks::RegisterForPool", "match presentation: effects and pools"},
         {"MatchClientHooks::ReturnAllEffects", "match presentation: effects and pools"},
-        {"PlatformServicesHooks::InitializeLocalNotifications", "platform services: local notifications"},
-        {"PlatformServicesHooks::StartDebugConsole", "platform services: the debug console"},
         {"LobbyStartupHooks::ClearLobbyFirstTimeFlag", "lobby and social, part 2: the lobby menu"},
         {"LobbyStartupHooks::ResetPendingLoginMessages", "lobby and social, part 2: login messages"},
         {"LobbyStartupHooks::RegisterPartyMessages", "lobby and social: the party messages register at install"},

@@ -10,6 +10,7 @@ const { logger } = require('../log');
 const { LobbyTestControls } = require('./testcontrols');
 const { Social } = require('./social');
 const { Tournaments } = require('./tournaments');
+const { QueryWithhold } = require('./querywithhold');
 
 const log = logger('Lobby');
 const NSP = '/mm';
@@ -63,6 +64,7 @@ class Lobby {
     });
     // Backend functions by name: each handler answers the endpoints it knows (null for others).
     this.callHandlers = [];
+    this.queryWithhold = new QueryWithhold();
     authed('call', (s, id, body, reply) => {
       if (!body) { reply({ status: 400, reason: 'bad call' }); return; }
       for (const h of this.callHandlers) {
@@ -74,6 +76,7 @@ class Lobby {
     authed('gql', (s, id, body, reply) => {
       const q = body && typeof body.q === 'string' ? body.q : null;
       if (q === null) { reply({ status: 0, gql: { items: [], count: 0, error: 'query not understood: no query text' } }); return; }
+      if (this.queryWithhold.withholds(q)) return; // a test's query that is never answered
       // The account's own tables come from its record, for this session's account only.
       reply({ status: 0, gql: this.accounts.records.run(q, id) || this.queries.run(q) });
     });

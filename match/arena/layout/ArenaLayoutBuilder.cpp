@@ -10,6 +10,7 @@
 #include "engine/nav/NavMesh.h"
 #include "engine/physics/Collider.h"
 #include "match/arena/Arena.h"
+#include "match/arena/ArenaCameraTransitionData.h"
 #include "match/arena/ArenaDoor.h"
 #include "match/arena/Destructible.h"
 #include "match/arena/Grass.h"
@@ -169,6 +170,7 @@ Arena& ArenaLayoutBuilder::Build(const ArenaLayoutData& layout, Engine::GameObje
     arena->AmbientLightColor = layout.AmbientLightColor;
     arena->_lockCameraOnXAxis = layout.LockCameraOnXAxis;
     arena->_lockCameraOnZAxis = layout.LockCameraOnZAxis;
+    if (layout.CameraTransition) layout.CameraTransition->ApplyTo(*root.AddComponent<ArenaCameraTransitionData>());
 
     Engine::GameObject* colliders = Child(root, "Colliders");
     for (const auto& c : layout.Colliders) {
@@ -320,6 +322,7 @@ Arena& ArenaLayoutBuilder::BuildGenerated(const ArenaLayoutData& layout, Engine:
     auto* arena = root.AddComponent<InMatch::Arenas::RerezOreviviroRadez>();
     arena->ID = layout.ID;
     arena->AmbientLightColor = layout.AmbientLightColor;
+    if (layout.CameraTransition) layout.CameraTransition->ApplyTo(*root.AddComponent<ArenaCameraTransitionData>());
     arena->_dezudBox = box;
     arena->_roomGenerator = generator;
     arena->_playerSpawnPointsContainer = Child(root, "PlayerSpawnPoints");

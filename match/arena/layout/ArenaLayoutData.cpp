@@ -79,6 +79,7 @@ ArenaLayoutData ArenaLayoutData::FromJson(const std::string& name, const json& j
         }
         d.LockCameraOnXAxis = Get(j, "lockCameraOnXAxis", false);
         d.LockCameraOnZAxis = Get(j, "lockCameraOnZAxis", false);
+        if (j.contains("cameraTransition")) d.CameraTransition = CameraTransitionLayout::FromJson(j.at("cameraTransition"));
         if (j.contains("generatedSeed")) d.GeneratedSeed = j.at("generatedSeed").get<int>();
         if (j.contains("generator")) {
             const auto& g = j.at("generator");

@@ -10,6 +10,8 @@
 #include <glm/vec4.hpp>
 #include <nlohmann/json.hpp>
 
+#include "match/arena/layout/CameraTransitionLayout.h"
+
 namespace Ruvo::Match::Layout {
 
 // Physics layers of the arena's objects (the layer-mask settings select them).
@@ -114,6 +116,8 @@ struct ArenaLayoutData {
     glm::vec4 AmbientLightColor{1.0f};
     bool LockCameraOnXAxis = false;
     bool LockCameraOnZAxis = false;
+    // The opening camera flight and the match's camera distance; none: the camera's simple start.
+    std::optional<CameraTransitionLayout> CameraTransition;
     // Grown by the room generator from this seed instead of being placed by hand.
     std::optional<int> GeneratedSeed;
     GeneratorData Generator;

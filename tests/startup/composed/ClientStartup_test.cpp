@@ -125,7 +125,7 @@ TEST_F(ClientStartupTest, WalksTheChainToTheLobbyAndNamesANewAccount) {
     // The lobby authenticated, and each batch's loads asked for their own tables.
     EXPECT_NE(out.find("Quindle: Lobby: Client: Authenticated"), std::string::npos);
     for (const char* query : {"from client_settings_v1", "from ruvan_level_economy", "from attacks_data",
-                              "from ruvans_data", "one from local_play_bot_difficulty_settings"})
+                              "from ruvans_data", "one from local_play_bot_difficulty_settings", "from push_notifications_data"})
         EXPECT_NE(out.find(std::string("{\"q\":\"") + query), std::string::npos) << query;
     EXPECT_EQ(out.find("Handling startup flow failure"), std::string::npos);
 
@@ -203,6 +203,37 @@ TEST_F(ClientStartupTest, ARelogReplyToTheClientConfigurationEndsInErrorAndARese
               std::string::npos);
     EXPECT_GE(Count(out, "Client version "), 2u) << "the reset ran the chain again";
     EXPECT_EQ(Count(out, "Handling startup flow failure"), 1u);
+}
+
+TEST_F(ClientStartupTest, ATableLoadThatNeverAnswersEndsInTheBatchTimeOutAndAResetThatRunsTheChainAgain) {
+    struct Case {
+        std::string query;
+        std::string step;
+        std::string failure;
+    };
+    const std::vector<Case> cases = {
+        {"from ruvan_level_economy", "Startup: Loading economy part 1...", "Timeout: Economy load part 1"},
+        {"from push_notifications_data", "Startup: Loading economy part 2...", "Timeout: Economy load part 2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.query);
+        backend->Post("/__test/lobby/withhold_query", {{"q", c.query}});
+        ASSERT_NO_FATAL_FAILURE(StartClient());
+        // The withheld load fails the batch by its limit, the failure pop-up's close resets, and the
+        // second chain reaches the same step: no hang on the missing answer.
+        ASSERT_TRUE(Until([&](const std::string& out) { return Count(out, c.step) >= 2; }, 60.0));
+        const std::string out = client->Output();
+        EXPECT_NE(out.find("Handling startup flow failure: " + c.failure), std::string::npos);
+        EXPECT_LT(out.find("{\"q\":\"" + c.query), out.find(c.failure)) << "the withheld query was asked";
+        EXPECT_EQ(out.find(kAllowed), std::string::npos);
+        EXPECT_EQ(Count(out, "Loading resources scene ClientResourcesMatchTypes"), 1u)
+            << "the match-type resources load once per process";
+        EXPECT_EQ(Count(out, "Startup: Showing splash intro..."), 1u);
+        const auto state = backend->Get("/__test/lobby/withheld_queries");
+        EXPECT_GE(state["asked"][c.query].get<int>(), 2) << state.dump();
+        client.reset();
+        backend->Post("/__test/lobby/withhold_query", {{"q", c.query}, {"off", true}});
+    }
 }
 
 }  // namespace

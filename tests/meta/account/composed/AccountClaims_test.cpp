@@ -1,7 +1,8 @@
 // A client with no screen runs a seeded sequence of the account's claims and purchases against
 // the dev backend, over the real lobby and HTTP: character road claims, mailbox packages and
 // tournament stars, a match type's box, level-ups and the gold pass, refusals (800, 601, 404)
-// among them, with commits now and then. After every reply the account with its queued
+// among them (the level-up's and the gold pass's 800 by the record itself, its gems taken away
+// behind the client's back for the one request), with commits now and then. After every reply the account with its queued
 // transactions is what the backend's record holds; after a full commit the account is what a
 // fresh login reads. Prize codes never reach the log. The seed is printed;
 // RUVO_ACCOUNT_CLAIMS_SEED=<seed> replays a run.
@@ -11,6 +12,7 @@
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <random>
 #include <set>
 #include <sstream>
@@ -135,7 +137,8 @@ TEST_F(AccountClaimsTest, AfterEveryReplyTheAccountAndItsQueueAreTheRecord) {
                     {{"resources",
                       {{"gems", draw(90, 160)},
                        {"ruvan_levels", {{{"name", "blaze"}, {"level", 4}}}},
-                       {"ruvan_power", {{{"name", "blaze"}, {"power", draw(40, 90)}}}},
+                       // frost's first level is in reach of its power, so that only gems can stop it
+                       {"ruvan_power", {{{"name", "blaze"}, {"power", draw(40, 90)}}, {{"name", "frost"}, {"power", 25}}}},
                        {"unlocked_ruvans", {"blaze", "frost"}},
                        {"enabled_match_types", {"battle_royale", "coin_rush"}},
                        {"is_goldpass_active", false}}},
@@ -172,14 +175,49 @@ TEST_F(AccountClaimsTest, AfterEveryReplyTheAccountAndItsQueueAreTheRecord) {
         ASSERT_TRUE(log.Contains("prize_codes"));  // the reply was logged, masked
         ASSERT_EQ(ClientSide(), RecordSide());
     }
+    // The backend's own refusal: the record's gems go for the one request and come back after it,
+    // so an 800 that changed anything on the client shows as a difference after the step.
+    const auto withTheRecordsGemsAway = [&](const std::function<void()>& attempt) {
+        const int gems = backend->Get("/__test/account_record", {{"id", accountId}})["resources"]["gems"];
+        backend->Post("/__test/account_record", {{"id", accountId}, {"record", {{"resources", {{"gems", 0}}}}}});
+        attempt();
+        backend->Post("/__test/account_record", {{"id", accountId}, {"record", {{"resources", {{"gems", gems}}}}}});
+    };
+    // Whether a log line since line `from` holds `text`.
+    const auto loggedSince = [&](size_t from, const std::string& text) {
+        const auto lines = log.Sink().Lines();
+        for (size_t i = from; i < lines.size(); ++i)
+            if (lines[i].text.find(text) != std::string::npos) return true;
+        return false;
+    };
+    // The record's refusals once each before the seeded run: the gold pass is not bought yet and
+    // frost's level-up passes the client's own check.
+    withTheRecordsGemsAway([&] {
+        const size_t from = log.Sink().Lines().size();
+        std::string failure;
+        auto done = RuvanLevelUpFlow("frost", [] {}, [&](const std::string& r) { failure = r; }).Execute();
+        ASSERT_NO_FATAL_FAILURE(Settle(done, "level-up refused by the record"));
+        EXPECT_EQ(failure, "Cannot level up ruvan frost Status: STATUS_NOT_ENOUGH_RESOURCES");
+        EXPECT_TRUE(loggedSince(from, "Error: Not enough gems."));
+    });
+    ASSERT_EQ(ClientSide(), RecordSide());
+    withTheRecordsGemsAway([&] {
+        const size_t from = log.Sink().Lines().size();
+        auto done = BuyGoldPassFlow().Execute();
+        ASSERT_NO_FATAL_FAILURE(Settle(done, "gold pass refused by the record"));
+        EXPECT_TRUE(loggedSince(from, "Cannot afford!: Not enough gems!"));
+        EXPECT_FALSE(ProgressionRoadsManager::HasGoldPass());
+    });
+    ASSERT_EQ(ClientSide(), RecordSide());
+
     const std::vector<std::string> packages = {"pkg_1", "pkg_2", "pkg_prize", "pkg_1", "nope"};
     const std::vector<std::string> tickets = {"ticket_1", "ticket_1", "ticket_2"};
     // Every kind of step three times (so that each meets its refusals too), then a few more, in
     // a seeded order.
     std::vector<int> order;
-    for (int kind = 0; kind <= 7; ++kind)
+    for (int kind = 0; kind <= 9; ++kind)
         for (int k = 0; k < 3; ++k) order.push_back(kind);
-    for (int extra = draw(0, 10); extra > 0; --extra) order.push_back(draw(0, 7));
+    for (int extra = draw(0, 10); extra > 0; --extra) order.push_back(draw(0, 9));
     std::shuffle(order.begin(), order.end(), random);
     std::set<std::string> ops;
     for (size_t step = 0; step < order.size(); ++step) {
@@ -246,6 +284,30 @@ TEST_F(AccountClaimsTest, AfterEveryReplyTheAccountAndItsQueueAreTheRecord) {
                 auto done = BuyGoldPassFlow().Execute();
                 ASSERT_NO_FATAL_FAILURE(Settle(done, "gold pass"));
                 ops.insert("gold pass");
+                break;
+            }
+            case 7: {  // a level-up of frost with the record's gems away: 800 when the client asks
+                withTheRecordsGemsAway([&] {
+                    std::string failure;
+                    bool succeeded = false;
+                    auto done = RuvanLevelUpFlow("frost", [&] { succeeded = true; }, [&](const std::string& r) {
+                                    failure = r;
+                                }).Execute();
+                    ASSERT_NO_FATAL_FAILURE(Settle(done, "level-up, gems away"));
+                    EXPECT_FALSE(succeeded);
+                    ops.insert(failure.find("STATUS_NOT_ENOUGH_RESOURCES") != std::string::npos ? "level-up 800"
+                                                                                                 : "level-up refused");
+                });
+                break;
+            }
+            case 8: {  // the gold pass with the record's gems away: 800, or 601 once bought
+                withTheRecordsGemsAway([&] {
+                    const bool had = ProgressionRoadsManager::HasGoldPass();
+                    auto done = BuyGoldPassFlow().Execute();
+                    ASSERT_NO_FATAL_FAILURE(Settle(done, "gold pass, gems away"));
+                    EXPECT_EQ(ProgressionRoadsManager::HasGoldPass(), had);
+                    ops.insert(had ? "gold pass 601" : "gold pass 800");
+                });
                 break;
             }
             default:

@@ -1,0 +1,18 @@
+#include "services/notifications/NotificationsInstall.h"
+
+#include "contracts/services/PlatformServicesHooks.h"
+#include "meta/account/AccountManagerHooks.h"
+#include "services/notifications/LocalNotificationsManager.h"
+
+namespace Ruvo::PushNotifications {
+
+void InstallLocalNotifications() {
+    PlatformServicesHooks::InitializeLocalNotifications = [] {
+        return LocalNotificationsManager::CreatePersistent()->Initialize();
+    };
+    Ruvo::Account::AccountManagerHooks::RegisterMatchPassesFullNotification = [] {
+        if (auto* manager = LocalNotificationsManager::Instance()) manager->RegisterMatchPassesFullNotification();
+    };
+}
+
+}  // namespace Ruvo::PushNotifications
