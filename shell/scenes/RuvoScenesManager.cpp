@@ -233,17 +233,21 @@ Engine::Routine RuvoScenesManager::LoadAllScenesInQueueAsync(int32_t loadId, std
                 ++counters->loaded;
                 if (progressCallback) progressCallback(static_cast<float>(counters->loaded) / counters->total);
             })
-            .Catch([name, release](const Engine::Error& error) {
+            .Catch([name, release, sceneLoaded](const Engine::Error& error) mutable {
                 release();
                 Engine::Log::Error("Loading scene " + name + " failed: " + Engine::ErrorMessage(error));
+                // The bundle fails with its scene: its caller (the start-up, a screen change) must
+                // hear of it rather than wait for good.
+                if (sceneLoaded.IsPending()) sceneLoaded.Reject(error);
             });
     }
     Engine::All(sceneLoads)
         .Then([sceneToActivate] { return ActivateScene(sceneToActivate); })
         .Then([] { return PromiseUtils::WaitFrames(1); })
         .Then([result]() mutable { result.Resolve(); })
-        .Catch([](const Engine::Error& error) {
+        .Catch([result](const Engine::Error& error) mutable {
             Engine::Log::Error("Scene bundle activation failed: " + Engine::ErrorMessage(error));
+            if (result.IsPending()) result.Reject(error);
         });
     if (loadId == S().currentLoadId) S().bundleLoadRoutine = Engine::RoutineHandle{};
 }

@@ -305,7 +305,8 @@ TEST_F(ScenesManagerTest, AScreenSceneWithoutAScreenIsAContentError) {
     Engine::SceneManager::RegisterScene("Menu", [](Engine::Scene&) { Engine::GameObject::Create("Nothing"); });
     auto p = RuvoScenesManager::LoadSceneBundle(ScenesBundle::LobbyMenu, 2, {});
     Rt().StepFrames(80);
-    EXPECT_TRUE(p.IsPending());
+    // The bundle fails with it, so that its caller does not wait for good.
+    EXPECT_TRUE(p.IsRejected());
     EXPECT_TRUE(log.Contains(Engine::LogLevel::Error,
                              "Error getting scene manager: No RuvoSingleSceneManager found in scene 'Menu'"));
 }
@@ -376,5 +377,5 @@ TEST_F(ScenesManagerTest, ScenesThatFailToLoadLeaveNoLoadingRoutineBehind) {
     EXPECT_TRUE(log.Contains(Engine::LogLevel::Error, "Loading scene Menu failed"));
     EXPECT_EQ(RuvoScenesManager::LoadsInFlight(), 0);
     EXPECT_EQ(Engine::Routines::RunningCount(), before);
-    EXPECT_TRUE(p.IsPending());  // the bundle never completed: nothing reports it loaded
+    EXPECT_TRUE(p.IsRejected());  // the bundle failed: nothing reports it loaded, and its caller hears of it
 }
