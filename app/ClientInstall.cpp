@@ -5,12 +5,14 @@
 #include "meta/account/AccountCoreInstall.h"
 #include "meta/account/AccountServicesInstall.h"
 #include "meta/lobby/announcements/LobbyAnnouncementsInstall.h"
+#include "meta/lobby/LobbySocialInstall.h"
 #include "meta/lobby/party/PartyInstall.h"
 #include "meta/shop/ShopInstall.h"
 #include "meta/tournaments/TournamentsInstall.h"
 #include "services/ads/IronSourceManager.h"
 #include "services/analytics/AnalyticsInstall.h"
 #include "services/appevents/AppEventsInstall.h"
+#include "services/signin/SignInInstall.h"
 #include "startup/ClientStartupInstall.h"
 
 namespace Ruvo::App {
@@ -22,6 +24,8 @@ void InstallClientComposition() {
     Ruvo::Match::InstallMatchControls();       // touches and sticks, the match camera, the second team's view
     Ruvo::Match::InstallMatchClientUI();       // the match overlay, kill feed and heads-up displays
     Ruvo::Lobby::Party::InstallParty();        // the party messages, hooks and invitation listener
+    Ruvo::Lobby::InstallLobbySocial();         // portraits and login messages behind the start-up
+    Ruvo::Google::InstallSettingsSignIn();     // the settings screen's game-services sign-in and sign-out
     Ruvo::Infrastructure::Analytics::InstallAnalytics();  // the analytics handler and the values its events read
     Ruvo::Startup::InstallClientStartup();     // the client's start-up chain and its match permission
     Ruvo::OutOfMatch::Screens::Tournaments::InstallTournaments();  // tournaments, mailbox, prizes

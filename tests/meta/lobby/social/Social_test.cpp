@@ -1,0 +1,150 @@
+// Portraits and the friends screen on the real lobby client against the dev backend.
+#include <gtest/gtest.h>
+
+#include "backend/lobby/friends/QuindleFriends.h"
+#include "engine/core/Scene.h"
+#include "engine/prefs/PlayerPrefs.h"
+#include "meta/lobby/friends/FriendsScreenManager.h"
+#include "meta/lobby/portraits/AccountPortraitsManager.h"
+#include "meta/lobby/portraits/AccountPortraitsNotificationsManager.h"
+#include "tests/backend/lobby/LobbyFixture.h"
+
+namespace {
+
+using namespace Harlo::Quindle;
+using namespace Harlo::Quindle::Lobby;
+using Harlo::Quindle::Friends::QuindleFriends;
+using Ruvo::OutOfMatch::AccountPortraits::AccountPortraitsManager;
+using Ruvo::ScreenManagers::FriendsScreenManager;
+using Ruvo::UI::FriendSlot;
+
+class SocialFixture : public Testing::LobbyFixture {
+protected:
+    void SetUp() override {
+        LobbyFixture::SetUp();
+        if (HasFatalFailure()) return;
+        ConnectAndAuthenticate();
+    }
+    void TearDown() override { QuindleFriends::ResetData(); }
+
+    template <class T>
+    T Await(Engine::Promise<T> p) {
+        EXPECT_TRUE(Until([&] { return !p.IsPending(); }));
+        EXPECT_TRUE(p.IsResolved()) << (p.IsRejected() ? Engine::ErrorMessage(p.GetError()) : "");
+        if constexpr (!std::is_void_v<T>) return p.IsResolved() ? p.Value() : T{};
+    }
+    size_t Sent(const std::string& event) { return ReceivedPayloads(event).size(); }
+};
+
+TEST_F(SocialFixture, UnseenPortraitsAreTheCatalogueLessTheStoredIds) {
+    Engine::PlayerPrefs::SetString(AccountPortraitsNotificationsManager::SEEN_PORTRAIT_IDS_KEY,
+                                          "portrait_blaze\nportrait_frost");
+    EXPECT_EQ(AccountPortraitsNotificationsManager::CountUnseenPortraitIds(), -1);
+    Await(AccountPortraitsManager::LoadAvailablePortraitData());
+    EXPECT_EQ(AccountPortraitsManager::GetAllAvailablePortraitIds(),
+              (std::vector<std::string>{"portrait_blaze", "portrait_frost", "portrait_crown"}));
+    EXPECT_EQ(AccountPortraitsNotificationsManager::CountUnseenPortraitIds(), 1);
+    EXPECT_FALSE(AccountPortraitsNotificationsManager::IsPortraitSeen("portrait_crown"));
+
+    // Within the hour a second load asks nothing.
+    Await(AccountPortraitsManager::LoadAvailablePortraitData());
+    EXPECT_EQ(Sent("gql"), 1u);
+
+    AccountPortraitsNotificationsManager::SetAllPortraitsAsSeen();
+    EXPECT_EQ(AccountPortraitsNotificationsManager::CountUnseenPortraitIds(), 0);
+    EXPECT_EQ(Engine::PlayerPrefs::GetString(AccountPortraitsNotificationsManager::SEEN_PORTRAIT_IDS_KEY),
+              "portrait_blaze\nportrait_frost\nportrait_crown");
+}
+
+TEST_F(SocialFixture, OnlyTheOwnChangedPortraitIsAnsweredWithoutARequest) {
+    Await(AccountPortraitsManager::LoadAvailablePortraitData());
+    const std::string friendId = Register()["public_id"];
+    EXPECT_EQ(Await(AccountPortraitsManager::GetAccountPortraitId(friendId)), "portrait_blaze");
+    EXPECT_EQ(Await(AccountPortraitsManager::GetAccountPortraitId(friendId)), "portrait_blaze");
+    EXPECT_EQ(Sent("get_player_portrait"), 2u);
+
+    EXPECT_TRUE(Await(AccountPortraitsManager::SetAccountPortrait("portrait_crown")));
+    EXPECT_EQ(Await(AccountPortraitsManager::GetAccountPortraitId(PublicId())), "portrait_crown");
+    EXPECT_EQ(Sent("get_player_portrait"), 2u);
+
+    // A refusal resolves false and leaves the cached portrait.
+    EXPECT_FALSE(Await(AccountPortraitsManager::SetAccountPortrait("no_such_portrait")));
+    EXPECT_EQ(Await(AccountPortraitsManager::GetAccountPortraitId(PublicId())), "portrait_crown");
+    auto empty = AccountPortraitsManager::SetAccountPortrait("");
+    EXPECT_TRUE(empty.IsRejected());
+    EXPECT_EQ(Sent("set_account_portrait"), 2u);
+}
+
+class FriendsScreenFixture : public SocialFixture {
+protected:
+    void SetUp() override {
+        SocialFixture::SetUp();
+        if (HasFatalFailure()) return;
+        Engine::SceneManager::RegisterTemplate("FriendSlotT", [](Engine::GameObject& o) {
+            auto* slot = o.AddComponent<FriendSlot>();
+            auto text = [&](const char* n) { return Engine::GameObject::Create(n, &o)->AddComponent<Engine::UI::Text>(); };
+            slot->_friendNameText = text("Name");
+            slot->_rankText = text("Rank");
+            slot->_balanceText = text("Stars");
+            slot->_teamUpButton = Engine::GameObject::Create("TeamUp", &o)->AddComponent<Engine::UI::Button>();
+        });
+        auto* object = Engine::GameObject::Create("FriendsScreen");
+        screen = object->AddComponent<FriendsScreenManager>();
+        screen->_friendSlotTemplate = "FriendSlotT";
+        screen->_friendsSlotsContainer = Engine::GameObject::Create("Friends", object);
+        rt.Step();
+    }
+    void Friend(const std::string& id, FriendStatus status, FriendshipType type = FriendshipType::Accepted) {
+        QuindleFriends::RegisterOrUpdateFriend({id, "n" + id}, status, type);
+    }
+    std::vector<std::string> Shown(std::string (*what)(FriendSlot&)) {
+        std::vector<std::string> out;
+        for (const auto& s : screen->FriendSlots()) out.push_back(what(*s.Get()));
+        return out;
+    }
+    FriendsScreenManager* screen = nullptr;
+};
+
+TEST_F(FriendsScreenFixture, OnlineFriendsFirstThenByStarsWithRanksFromTheLeaderboard) {
+    Friend("off90", FriendStatus::Offline);
+    Friend("on30", FriendStatus::Idle);
+    Friend("on50", FriendStatus::Away);
+    Friend("pending", FriendStatus::Offline, FriendshipType::OutgoingInvite);
+    // "gone" has no slot: ranks still count its place.
+    FriendsScreenManager::SetCachedLeaderboard({{"gone", 99}, {"off90", 90}, {"on50", 50}, {"on30", 30}});
+    screen->RefreshLists();
+    EXPECT_EQ(Shown([](FriendSlot& s) { return s.Data().ID; }),
+              (std::vector<std::string>{"on50", "on30", "off90", "pending"}));
+    EXPECT_EQ(Shown([](FriendSlot& s) { return s._rankText->GetText(); })[0], "03");
+    EXPECT_EQ(Shown([](FriendSlot& s) { return s._rankText->GetText(); })[2], "02");
+    EXPECT_EQ(Shown([](FriendSlot& s) { return s._balanceText->GetText(); })[0], "50");
+    EXPECT_EQ(Shown([](FriendSlot& s) { return s._friendNameText->GetText(); })[3], "(PENDING) npending");
+    EXPECT_EQ(screen->FriendSlots()[3]->ViewStatus(), Ruvo::UI::FriendSlotViewStatus::Pending);
+
+    // Away shows online, but only an idle friend can be asked to team up.
+    FriendSlot& away = *screen->FriendSlots()[0].Get();
+    EXPECT_EQ(away.ViewStatus(), Ruvo::UI::FriendSlotViewStatus::Online);
+    EXPECT_FALSE(away._teamUpButton->Interactable());
+    EXPECT_TRUE(screen->FriendSlots()[1]->_teamUpButton->Interactable());
+}
+
+TEST_F(FriendsScreenFixture, StatusesOfTheFirstSixtyFriendsAtMostEveryTwentySeconds) {
+    std::vector<std::string> ids;
+    for (int i = 0; i < 70; ++i) {
+        const std::string id = "f" + std::to_string(100 + i);
+        Friend(id, FriendStatus::Idle);
+        ids.push_back(id);
+    }
+    screen->RefreshLists();
+    EXPECT_EQ(Sent("load_friend_list"), 0u) << "no request in the first 20 s";
+    Advance(20.5);
+    screen->RefreshLists();
+    screen->RefreshLists();
+    ASSERT_TRUE(Until([&] { return Sent("load_friend_list") >= 1; }));
+    Advance(1.0);
+    const auto sent = ReceivedPayloads("load_friend_list");
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0]["ids"].get<std::vector<std::string>>(), std::vector<std::string>(ids.begin(), ids.begin() + 60));
+}
+
+}  // namespace
