@@ -1,8 +1,10 @@
 #include "meta/lobby/LobbySocialInstall.h"
 
 #include "contracts/lobby/LobbyStartupHooks.h"
+#include "meta/account/RewardDisplays.h"
 #include "meta/lobby/loginmessages/LoginMessagesManager.h"
 #include "meta/lobby/portraits/AccountPortraitsManager.h"
+#include "meta/lobby/reveal/RuvanRevealManager.h"
 
 namespace Ruvo::Lobby {
 
@@ -11,6 +13,7 @@ void InstallLobbySocial() {
     LobbyStartupHooks::LoadAvailablePortraits = [] {
         return OutOfMatch::AccountPortraits::AccountPortraitsManager::LoadAvailablePortraitData();
     };
+    Account::RewardDisplays::RuvanReveal = [](const std::string& id) { return RuvanRevealManager::Load(id); };
 }
 
 }  // namespace Ruvo::Lobby
