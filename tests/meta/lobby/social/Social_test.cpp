@@ -2,12 +2,17 @@
 #include <gtest/gtest.h>
 
 #include "backend/lobby/friends/QuindleFriends.h"
+#include "engine/core/Application.h"
 #include "engine/core/Scene.h"
 #include "engine/prefs/PlayerPrefs.h"
+#include "meta/account/AccountManager.h"
+#include "meta/account/ClientServices.h"
+#include "meta/lobby/account/AccountInfoScreenManager.h"
 #include "meta/lobby/friends/FriendsScreenManager.h"
 #include "meta/lobby/portraits/AccountPortraitsManager.h"
 #include "meta/lobby/portraits/AccountPortraitsNotificationsManager.h"
 #include "tests/backend/lobby/LobbyFixture.h"
+#include "tests/engine/prefs/TempDir.h"
 
 namespace {
 
@@ -21,11 +26,18 @@ using Ruvo::UI::FriendSlot;
 class SocialFixture : public Testing::LobbyFixture {
 protected:
     void SetUp() override {
+        Engine::PlayerPrefs::Close();
+        Engine::Application::SetPersistentDataPath(prefsDir.Path().string());
         LobbyFixture::SetUp();
         if (HasFatalFailure()) return;
         ConnectAndAuthenticate();
     }
-    void TearDown() override { QuindleFriends::ResetData(); }
+    void TearDown() override {
+        QuindleFriends::ResetData();
+        Engine::PlayerPrefs::Close();
+        Engine::Application::SetPersistentDataPath("");
+    }
+    PrefsTests::TempDir prefsDir;
 
     template <class T>
     T Await(Engine::Promise<T> p) {
@@ -145,6 +157,73 @@ TEST_F(FriendsScreenFixture, StatusesOfTheFirstSixtyFriendsAtMostEveryTwentySeco
     const auto sent = ReceivedPayloads("load_friend_list");
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0]["ids"].get<std::vector<std::string>>(), std::vector<std::string>(ids.begin(), ids.begin() + 60));
+}
+
+class AccountScreenFixture : public SocialFixture {
+protected:
+    void SetUp() override {
+        SocialFixture::SetUp();
+        if (HasFatalFailure()) return;
+        Ruvo::Account::ClientServices::Initialize();
+        Ruvo::Account::ClientServices::AccountManager()->InitAccount(
+            nlohmann::json{{"public_id", PublicId()}, {"name", "Tester"}, {"status", 0}});
+        Engine::PlayerPrefs::SetString(AccountPortraitsNotificationsManager::SEEN_PORTRAIT_IDS_KEY, "portrait_blaze");
+        Await(AccountPortraitsManager::LoadAvailablePortraitData());
+        Engine::SceneManager::RegisterTemplate("PortraitT", [](Engine::GameObject& o) {
+            auto* portrait = o.AddComponent<Ruvo::OutOfMatch::AccountPortraits::PortraitController>();
+            auto* badgeObject = Engine::GameObject::Create("Badge", &o);
+            auto* badge = badgeObject->AddComponent<Ruvo::UI::BadgeUI>();
+            badge->_textValue = Engine::GameObject::Create("Count", badgeObject)->AddComponent<Engine::UI::Text>();
+            portrait->_badgeUi = badge;
+            portrait->_button = o.AddComponent<Engine::UI::Button>();
+        });
+        auto* object = Engine::GameObject::Create("AccountInfoScreen");
+        screen = object->AddComponent<Ruvo::ScreenManagers::AccountInfoScreenManager>();
+        screen->_portraitTemplate = "PortraitT";
+        screen->_portraitContainer = Engine::GameObject::Create("Portraits", object);
+        screen->_portraitsShopContainer = Engine::GameObject::Create("Collection", object);
+        screen->_playerNameText = Engine::GameObject::Create("Name", object)->AddComponent<Engine::UI::Text>();
+        rt.Step();
+        screen->OnSceneActivated();
+        ASSERT_TRUE(Until([&] { return screen->LastPortraitId() == "portrait_blaze"; }));
+    }
+    void TearDown() override {
+        Ruvo::Account::ClientServices::ResetForTesting();
+        SocialFixture::TearDown();
+    }
+    std::vector<bool> Badges() {
+        std::vector<bool> out;
+        for (const auto& p : screen->SelectablePortraits()) out.push_back(p->_badgeUi->GetGameObject().ActiveSelf());
+        return out;
+    }
+    Ruvo::ScreenManagers::AccountInfoScreenManager* screen = nullptr;
+};
+
+TEST_F(AccountScreenFixture, ChoosingAnotherPortraitThenTheSavedOneAgainSavesNothing) {
+    EXPECT_EQ(screen->_playerNameText->GetText(), "Tester");
+    screen->SelectablePortraits()[1]->OnPortraitClicked();
+    EXPECT_EQ(screen->LastPortraitId(), "portrait_frost");
+    screen->SelectablePortraits()[0]->OnPortraitClicked();
+    auto saved = screen->TrySetAccountPortrait();
+    Await(saved);
+    Advance(0.5);
+    EXPECT_EQ(Sent("set_account_portrait"), 0u);
+
+    screen->SelectablePortraits()[2]->OnPortraitClicked();
+    Await(screen->TrySetAccountPortrait());
+    ASSERT_TRUE(Until([&] { return Sent("set_account_portrait") == 1; }));
+    EXPECT_EQ(ReceivedPayloads("set_account_portrait")[0]["portrait_id"], "portrait_crown");
+}
+
+TEST_F(AccountScreenFixture, ClosingTheCollectionClearsEveryBadgeAndTheUnseenCount) {
+    EXPECT_EQ(AccountPortraitsNotificationsManager::CountUnseenPortraitIds(), 2);
+    EXPECT_EQ(Badges(), (std::vector<bool>{false, true, true}));
+    screen->OnOpenPortraitsShopCollectionClicked();
+    EXPECT_TRUE(screen->_portraitsShopContainer->ActiveSelf());
+    screen->OnClosePortraitsShopCollectionClicked();
+    EXPECT_FALSE(screen->_portraitsShopContainer->ActiveSelf());
+    EXPECT_EQ(Badges(), (std::vector<bool>{false, false, false}));
+    EXPECT_EQ(AccountPortraitsNotificationsManager::CountUnseenPortraitIds(), 0);
 }
 
 }  // namespace
