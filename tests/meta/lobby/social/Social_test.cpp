@@ -10,6 +10,7 @@
 #include "meta/lobby/account/AccountInfoScreenManager.h"
 #include "meta/lobby/friends/FriendsScreenManager.h"
 #include "meta/lobby/portraits/AccountPortraitsManager.h"
+#include "shell/ui/GenericPopupManager.h"
 #include "meta/lobby/portraits/AccountPortraitsNotificationsManager.h"
 #include "tests/backend/lobby/LobbyFixture.h"
 #include "tests/engine/prefs/TempDir.h"
@@ -22,6 +23,7 @@ using Harlo::Quindle::Friends::QuindleFriends;
 using Ruvo::OutOfMatch::AccountPortraits::AccountPortraitsManager;
 using Ruvo::ScreenManagers::FriendsScreenManager;
 using Ruvo::UI::FriendSlot;
+using nlohmann::json;
 
 class SocialFixture : public Testing::LobbyFixture {
 protected:
@@ -100,10 +102,17 @@ protected:
             slot->_balanceText = text("Stars");
             slot->_teamUpButton = Engine::GameObject::Create("TeamUp", &o)->AddComponent<Engine::UI::Button>();
         });
+        Engine::SceneManager::RegisterTemplate("InviteSlotT", [](Engine::GameObject& o) {
+            auto* slot = o.AddComponent<Ruvo::UI::FriendInviteSlot>();
+            slot->_acceptButton = Engine::GameObject::Create("Accept", &o)->AddComponent<Engine::UI::Button>();
+            slot->_declineButton = Engine::GameObject::Create("Decline", &o)->AddComponent<Engine::UI::Button>();
+        });
         auto* object = Engine::GameObject::Create("FriendsScreen");
         screen = object->AddComponent<FriendsScreenManager>();
         screen->_friendSlotTemplate = "FriendSlotT";
         screen->_friendsSlotsContainer = Engine::GameObject::Create("Friends", object);
+        screen->_inviteSlotTemplate = "InviteSlotT";
+        screen->_invitesSlotsContainer = Engine::GameObject::Create("Invites", object);
         rt.Step();
     }
     void Friend(const std::string& id, FriendStatus status, FriendshipType type = FriendshipType::Accepted) {
@@ -157,6 +166,63 @@ TEST_F(FriendsScreenFixture, StatusesOfTheFirstSixtyFriendsAtMostEveryTwentySeco
     const auto sent = ReceivedPayloads("load_friend_list");
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0]["ids"].get<std::vector<std::string>>(), std::vector<std::string>(ids.begin(), ids.begin() + 60));
+}
+
+TEST_F(FriendsScreenFixture, AnAcceptWithoutAnyReplyGivesTheButtonBackAndHidesTheLoader) {
+    Friend("inviter", FriendStatus::Offline, FriendshipType::IncomingInvite);
+    screen->RefreshLists();
+    ASSERT_EQ(screen->InviteSlots().size(), 1u);
+    Engine::Handle<Ruvo::UI::FriendInviteSlot> handle = screen->InviteSlots()[0];
+    Ruvo::UI::FriendInviteSlot& slot = *handle.Get();
+    json withheld = json::array();
+    for (int i = 0; i < 20; ++i) withheld.push_back({{"mode", "withhold"}});
+    Script("accept_direct_friend_invite", withheld);
+    const size_t hidden = log.Sink().CountContaining("Hiding load overlay...");
+    slot.OnAcceptClicked();
+    EXPECT_FALSE(slot._acceptButton->Interactable());
+    ASSERT_TRUE(Until([&] { return !handle.Get() || slot._acceptButton->Interactable(); }, 0.5, 120.0));
+    ASSERT_TRUE(handle.Get()) << "the slot went as if the backend had answered";
+    EXPECT_EQ(log.Sink().CountContaining("Hiding load overlay..."), hidden + 1);
+    EXPECT_EQ(screen->InviteSlots().size(), 1u) << "a request without a reply changes no list";
+    EXPECT_EQ(screen->FriendSlots().size(), 0u);
+}
+
+TEST_F(FriendsScreenFixture, TypedIdsThatCannotBeInvitedAreRefusedBeforeAnyRequest) {
+    auto* popupObject = Engine::GameObject::Create("Popups");
+    auto* manager = popupObject->AddComponent<Ruvo::UI::GenericPopupManager>();
+    auto* messageObject = Engine::GameObject::Create("Message", popupObject);
+    auto* popup = messageObject->AddComponent<Ruvo::UI::GenericPopup>();
+    popup->DescriptionText = Engine::GameObject::Create("Text", messageObject)->AddComponent<Engine::UI::Text>();
+    manager->_messagePopup = popup;
+    auto* field = Engine::GameObject::Create("Input", &screen->GetGameObject())->AddComponent<Engine::UI::InputField>();
+    screen->_inviteFriendInputField = field;
+    rt.Step();
+    Friend("friend", FriendStatus::Idle);
+    Friend("sent", FriendStatus::Offline, FriendshipType::OutgoingInvite);
+    const std::string nobody = "x' OR 1=1; --";
+    struct Case {
+        std::string typed, shown;
+    };
+    for (const Case& c : std::vector<Case>{{"", "Specify an ID first!"},
+                                           {PublicId(), "You can't invite yourself! Send your ID to someone else."},
+                                           {"friend", "Friendship already exists"},
+                                           {"sent", "An invite was already sent"}}) {
+        SCOPED_TRACE(c.typed);
+        field->SetText(c.typed);
+        screen->OnInviteClicked();
+        EXPECT_EQ(popup->DescriptionText->GetText(), c.shown);
+    }
+    Advance(0.5);
+    EXPECT_EQ(Sent("direct_friend_invite"), 0u);
+
+    // Any other text goes to the backend as the request's data, and its refusal is shown.
+    field->SetText(nobody);
+    screen->OnInviteClicked();
+    ASSERT_TRUE(Until([&] { return popup->DescriptionText->GetText() == "No such account: '" + nobody + "'"; }));
+    EXPECT_EQ(ReceivedPayloads("direct_friend_invite")[0]["id"], nobody);
+    Script("direct_friend_invite", json::array({{{"mode", "reply"}, {"reply", {{"status", 500}}}}}));
+    screen->OnInviteClicked();
+    ASSERT_TRUE(Until([&] { return popup->DescriptionText->GetText() == "Error occured: STATUS_GENERAL_ERROR"; }));
 }
 
 class AccountScreenFixture : public SocialFixture {
