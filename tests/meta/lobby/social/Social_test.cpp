@@ -9,6 +9,8 @@
 #include "meta/account/ClientServices.h"
 #include "meta/lobby/account/AccountInfoScreenManager.h"
 #include "meta/lobby/friends/FriendsScreenManager.h"
+#include "match/client/input/UserTouchManager.h"
+#include "meta/lobby/party/TeamInvitePopup.h"
 #include "meta/lobby/portraits/AccountPortraitsManager.h"
 #include "shell/ui/GenericPopupManager.h"
 #include "meta/lobby/portraits/AccountPortraitsNotificationsManager.h"
@@ -89,6 +91,26 @@ TEST_F(SocialFixture, OnlyTheOwnChangedPortraitIsAnsweredWithoutARequest) {
     EXPECT_EQ(Sent("set_account_portrait"), 2u);
 }
 
+TEST_F(SocialFixture, TheInvitePopupShowsTheInvitersPortrait) {
+    Await(AccountPortraitsManager::LoadAvailablePortraitData());
+    const nlohmann::json inviter = Register();
+    auto* object = Engine::GameObject::Create("TeamInvite");
+    auto* popup = object->AddComponent<Ruvo::UI::TeamInvitePopup>();
+    auto* portraitObject = Engine::GameObject::Create("Portrait", object);
+    auto* portrait = portraitObject->AddComponent<Ruvo::OutOfMatch::AccountPortraits::PortraitController>();
+    portrait->_loadedImageDisplay = portraitObject->AddComponent<Ruvo::OutOfMatch::Utils::LoadedImageDisplay>();
+    popup->_friendPortrait = portrait;
+    object->SetActive(false);
+    rt.Step();
+    FriendItem item;
+    item.friend_.public_id = inviter["public_id"].get<std::string>();
+    item.friend_.name = "Bo";
+    auto answer = popup->Open(item);
+    ASSERT_TRUE(Until([&] { return portrait->PortraitId() == "portrait_blaze"; }));
+    popup->OnAcceptInviteClicked();
+    EXPECT_TRUE(answer.IsResolved() && answer.Value());
+}
+
 class FriendsScreenFixture : public SocialFixture {
 protected:
     void SetUp() override {
@@ -166,6 +188,29 @@ TEST_F(FriendsScreenFixture, StatusesOfTheFirstSixtyFriendsAtMostEveryTwentySeco
     const auto sent = ReceivedPayloads("load_friend_list");
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0]["ids"].get<std::vector<std::string>>(), std::vector<std::string>(ids.begin(), ids.begin() + 60));
+}
+
+TEST_F(FriendsScreenFixture, TheTouchThatOpensTheTooltipDoesNotCloseItTheNextOneDoes) {
+    auto* tooltipObject = Engine::GameObject::Create("Tooltip", &screen->GetGameObject());
+    screen->_friendTooltip = tooltipObject->AddComponent<Ruvo::Utils::UiAnimations>();
+    Friend("pal", FriendStatus::Idle);
+    Friend("sent", FriendStatus::Offline, FriendshipType::OutgoingInvite);
+    screen->OnSceneActivated();
+    ASSERT_EQ(screen->FriendSlots().size(), 2u);
+    screen->FriendSlots()[1]->OnSlotClicked();
+    EXPECT_FALSE(screen->ActiveFriendData()) << "a pending invitation ignores clicks";
+    screen->FriendSlots()[0]->OnSlotClicked();
+    ASSERT_TRUE(screen->ActiveFriendData());
+    EXPECT_EQ(screen->ActiveFriendData()->ID, "pal");
+    Ruvo::Match::UserTouchManager::OnTouchEnded().Invoke();
+    EXPECT_TRUE(screen->ActiveFriendData()) << "the opening touch ends";
+    Ruvo::Match::UserTouchManager::OnTouchEnded().Invoke();
+    EXPECT_FALSE(screen->ActiveFriendData());
+    screen->OnSceneDeactivatedOrUnloaded();
+    screen->FriendSlots()[0]->OnSlotClicked();
+    Ruvo::Match::UserTouchManager::OnTouchEnded().Invoke();
+    Ruvo::Match::UserTouchManager::OnTouchEnded().Invoke();
+    EXPECT_TRUE(screen->ActiveFriendData()) << "touches go unheard while the screen is away";
 }
 
 TEST_F(FriendsScreenFixture, AnAcceptWithoutAnyReplyGivesTheButtonBackAndHidesTheLoader) {
