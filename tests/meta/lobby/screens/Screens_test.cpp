@@ -9,7 +9,10 @@
 #include "contracts/lobby/ISettingsListener.h"
 #include "engine/animation/Animator.h"
 #include "engine/core/Scene.h"
+#include "contracts/lobby/SettingsSignInHooks.h"
 #include "engine/prefs/PlayerPrefs.h"
+#include "meta/account/AccountManager.h"
+#include "shell/reset/AppResetManager.h"
 #include "foundation/game/AccountSettings.h"
 #include "match/client/input/UserTouchManager.h"
 #include "match/core/data/GameData.h"
@@ -114,6 +117,32 @@ TEST_F(SettingsTest, EditTwiceStoresTheAddressAndARegionStoresItsCode) {
     Restart();
     EXPECT_EQ(AccountSettings::Address(), "Empty");
     EXPECT_EQ(panel->_regionsDropdown->Value(), 0);
+}
+
+TEST_F(SettingsTest, ASignInThatEndsSignedInRestartsTheClientAndACancelledOneStays) {
+    const auto savedSignIn = SettingsSignInHooks::OpenSignInDialog;
+    for (const auto& [outcome, restarts] : std::vector<std::pair<Ruvo::Account::UserSignInStatus, bool>>{
+             {Ruvo::Account::UserSignInStatus::Local, false}, {Ruvo::Account::UserSignInStatus::Native, true}}) {
+        SCOPED_TRACE(restarts);
+        Ruvo::Account::AccountManager::SetSignInStatus(Ruvo::Account::UserSignInStatus::Local);
+        panel = MakePanel();
+        Engine::Promise<void> dialog;
+        bool forced = false;
+        SettingsSignInHooks::OpenSignInDialog = [&](bool force) {
+            forced = force;
+            return dialog;
+        };
+        panel->NativeSignInCallback();
+        EXPECT_TRUE(forced);
+        EXPECT_FALSE(Ruvo::Helpers::AppResetManager::ResetRequested());
+        Ruvo::Account::AccountManager::SetSignInStatus(outcome);
+        dialog.Resolve();
+        EXPECT_EQ(Ruvo::Helpers::AppResetManager::ResetRequested(), restarts);
+        EXPECT_EQ(Ruvo::Account::AccountManager::GetSignInStatus(), outcome) << "the swap keeps the sign-in status";
+        Engine::Destroy(&panel->GetGameObject());
+        rt.Step();
+    }
+    SettingsSignInHooks::OpenSignInDialog = savedSignIn;
 }
 
 // ---- login messages ----

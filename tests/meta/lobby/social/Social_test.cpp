@@ -5,6 +5,7 @@
 #include "engine/core/Application.h"
 #include "engine/core/Scene.h"
 #include "engine/prefs/PlayerPrefs.h"
+#include "match/core/data/GameData.h"
 #include "meta/account/AccountManager.h"
 #include "meta/account/ClientServices.h"
 #include "meta/lobby/account/AccountInfoScreenManager.h"
@@ -89,6 +90,27 @@ TEST_F(SocialFixture, OnlyTheOwnChangedPortraitIsAnsweredWithoutARequest) {
     auto empty = AccountPortraitsManager::SetAccountPortrait("");
     EXPECT_TRUE(empty.IsRejected());
     EXPECT_EQ(Sent("set_account_portrait"), 2u);
+}
+
+TEST_F(SocialFixture, AnUnknownOrEmptyPortraitShowsTheDefaultAndKeepsTheShownId) {
+    Engine::GameObject::Create("GameData")->AddComponent<Ruvo::Data::GameData>()->_defaultPortraitImage = "default_portrait";
+    Await(AccountPortraitsManager::LoadAvailablePortraitData());
+    auto* object = Engine::GameObject::Create("Portrait");
+    auto* portrait = object->AddComponent<Ruvo::OutOfMatch::AccountPortraits::PortraitController>();
+    auto* display = object->AddComponent<Ruvo::OutOfMatch::Utils::LoadedImageDisplay>();
+    display->image = object->AddComponent<Engine::UI::Image>();
+    portrait->_loadedImageDisplay = display;
+    rt.Step();
+    portrait->InitializeSimple("portrait_frost");
+    EXPECT_EQ(portrait->PortraitId(), "portrait_frost");
+    for (const std::string id : {"no_such_portrait", ""}) {
+        SCOPED_TRACE(id);
+        display->image->SetSprite("");
+        portrait->InitializeSimple(id);
+        EXPECT_EQ(display->image->Sprite(), "default_portrait");
+        EXPECT_EQ(portrait->PortraitId(), "portrait_frost");
+    }
+    EXPECT_TRUE(log.Sink().Contains("The portrait id 'no_such_portrait' does not exist."));
 }
 
 TEST_F(SocialFixture, TheInvitePopupShowsTheInvitersPortrait) {
