@@ -33,6 +33,13 @@ void RuvanRevealManager::SetRuvanOrSkinDataToReveal(const std::string& id) {
 
 Engine::Promise<void> RuvanRevealManager::Load(const std::string& ruvanOrSkinId) {
     SetRuvanOrSkinDataToReveal(ruvanOrSkinId);
+    if (!Helpers::RuvoScenesManager::LoadedScreen(SCENE_NAME)) {
+        // Nobody could press continue: the caller (the gain flow) goes on without the reveal.
+        Engine::Log::Warning("RuvanRevealManager: scene \"" + std::string(SCENE_NAME) + "\" is not loaded, " +
+                             ruvanOrSkinId + " not revealed");
+        _sequenceCompletionPromise.reset();
+        return Engine::Promise<void>::Resolved();
+    }
     Engine::Promise<void> done;
     _sequenceCompletionPromise = done;
     Helpers::RuvoScenesManager::ActivateScene(SCENE_NAME).Done();

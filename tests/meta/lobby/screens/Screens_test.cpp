@@ -11,6 +11,9 @@
 #include "engine/core/Scene.h"
 #include "contracts/lobby/SettingsSignInHooks.h"
 #include "engine/prefs/PlayerPrefs.h"
+#include "engine/ui/Canvas.h"
+#include "shell/scenes/LobbyUIBlocker.h"
+#include "shell/scenes/RuvoScenesManager.h"
 #include "meta/account/AccountManager.h"
 #include "shell/reset/AppResetManager.h"
 #include "foundation/game/AccountSettings.h"
@@ -257,6 +260,43 @@ protected:
         skin.ruvan_id = "kappa";
         skin.name = "Gold";
         Ruvo::Account::RuvanSkinsManager::Initialize({skin});
+        // The lobby bundle, every screen but the reveal a bare one.
+        Engine::GameObject::Create("ScenesManager")->AddComponent<Ruvo::Helpers::RuvoScenesManager>();
+        for (const auto& n : Ruvo::Helpers::RuvoScenesManager::BundleScenes(Ruvo::Helpers::ScenesBundle::LobbyMenu)) {
+            if (n == "Root") {
+                Engine::SceneManager::RegisterScene(n, [](Engine::Scene&) {
+                    Engine::GameObject::Create("Root")->AddComponent<Ruvo::Helpers::RootSceneManager>();
+                    auto* blocker = Engine::GameObject::Create("Blocker");
+                    blocker->AddComponent<Engine::UI::Canvas>();
+                    blocker->AddComponent<Ruvo::UI::LobbyUIBlocker>();
+                });
+            } else if (n == RuvanRevealManager::SCENE_NAME) {
+                Engine::SceneManager::RegisterScene(n, [this](Engine::Scene&) { Build(); });
+            } else {
+                Engine::SceneManager::RegisterScene(n, [n](Engine::Scene&) {
+                    Engine::GameObject::Create(n)->AddComponent<BareScreen>()->name = n;
+                });
+            }
+        }
+        auto loaded = Ruvo::Helpers::RuvoScenesManager::LoadSceneBundle(Ruvo::Helpers::ScenesBundle::LobbyMenu, 4);
+        ASSERT_TRUE(rt.StepUntil([&] { return !loaded.IsPending(); }, 600));
+    }
+    class BareScreen : public Ruvo::Helpers::RuvoSingleSceneManager {
+    public:
+        std::string name;
+        std::string SceneName() const override { return name; }
+        void OnSceneActivated() override {}
+        void OnSceneDeactivatedOrUnloaded() override {}
+    };
+    // Opens the reveal as the gain flow does; resolves when continue is pressed.
+    Engine::Promise<void> Open(const std::string& id) {
+        auto done = RuvanRevealManager::Load(id);
+        rt.StepUntil([] { return Ruvo::Helpers::RuvoScenesManager::CurrentOpenedSceneName() == RuvanRevealManager::SCENE_NAME; },
+                     120);
+        rt.StepFrames(2);
+        return done;
+    }
+    void Build() {
         auto* object = Engine::GameObject::Create("Reveal");
         reveal = object->AddComponent<RuvanRevealManager>();
         burst = Engine::GameObject::Create("Burst", object);
@@ -270,7 +310,6 @@ protected:
         for (int i = 0; i < 3; ++i) reveal->_rarityBackgrounds.push_back(Engine::GameObject::Create("Rarity", object));
         tinted = Engine::GameObject::Create("Tinted", object)->AddComponent<Engine::UI::Image>();
         reveal->_ruvanColoredImages = {tinted};
-        rt.Step();
     }
     void TearDown() override { Ruvo::Account::RuvanSkinsManager::ResetForTesting(); }
     std::string Backgrounds() const {
@@ -295,21 +334,29 @@ TEST_F(RevealTest, ACharacterShowsItsRarityAndASkinTheSkinBackgroundAndThreeLine
                                            {"kappa", "kappa", "", "Kappa", "rarity2"},
                                            {"kappa_gold", "kappa", "kappa_gold", "Kappa\nGold\nskin", "skin"}}) {
         SCOPED_TRACE(c.id);
-        RuvanRevealManager::Load(c.id).Done();
-        reveal->OnSceneActivated();
+        Open(c.id).Done();
+        ASSERT_EQ(Ruvo::Helpers::RuvoScenesManager::CurrentOpenedSceneName(), RuvanRevealManager::SCENE_NAME);
         EXPECT_EQ(RuvanRevealManager::RevealedRuvanId(), c.ruvan);
         EXPECT_EQ(RuvanRevealManager::RevealedRuvanSkinId(), c.skin);
         EXPECT_EQ(reveal->_ruvanNameText->GetText(), c.name);
         EXPECT_EQ(Backgrounds(), c.backgrounds);
         EXPECT_EQ(tinted->GetColor(), (Engine::Color{1, 0, 0, 1}));
-        reveal->OnSceneDeactivatedOrUnloaded();
+        reveal->OnContinueButtonClickedHandler();
+        Ruvo::Helpers::RuvoScenesManager::ActivateScene("Menu").Done();
+        rt.StepFrames(30);
     }
+}
+
+TEST_F(RevealTest, WithoutItsSceneARevealEndsAtOnce) {
+    Ruvo::Helpers::RuvoScenesManager::UnloadBundle();
+    rt.StepFrames(3);
+    ASSERT_FALSE(Ruvo::Helpers::RuvoScenesManager::LoadedScreen(RuvanRevealManager::SCENE_NAME));
+    EXPECT_TRUE(RuvanRevealManager::Load("zuko").IsResolved());
 }
 
 TEST_F(RevealTest, ATouchBeforeTheClimaxJumpsToTheBurstAndTheUiOnce) {
     bool ended = false;
-    RuvanRevealManager::Load("zuko").Done([&] { ended = true; });
-    reveal->OnSceneActivated();
+    Open("zuko").Done([&] { ended = true; });
     EXPECT_FALSE(burst->ActiveSelf());
     EXPECT_FALSE(reveal->IsClimaxStarted());
     Ruvo::Match::UserTouchManager::OnTouchStarted().Invoke();
