@@ -1,5 +1,7 @@
 #include "match/client/input/UserTouchManager.h"
 
+#include "foundation/game/UserTouchManagerEvents.h"
+
 #include <algorithm>
 
 #include "engine/core/Log.h"
@@ -229,7 +231,10 @@ void UserTouchManager::CheckForAnyTouchEnded() {
     } else {
         ended = Engine::Input::GetMouseButtonUp(0);
     }
-    if (ended) S().touchEnded.InvokeGuarded("UserTouchManager: OnTouchEnded");
+    if (!ended) return;
+    S().touchEnded.InvokeGuarded("UserTouchManager: OnTouchEnded");
+    // The screen-wide signal of the foundation (the touch-end promise waits on it).
+    UserTouchManagerEvents::RaiseTouchEnded();
 }
 
 void UserTouchManager::CheckForAnyTouchStarted() {
