@@ -8,6 +8,7 @@
 #include "meta/account/AccountServicesInstall.h"
 #include "meta/account/CharacterModelContent.h"
 #include "meta/lobby/announcements/LobbyAnnouncementsInstall.h"
+#include "meta/lobby/LobbySocialInstall.h"
 #include "meta/lobby/party/PartyInstall.h"
 #include "meta/shop/ShopInstall.h"
 #include "meta/tournaments/TournamentsInstall.h"
@@ -17,6 +18,7 @@
 #include "shell/content/ContentLoaderInstall.h"
 #include "services/debugging/DebugConsole.h"
 #include "services/notifications/NotificationsInstall.h"
+#include "services/signin/SignInInstall.h"
 #include "startup/ClientStartupInstall.h"
 
 namespace Ruvo::App {
@@ -29,6 +31,8 @@ void InstallClientComposition() {
     Ruvo::Match::InstallMatchClientUI();       // the match overlay, kill feed and heads-up displays
     Ruvo::Match::MatchNetworkShutdown::Install();  // the reset's stop of the match network and its objects
     Ruvo::Lobby::Party::InstallParty();        // the party messages, hooks and invitation listener
+    Ruvo::Lobby::InstallLobbySocial();         // portraits and login messages behind the start-up
+    Ruvo::Google::InstallSettingsSignIn();     // the settings screen's game-services sign-in and sign-out
     Ruvo::Infrastructure::Analytics::InstallAnalytics();  // the analytics handler and the values its events read
     Ruvo::Startup::InstallClientStartup();     // the client's start-up chain and its match permission
     Ruvo::OutOfMatch::Screens::Tournaments::InstallTournaments();  // tournaments, mailbox, prizes

@@ -19,6 +19,7 @@ const { Lobby } = require('./lobby/lobby');
 const { AccountClaims } = require('./lobby/accountclaims');
 const { relayMatchResults } = require('./lobby/resultsrelay');
 const { installShop } = require('./lobby/shop');
+const { installPortraits } = require('./lobby/portraits');
 const { Orchestrator } = require('./orchestrator/orchestrator');
 const testcontrol = require('./testcontrol');
 const { logger } = require('./log');
@@ -107,6 +108,7 @@ class App {
     this.lobbyService.callHandlers.push(this.claims);
     this.router.addAll(this.claims.routes());
     this.router.addAll(installShop(this.lobbyService, this.accounts, this.queries, opts.test));
+    this.router.addAll(installPortraits(this.lobbyService, this.accounts, this.queries));
     // What one match result row gives its player's account record.
     const tokensPerBox = () => {
       const row = this.queries.run('from match_box_economy_settings').items[0];

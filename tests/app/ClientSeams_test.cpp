@@ -12,9 +12,11 @@
 #include "app/ClientInstall.h"
 #include "contracts/account/AccountStartupHooks.h"
 #include "contracts/lobby/LobbyMatchHooks.h"
+#include "contracts/lobby/LobbySocialHooks.h"
 #include "contracts/lobby/LobbyStartupHooks.h"
 #include "contracts/lobby/PartyHooks.h"
 #include "contracts/matchnet/MatchNetworkServiceHooks.h"
+#include "contracts/lobby/SettingsSignInHooks.h"
 #include "contracts/matchclient/MatchClientHooks.h"
 #include "contracts/services/AnalyticsSources.h"
 #include "contracts/services/PlatformServicesHooks.h"
@@ -86,6 +88,9 @@ const std::vector<HookSeam> g_seams = {
     RUVO_HOOK_SEAM(LobbyStartupHooks::ResetPendingLoginMessages),
     RUVO_HOOK_SEAM(LobbyStartupHooks::RegisterPartyMessages),
     RUVO_HOOK_SEAM(LobbyStartupHooks::LoadAvailablePortraits),
+    RUVO_HOOK_SEAM(LobbySocialHooks::PartyPanelMemberJoined),
+    RUVO_HOOK_SEAM(SettingsSignInHooks::SignOut),
+    RUVO_HOOK_SEAM(SettingsSignInHooks::OpenSignInDialog),
     RUVO_HOOK_SEAM(AccountStartupHooks::LoadClaimedRoadRewards),
     RUVO_HOOK_SEAM(AnalyticsSources::LastSelectedTournamentId),
     RUVO_HOOK_SEAM(AnalyticsSources::RuvanNotificationCount),
@@ -101,10 +106,9 @@ const std::map<std::string, std::string>& StillUnfilled() {
         {"MatchClientHooks::RegisterForPool", "match presentation: effects and pools"},
         {"MatchClientHooks::ReturnAllEffects", "match presentation: effects and pools"},
         {"LobbyStartupHooks::ClearLobbyFirstTimeFlag", "lobby and social, part 2: the lobby menu"},
-        {"LobbyStartupHooks::ResetPendingLoginMessages", "lobby and social, part 2: login messages"},
         {"LobbyStartupHooks::RegisterPartyMessages", "lobby and social: the party messages register at install"},
-        {"LobbyStartupHooks::LoadAvailablePortraits", "lobby and social, part 2: portraits"},
         {"AnalyticsSources::LobbyRuvanNotificationCount", "lobby and social, part 2: the lobby menu"},
+        {"LobbySocialHooks::PartyPanelMemberJoined", "lobby and social, part 2: the lobby party panel"},
         {"AnalyticsSources::CurrentRoadType", "the shop: the roads screen"},
         {"ShopStartupHooks::SetPromoPopupBackendData", "the shop: promotion pop-ups"},
     };

@@ -1,5 +1,7 @@
 #include "match/client/input/UserTouchManager.h"
 
+#include "foundation/game/UserTouchManagerEvents.h"
+
 #include <algorithm>
 
 #include "engine/core/Log.h"
@@ -230,6 +232,10 @@ void UserTouchManager::CheckForAnyTouchEnded() {
         ended = Engine::Input::GetMouseButtonUp(0);
     }
     if (ended) UserTouchManagerStatics().touchEnded.InvokeGuarded("UserTouchManager: OnTouchEnded");
+    if (!ended) return;
+    UserTouchManagerStatics().touchEnded.InvokeGuarded("UserTouchManager: OnTouchEnded");
+    // The screen-wide signal of the foundation (the touch-end promise waits on it).
+    UserTouchManagerEvents::RaiseTouchEnded();
 }
 
 void UserTouchManager::CheckForAnyTouchStarted() {

@@ -12,6 +12,7 @@
 #include "match/core/LocalPlayManager.h"
 #include "match/core/MatchService.h"
 #include "meta/account/PlayerData.h"
+#include "meta/lobby/friends/FriendsScreenManager.h"
 #include "meta/lobby/notifications/InGameNotificationManager.h"
 #include "meta/lobby/party/PartyMessages.h"
 #include "meta/lobby/party/RuvoPartyDataStore.h"
@@ -142,7 +143,7 @@ Engine::Promise<void> PartyEventListener::Accept(const InviteEvent& evt) {
     std::make_shared<AcceptPartyInviteRequest>(evt.invite_id.value_or(""))
         ->Send()
         .Then(
-            [self, done](const AcceptPartyInviteLobbyResponse& reply) mutable {
+            [self, done, inviterId = evt.inviter_data.public_id.value_or("")](const AcceptPartyInviteLobbyResponse& reply) mutable {
                 if (reply.status != QuindleResponseStatus::STATUS_SUCCESS) {
                     ShowPopup("Cannot accept", reply.status == QuindleResponseStatus::STATUS_NOT_ALLOWED
                                                    ? "Party is full"
@@ -154,6 +155,7 @@ Engine::Promise<void> PartyEventListener::Accept(const InviteEvent& evt) {
                 QuindlePartyStore::ClearInvites();
                 if (auto* listener = self.Get()) listener->_inviteQueue.clear();
                 ShowOwnRuvan();
+                if (auto* friends = ScreenManagers::FriendsScreenManager::Instance()) friends->OnPartyInviteAccepted(inviterId);
                 done.Resolve();
             },
             [done](const Engine::Error& error) mutable {

@@ -1,5 +1,5 @@
 #pragma once
-// The party invitation pop-up: the inviter's name and a join question, answered by its two
+// The party invitation pop-up: the inviter's name and portrait and a join question, answered by its two
 // buttons. Closed any other way (hidden from code, deactivated, destroyed) it answers decline,
 // so whoever waits for the answer never waits forever.
 #include <optional>
@@ -9,6 +9,7 @@
 #include "engine/core/Handle.h"
 #include "engine/core/Promise.h"
 #include "engine/ui/Text.h"
+#include "meta/lobby/portraits/PortraitController.h"
 #include "shell/ui/BasicPopup.h"
 
 namespace Ruvo::UI {
@@ -16,6 +17,7 @@ namespace Ruvo::UI {
 class TeamInvitePopup : public BasicPopup {
 public:
     Engine::Handle<Engine::UI::Text> _playerNameText;
+    Engine::Handle<OutOfMatch::AccountPortraits::PortraitController> _friendPortrait;  // may be absent
     std::string _title = "join party?";
 
     using BasicPopup::Open;

@@ -5,6 +5,7 @@
 
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
+#include "foundation/pemrik/PromiseUtils.h"
 #include "match/client/input/TouchableEntity.h"
 #include "tests/match/client/input/InputFixture.h"
 #include "tests/support/LogLines.h"
@@ -113,6 +114,16 @@ TEST_F(UserTouchManagerTest, AnEndAndABeginInOneFrameRaiseEndedFirst) {
     source->TouchDown(2, {20, 20});
     Frame();
     EXPECT_EQ(events, (std::vector<std::string>{"started", "ended", "started"}));
+}
+
+TEST_F(UserTouchManagerTest, ATouchEndResolvesTheWaitingTouchEndPromise) {
+    auto waiting = Pemrik::Utils::PromiseUtils::OnTouchEndedPromise();
+    source->TouchDown(1, {10, 10});
+    Frame();
+    EXPECT_TRUE(waiting.IsPending());
+    source->TouchUp(1);
+    Frame();
+    EXPECT_TRUE(waiting.IsResolved());
 }
 
 TEST_F(UserTouchManagerTest, FingersLiftingTogetherEndOnceAndACancelEndsNothingButReleases) {

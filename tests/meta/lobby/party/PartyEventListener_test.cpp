@@ -5,6 +5,7 @@
 #include "contracts/match/IMatchManager.h"
 #include "match/core/RuvoLayerMaskSettings.h"
 #include "meta/account/PlayerData.h"
+#include "meta/lobby/friends/FriendsScreenManager.h"
 
 namespace Ruvo::Lobby::Party::Testing {
 namespace {
@@ -88,6 +89,27 @@ TEST_F(PartyInvitesTest, InvitesWaitForTheStartUpThenAskOneAtATimeAndAnAcceptDro
     EXPECT_FALSE(invitePopup->IsOpen());
     EXPECT_EQ(Answers(), (std::vector<std::string>{"party_invite_decline", "party_invite_accept"}));  // i3 never answered
     EXPECT_EQ(InviteIdOf("party_invite_accept", 0), "i2");
+}
+
+TEST_F(PartyInvitesTest, AnAcceptedInviteShowsTheInviterAsATeammateOnTheFriendsScreen) {
+    Engine::SceneManager::RegisterTemplate("PartyFriendSlot", [](Engine::GameObject& o) { o.AddComponent<UI::FriendSlot>(); });
+    auto* screen = Engine::GameObject::Create("Friends")->AddComponent<ScreenManagers::FriendsScreenManager>();
+    screen->_friendSlotTemplate = "PartyFriendSlot";
+    Friends::QuindleFriends::RegisterOrUpdateFriend({OtherId(), OtherName()}, FriendStatus::Idle, FriendshipType::Accepted);
+    Frame();
+    screen->RefreshLists();
+    ASSERT_EQ(screen->FriendSlots().size(), 1u);
+    EXPECT_EQ(screen->FriendSlots()[0]->ViewStatus(), UI::FriendSlotViewStatus::Online);
+
+    Invite("i1");
+    ASSERT_TRUE(Until([&] { return invitePopup->IsOpen(); }));
+    Script("party_invite_accept",
+           {{{"mode", "reply"},
+             {"reply", {{"status", 0},
+                        {"members", {{{"public_id", OtherId()}, {"name", "Bo"}}, {{"public_id", PublicId()}, {"name", "Tester"}}}},
+                        {"leader_id", OtherId()}}}}});
+    invitePopup->OnAcceptInviteClicked();
+    ASSERT_TRUE(Until([&] { return screen->FriendSlots()[0]->ViewStatus() == UI::FriendSlotViewStatus::Teammate; }));
 }
 
 TEST_F(PartyInvitesTest, AFailedAcceptSaysWhyAndAPopupClosedOtherwiseDeclines) {
