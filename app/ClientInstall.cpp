@@ -6,6 +6,7 @@
 #include "meta/account/AccountServicesInstall.h"
 #include "meta/lobby/announcements/LobbyAnnouncementsInstall.h"
 #include "meta/lobby/party/PartyInstall.h"
+#include "meta/lobbymenu/LobbyMenuInstall.h"
 #include "meta/shop/ShopInstall.h"
 #include "meta/tournaments/TournamentsInstall.h"
 #include "services/ads/IronSourceManager.h"
@@ -22,6 +23,7 @@ void InstallClientComposition() {
     Ruvo::Match::InstallMatchControls();       // touches and sticks, the match camera, the second team's view
     Ruvo::Match::InstallMatchClientUI();       // the match overlay, kill feed and heads-up displays
     Ruvo::Lobby::Party::InstallParty();        // the party messages, hooks and invitation listener
+    Ruvo::Lobby::InstallLobbyMenu();           // the lobby home and match-type selection scenes
     Ruvo::Infrastructure::Analytics::InstallAnalytics();  // the analytics handler and the values its events read
     Ruvo::Startup::InstallClientStartup();     // the client's start-up chain and its match permission
     Ruvo::OutOfMatch::Screens::Tournaments::InstallTournaments();  // tournaments, mailbox, prizes

@@ -86,11 +86,9 @@ const std::map<std::string, std::string>& StillUnfilled() {
         {"MatchClientHooks::ReturnAllEffects", "match presentation: effects and pools"},
         {"PlatformServicesHooks::InitializeLocalNotifications", "platform services: local notifications"},
         {"PlatformServicesHooks::StartDebugConsole", "platform services: the debug console"},
-        {"LobbyStartupHooks::ClearLobbyFirstTimeFlag", "lobby and social, part 2: the lobby menu"},
         {"LobbyStartupHooks::ResetPendingLoginMessages", "lobby and social, part 2: login messages"},
         {"LobbyStartupHooks::RegisterPartyMessages", "lobby and social: the party messages register at install"},
         {"LobbyStartupHooks::LoadAvailablePortraits", "lobby and social, part 2: portraits"},
-        {"AnalyticsSources::LobbyRuvanNotificationCount", "lobby and social, part 2: the lobby menu"},
         {"AnalyticsSources::CurrentRoadType", "the shop: the roads screen"},
     };
     return seams;

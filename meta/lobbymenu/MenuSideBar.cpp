@@ -1,0 +1,27 @@
+#include "meta/lobbymenu/MenuSideBar.h"
+
+#include "contracts/lobby/LobbyMenuHooks.h"
+#include "meta/lobbymenu/LobbyMenuManager.h"
+
+namespace Ruvo::Lobby {
+
+void MenuSideBar::Start() {}
+
+void MenuSideBar::ShowUsername(const std::string& name) {
+    if (auto* text = _usernameText.Get()) text->SetText(name);
+}
+
+Engine::Promise<void> MenuSideBar::SetPortraitImage() { return LobbyMenuHooks::ShowOwnSideBarPortrait(); }
+
+void MenuSideBar::SetPlayerXpBar(const Account::RoadLevelXpData& data) {
+    auto* bar = _playerXPBar.Get();
+    if (!bar) return;
+    const bool isMax = data.Level >= Account::ProgressionRoadsManager::GetRoadLastLevel(Account::RoadType::Xp);
+    bar->SetProgressInstantly(data.Level, data.Xp, 0, data.XpMax, true, isMax);
+}
+
+void MenuSideBar::OpenInboxButtonCallback() {
+    if (auto* menu = LobbyMenuManager::Instance()) menu->OpenInboxButtonClicked();
+}
+
+}  // namespace Ruvo::Lobby
