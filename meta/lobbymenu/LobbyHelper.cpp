@@ -8,7 +8,24 @@
 #include "meta/account/RuvanRoadClaimedRewardsManager.h"
 #include "meta/utils/RuvanNotificationHelper.h"
 
+#include "engine/core/Log.h"
+
 namespace Ruvo::Lobby {
+
+namespace {
+
+bool CanLevelUp(int level, int power, int gems) {
+    if (level >= Account::RuvanLevelEconomyStore::MaxRuvanLevel()) return false;
+    try {
+        const auto row = Account::RuvanLevelEconomyStore::GetRuvanLevelEconomy(level);
+        return power >= row.power_required && gems >= row.gem_cost;
+    } catch (const std::exception& e) {
+        Engine::Log::Warning(std::string("LobbyHelper: no level economy: ") + e.what());
+        return false;
+    }
+}
+
+}  // namespace
 
 int LobbyHelper::GetRuvanNotificationCount() {
     auto* data = Data::GameData::Instance();
@@ -23,10 +40,7 @@ int LobbyHelper::GetRuvanNotificationCount() {
         const auto resources = account.RuvansResources.GetRuvanResourcesByName(id);
         if (!resources.Unlocked) continue;
         count += OutOfMatch::Utils::RuvanNotificationHelper::GetUnviewedSkinCount(*ruvan);
-        const auto row = Account::RuvanLevelEconomyStore::GetRuvanLevelEconomy(resources.Level);
-        if (resources.Level < Account::RuvanLevelEconomyStore::MaxRuvanLevel() &&
-            resources.Power >= row.power_required && account.Gems >= row.gem_cost)
-            ++count;
+        if (CanLevelUp(resources.Level, resources.Power, account.Gems)) ++count;
         if (std::find(viewed.begin(), viewed.end(), id) == viewed.end()) ++count;
         if (Account::RuvanRoadClaimedRewardsManager::GetUnclaimedRewardsForRuvan(id) > 0) ++count;
     }

@@ -1,13 +1,16 @@
 #include "meta/lobbymenu/LobbyMenuInstall.h"
 
+#include "contracts/lobby/LobbyMatchHooks.h"
 #include "contracts/lobby/LobbyRewardHooks.h"
 #include "contracts/lobby/LobbyStartupHooks.h"
 #include "contracts/services/AnalyticsSources.h"
+#include "engine/animation/AnimatorController.h"
 #include "engine/core/Scene.h"
 #include "meta/lobby/announcements/LobbyAnnouncementsManager.h"
 #include "meta/lobbymenu/LobbyHelper.h"
 #include "meta/lobbymenu/LobbyMenuManager.h"
 #include "meta/lobbymenu/MatchTypeSelectionManager.h"
+#include "meta/utils/MatchSelectionUtils.h"
 #include "shell/scenes/RuvoScenesManager.h"
 
 namespace Ruvo::Lobby {
@@ -95,7 +98,15 @@ LobbyMenuManager* BuildLobbyMenuScreen() {
     ready->GetGameObject().AddComponent<Engine::UI::Button>()->OnClick().AddListener(
         [menu] { menu->InstantMatchClickedCallback(); });
     menu->_readyButton = ready;
-    menu->_canvasAnimator = root->AddComponent<Engine::Animator>();
+    auto* canvasAnimator = root->AddComponent<Engine::Animator>();
+    auto controller = std::make_shared<Engine::AnimatorController>("LobbyCanvas");
+    controller->AddTrigger("Trigger");
+    auto& layer = controller->AddLayer("Base");
+    layer.AddState("Idle", 1.0f, true);
+    layer.AddState("EnterMatch", 1.0f);
+    layer.SetDefaultState("Idle");
+    canvasAnimator->SetController(controller);
+    menu->_canvasAnimator = canvasAnimator;
     auto* overlay = Child<Engine::UI::CanvasGroup>(*root, "ReadyOverlay");
     overlay->SetAlpha(0.0f);
     overlay->GetGameObject().SetActive(false);
@@ -146,6 +157,13 @@ void InstallLobbyMenu() {
 
     LobbyStartupHooks::ClearLobbyFirstTimeFlag = [] { LobbyMenuManager::ClearFirstTimeFlag(); };
     AnalyticsSources::LobbyRuvanNotificationCount = [] { return LobbyHelper::GetRuvanNotificationCount(); };
+    // The match context keeps the lobby's selection to what the selection rules allow.
+    LobbyMatchHooks::IsMatchTypeAllowedForSelection = [](const std::string& id) {
+        return OutOfMatch::Utils::MatchSelectionUtils::IsMatchTypeAllowedForSelection(id);
+    };
+    LobbyMatchHooks::GetAnyMatchTypeIdEnabledForSelection = [] {
+        return OutOfMatch::Utils::MatchSelectionUtils::GetAnyMatchTypeIdEnabledForSelection().value_or("");
+    };
     LobbyRewardHooks::UpdateResources = [] {
         if (auto* menu = LobbyMenuManager::Instance()) menu->UpdateResources();
     };

@@ -234,8 +234,13 @@ void LobbyMenuManager::ShowCurrentRuvan() {
             stand->TriggerCharacterAnimation(Account::RuvanLobbyAnimationActivator::AnimationState::Intro);
         }
         const auto resources = Account().RuvansResources.GetRuvanResourcesByName(id);
-        stand->SetProgress(resources.Level, resources.Power, 0,
-                           Account::RuvanLevelEconomyStore::GetRuvanLevelEconomy(resources.Level).power_required);
+        try {
+            stand->SetProgress(resources.Level, resources.Power, 0,
+                               Account::RuvanLevelEconomyStore::GetRuvanLevelEconomy(resources.Level).power_required);
+        } catch (const std::exception& e) {
+            // The stand's bar waits for the level economy; the rest of the screen does not.
+            Engine::Log::Error(std::string("Lobby: character level bar not set: ") + e.what());
+        }
     }
     if (auto* text = _characterNameText.Get()) {
         std::string name = ruvan->DisplayName();
