@@ -74,6 +74,7 @@ LobbyMenuManager* BuildLobbyMenuScreen() {
     menu->_ruvanDisplayer = stand;
     auto* sideBar = Child<MenuSideBar>(*root, "SideBar");
     sideBar->_usernameText = Child<Engine::UI::Text>(sideBar->GetGameObject(), "Name");
+    sideBar->_versionNumber = Child<Engine::UI::Text>(sideBar->GetGameObject(), "Version");
     menu->_menuSideBar = sideBar;
     menu->_menuSideBarAnimator = sideBar->GetGameObject().AddComponent<Engine::Animator>();
     menu->_MenuSideBarHitArea = ChildObject(*root, "SideBarHitArea");

@@ -7,6 +7,7 @@
 #include "backend/utils/ListenerUtils.h"
 #include "contracts/lobby/LobbyMenuHooks.h"
 #include "contracts/match/IRuvoMatchActionListener.h"
+#include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "match/core/LocalPlayManager.h"
@@ -33,6 +34,7 @@
 #include "meta/shop/AccountClaimablePackageCredits.h"
 #include "meta/shop/DailyBonusManager.h"
 #include "services/ads/RewardedVideoRoadLogicManager.h"
+#include "shell/bootstrap/Bootstrap.h"
 #include "shell/reset/AppResetManager.h"
 #include "shell/scenes/RuvoScenesManager.h"
 #include "shell/ui/GenericPopupManager.h"
@@ -574,5 +576,20 @@ void LobbyMenuManager::MultiplayerLobbyClickedCallback() { Activate("Multiplayer
 void LobbyMenuManager::FriendsClickedCallback() { LobbyMenuHooks::OpenFriendsScreen(); }
 void LobbyMenuManager::CharacterSelectionCallback() { LobbyMenuHooks::OpenCharacterSelection(MENU, 0); }
 void LobbyMenuManager::OpenRewardedVideoRoadPopupClickedCallback() { LobbyMenuHooks::OpenRewardedVideoRoadPopup(); }
+
+namespace {
+void OpenLink(std::string BootstrapSettings::* link) {
+    const auto& settings = ::Bootstrap::Settings;
+    if (!settings || (*settings).*link == "") {
+        Engine::Log::Warning("Lobby: no such link in the release settings");
+        return;
+    }
+    Engine::Application::OpenURL((*settings).*link);
+}
+}  // namespace
+
+void LobbyMenuManager::OpenPrivacyPolicyCallback() { OpenLink(&::BootstrapSettings::PrivacyPolicyLink); }
+void LobbyMenuManager::OpenHomePageCallback() { OpenLink(&::BootstrapSettings::HomePageLink); }
+void LobbyMenuManager::OpenFaqPageCallback() { OpenLink(&::BootstrapSettings::FaqLink); }
 
 }  // namespace Ruvo::Lobby

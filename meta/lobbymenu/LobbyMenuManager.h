@@ -137,6 +137,9 @@ public:
     void FriendsClickedCallback();
     void CharacterSelectionCallback();
     void OpenRewardedVideoRoadPopupClickedCallback();
+    void OpenPrivacyPolicyCallback();
+    void OpenHomePageCallback();
+    void OpenFaqPageCallback();
 
     // Badges.
     void UpdateNewsBadge();

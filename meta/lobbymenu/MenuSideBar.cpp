@@ -1,11 +1,17 @@
 #include "meta/lobbymenu/MenuSideBar.h"
 
 #include "contracts/lobby/LobbyMenuHooks.h"
+#include "shell/bootstrap/Bootstrap.h"
 #include "meta/lobbymenu/LobbyMenuManager.h"
 
 namespace Ruvo::Lobby {
 
-void MenuSideBar::Start() {}
+void MenuSideBar::Start() {
+    auto* text = _versionNumber.Get();
+    if (!text) return;
+    const auto& settings = ::Bootstrap::Settings;
+    text->SetText("Version " + (settings ? settings->VersionString : std::string("0.0.0")));
+}
 
 void MenuSideBar::ShowUsername(const std::string& name) {
     if (auto* text = _usernameText.Get()) text->SetText(name);
