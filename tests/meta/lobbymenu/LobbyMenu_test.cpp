@@ -4,6 +4,7 @@
 
 #include "backend/utils/ListenerUtils.h"
 #include "contracts/match/IRuvoMatchActionListener.h"
+#include "match/core/LocalPlayManager.h"
 #include "meta/account/MatchPassesResolver.h"
 #include "meta/account/RuvanLevelEconomyStore.h"
 #include "meta/account/RuvanSkinsManager.h"
@@ -100,6 +101,27 @@ TEST_F(LobbyMenuTest, CharactersBadgeCountsWhatWaitsOnUnlockedCharactersOnly) {
     Frame();
     EXPECT_EQ(Part<UI::BadgeUI>("RuvansBadge")->_textValue->GetText(), "1");
     EXPECT_TRUE(Shown("RuvansBadge"));
+}
+
+TEST_F(LobbyMenuTest, WithTutorialMatchesLeftPlayStartsALocalMatchEvenInAParty) {
+    Script("call", nlohmann::json::array({{{"mode", "reply"},
+                                           {"reply", {{"status", 0}, {"max_tutorial_matches", 3},
+                                                      {"tutorial_matches_left", 2}}}}}));
+    auto tutorial = Match::LocalPlayManager::Initialize();
+    ASSERT_TRUE(Until([&] { return !tutorial.IsPending(); }));
+    ASSERT_EQ(Match::LocalPlayManager::TutorialMatchesLeft(), 2);
+    FormParty(other["id"]);
+    OpenMenu();
+    Frame();
+    const std::string type = MatchContext::LobbySelectedMatchTypeId();
+    const size_t sentBefore = SentMessages().size();
+    Press();
+    EXPECT_TRUE(Match::LocalPlayManager::HasPendingLocalPlay());
+    EXPECT_EQ(starts.calls, (std::vector<std::string>{"approved " + type + " local"}));
+    Advance(1.0, 0.1);
+    EXPECT_TRUE(ReceivedPayloads("matchmake").empty());
+    EXPECT_EQ(SentMessages().size(), sentBefore);  // no ready toggle: the party panel never saw the press
+    Match::LocalPlayManager::ResetForTesting();
 }
 
 TEST_F(LobbyMenuTest, SoloPlayQueuesUsesAPassAndShowsTheLoadingScreenAfterTheDelay) {
