@@ -97,6 +97,11 @@ void LobbyMenuManager::OnSceneFirstActivateSinceBundleLoad() { LobbyMenuHooks::T
 
 void LobbyMenuManager::OnSceneActivated() {
     Step("front canvas");
+    if (auto* front = _frontCanvas.Get()) {
+        Engine::UI::Canvas* first = _canvases.empty() ? nullptr : _canvases.front().Get();
+        front->SetWorldCamera(first ? first->WorldCamera() : nullptr);
+        front->SetPlaneDistance(FRONT_CANVAS_PLANE_DISTANCE);
+    }
     Step("lobby match type");
     MatchContext::InitializeLobbySelectedMatchType();
     Step("skins loaded subscription");
@@ -106,6 +111,8 @@ void LobbyMenuManager::OnSceneActivated() {
                 ShowCurrentRuvan();
         });
     Step("flying resource positions");
+    if (auto* positions = _flyingResourcesPositionsData.Get())
+        if (auto* flying = UI::FlyingResourcesManager::Instance()) flying->SetResourcesPositions(positions);
     Step("party panel");
     if (!_partyManager) _partyManager = GetGameObject().GetComponent<LobbyMenuPartyManager>();
     if (_partyManager) _partyManager->Activate();

@@ -8,12 +8,14 @@
 #include <vector>
 
 #include "backend/listeners/IMailboxListener.h"
+#include "contracts/lobby/FlyingResourcesPositionsData.h"
 #include "engine/animation/Animator.h"
 #include "engine/core/CallbackList.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Promise.h"
 #include "engine/core/Routine.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
@@ -53,6 +55,8 @@ public:
 
     // ---- set in the scene ----
     Engine::Handle<Account::LobbyRuvanDisplayer> _ruvanDisplayer;
+    Engine::Handle<UI::FlyingResourcesPositionsData> _flyingResourcesPositionsData;
+    Engine::Handle<Engine::UI::Canvas> _frontCanvas;
     Engine::Handle<MenuSideBar> _menuSideBar;
     Engine::Handle<Engine::Animator> _menuSideBarAnimator;
     Engine::Handle<Engine::GameObject> _MenuSideBarHitArea;
