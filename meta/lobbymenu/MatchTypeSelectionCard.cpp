@@ -58,7 +58,10 @@ void MatchTypeSelectionCard::ShowMatchType(const std::string& id) {
         pool->SetProgress(static_cast<float>(current), 0.0f, static_cast<float>(size), true,
                           std::to_string(current) + " / " + std::to_string(size), false);
     }
-    if (!selectable || !type || !type->HasClientData() || !data) return;
+    if (!selectable) return;
+    if (auto* timer = _poolRefillTimerController.Get())
+        timer->Initialize(Account::MatchTypeRuvoCoinPoolsResolver::NextRefillDateTime(), 1.0f, false);
+    if (!type || !type->HasClientData() || !data) return;
     if (auto* box = _ruvoBoxProgressUI.Get())
         if (const Data::RuvoBoxData* boxData = data->GetBoxByType(type->RuvoBoxType(), Data::RuvoBoxSizeType::None))
             box->SetRuvoBoxImage(boxData->PreviewImage);

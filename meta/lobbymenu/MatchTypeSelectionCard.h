@@ -13,6 +13,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "meta/lobby/announcements/ILobbyMenuInterface.h"
+#include "meta/lobby/widgets/TimerController.h"
 #include "meta/lobbymenu/RuvoBoxProgressUI.h"
 #include "shell/ui/progress/ProgressBarWithSliderUI.h"
 
@@ -26,6 +27,7 @@ public:
     std::vector<Engine::Handle<Engine::UI::Image>> _matchTypeImage;
     Engine::Handle<RuvoBoxProgressUI> _ruvoBoxProgressUI;
     Engine::Handle<UI::ProgressBarWithSliderUI> _matchTypeCoinPoolProgress;
+    Engine::Handle<TimerController> _poolRefillTimerController;  // optional
     Engine::Handle<Engine::UI::CanvasGroup> _canvasGroup;
     Engine::Handle<Engine::Animator> _animator;
     std::vector<Engine::Handle<Engine::GameObject>> _elementsToEnableOnAvlableMatchType;

@@ -7,6 +7,8 @@
 #include "match/core/MatchSettingsStore.h"
 #include "match/core/data/MatchContext.h"
 #include "meta/account/AccountManager.h"
+#include "meta/account/MatchTypeRuvoCoinPoolsResolver.h"
+#include "shell/ui/flying/FlyingResourcesManager.h"
 #include "meta/lobby/announcements/LobbyAnnouncementsManager.h"
 #include "meta/lobbymenu/LobbyMenuManager.h"
 #include "meta/utils/MatchSelectionUtils.h"
@@ -52,6 +54,7 @@ void MatchTypeSelectionManager::CreateCards() {
         MatchContext::SetLobbySelectedMatchType(MatchSelectionUtils::GetAnyMatchTypeIdEnabledForSelection().value_or(""));
     auto* container = _matchTypesCardContainer.Get();
     if (!container) return;
+    if (auto* scroll = _scrollRect.Get()) scroll->SetNormalizedPosition({0.0f, 0.0f});
     const std::vector<Engine::GameObject*> children = container->Children();
     for (Engine::GameObject* child : children) Engine::Destroy(child);
     _matchTypeSelectionCards.clear();
@@ -76,6 +79,7 @@ void MatchTypeSelectionManager::OnSceneActivated() {
     if (!_created) CreateCards();
     if (auto* b = _backButton.Get()) _backId = b->OnClick().AddListener(ActivateMenu);
     if (auto* b = _menuButton.Get()) _menuId = b->OnClick().AddListener(ActivateMenu);
+    if (auto* scroll = _scrollRect.Get()) scroll->SetNormalizedPosition({0.0f, 0.0f});
     Unsubscribe();
     const auto ids = GetSortedMatchTypeIds();
     const auto account = Account();
@@ -91,6 +95,8 @@ void MatchTypeSelectionManager::OnSceneActivated() {
         const auto info = account.MatchesTypeInfo.GetInfoByType(ids[i]);
         card->DisplayRuvoBoxStaticProgress(info.Tokens, info.TokensPerBox, info.Boxes, ids[i]);
     }
+    if (auto* timer = _poolRefillTimerController.Get())
+        timer->Initialize(Account::MatchTypeRuvoCoinPoolsResolver::NextRefillDateTime(), 1.0f, false);
     if (auto* c = _ruvoCoinsNumericProgress.Get()) c->SetProgressInstantly(account.RuvoCoins);
     if (auto* g = _gemsNumericProgress.Get()) g->SetProgressInstantly(account.Gems);
     if (auto* manager = Account::AccountManager::Current())
@@ -123,6 +129,14 @@ void MatchTypeSelectionManager::OnClaimClicked(Lobby::MatchTypeSelectionCard* ca
     if (!menu) {
         Engine::Log::Error("MatchTypeSelection: no lobby to claim the box");
         return;
+    }
+    // The gains fly from the claimed card's box.
+    if (auto* positions = _flyingResourcesPositionsData.Get()) {
+        auto& starts = positions->_flyingResourcesStartPositionDatas;
+        if (!starts.empty() && card && card->BoxProgressUI())
+            if (auto* start = starts.front().FlyingResourceStartPosition.Get())
+                start->GetTransform().SetPosition(card->BoxProgressUI()->BoxImagePosition());
+        if (auto* flying = UI::FlyingResourcesManager::Instance()) flying->SetResourcesPositions(positions);
     }
     menu->ClaimRuvoBox(card).Done([] { Helpers::RuvoScenesManager::ActivateScene(SCENE).Done(); });
 }

@@ -5,7 +5,10 @@
 #include <vector>
 
 #include "engine/core/Handle.h"
+#include "contracts/lobby/FlyingResourcesPositionsData.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/ScrollRect.h"
+#include "meta/lobby/widgets/TimerController.h"
 #include "meta/account/RuvoAccount.h"
 #include "meta/lobby/announcements/ILobbyMenuInterface.h"
 #include "meta/lobbymenu/MatchTypeSelectionCard.h"
@@ -21,6 +24,9 @@ public:
     Engine::Handle<Engine::GameObject> _matchTypesCardContainer;
     // The registered template each card is made from.
     std::string _matchTypeSelectionCardTemplate;
+    Engine::Handle<Engine::UI::ScrollRect> _scrollRect;
+    Engine::Handle<TimerController> _poolRefillTimerController;
+    Engine::Handle<UI::FlyingResourcesPositionsData> _flyingResourcesPositionsData;
     Engine::Handle<Engine::UI::Button> _backButton;
     Engine::Handle<Engine::UI::Button> _menuButton;
     Engine::Handle<UI::NumericProgressUI> _ruvoCoinsNumericProgress;
