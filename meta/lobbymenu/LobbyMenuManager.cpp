@@ -82,6 +82,10 @@ void LobbyMenuManager::Start() {
 }
 
 void LobbyMenuManager::OnDestroy() {
+    // The class-wide lists must not keep callbacks into a destroyed screen.
+    if (_skinsLoadedId) Account::RuvanSkinsManager::OnAssetsLoaded.Remove(_skinsLoadedId);
+    _skinsLoadedId = 0;
+    Account::MatchPassesResolver::DeactivateLiveFeedStatus(this);
     UnregisterEvents();
     if (_instance == this) _instance = nullptr;
 }

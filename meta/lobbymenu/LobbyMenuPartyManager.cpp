@@ -42,7 +42,7 @@ void ReinitializeMenuCardIfOpen() {
 
 }  // namespace
 
-void LobbyMenuPartyManager::Awake() { _menu = GetGameObject().GetComponent<LobbyMenuManager>(); }
+void LobbyMenuPartyManager::Awake() { _menu = Engine::Handle<LobbyMenuManager>(GetGameObject().GetComponent<LobbyMenuManager>()); }
 
 void LobbyMenuPartyManager::Start() {
     if (auto* group = _buttonsCanvasGroup.Get()) {
@@ -75,13 +75,13 @@ bool LobbyMenuPartyManager::AmIPartyLeader() const {
 }
 
 void LobbyMenuPartyManager::Activate() {
-    if (!_menu) _menu = GetGameObject().GetComponent<LobbyMenuManager>();
+    if (!_menu.Get()) _menu = Engine::Handle<LobbyMenuManager>(GetGameObject().GetComponent<LobbyMenuManager>());
     RefreshPanel();
     if (!_active) {
         _ruvanUpdatedId = RuvoPartyDataStore::PartyMemberRuvanUpdated.Add([this](const std::string&) { RefreshPanel(); });
         _matchTypeUpdatedId = RuvoPartyDataStore::MatchTypeIdUpdated.Add([this] { OnPartyMatchTypeUpdated(); });
         _leaderStartedId = RuvoPartyDataStore::LeaderStartedMatch.Add([this] { OnLeaderStarted(); });
-        if (_menu) _matchTypeSelectedId = _menu->OnMatchTypeSelected.Add([this] { OnMatchTypeSelected(); });
+        if (auto* menu = _menu.Get()) _matchTypeSelectedId = menu->OnMatchTypeSelected.Add([this] { OnMatchTypeSelected(); });
         _addButtonIds.clear();
         for (auto& b : _addTeammateButtons) {
             auto* button = b.Get();
@@ -105,7 +105,7 @@ void LobbyMenuPartyManager::Deactivate() {
     RuvoPartyDataStore::PartyMemberRuvanUpdated.Remove(_ruvanUpdatedId);
     RuvoPartyDataStore::MatchTypeIdUpdated.Remove(_matchTypeUpdatedId);
     RuvoPartyDataStore::LeaderStartedMatch.Remove(_leaderStartedId);
-    if (_menu) _menu->OnMatchTypeSelected.Remove(_matchTypeSelectedId);
+    if (auto* menu = _menu.Get()) menu->OnMatchTypeSelected.Remove(_matchTypeSelectedId);
     for (size_t i = 0; i < _addTeammateButtons.size() && i < _addButtonIds.size(); ++i)
         if (auto* button = _addTeammateButtons[i].Get()) button->OnClick().RemoveListener(_addButtonIds[i]);
     _addButtonIds.clear();

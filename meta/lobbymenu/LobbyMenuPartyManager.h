@@ -40,6 +40,7 @@ public:
 
     void Awake() override;
     void Start() override;
+    void OnDestroy() override { Deactivate(); }
     void Update() override;
 
     void Activate();
@@ -69,7 +70,7 @@ private:
     void PlayMatchStartAnimation();
     std::string OwnPublicId() const;
 
-    LobbyMenuManager* _menu = nullptr;
+    Engine::Handle<LobbyMenuManager> _menu;
     bool _active = false;
     float _fadeLeft = 0.0f;
     Engine::CallbackId _ruvanUpdatedId{}, _matchTypeUpdatedId{}, _leaderStartedId{}, _matchTypeSelectedId{};

@@ -145,6 +145,12 @@ TEST_F(LobbyMenuTest, SoloPlayQueuesUsesAPassAndShowsTheLoadingScreenAfterTheDel
     Advance(0.2, 0.05);
     EXPECT_EQ(loadingTexts, (std::vector<std::string>{"Looking for match..."}));
     EXPECT_TRUE(UI::LoadingScreen::Main()->IsVisible());
+
+    // The lobby bundle goes; what the lobby listened to may still speak.
+    ASSERT_TRUE(Until([] { return Menu() == nullptr; }));
+    Account::RuvanSkinsManager::OnAssetsLoaded.Invoke();
+    Account::MatchPassesResolver::LiveFeedUpdate.Invoke();
+    Frame();
 }
 
 TEST_F(LobbyMenuTest, ARefusedPlayShowsWhyIdlesAndTheGuardStillResetsAfterTwentySeconds) {
