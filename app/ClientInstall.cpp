@@ -10,6 +10,7 @@
 #include "meta/lobby/announcements/LobbyAnnouncementsInstall.h"
 #include "meta/lobby/LobbySocialInstall.h"
 #include "meta/lobby/party/PartyInstall.h"
+#include "meta/lobbymenu/LobbyMenuInstall.h"
 #include "meta/shop/ShopInstall.h"
 #include "meta/tournaments/TournamentsInstall.h"
 #include "services/ads/IronSourceManager.h"
@@ -33,6 +34,7 @@ void InstallClientComposition() {
     Ruvo::Lobby::Party::InstallParty();        // the party messages, hooks and invitation listener
     Ruvo::Lobby::InstallLobbySocial();         // portraits and login messages behind the start-up
     Ruvo::Google::InstallSettingsSignIn();     // the settings screen's game-services sign-in and sign-out
+    Ruvo::Lobby::InstallLobbyMenu();           // the lobby home and match-type selection scenes
     Ruvo::Infrastructure::Analytics::InstallAnalytics();  // the analytics handler and the values its events read
     Ruvo::Startup::InstallClientStartup();     // the client's start-up chain and its match permission
     Ruvo::OutOfMatch::Screens::Tournaments::InstallTournaments();  // tournaments, mailbox, prizes

@@ -1,0 +1,181 @@
+#include "meta/lobbymenu/LobbyMenuInstall.h"
+
+#include "contracts/lobby/LobbyMatchHooks.h"
+#include "contracts/lobby/LobbyRewardHooks.h"
+#include "contracts/lobby/LobbyStartupHooks.h"
+#include "contracts/services/AnalyticsSources.h"
+#include "engine/animation/AnimatorController.h"
+#include "engine/core/Scene.h"
+#include "meta/lobby/announcements/LobbyAnnouncementsManager.h"
+#include "meta/lobbymenu/LobbyHelper.h"
+#include "meta/lobbymenu/LobbyMenuManager.h"
+#include "meta/lobbymenu/MatchTypeSelectionManager.h"
+#include "meta/utils/MatchSelectionUtils.h"
+#include "shell/scenes/RuvoScenesManager.h"
+
+namespace Ruvo::Lobby {
+
+namespace {
+
+constexpr const char* CARD_TEMPLATE = "MatchTypeSelectionCard";
+
+template <class T>
+T* Child(Engine::GameObject& parent, const std::string& name) {
+    return Engine::GameObject::Create(name, &parent)->AddComponent<T>();
+}
+
+Engine::GameObject* ChildObject(Engine::GameObject& parent, const std::string& name) {
+    return Engine::GameObject::Create(name, &parent);
+}
+
+UI::BadgeUI* Badge(Engine::GameObject& parent, const std::string& name) {
+    auto* badge = Child<UI::BadgeUI>(parent, name);
+    badge->_textValue = Child<Engine::UI::Text>(badge->GetGameObject(), "Value");
+    badge->GetGameObject().SetActive(false);
+    return badge;
+}
+
+UI::ProgressBarWithSliderUI* Bar(Engine::GameObject& parent, const std::string& name) {
+    auto* bar = Child<UI::ProgressBarWithSliderUI>(parent, name);
+    bar->_textPowerPoints = Child<Engine::UI::Text>(bar->GetGameObject(), "Text");
+    bar->_powerSlider = Child<Engine::UI::Slider>(bar->GetGameObject(), "Slider");
+    return bar;
+}
+
+}  // namespace
+
+void BuildMatchTypeSelectionCard(Engine::GameObject& object) {
+    auto* card = object.AddComponent<MatchTypeSelectionCard>();
+    card->_canvasGroup = object.AddComponent<Engine::UI::CanvasGroup>();
+    card->_animator = object.AddComponent<Engine::Animator>();
+    card->_matchTypeName = Child<Engine::UI::Text>(object, "Name");
+    card->_matchTypeImage = {Child<Engine::UI::Image>(object, "Preview")};
+    card->_matchTypeCoinPoolProgress = Bar(object, "CoinPool");
+    card->_elementsToEnableOnAvlableMatchType = {ChildObject(object, "Available")};
+    card->_elementsToDisableOnAvlableMatchType = {ChildObject(object, "Locked")};
+    auto* box = Child<RuvoBoxProgressUI>(object, "Box");
+    Engine::GameObject& boxObject = box->GetGameObject();
+    box->_boxImage = Child<Engine::UI::Image>(boxObject, "BoxImage");
+    box->_progressBar = Bar(boxObject, "Tokens");
+    box->_availableBoxesCounter = Badge(boxObject, "BoxesBadge");
+    box->_claimBoxButton = Child<Engine::UI::Button>(boxObject, "Claim");
+    box->_claimBoxButton.Get()->OnClick().AddListener([card] { card->OnRuvoBoxClickedCallback(); });
+    box->_boxMatchTypeId = Child<Engine::UI::Text>(boxObject, "MatchTypeId");
+    card->_ruvoBoxProgressUI = box;
+}
+
+LobbyMenuManager* BuildLobbyMenuScreen() {
+    auto* root = Engine::GameObject::Create("Menu");
+    auto* party = root->AddComponent<LobbyMenuPartyManager>();
+    auto* menu = root->AddComponent<LobbyMenuManager>();
+    menu->_canvases = {root->AddComponent<Engine::UI::Canvas>()};
+
+    auto* stand = Child<Account::LobbyRuvanDisplayer>(*root, "Stand");
+    menu->_ruvanDisplayer = stand;
+    auto* sideBar = Child<MenuSideBar>(*root, "SideBar");
+    sideBar->_usernameText = Child<Engine::UI::Text>(sideBar->GetGameObject(), "Name");
+    sideBar->_versionNumber = Child<Engine::UI::Text>(sideBar->GetGameObject(), "Version");
+    menu->_menuSideBar = sideBar;
+    menu->_menuSideBarAnimator = sideBar->GetGameObject().AddComponent<Engine::Animator>();
+    menu->_MenuSideBarHitArea = ChildObject(*root, "SideBarHitArea");
+
+    auto* cardObject = ChildObject(*root, "MatchTypeCard");
+    BuildMatchTypeSelectionCard(*cardObject);
+    auto* card = cardObject->GetComponent<MatchTypeSelectionCard>();
+    menu->_matchTypeSelectionCard = card;
+    card->_ruvoBoxProgressUI.Get()->_claimBoxButton.Get()->OnClick().RemoveAllListeners();
+    card->_ruvoBoxProgressUI.Get()->_claimBoxButton.Get()->OnClick().AddListener([menu] { menu->ClaimRuvoBoxClickedCallback(); });
+
+    menu->_ruvoCoinsProgress = Child<UI::NumericProgressUI>(*root, "Coins");
+    menu->_gemsNumericProgress = Child<UI::NumericProgressUI>(*root, "Gems");
+    menu->_selfTeamLeaderIcon = ChildObject(*root, "SelfLeader");
+    menu->_selfTeamReadyIcon = ChildObject(*root, "SelfReady");
+    auto* play = Child<Engine::UI::Button>(*root, "Play");
+    play->OnClick().AddListener([menu] { menu->InstantMatchClickedCallback(); });
+    menu->_playButton = play;
+    auto* ready = Child<ReadyButton>(*root, "Ready");
+    ready->_readyIndicator = ChildObject(ready->GetGameObject(), "ReadyIndicator");
+    ready->_cancelIndicator = ChildObject(ready->GetGameObject(), "CancelIndicator");
+    ready->GetGameObject().AddComponent<Engine::UI::Button>()->OnClick().AddListener(
+        [menu] { menu->InstantMatchClickedCallback(); });
+    menu->_readyButton = ready;
+    auto* canvasAnimator = root->AddComponent<Engine::Animator>();
+    auto controller = std::make_shared<Engine::AnimatorController>("LobbyCanvas");
+    controller->AddTrigger("Trigger");
+    auto& layer = controller->AddLayer("Base");
+    layer.AddState("Idle", 1.0f, true);
+    layer.AddState("EnterMatch", 1.0f);
+    layer.SetDefaultState("Idle");
+    canvasAnimator->SetController(controller);
+    menu->_canvasAnimator = canvasAnimator;
+    auto* overlay = Child<Engine::UI::CanvasGroup>(*root, "ReadyOverlay");
+    overlay->SetAlpha(0.0f);
+    overlay->GetGameObject().SetActive(false);
+    menu->_readyOverlay = overlay;
+    menu->_disableOnReadyGroups = {Child<Engine::UI::CanvasGroup>(*root, "Buttons")};
+    menu->_characterNameText = Child<Engine::UI::Text>(*root, "CharacterName");
+    menu->_shortIdText = Child<Engine::UI::Text>(*root, "ShortId");
+    menu->_matchPassesLeftText = Child<Engine::UI::Text>(*root, "PassesLeft");
+    menu->_matchPassesLeftProgressBar = Child<Engine::UI::Slider>(*root, "PassesBar");
+    menu->_matchPassesNextRefillText = Child<Engine::UI::Text>(*root, "PassesRefill");
+    menu->_rewardedVideoRoadButton = ChildObject(*root, "VideoRoad");
+    menu->_rewardedVideoNotificationCounter = Badge(*root, "VideoRoadBadge");
+    menu->_shopNotificationCounter = Badge(*root, "ShopBadge");
+    menu->_newsNotificationCounter = Badge(*root, "NewsBadge");
+    menu->_invitesNotificationCounter = Badge(*root, "InvitesBadge");
+    menu->_ruvanNotificationCounter = Badge(*root, "RuvansBadge");
+    menu->_inboxNotificationCounter = Badge(*root, "InboxBadge");
+    menu->_portraitNotificationCounter = Badge(*root, "PortraitBadge");
+
+    for (int k = 0; k < 2; ++k) {
+        const std::string n = std::to_string(k);
+        party->_partyMemberRuvanDisplayers.emplace_back(Child<Account::LobbyRuvanDisplayer>(*root, "MemberStand" + n));
+        party->_addTeammateButtons.emplace_back(Child<Engine::UI::Button>(*root, "AddTeammate" + n));
+        party->_teamLeaderIcons.emplace_back(ChildObject(*root, "MemberLeader" + n));
+        party->_teamReadyIcons.emplace_back(ChildObject(*root, "MemberReady" + n));
+    }
+    auto* leave = Child<Engine::UI::Button>(*root, "LeaveParty");
+    leave->OnClick().AddListener([party] { party->LeavePartyButtonCallback(); });
+    party->_leavePartyBtn = &leave->GetGameObject();
+    party->_buttonsCanvasGroup = Child<Engine::UI::CanvasGroup>(*root, "PartyButtons");
+    return menu;
+}
+
+void InstallLobbyMenu() {
+    Engine::SceneManager::RegisterTemplate(CARD_TEMPLATE, [](Engine::GameObject& card) { BuildMatchTypeSelectionCard(card); });
+    Engine::SceneManager::RegisterScene("Menu", [](Engine::Scene&) { BuildLobbyMenuScreen(); });
+    Engine::SceneManager::RegisterScene(MatchTypeSelectionManager::SCENE, [](Engine::Scene&) {
+        auto* root = Engine::GameObject::Create(MatchTypeSelectionManager::SCENE);
+        auto* screen = root->AddComponent<MatchTypeSelectionManager>();
+        screen->_canvases = {root->AddComponent<Engine::UI::Canvas>()};
+        screen->_matchTypesCardContainer = Engine::GameObject::Create("Cards", root);
+        screen->_matchTypeSelectionCardTemplate = CARD_TEMPLATE;
+        screen->_backButton = Child<Engine::UI::Button>(*root, "Back");
+        screen->_menuButton = Child<Engine::UI::Button>(*root, "MenuButton");
+        screen->_ruvoCoinsNumericProgress = Child<UI::NumericProgressUI>(*root, "Coins");
+        screen->_gemsNumericProgress = Child<UI::NumericProgressUI>(*root, "Gems");
+    });
+
+    LobbyStartupHooks::ClearLobbyFirstTimeFlag = [] { LobbyMenuManager::ClearFirstTimeFlag(); };
+    AnalyticsSources::LobbyRuvanNotificationCount = [] { return LobbyHelper::GetRuvanNotificationCount(); };
+    // The match context keeps the lobby's selection to what the selection rules allow.
+    LobbyMatchHooks::IsMatchTypeAllowedForSelection = [](const std::string& id) {
+        return OutOfMatch::Utils::MatchSelectionUtils::IsMatchTypeAllowedForSelection(id);
+    };
+    LobbyMatchHooks::GetAnyMatchTypeIdEnabledForSelection = [] {
+        return OutOfMatch::Utils::MatchSelectionUtils::GetAnyMatchTypeIdEnabledForSelection().value_or("");
+    };
+    LobbyRewardHooks::UpdateResources = [] {
+        if (auto* menu = LobbyMenuManager::Instance()) menu->UpdateResources();
+    };
+    LobbyRewardHooks::ShowPendingAnnouncement = [](const std::string& scene) {
+        if (scene == "Menu") {
+            if (auto* menu = LobbyMenuManager::Instance()) menu->ShowPendingAnnouncement();
+            return;
+        }
+        auto* screen = dynamic_cast<ILobbyMenuInterface*>(Helpers::RuvoScenesManager::LoadedScreen(scene));
+        if (screen) LobbyAnnouncementsManager::ShowPendingAnnouncement(*screen, scene).Done();
+    };
+}
+
+}  // namespace Ruvo::Lobby

@@ -1,0 +1,33 @@
+#include "meta/lobbymenu/MenuSideBar.h"
+
+#include "contracts/lobby/LobbyMenuHooks.h"
+#include "shell/bootstrap/Bootstrap.h"
+#include "meta/lobbymenu/LobbyMenuManager.h"
+
+namespace Ruvo::Lobby {
+
+void MenuSideBar::Start() {
+    auto* text = _versionNumber.Get();
+    if (!text) return;
+    const auto& settings = ::Bootstrap::Settings;
+    text->SetText("Version " + (settings ? settings->VersionString : std::string("0.0.0")));
+}
+
+void MenuSideBar::ShowUsername(const std::string& name) {
+    if (auto* text = _usernameText.Get()) text->SetText(name);
+}
+
+Engine::Promise<void> MenuSideBar::SetPortraitImage() { return LobbyMenuHooks::ShowOwnSideBarPortrait(); }
+
+void MenuSideBar::SetPlayerXpBar(const Account::RoadLevelXpData& data) {
+    auto* bar = _playerXPBar.Get();
+    if (!bar) return;
+    const bool isMax = data.Level >= Account::ProgressionRoadsManager::GetRoadLastLevel(Account::RoadType::Xp);
+    bar->SetProgressInstantly(data.Level, data.Xp, 0, data.XpMax, true, isMax);
+}
+
+void MenuSideBar::OpenInboxButtonCallback() {
+    if (auto* menu = LobbyMenuManager::Instance()) menu->OpenInboxButtonClicked();
+}
+
+}  // namespace Ruvo::Lobby
