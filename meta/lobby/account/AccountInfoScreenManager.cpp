@@ -18,7 +18,7 @@ namespace {
 
 using OutOfMatch::AccountPortraits::AccountPortraitsManager;
 
-Account::RuvoAccount CurrentAccount() {
+Account::RuvoAccount AccountScreenCurrentAccount() {
     auto* manager = Account::ClientServices::AccountManager();
     return manager ? manager->Account() : Account::RuvoAccount{};
 }
@@ -70,7 +70,7 @@ void AccountInfoScreenManager::UpdateUI() {
 }
 
 void AccountInfoScreenManager::SetAccountInfo() {
-    const Account::RuvoAccount account = CurrentAccount();
+    const Account::RuvoAccount account = AccountScreenCurrentAccount();
     SetText(_playerNameText, account.Name);
     SetText(_playerIdText, account.PublicId);
     SetText(_highestRuvoCoinsText, std::to_string(account.HighestCoins));
@@ -81,7 +81,7 @@ void AccountInfoScreenManager::SetPlayerXpInfo() {
     auto* bar = _playerXPBar.Get();
     if (!bar) return;
     using Account::ProgressionRoadsManager;
-    const auto status = ProgressionRoadsManager::GetPlayerLevelStatus(Account::RoadType::Xp, CurrentAccount().Xp);
+    const auto status = ProgressionRoadsManager::GetPlayerLevelStatus(Account::RoadType::Xp, AccountScreenCurrentAccount().Xp);
     const bool isMax = status.Level >= ProgressionRoadsManager::GetRoadLastLevel(Account::RoadType::Xp);
     bar->SetProgressInstantly(status.Level, status.Xp, 0, status.XpMax, true, isMax);
 }
@@ -89,7 +89,7 @@ void AccountInfoScreenManager::SetPlayerXpInfo() {
 void AccountInfoScreenManager::TrySetMatchTypeWinsDisplays() {
     if (_isMatchTypeWinsInitialized) return;
     _isMatchTypeWinsInitialized = true;
-    const Account::RuvoAccount account = CurrentAccount();
+    const Account::RuvoAccount account = AccountScreenCurrentAccount();
     auto* gameData = Data::GameData::Instance();
     for (const std::string& id : Match::MatchSettingsStore::MatchTypesByOrder()) {
         Engine::GameObject* object =
@@ -113,7 +113,7 @@ void AccountInfoScreenManager::InitializePortraits() {
 
 Engine::Promise<void> AccountInfoScreenManager::SetMyPortraitImage() {
     Engine::Handle<AccountInfoScreenManager> self(this);
-    return AccountPortraitsManager::GetAccountPortraitId(CurrentAccount().PublicId)
+    return AccountPortraitsManager::GetAccountPortraitId(AccountScreenCurrentAccount().PublicId)
         .Then([self](const std::string& portraitId) {
             auto* screen = self.Get();
             if (!screen) return;
@@ -161,7 +161,7 @@ void AccountInfoScreenManager::OnClosePortraitsShopCollectionClicked() {
 
 Engine::Promise<void> AccountInfoScreenManager::TrySetAccountPortrait() {
     const std::string chosen = _lastPortraitId;
-    return AccountPortraitsManager::GetAccountPortraitId(CurrentAccount().PublicId)
+    return AccountPortraitsManager::GetAccountPortraitId(AccountScreenCurrentAccount().PublicId)
         .Then([chosen](const std::string& current) {
             if (chosen.empty() || chosen == current) return Engine::Promise<void>::Resolved();
             return AccountPortraitsManager::SetAccountPortrait(chosen).Then([](bool) {});
@@ -178,7 +178,7 @@ void AccountInfoScreenManager::OpenMenu() {
 
 void AccountInfoScreenManager::ChangePlayerNameClicked() {
     Engine::Handle<AccountInfoScreenManager> self(this);
-    AccountScreenHooks::OpenEnterNamePanel(CurrentAccount().Name).Done([self] {
+    AccountScreenHooks::OpenEnterNamePanel(AccountScreenCurrentAccount().Name).Done([self] {
         if (auto* screen = self.Get()) screen->SetAccountInfo();
     });
     if (auto* portrait = _myPortraitEnterNamePanel.Get()) portrait->InitializeSimple(_lastPortraitId);

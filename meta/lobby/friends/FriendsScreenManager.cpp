@@ -49,7 +49,7 @@ FriendsScreenManager::FriendData DataOf(const FriendItem& item) {
     return {item.friend_.name.value_or(""), item.PublicId(), item.type, item.status};
 }
 
-Account::RuvoAccount CurrentAccount() {
+Account::RuvoAccount FriendsCurrentAccount() {
     auto* manager = Account::ClientServices::AccountManager();
     return manager ? manager->Account() : Account::RuvoAccount{};
 }
@@ -159,9 +159,9 @@ void FriendsScreenManager::ClearLists() {
 
 void FriendsScreenManager::RefreshLists() {
     ClearLists();
-    if (auto* text = _myStars.Get()) text->SetText(std::to_string(CurrentAccount().Stars));
+    if (auto* text = _myStars.Get()) text->SetText(std::to_string(FriendsCurrentAccount().Stars));
     FillLists();
-    if (auto* text = _playerAccountIdDisplayText.Get()) text->SetText(CurrentAccount().PublicId);
+    if (auto* text = _playerAccountIdDisplayText.Get()) text->SetText(FriendsCurrentAccount().PublicId);
 }
 
 void FriendsScreenManager::FillLists() {
