@@ -9,63 +9,24 @@ device). Goal: under 0.5 s. Measured: 419 ms (400-441 ms after a first, cold run
     python3 bench/startup/client_startup_to_match_allowed.py [--ruvo build/app/ruvo] [--runs 10]
 """
 import argparse
-import json
 import os
-import shutil
-import statistics
-import subprocess
 import sys
-import tempfile
-import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from process_lines import read_lines_until  # noqa: E402
+from client_runs import DEFAULT_RUVO, dev_backend, timed_runs  # noqa: E402
 
-ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 ALLOWED = b"Startup: connecting to a match is allowed"
 
 
 def main():
     parser = argparse.ArgumentParser()
-    parser.add_argument("--ruvo", default=os.path.join(ROOT, "build", "app", "ruvo"))
+    parser.add_argument("--ruvo", default=DEFAULT_RUVO)
     parser.add_argument("--runs", type=int, default=10)
     args = parser.parse_args()
-
-    backend = subprocess.Popen(
-        ["node", os.path.join(ROOT, "devbackend", "main.js"), "--http-port", "0", "--link-port", "0",
-         "--game-tables", "--quiet"],
-        cwd=ROOT, stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
-    try:
-        ready = read_lines_until(backend, b"RUVO_DEVBACKEND_READY", 20)
-        if not ready:
-            sys.exit("dev backend did not start")
-        info = json.loads(ready[1].split(b" ", 1)[1])
-        base = "http://%s:%d" % (info["host"], info["http"])
-        env = dict(os.environ, RUVO_RELEASE_TYPE="Development", RUVO_SKIP_SPLASH="1", RUVO_QUINDLE_URL=base,
-                   RUVO_PROPERTIES_URL=base + "/cdn/client_properties_[version].json",
-                   RUVO_CONTENT_URL=base + "/cdn/content")
-        times = []
-        for run in range(args.runs):
-            data = tempfile.mkdtemp(prefix="ruvo-bench-client-")
-            began = time.monotonic()
-            client = subprocess.Popen([args.ruvo, "--headless", "--data-dir", data], cwd=ROOT, env=env,
-                                      stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
-            try:
-                seen = read_lines_until(client, ALLOWED, 30)
-                if not seen:
-                    sys.exit("run %d: the client's start-up did not allow a match connection" % run)
-                times.append(seen[0] - began)
-            finally:
-                client.terminate()
-                client.wait(5)
-                shutil.rmtree(data, ignore_errors=True)
-        times_ms = [t * 1000 for t in times]
-        print("runs: " + ", ".join("%.0f" % t for t in times_ms) + " ms")
-        print("median client start to match connection allowed: %.0f ms (goal < 500 ms)"
-              % statistics.median(times_ms))
-    finally:
-        backend.terminate()
-        backend.wait(5)
+    with dev_backend() as env:
+        median = timed_runs(args.ruvo, env, ALLOWED, args.runs,
+                            "the client's start-up did not allow a match connection")
+    print("median client start to match connection allowed: %.0f ms (goal < 500 ms)" % median)
 
 
 if __name__ == "__main__":
