@@ -1,9 +1,11 @@
 #include "app/ClientInstall.h"
 
 #include "match/client/MatchClientPresentationInstall.h"
+#include "match/client/effects/MatchEffectsInstall.h"
 #include "match/client/input/MatchControlsInstall.h"
 #include "meta/account/AccountCoreInstall.h"
 #include "meta/account/AccountServicesInstall.h"
+#include "meta/account/ClientServices.h"
 #include "meta/lobby/announcements/LobbyAnnouncementsInstall.h"
 #include "meta/lobby/party/PartyInstall.h"
 #include "meta/shop/ShopInstall.h"
@@ -21,6 +23,7 @@ void InstallClientComposition() {
     Ruvo::Lobby::InstallLobbyAnnouncements();  // the account's announced gains queue for the screens
     Ruvo::Match::InstallMatchControls();       // touches and sticks, the match camera, the second team's view
     Ruvo::Match::InstallMatchClientUI();       // the match overlay, kill feed and heads-up displays
+    Ruvo::Effects::InstallMatchEffects([] { return Ruvo::Account::ClientServices::EffectContainer(); });  // effects, pools, bubbles
     Ruvo::Lobby::Party::InstallParty();        // the party messages, hooks and invitation listener
     Ruvo::Infrastructure::Analytics::InstallAnalytics();  // the analytics handler and the values its events read
     Ruvo::Startup::InstallClientStartup();     // the client's start-up chain and its match permission

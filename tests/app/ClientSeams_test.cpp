@@ -82,8 +82,6 @@ const std::vector<HookSeam> g_seams = {
 const std::map<std::string, std::string>& StillUnfilled() {
     static const std::map<std::string, std::string> seams = {
         {"MatchClientHooks::PlayerDied", "match presentation: the match's sounds"},
-        {"MatchClientHooks::RegisterForPool", "match presentation: effects and pools"},
-        {"MatchClientHooks::ReturnAllEffects", "match presentation: effects and pools"},
         {"PlatformServicesHooks::InitializeLocalNotifications", "platform services: local notifications"},
         {"PlatformServicesHooks::StartDebugConsole", "platform services: the debug console"},
         {"LobbyStartupHooks::ClearLobbyFirstTimeFlag", "lobby and social, part 2: the lobby menu"},
