@@ -6,7 +6,9 @@
 
 #include "engine/audio/ClipRegistry.h"
 #include "engine/content/Resources.h"
+#include "engine/core/Handle.h"
 #include "engine/core/Log.h"
+#include "engine/core/Routine.h"
 #include "engine/core/Scene.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/Renderer.h"
@@ -25,10 +27,19 @@ namespace {
 
 using Json = nlohmann::json;
 
-// Destroys its object when the object's own particle system has finished.
+// Destroys its object when the object's own particle system has finished (and was not played
+// again within the frame, as a re-seeded system is).
 class DestroyWhenParticlesEnd : public Engine::Component, public Engine::IParticleSystemReceiver {
 public:
-    void OnParticleSystemStopped(Engine::ParticleSystem&) override { Engine::Destroy(&GetGameObject()); }
+    void OnParticleSystemStopped(Engine::ParticleSystem& system) override {
+        if (IsActiveAndEnabled()) StartRoutine(DestroyIfStillStopped(Engine::Handle<Engine::ParticleSystem>(&system)));
+    }
+
+private:
+    Engine::Routine DestroyIfStillStopped(Engine::Handle<Engine::ParticleSystem> system) {
+        co_await Engine::NextFrame{};
+        if (Engine::ParticleSystem* s = system.Get(); s && s->IsStopped()) Engine::Destroy(&GetGameObject());
+    }
 };
 
 glm::vec3 Vec3(const Json& j, const char* key, glm::vec3 fallback) {

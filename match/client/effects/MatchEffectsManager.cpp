@@ -150,8 +150,9 @@ Engine::Routine MatchEffectsManager::ShowEffectLater(std::string templateName, g
 Engine::Routine MatchEffectsManager::JumpCameraLater(glm::vec3 position, float delay) {
     co_await Engine::WaitForSeconds{delay};
     Match::MatchManager* manager = Match::MatchManager::Current();
-    if (auto* camera = manager ? dynamic_cast<Match::MatchCameraManager*>(manager->MatchCamera()) : nullptr)
-        camera->JumpTo(position, true, true);
+    auto* camera = manager ? dynamic_cast<Match::MatchCameraManager*>(manager->MatchCamera()) : nullptr;
+    if (!camera) camera = dynamic_cast<Match::MatchCameraManager*>(Match::IMatchCameraManager::Instance());
+    if (camera) camera->JumpTo(position, true, true);
 }
 
 void MatchEffectsManager::AddGenericTimedEffect(Engine::GameObject& effect, float timeToDestroy) {
