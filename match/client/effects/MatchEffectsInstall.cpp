@@ -36,6 +36,8 @@ constexpr const char* DestructibleEffectsContentPath = "MatchClient/Destructible
 class ArtilleryActivator final : public Match::IArtilleryEffects {
 public:
     void Activate(Engine::GameObject& effect, const Match::ArtilleryFlight& f) override {
+        // A pooled instance that switched itself off after its last flight wakes for this one.
+        effect.SetActive(true);
         if (auto* regular = effect.GetComponent<RegularArtilleryEffect>()) {
             regular->Activate(f.Start, f.Target, f.Duration, f.ShakeCamera, f.AreaDuration, f.AreaRadius, f.ArcHeight);
         } else if (auto* cluster = effect.GetComponent<ClusterArtilleryEffect>()) {
