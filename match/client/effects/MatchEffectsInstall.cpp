@@ -20,11 +20,13 @@
 #include "match/client/effects/EffectTemplates.h"
 #include "match/client/effects/MatchEffectsManager.h"
 #include "match/client/effects/ObjectPoolRegistrationResolver.h"
+#include "match/client/effects/PlayerTeleportEffects.h"
 #include "match/client/effects/RegularArtilleryEffect.h"
 #include "match/core/MatchManager.h"
 #include "match/core/MatchScene.h"
 #include "match/core/MatchService.h"
 #include "match/core/data/GameData.h"
+#include "match/net/connection/MatchNetworkService.h"
 #include "match/players/MatchBubbleShieldsManager.h"
 
 namespace Ruvo::Effects {
@@ -85,6 +87,28 @@ void AddCameraShaker(MatchEffectsManager& effects, Engine::GameObject& root) {
     effects._cameraShaker = Engine::Handle<Utils::ShakeEffect>(shaker);
 }
 
+// The teleport listener of the match scene and the layer it listens on.
+struct BoundTeleports {
+    Engine::Net::NetworkLayer* Layer = nullptr;
+    Engine::Handle<PlayerTeleportEffects> Listener;
+};
+BoundTeleports& TeleportListener() {
+    static BoundTeleports bound;
+    return bound;
+}
+
+// A layer that goes first takes the listener off itself.
+struct UnbindTeleports {
+    std::function<void(Engine::Net::NetworkLayer&)> inner;
+    void operator()(Engine::Net::NetworkLayer& layer) const {
+        if (inner) inner(layer);
+        BoundTeleports& bound = TeleportListener();
+        if (bound.Layer != &layer) return;
+        if (PlayerTeleportEffects* listener = bound.Listener.Get()) listener->BindLayer(nullptr);
+        bound = {};
+    }
+};
+
 // The match scene's components with the effects manager added after the composition's and the
 // camera's.
 struct WithMatchEffects {
@@ -98,6 +122,10 @@ struct WithMatchEffects {
         AddCameraShaker(*effects, root);
         if (auto* manager = root.GetComponent<Match::MatchManager>()) manager->SetMatchEffectsManager(effects);
         Match::IMatchEffectsManager::Install(effects);
+        auto* service = Match::Networking::MatchNetworkService::Instance();
+        auto* teleports = root.AddComponent<PlayerTeleportEffects>();
+        teleports->BindLayer(service ? service->Layer() : nullptr);
+        TeleportListener() = {service ? service->Layer() : nullptr, Engine::Handle<PlayerTeleportEffects>(teleports)};
     }
 };
 
@@ -117,6 +145,8 @@ void InstallMatchEffects(std::function<Engine::Transform*()> effectContainer) {
     Match::IArtilleryEffects::Install(&artillery);
     Match::IBubbleShieldFactory::Install(&bubbles);
     Match::IDestructibleEffectTemplates::Install(&destructibles);
+    if (!Match::Networking::MatchNetworkService::OnLayerGoing.target<UnbindTeleports>())
+        Match::Networking::MatchNetworkService::OnLayerGoing = UnbindTeleports{Match::Networking::MatchNetworkService::OnLayerGoing};
     if (!Match::MatchScene::AddSceneComponents.target<WithMatchEffects>())
         Match::MatchScene::AddSceneComponents = WithMatchEffects{Match::MatchScene::AddSceneComponents};
 }

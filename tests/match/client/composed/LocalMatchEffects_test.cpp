@@ -3,10 +3,14 @@
 // players that spawn protected, and a hit on the local player flashes the overlay.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "contracts/matchclient/IMatchEffectsManager.h"
 #include "engine/core/World.h"
 #include "foundation/game/ui/FlashEffectForUI.h"
 #include "match/client/MatchClientPresentationInstall.h"
+#include "match/client/camera/MatchCameraContainer.h"
+#include "match/client/camera/MatchCameraManager.h"
 #include "match/client/effects/BubbleShieldController.h"
 #include "match/client/effects/EffectPoolManager.h"
 #include "match/client/effects/MatchEffectsInstall.h"
@@ -15,6 +19,8 @@
 #include "match/client/ui/MatchUI.h"
 #include "match/core/MatchManager.h"
 #include "match/core/players/PlayerEntitiesManager.h"
+#include "match/arena/teleporters/PlayerTeleportManager.h"
+#include "match/composition/ArenaHostsInstall.h"
 #include "match/players/MatchBubbleShieldsManager.h"
 #include "match/players/Player.h"
 #include "tests/match/core/localplay/LocalMatchFixture.h"
@@ -77,4 +83,36 @@ TEST_F(LocalMatchEffectsTest, TheMatchHasItsEffectsBubblesAndHitFlash) {
         flashed = flash->Alpha() > 0.0f;
     }
     EXPECT_TRUE(flashed) << "the local player's hit flashes the overlay";
+}
+
+TEST_F(LocalMatchEffectsTest, ALocalTeleportFlashesAtBothEndsAndMovesTheCamera) {
+    ShortMatch("battle_royale", 30);
+    MatchManager* m = RunUntilFightStart("battle_royale", 4);
+    ASSERT_NE(m, nullptr);
+    Ruvo::Match::Player* local = Local(*m);
+    ASSERT_NE(local, nullptr);
+    const glm::vec3 from = local->GetTransform().Position();
+    const glm::vec3 to = from + glm::vec3(6.0f, 0.0f, 4.0f);
+    // The authority's teleport as the arena's teleport pads send it.
+    auto host = Ruvo::Match::Composition::MakePlayerTeleportHost();
+    const auto now = static_cast<float>(host->ServerTime());
+    host->SendTeleport(*local, from, to, now + 0.5f, now + 1.0f);
+
+    auto camera = dynamic_cast<Ruvo::Match::MatchCameraManager*>(m->MatchCamera());
+    ASSERT_NE(camera, nullptr);
+    bool origin = false, destination = false;
+    // The player stays put here, so the camera's follow pulls it back while it jumps.
+    const glm::vec3 rigAtStart = camera->Rig()->Position();
+    const float away = glm::length(glm::vec2(rigAtStart.x - to.x, rigAtStart.z - to.z));
+    float closest = away;
+    for (int f = 0; f < 45; ++f) {
+        rt.Step(1.0 / 30.0);
+        const glm::vec3 rig = camera->Rig()->Position();
+        closest = std::min(closest, glm::length(glm::vec2(rig.x - to.x, rig.z - to.z)));
+        if (auto* o = Engine::World::Find("TeleportOriginEffect"); o && o->ActiveSelf()) origin = true;
+        if (auto* d = Engine::World::Find("TeleportDestinationEffect"); d && d->ActiveSelf()) destination = true;
+    }
+    EXPECT_TRUE(origin);
+    EXPECT_TRUE(destination);
+    EXPECT_LT(closest, away * 0.5f) << "the camera jumped towards the destination";
 }
