@@ -2,11 +2,13 @@
 
 #include "match/client/MatchClientPresentationInstall.h"
 #include "match/core/data/ContentLoaderComponents.h"
+#include "match/client/effects/MatchEffectsInstall.h"
 #include "match/client/input/MatchControlsInstall.h"
 #include "match/composition/MatchNetworkShutdown.h"
 #include "meta/account/AccountCoreInstall.h"
 #include "meta/account/AccountServicesInstall.h"
 #include "meta/account/CharacterModelContent.h"
+#include "meta/account/ClientServices.h"
 #include "meta/lobby/announcements/LobbyAnnouncementsInstall.h"
 #include "meta/lobby/LobbySocialInstall.h"
 #include "meta/lobby/party/PartyInstall.h"
@@ -31,6 +33,7 @@ void InstallClientComposition() {
     Ruvo::Match::InstallMatchControls();       // touches and sticks, the match camera, the second team's view
     Ruvo::Match::InstallMatchClientUI();       // the match overlay, kill feed and heads-up displays
     Ruvo::Match::MatchNetworkShutdown::Install();  // the reset's stop of the match network and its objects
+    Ruvo::Effects::InstallMatchEffects([] { return Ruvo::Account::ClientServices::EffectContainer(); });  // effects, pools, bubbles
     Ruvo::Lobby::Party::InstallParty();        // the party messages, hooks and invitation listener
     Ruvo::Lobby::InstallLobbySocial();         // portraits and login messages behind the start-up
     Ruvo::Google::InstallSettingsSignIn();     // the settings screen's game-services sign-in and sign-out

@@ -25,6 +25,10 @@ public:
     virtual std::string GetSound(const std::string& skinId, SoundType soundType) const = 0;
     // isSuperShot selects the super shot's template.
     virtual std::string GetAttackEffect(const std::string& skinId, Alignment alignment, bool isSuperShot) const = 0;
+    // The skin's bounce effect template of the regular or super shot ("" when it has none).
+    virtual std::string GetBounceEffect(const std::string& /*skinId*/, Alignment /*alignment*/, bool /*isSuperShot*/) const {
+        return {};
+    }
 
     static IRuvanSkinsManager* Instance() { return _instance; }
     static void Install(IRuvanSkinsManager* skins) { _instance = skins; }

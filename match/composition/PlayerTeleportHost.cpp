@@ -11,6 +11,7 @@
 #include "match/arena/ArenaNetLinks.h"
 #include "match/arena/Storm.h"
 #include "match/composition/ArenaHostsInstall.h"
+#include "contracts/matchclient/IMatchEffectsManager.h"
 #include "contracts/players/IBotPlayer.h"
 #include "match/composition/CompositionAccess.h"
 #include "match/core/MatchManager.h"
@@ -84,6 +85,17 @@ public:
                       float destinationTime) override {
         Engine::Net::NetworkLayer* layer = ArenaHosts::NetworkLayer ? ArenaHosts::NetworkLayer() : nullptr;
         Player* p = AsPlayer(&player);
+        // Playing locally, this process is the client that shows the teleport.
+        if (MatchService::EnvironmentIsAuthorityAndClient()) {
+            if (IMatchEffectsManager* effects = IMatchEffectsManager::Instance()) {
+                const auto now = static_cast<float>(ServerTime());
+                const MatchManager* manager = MatchManager::Current();
+                const bool local = p && manager && manager->LocalPlayer() == static_cast<const IMatchPlayer*>(p);
+                effects->ShowPlayerTeleportEffects(from, to, std::max(0.0f, originTime - now),
+                                                   std::max(0.0f, destinationTime - now), local);
+            }
+            return;
+        }
         if (!layer || !p || !p->Entity()) return;
         auto event = Net::PlayerTeleportEvent::Create(*layer, Engine::Net::GlobalTarget::AllClients);
         if (!event) return;

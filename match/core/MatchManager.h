@@ -41,6 +41,7 @@ class IEndMatchFlow;
 class MatchTeamsManager;
 class PlayerEntitiesManager;
 class IPlayer;
+class IMatchEffectsManager;
 
 // On a client: when the fight starts, in server time.
 struct ClientSideGameStartData {
@@ -166,7 +167,9 @@ public:
     Engine::Component* MatchCamera() const { return _matchCamera; }
     Engine::Component* DestructiblesManager() const { return _destructablesManager; }
     Engine::Component* PlayersInvincibilityManager() const { return _playersInvincibilityManager; }
-    Engine::Component* MatchEffectsManager() const { return _matchEffectsManager; }
+    // The match's client effects (the presentation's; none on a headless process).
+    IMatchEffectsManager* MatchEffectsManager() const { return _matchEffectsManager; }
+    void SetMatchEffectsManager(IMatchEffectsManager* effects) { _matchEffectsManager = effects; }
     Engine::Component* PlayerTeleportManager() const { return _playerTeleportManager; }
     Engine::Component* PlayerEventsManager() const { return _playerEventsManager; }
     Engine::Component* AttackEventsManager() const { return _attackEventsManager; }
@@ -230,7 +233,7 @@ private:
     Engine::Component* _matchCamera = nullptr;
     Engine::Component* _destructablesManager = nullptr;
     Engine::Component* _playersInvincibilityManager = nullptr;
-    Engine::Component* _matchEffectsManager = nullptr;
+    IMatchEffectsManager* _matchEffectsManager = nullptr;
     Engine::Component* _playerTeleportManager = nullptr;
     Engine::Component* _playerEventsManager = nullptr;
     Engine::Component* _attackEventsManager = nullptr;

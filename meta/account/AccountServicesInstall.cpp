@@ -45,6 +45,11 @@ public:
             skinId, static_cast<RuvanSkinsManager::Alignment>(alignment),
             isSuperShot ? RuvanSkinsManager::AttackEffectType::SuperShot : RuvanSkinsManager::AttackEffectType::RegularShot);
     }
+    std::string GetBounceEffect(const std::string& skinId, Alignment alignment, bool isSuperShot) const override {
+        return RuvanSkinsManager::GetAttackEffect(
+            skinId, static_cast<RuvanSkinsManager::Alignment>(alignment),
+            isSuperShot ? RuvanSkinsManager::AttackEffectType::SuperBounce : RuvanSkinsManager::AttackEffectType::RegularBounce);
+    }
 };
 
 // Skipping a Stars level: the gems go at once, the stars through a committed transaction.

@@ -103,8 +103,6 @@ const std::vector<HookSeam> g_seams = {
 const std::map<std::string, std::string>& StillUnfilled() {
     static const std::map<std::string, std::string> seams = {
         {"MatchClientHooks::PlayerDied", "match presentation: the match's sounds"},
-        {"MatchClientHooks::RegisterForPool", "match presentation: effects and pools"},
-        {"MatchClientHooks::ReturnAllEffects", "match presentation: effects and pools"},
         {"LobbyStartupHooks::RegisterPartyMessages", "lobby and social: the party messages register at install"},
         {"LobbySocialHooks::PartyPanelMemberJoined", "lobby and social, part 2: the lobby party panel"},
         {"AnalyticsSources::CurrentRoadType", "the shop: the roads screen"},

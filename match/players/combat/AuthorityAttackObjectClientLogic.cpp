@@ -5,6 +5,7 @@
 #include <glm/geometric.hpp>
 
 #include "contracts/account/IRuvanSkinsManager.h"
+#include "contracts/matchclient/IArtilleryEffects.h"
 #include "contracts/matchclient/IEffectPoolManager.h"
 #include "engine/core/Log.h"
 #include "match/core/MatchService.h"
@@ -90,6 +91,9 @@ void AuthorityAttackObjectClientLogic::CreateArtilleryVisual(const glm::quat& ai
     auto* pool = IEffectPoolManager::Instance();
     if (!pool) return;
     if (auto* effect = pool->BorrowEffect(_visualTemplate)) {
+        if (auto* artillery = IArtilleryEffects::Instance())
+            artillery->Activate(*effect, {_artillery.Launch, _artillery.Target, _artillery.Duration, _projectileData->AOERadius(),
+                                          _projectileData->AOEDuration(), 4.0f, _artillery.ShakeCamera});
         // The arc effect flies and explodes by itself; it goes back on its own timer.
         Engine::Routines::Start(ReturnToPoolLater(effect, _artillery.Duration + _projectileData->AOEDuration() +
                                                               RETURN_EFFECT_TO_POOL_GRACE_PERIOD));

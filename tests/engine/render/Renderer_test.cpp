@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "engine/render/RendererUtils.h"
 #include "tests/support/TestRuntime.h"
@@ -117,3 +118,39 @@ TEST(RendererUtils, CollectsTheTreesRenderersInactiveOnesIncludedAndWritesAFloat
 }
 
 }  // namespace
+
+TEST_F(RendererTest, ModelRenderersAreTheActiveSkinnedOnesThenTheMeshOnes) {
+    GameObject* root = GameObject::Create("model");
+    auto* mesh = root->AddComponent<MeshRenderer>();
+    GameObject* arm = GameObject::Create("arm", root);
+    auto* skinned = arm->AddComponent<SkinnedMeshRenderer>();
+    GameObject* hidden = GameObject::Create("hidden", root);
+    hidden->AddComponent<SkinnedMeshRenderer>();
+    hidden->SetActive(false);
+    GameObject::Create("badge", root)->AddComponent<SpriteRenderer>();
+
+    const std::vector<Renderer*> renderers = RendererUtils::GetActiveModelRenderers(*root);
+    EXPECT_EQ(renderers, (std::vector<Renderer*>{skinned, mesh}));
+}
+
+TEST_F(RendererTest, FlashShaderMaterialsGetOnePrivateCopyPerSharedMaterial) {
+    auto* a = GameObject::Create("a")->AddComponent<MeshRenderer>();
+    auto* b = GameObject::Create("b")->AddComponent<MeshRenderer>();
+    auto other = Material::Create("Glass", "Standard");
+    a->SetSharedMaterials({albedo, other, nullptr});
+    b->SetSharedMaterials({albedo, outline});
+
+    ScopedLogCapture log;
+    const auto copies = RendererUtils::CopyMaterialsByShader({a, b}, {"Albedo", "Outline"});
+
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "Material is missing in index 2"));
+    ASSERT_EQ(copies.at("Albedo").size(), 1u);
+    const std::shared_ptr<Material> albedoCopy = copies.at("Albedo").at(albedo->InstanceId());
+    EXPECT_NE(albedoCopy, albedo);
+    EXPECT_EQ(a->SharedMaterials()[0], albedoCopy);
+    EXPECT_EQ(b->SharedMaterials()[0], albedoCopy) << "renderers sharing a material share its copy";
+    EXPECT_EQ(a->SharedMaterials()[1], other) << "a shader outside the set keeps the renderer's material";
+    EXPECT_EQ(a->SharedMaterials()[2], nullptr);
+    EXPECT_NE(b->SharedMaterials()[1], outline);
+    EXPECT_EQ(copies.count("Standard"), 0u);
+}
