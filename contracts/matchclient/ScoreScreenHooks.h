@@ -1,0 +1,79 @@
+#pragma once
+// What the after-match results flow and the score screen need of the account, the tournaments
+// and the lobby navigation. Installed by their owners (Ruvo::OutOfMatch::Utils::
+// InstallScoreScreenServices); until then there is no account and no tournament.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "engine/core/Promise.h"
+
+class ClientMatchResultsResponse;
+
+namespace Ruvo::Match {
+class MatchResultListener;
+}
+namespace Ruvo::Data {
+class RuvanData;
+}
+
+// The account numbers the local-play results are built from.
+struct ScoreScreenAccountNumbers {
+    int32_t Xp = 0;
+    int32_t RuvoCoins = 0;
+    int32_t Stars = 0;
+    int32_t MatchPasses = 0;
+};
+
+// One match type's box progress.
+struct ScoreScreenMatchTypeBoxes {
+    int Tokens = 0;
+    int Boxes = 0;
+    int TokensPerBox = 0;
+};
+
+// The tournament copy the results touch.
+struct ScoreScreenTournament {
+    bool IsDataSet = false;
+    std::string Id;
+    bool IsLocal = false;
+    bool DidCompleteAllMatches = false;
+};
+
+class ScoreScreenHooks {
+public:
+    // ClientServices.MatchResultListener (null before the client services exist).
+    static inline std::function<Ruvo::Match::MatchResultListener*()> MatchResultListener = [] {
+        return static_cast<Ruvo::Match::MatchResultListener*>(nullptr);
+    };
+    // ClientServices.AccountManager.Account, none before the account exists.
+    static inline std::function<std::optional<ScoreScreenAccountNumbers>()> AccountNumbers = [] {
+        return std::optional<ScoreScreenAccountNumbers>{};
+    };
+    // PlayerData.CurrentRuvanData (null when none).
+    static inline std::function<std::shared_ptr<Ruvo::Data::RuvanData>()> CurrentRuvanData = [] {
+        return std::shared_ptr<Ruvo::Data::RuvanData>();
+    };
+    // MatchPassesResolver.SecondsToNextRefill.
+    static inline std::function<int()> SecondsToNextRefill = [] { return 0; };
+    // AccountManager.UpdateWithMatchResults.
+    static inline std::function<void(const ClientMatchResultsResponse&)> UpdateWithMatchResults =
+        [](const ClientMatchResultsResponse&) {};
+    // The match type's boxes in AccountManager.AccountBeforeLastestTransactions.
+    static inline std::function<ScoreScreenMatchTypeBoxes(const std::string& matchType)> BoxesBeforeMatch =
+        [](const std::string&) { return ScoreScreenMatchTypeBoxes{}; };
+    // TournamentsManager.LastSelectedTournamentId ("" when none).
+    static inline std::function<std::string()> LastSelectedTournamentId = [] { return std::string(); };
+    // TournamentDataUtils.ApplyMatchResults(id, diamonds, kills): the updated copy.
+    static inline std::function<ScoreScreenTournament(const std::string& id, int diamonds, int kills)>
+        ApplyTournamentMatchResults = [](const std::string&, int, int) { return ScoreScreenTournament{}; };
+    // LocalTournamentsManager.SetLocalPlayerRank(id).
+    static inline std::function<void(const std::string& id)> SetLocalPlayerRank = [](const std::string&) {};
+    // TournamentDataUtils.IncrementPlayedMatchType(id, matchType): the updated copy.
+    static inline std::function<ScoreScreenTournament(const std::string& id, const std::string& matchType)>
+        IncrementPlayedMatchType = [](const std::string&, const std::string&) { return ScoreScreenTournament{}; };
+    // TournamentDataUtils.SetLocalTournamentAsClosed(id).
+    static inline std::function<void(const std::string& id)> SetLocalTournamentAsClosed = [](const std::string&) {};
+};
