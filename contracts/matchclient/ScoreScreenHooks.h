@@ -76,4 +76,12 @@ public:
         IncrementPlayedMatchType = [](const std::string&, const std::string&) { return ScoreScreenTournament{}; };
     // TournamentDataUtils.SetLocalTournamentAsClosed(id).
     static inline std::function<void(const std::string& id)> SetLocalTournamentAsClosed = [](const std::string&) {};
+    // RuvoPartyDataStore.IsReady(publicId).
+    static inline std::function<bool(const std::string& publicId)> IsPartyMemberReady = [](const std::string&) {
+        return false;
+    };
+    // A character's icon sprite: the skin's icon (RuvanSkinsManager.GetCharacterImage, Icon) for a
+    // skin id, else the character's own icon from the game data ("" when unknown).
+    static inline std::function<std::string(const std::string& ruvanId, const std::string& skinId)>
+        CharacterIconImage = [](const std::string&, const std::string&) { return std::string(); };
 };
