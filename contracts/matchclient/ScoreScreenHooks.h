@@ -8,7 +8,13 @@
 #include <optional>
 #include <string>
 
+#include "contracts/account/ILobbyRuvanDisplayer.h"
+#include "contracts/tournaments/TournamentMatchHooks.h"
 #include "engine/core/Promise.h"
+
+namespace Engine {
+class GameObject;
+}
 
 class ClientMatchResultsResponse;
 
@@ -84,4 +90,41 @@ public:
     // skin id, else the character's own icon from the game data ("" when unknown).
     static inline std::function<std::string(const std::string& ruvanId, const std::string& skinId)>
         CharacterIconImage = [](const std::string&, const std::string&) { return std::string(); };
+
+    // ---- the score screen ----
+    // Puts a character stand (LobbyRuvanDisplayer) on `object`; null when none can be made.
+    static inline std::function<ILobbyRuvanDisplayer*(Engine::GameObject& object)> AttachRuvanDisplayer =
+        [](Engine::GameObject&) { return static_cast<ILobbyRuvanDisplayer*>(nullptr); };
+    // The stand's character plays its Win (true) or Loss animation.
+    static inline std::function<void(ILobbyRuvanDisplayer& stand, bool win)> PlayOutcomeAnimation =
+        [](ILobbyRuvanDisplayer&, bool) {};
+    // A copy of TournamentsManager.LastSelectedTournamentData; none when no tournament is set.
+    static inline std::function<std::optional<TournamentMatchData>()> LastSelectedTournament = [] {
+        return std::optional<TournamentMatchData>{};
+    };
+    // TournamentDataClone.GetMatchesLeftForMatchType of the last selected tournament.
+    static inline std::function<int(const std::string& matchType)> TournamentMatchesLeft = [](const std::string&) {
+        return 0;
+    };
+    // TournamentInfoScreenManager.SelectedMatchType and OnTournamentMatchComplete(diamonds).
+    static inline std::function<std::string()> TournamentInfoSelectedMatchType = [] { return std::string(); };
+    static inline std::function<void(int diamonds)> OnTournamentMatchComplete = [](int) {};
+    // MenuNavigationUtils.LoadTournamentInfo and LoadTournamentsLobby.
+    static inline std::function<void()> LoadTournamentInfo = [] {};
+    static inline std::function<void()> LoadTournamentsLobby = [] {};
+    // Sends the party message "player_left_score_screen" (empty payload) over the lobby socket.
+    static inline std::function<void()> SendPlayerLeftScoreScreen = [] {};
+    // The rewarded-video manager: a coins video can be offered now; any video is ready; the ad
+    // settings' coins reward and multiplier; the offer told to the video-offered listeners; a
+    // coins video shown; the coins-received event (Subscribe gives the id Unsubscribe takes).
+    static inline std::function<bool()> IsRuvoCoinsRewardedVideoAvailable = [] { return false; };
+    static inline std::function<bool()> IsRewardedVideoAvailable = [] { return false; };
+    static inline std::function<int()> RuvoCoinsVideoReward = [] { return 0; };
+    static inline std::function<int()> RuvoCoinsVideoMultiplier = [] { return 0; };
+    static inline std::function<void(const std::string& type, int gems, int coins)> RewardedVideoOffered =
+        [](const std::string&, int, int) {};
+    static inline std::function<void(int coins)> ShowRuvoCoinsVideo = [](int) {};
+    static inline std::function<uint64_t(std::function<void(int coins)>)> SubscribeRuvoCoinsReceived =
+        [](std::function<void(int)>) { return uint64_t{0}; };
+    static inline std::function<void(uint64_t id)> UnsubscribeRuvoCoinsReceived = [](uint64_t) {};
 };
