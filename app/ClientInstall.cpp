@@ -1,7 +1,10 @@
 #include "app/ClientInstall.h"
 
+#include "app/ScoreScreenServicesInstall.h"
+
 #include "match/client/MatchClientPresentationInstall.h"
 #include "match/client/input/MatchControlsInstall.h"
+#include "match/client/score/ScoreScreenScene.h"
 #include "meta/account/AccountCoreInstall.h"
 #include "meta/account/AccountServicesInstall.h"
 #include "meta/lobby/announcements/LobbyAnnouncementsInstall.h"
@@ -26,6 +29,8 @@ void InstallClientComposition() {
     Ruvo::Startup::InstallClientStartup();     // the client's start-up chain and its match permission
     Ruvo::OutOfMatch::Screens::Tournaments::InstallTournaments();  // tournaments, mailbox, prizes
     Ruvo::Shop::InstallShop();                 // offers, limits, credits and the daily bonus
+    Ruvo::Match::Score::InstallScoreScreens();  // the after-match score screens
+    Ruvo::App::InstallScoreScreenServices();    // the account, party, tournament and video behind them
 }
 
 void CreateClientPersistentServices() {
