@@ -256,6 +256,7 @@ Engine::Routine WaitForResults(std::shared_ptr<EnterScoreScreenFlow::State> s, E
         s->matchResults = fetch.Value();
         s->gotResults = true;
     } else {
+        Engine::Log::Warning("Fetching the match results failed: " + Engine::ErrorMessage(fetch.GetError()));
         fetch.Catch([](const Engine::Error&) {}).Done();
         s->matchResults = ClientMatchResultsResponse();
         s->gotResults = false;
