@@ -8,6 +8,7 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/GraphicRaycaster.h"
 #include "engine/ui/Slider.h"
+#include "match/client/effects/FlyingResourcesTemplates.h"
 #include "match/client/score/PlayAgainPanel.h"
 #include "match/client/score/ScoreScreenAnimation.h"
 #include "match/client/ui/MatchUITemplates.h"
@@ -173,6 +174,7 @@ MatchScoreScreenManager* BuildScoreScreen(SceneContext context) {
 }
 
 void InstallScoreScreens() {
+    Effects::RegisterFlyingResourcesTemplates();
     for (SceneContext context : {SceneContext::MatchScoreScreen, SceneContext::TournamentMatchScoreScreen}) {
         const std::string name =
             context == SceneContext::MatchScoreScreen ? "MatchScoreScreen" : "TournamentMatchScoreScreen";

@@ -10,7 +10,8 @@ namespace Ruvo::Match::Score {
 // Builds one score screen under a new root object (left active); returns its manager.
 MatchScoreScreenManager* BuildScoreScreen(SceneContext context);
 
-// Registers both scenes with their builders. Idempotent; client only.
+// Registers both scenes with their builders, and the flying-resources templates. Idempotent;
+// client only.
 void InstallScoreScreens();
 
 }  // namespace Ruvo::Match::Score
