@@ -1,10 +1,13 @@
 #include "app/ClientInstall.h"
 
+#include "app/ScoreScreenServicesInstall.h"
+
 #include "match/client/MatchClientPresentationInstall.h"
 #include "match/core/data/ContentLoaderComponents.h"
 #include "match/client/effects/MatchEffectsInstall.h"
 #include "match/client/input/MatchControlsInstall.h"
 #include "match/composition/MatchNetworkShutdown.h"
+#include "match/client/score/ScoreScreenScene.h"
 #include "meta/account/AccountCoreInstall.h"
 #include "meta/account/AccountServicesInstall.h"
 #include "meta/account/CharacterModelContent.h"
@@ -48,6 +51,8 @@ void InstallClientComposition() {
     Ruvo::Account::RegisterCharacterModelComponent();  // the content's character models
     Ruvo::PushNotifications::InstallLocalNotifications();  // the reminders handed to the phone in the background
     Ruvo::Infrastructure::Debugging::DebugConsole::Install();  // the testers' debug console
+    Ruvo::Match::Score::InstallScoreScreens();  // the after-match score screens
+    Ruvo::App::InstallScoreScreenServices();    // the account, party, tournament and video behind them
 }
 
 void CreateClientPersistentServices() {

@@ -18,6 +18,7 @@ const { ServerLinks } = require('./serverlink/link');
 const { Lobby } = require('./lobby/lobby');
 const { AccountClaims } = require('./lobby/accountclaims');
 const { relayMatchResults } = require('./lobby/resultsrelay');
+const { MatchResults } = require('./lobby/matchresults');
 const { installShop } = require('./lobby/shop');
 const { installPortraits } = require('./lobby/portraits');
 const { Orchestrator } = require('./orchestrator/orchestrator');
@@ -96,7 +97,8 @@ class App {
       linkUrl: () => `${scheme}://${opts.host === '0.0.0.0' ? '127.0.0.1' : opts.host}:${this.linkPort}`,
       // Each human player's rewards go to its account record, then it hears its match's results,
       // with the record's values after them, on its lobby socket; results sent again are not.
-      onResults: (results) => relayMatchResults(this.lobbyService, results, this.rewards),
+      // The results are also kept by match key for "/get_match_results".
+      onResults: (results, matchId) => this.matchResults.push(results, matchId),
     });
     this.lobbyService = new Lobby({
       endpoint: this.lobby, accounts: this.accounts, queries: this.queries, test: opts.test,
@@ -115,6 +117,8 @@ class App {
       return row ? Math.max(0, Math.trunc(Number(row.box_token_cost) || 0)) : 0;
     };
     this.rewards = { apply: (accountId, matchType, row) => this.accounts.applyMatchResult(accountId, matchType, row, tokensPerBox()) };
+    this.matchResults = new MatchResults({ accounts: this.accounts, lobby: this.lobbyService, rewards: this.rewards, test: opts.test });
+    this.router.addAll(this.accounts.wrap(this.matchResults.routes()));
     if (opts.test) {
       this.router.addAll(this.accounts.testRoutes());
       require('./http/loginstatus').install(this.router, this.accounts);
@@ -126,6 +130,7 @@ class App {
       this.router.addAll(this.lobbyService.queryWithhold.testRoutes());
       this.router.addAll(this.lobbyService.tournaments.testRoutes());
       this.router.addAll(this.claims.testRoutes());
+      this.router.addAll(this.matchResults.testRoutes());
       // A scripted result row for one account, applied and relayed as a server's would be.
       this.router.add('POST', '/__test/match_results', (b) => {
         if (typeof b.account_id !== 'string' || !this.accounts.q.byId.get(b.account_id)) {
@@ -152,6 +157,7 @@ class App {
 
   // Closes every connection (cleanly where the peer answers within 200 ms) and the store.
   async stop() {
+    this.matchResults.stop();
     await this.orchestrator.stop();
     for (const s of [this.httpServer, this.linkServer]) if (s.closeAllConnections) s.closeAllConnections();
     const closed = Promise.all([this.lobby.close(), this.link.close()]);

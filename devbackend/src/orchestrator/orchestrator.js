@@ -55,7 +55,7 @@ class Orchestrator {
   // serverHost: the address the match servers are reached at (handed to them with --host and
   // to the players); availableTimeoutMs: how long a server may take to report "available";
   // workDir: where each match's log and data folder go (a fresh temporary folder by default).
-  // `onResults(results)`: told once per match results that are new (a server's link sends them
+  // `onResults(results, matchId)`: told once per match results that are new (a server's link sends them
   // again after a reconnection; the repeat is stored and applied no second time).
   constructor({ ruvo, linkUrl, serverLinks, db, serverHost, availableTimeoutMs, workDir, onResults = null }) {
     this.ruvo = ruvo;
@@ -91,7 +91,7 @@ class Orchestrator {
         return;
       }
       log.info(`match ${matchId}: match results stored`);
-      if (this.onResults) this.onResults(results);
+      if (this.onResults) this.onResults(results, matchId);
     });
     for (const ep of ['apply_player_match_results', 'modify_skill_points']) {
       serverLinks.onCall(ep, (s, body) => {

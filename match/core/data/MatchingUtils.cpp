@@ -192,11 +192,8 @@ void MatchingUtils::PerformPlayAgain(bool isLocalPlay) {
 
 Engine::Promise<void> MatchingUtils::PerformPlayAgainAsParty() {
     AccountHooks::ResetMatchPlayerSkinIds();
-    Engine::Promise<void> answered;
-    SendPartyMessage<Match::PlayerReadyPlayAgainMessage>().OnSettled([answered](const auto&) mutable {
-        answered.Resolve();
-    });
-    return answered;
+    // The reply's value is ignored; a failed send rejects, so the score screen gives its button back.
+    return SendPartyMessage<Match::PlayerReadyPlayAgainMessage>().Then([](const Lobby::BaseQuindleLobbyResponse&) {});
 }
 
 void MatchingUtils::StartTournamentMatch(const TournamentMatchData& tournamentData,

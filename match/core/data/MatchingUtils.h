@@ -40,6 +40,7 @@ public:
     // reply's meaning. The metadata's error is thrown to the caller and nothing is sent.
     static Engine::Promise<PlayNowResponseType> PlayNowFromLobby();
     static void PerformPlayAgain(bool isLocalPlay);
+    // Resolves once the party message "player_ready_play_again" was answered; rejects when the send fails.
     static Engine::Promise<void> PerformPlayAgainAsParty();
     static void StartTournamentMatch(const TournamentMatchData& tournamentData,
                                      const std::optional<std::string>& matchTypeId);

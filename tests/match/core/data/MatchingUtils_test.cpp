@@ -185,3 +185,17 @@ TEST_F(PlayNowLobbyTest, RepliesMapToTheirMeaningAndATimeOutOutsideAPartySendsNo
     EXPECT_TRUE(ReceivedNames({"party_message"}).empty());
     EXPECT_EQ(ConnectToRemoteServerFlow::RunningFlowCount(), 1u);  // each newer flow withdrew the older
 }
+
+namespace {
+
+// The score screen gives its play-again button back when the party message is not sent: the
+// failure reaches it as a rejection, not as an answer.
+TEST(MatchingUtilsPartyPlayAgain, AFailedSendRejects) {
+    Engine::Testing::TestRuntime rt;
+    auto sent = Ruvo::Infrastructure::Utils::MatchingUtils::PerformPlayAgainAsParty();
+    rt.StepFrames(2);
+    ASSERT_TRUE(sent.IsRejected());
+    sent.Catch([](const Engine::Error&) {}).Done();
+}
+
+}  // namespace
