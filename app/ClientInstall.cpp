@@ -1,5 +1,7 @@
 #include "app/ClientInstall.h"
 
+#include "foundation/game/sound/SoundManager.h"
+#include "match/arena/MatchSoundContext.h"
 #include "match/client/MatchClientPresentationInstall.h"
 #include "match/client/input/MatchControlsInstall.h"
 #include "meta/account/AccountCoreInstall.h"
@@ -21,6 +23,7 @@ void InstallClientComposition() {
     Ruvo::Lobby::InstallLobbyAnnouncements();  // the account's announced gains queue for the screens
     Ruvo::Match::InstallMatchControls();       // touches and sticks, the match camera, the second team's view
     Ruvo::Match::InstallMatchClientUI();       // the match overlay, kill feed and heads-up displays
+    Ruvo::Match::InstallMatchSounds();         // the match as the sound manager reads it; deaths reach it
     Ruvo::Lobby::Party::InstallParty();        // the party messages, hooks and invitation listener
     Ruvo::Infrastructure::Analytics::InstallAnalytics();  // the analytics handler and the values its events read
     Ruvo::Startup::InstallClientStartup();     // the client's start-up chain and its match permission
@@ -30,6 +33,7 @@ void InstallClientComposition() {
 
 void CreateClientPersistentServices() {
     Ruvo::Ads::IronSourceManager::CreatePersistent();  // the start-up chain initialises it
+    ::SoundManager::CreateWithPlayers();               // interface and positional sound players
     Ruvo::AppEvents::InstallAppEvents();               // social app events and install attribution
 }
 

@@ -81,7 +81,6 @@ const std::vector<HookSeam> g_seams = {
 // The client seams no install fills yet, with the work that fills them.
 const std::map<std::string, std::string>& StillUnfilled() {
     static const std::map<std::string, std::string> seams = {
-        {"MatchClientHooks::PlayerDied", "match presentation: the match's sounds"},
         {"MatchClientHooks::RegisterForPool", "match presentation: effects and pools"},
         {"MatchClientHooks::ReturnAllEffects", "match presentation: effects and pools"},
         {"PlatformServicesHooks::InitializeLocalNotifications", "platform services: local notifications"},

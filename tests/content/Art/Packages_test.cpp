@@ -177,6 +177,11 @@ TEST(ArtPackages, TheGameFindsEveryIconPortraitControlAndSoundItNames) {
         wanted.push_back("Icons/MatchTypes/" + json::parse(Read(file.path())).at("_id").get<std::string>());
     const json roster = json::parse(Read(Source / "devbackend" / "fixtures" / "tables" / "ruvans_data.json"));
     for (const auto& row : roster) wanted.push_back("Portraits/" + row.at("ruvan_id").get<std::string>());
+    // Every clip the weapons' content names.
+    const json weapons = json::parse(Read(Source / "content" / "Weapons" / "WeaponClientAssets.json"));
+    for (const auto& weapon : weapons)
+        for (const auto& [key, value] : weapon.items())
+            if (key.ends_with("Sfx") && !value.get<std::string>().empty()) wanted.push_back(value.get<std::string>());
     ASSERT_GT(wanted.size(), 25u);
     for (const auto& name : wanted) EXPECT_TRUE(names.count(name)) << "no asset " << name;
 }
