@@ -4,6 +4,7 @@
 #include "engine/core/Log.h"
 #include "foundation/game/sound/SoundManager.h"
 #include "match/core/MatchService.h"
+#include "match/core/data/GameData.h"
 #include "match/players/WeaponData.h"
 
 namespace Ruvo::Match::PlayerSounds {
@@ -47,6 +48,26 @@ std::string ClipName(int playerId, const WeaponData* weapon, SoundType type) {
 Engine::Audio::AudioClipPtr Clip(int playerId, const WeaponData* weapon, SoundType type) {
     const std::string name = ClipName(playerId, weapon, type);
     return name.empty() ? nullptr : Engine::Audio::ClipRegistry::Find(name);
+}
+
+const char* CueClipName(CueType cue) {
+    switch (cue) {
+        case CueType::TargeterAppear: return "Sounds/TargeterAppear";
+        case CueType::ChargingSuperShot: return "Sounds/ChargingSuperShot";
+        case CueType::SuperShotFull: return "Sounds/SuperShotFull";
+    }
+    return "";
+}
+
+Engine::Audio::AudioClipPtr Cue(CueType cue) {
+    if (const ::Ruvo::Data::GameData* data = ::Ruvo::Data::GameData::Instance())
+        if (const SoundAssets* assets = data->GetSoundAssets()) {
+            const Engine::Audio::AudioClipPtr& clip = cue == CueType::TargeterAppear      ? assets->TargeterAppear
+                                                      : cue == CueType::ChargingSuperShot ? assets->ChargingSuperShot
+                                                                                          : assets->SuperShotFull;
+            if (clip) return clip;
+        }
+    return Engine::Audio::ClipRegistry::Find(CueClipName(cue));
 }
 
 bool PlayPositional(const Engine::Audio::AudioClipPtr& clip, const glm::vec3& position, bool isLocalPlayer,

@@ -26,6 +26,14 @@ std::string ClipName(int playerId, const WeaponData* weapon, SoundType type);
 // That clip, or null when no clip is registered under its name.
 Engine::Audio::AudioClipPtr Clip(int playerId, const WeaponData* weapon, SoundType type);
 
+// The match's interface cues of the aiming and the super-shot stick.
+enum class CueType { TargeterAppear, ChargingSuperShot, SuperShotFull };
+// The content name of a cue's clip ("Sounds/TargeterAppear", ...).
+const char* CueClipName(CueType cue);
+// The game data's clip of the cue when it has its sound assets, else the registered clip of its
+// content name; null when there is neither.
+Engine::Audio::AudioClipPtr Cue(CueType cue);
+
 // Positional at `position`, priority High when `isLocalPlayer`, else Low. False when nothing
 // played (no clip, no manager, too far, busy) or the process presents nothing (`caller` is
 // logged there).

@@ -171,7 +171,8 @@ TEST(ArtPackages, TheGameFindsEveryIconPortraitControlAndSoundItNames) {
         "Icons/Currency/XP",        "Icons/Boxes/Regular",     "Icons/Boxes/Mega",        "Icons/Boxes/Ultra",
         "Controls/JoystickBase",    "Controls/JoystickHandle", "Controls/AimRing",        "Buttons/Primary",
         "Sounds/Shot",              "Sounds/Hit",              "Sounds/Reload",           "Sounds/Pickup",
-        "Sounds/UIClick",           "Sounds/Countdown"};
+        "Sounds/UIClick",           "Sounds/Countdown",        "Sounds/TargeterAppear",   "Sounds/ChargingSuperShot",
+        "Sounds/SuperShotFull"};
     // Every match type the game defines and every character of the roster.
     for (const auto& file : fs::directory_iterator(Source / "content" / "MatchTypes"))
         wanted.push_back("Icons/MatchTypes/" + json::parse(Read(file.path())).at("_id").get<std::string>());

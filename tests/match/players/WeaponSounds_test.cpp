@@ -4,8 +4,10 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <tuple>
 
 #include "contracts/account/IRuvanSkinsManager.h"
+#include "contracts/matchclient/IRuvoJoystick.h"
 #include "engine/audio/ClipRegistry.h"
 #include "foundation/game/ProcessRole.h"
 #include "foundation/game/sound/SoundManager.h"
@@ -61,16 +63,19 @@ struct Skins : IRuvanSkinsManager {
 
 class WeaponSoundsTest : public PlayersFixture {
 protected:
-    void Start(MatchEnvironment env, int clip = 3) {
+    void Start(MatchEnvironment env, int clip = 3, float superChargePerSecond = 0.0f) {
         environment = env;
         PlayersFixture::SetUp();
-        for (const char* name : {"Sounds/Shot", "Sounds/Reload", "Sounds/EmptyClip", "Ember/Shot"})
+        for (const char* name : {"Sounds/Shot", "Sounds/Reload", "Sounds/EmptyClip", "Ember/Shot",
+                                 "Sounds/ChargingSuperShot", "Sounds/SuperShotFull"})
             Engine::Audio::ClipRegistry::Register(name, Engine::Audio::AudioClip::Create(name, 0.2f));
         ::SoundManager::SetMatchContext(std::make_shared<OpenMatch>());
         sounds = ::SoundManager::CreateWithPlayers();
         match->GetGameObject().AddComponent<AttackEventsManager>();
         match->GetGameObject().AddComponent<PlayerEventsManager>();
-        auto ruvan = AddCharacter(CharacterRow{});
+        CharacterRow character;
+        character.superChargeAddonPerSec = superChargePerSecond;
+        auto ruvan = AddCharacter(character);
         weapon = std::dynamic_pointer_cast<WeaponData>(ruvan->Weapon());
         weapon->GetRegularProjectileData().SetBackendData(Row());
         weapon->GetSuperShotProjectileData().SetBackendData(Row());
@@ -188,6 +193,44 @@ TEST_F(WeaponSoundsTest, TheAuthorityAloneMakesNoSound) {
     EXPECT_EQ(Interface("Sounds/Reload"), 0);
     EXPECT_EQ(controller->EmptyClipFeedbackCount(), 0);
 }
+
+struct SuperStick : IRuvoJoystick {
+    float PullMagnitude() const override { return 0.0f; }
+    float Horizontal() const override { return 0.0f; }
+    float Vertical() const override { return 0.0f; }
+    glm::vec2 Direction() const override { return glm::vec2(0.0f); }
+    void Activate(bool, float) override {}
+    void SetEnabled(bool e) override { enabled = e; }
+    void SetAlpha(float a) override { alpha = a; }
+    bool enabled = false;
+    float alpha = 0.0f;
+};
+
+// Each rise of the bar is a charging cue while the stick may flash, and reaching full is the
+// full cue; a character that charges by itself over time hears only the full cue.
+class SuperStickCues : public WeaponSoundsTest, public ::testing::WithParamInterface<std::tuple<float, int>> {};
+
+TEST_P(SuperStickCues, EachRiseOfTheBar) {
+    const auto [chargePerSecond, charging] = GetParam();
+    Start(MatchEnvironment::AuthorityAndClient, 3, chargePerSecond);
+    SuperStick stick;
+    fire->BindJoysticks(nullptr, nullptr, &stick, nullptr);
+    for (int bar : {0, 30, 30, 60, 100, 100}) {
+        player->State().SetSuperShotChargeBar(bar);
+        fire->UpdateSuperShotJoystick();
+    }
+    EXPECT_EQ(Interface("Sounds/ChargingSuperShot"), charging);
+    EXPECT_EQ(Interface("Sounds/SuperShotFull"), 1);
+    EXPECT_TRUE(stick.enabled);
+    EXPECT_FLOAT_EQ(stick.alpha, 1.0f);
+    player->State().SetSuperShotChargeBar(0);  // used: a falling bar is silent and the stick untouchable
+    fire->UpdateSuperShotJoystick();
+    EXPECT_FALSE(stick.enabled);
+    EXPECT_EQ(Interface("Sounds/ChargingSuperShot"), charging);
+}
+
+INSTANTIATE_TEST_SUITE_P(ChargedByHitsOrOverTime, SuperStickCues,
+                         ::testing::Values(std::make_tuple(0.0f, 2), std::make_tuple(5.0f, 0)));
 
 }  // namespace
 }  // namespace Ruvo::Match::Testing
