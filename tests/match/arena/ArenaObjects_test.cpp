@@ -146,6 +146,52 @@ TEST_F(ArenaObjectsTest, ClientAppliesDestructionsOnceRunningAndSkipsUnknownIds)
     EXPECT_TRUE(log.Contains("Destructible id 99 not found"));
 }
 
+// A hit shakes the normal state along the hit's flat direction and back to rest; one shake at
+// a time, none for a destroyed destructible, one without the shake or nothing on screen, or a
+// straight-down hit; on the authority alone it is an error.
+TEST_F(ArenaObjectsTest, ClientHitsShakeOnceAtATime) {
+    StartMatch(MatchEnvironment::ClientOnly);
+    Destructible* wall = MakeDestructible({0, 0, 0});
+    Destructible* steady = MakeDestructible({2, 0, 0});
+    steady->_useShakeEffectOnHit = false;
+    Destructible* hidden = MakeDestructible({4, 0, 0});
+    hidden->_normalState->SetActive(false);
+    Destructible* broken = MakeDestructible({6, 0, 0});
+    DestructiblesManager manager;
+    manager.ClientMatchRunning = [] { return true; };
+    manager.Initialize({wall, steady, hidden, broken});
+    manager.ClientDestructibleDestoryed(3);
+    for (int id : {0, 0, 1, 2, 3}) manager.ClientShakeDestructible(id, {0, 5, 3});
+    wall->ClientShake({0, 1, 0});
+    EXPECT_EQ(wall->ClientShakesStarted(), 1);
+    for (auto* d : {steady, hidden, broken}) EXPECT_EQ(d->ClientShakesStarted(), 0);
+    Engine::Transform& normal = wall->_normalState->GetTransform();
+    float farthest = 0.0f;
+    for (int f = 0; f < 6; ++f) {
+        rt.Step(1.0 / 30.0);
+        const glm::vec3 p = normal.LocalPosition();
+        EXPECT_FLOAT_EQ(p.x, 0.0f);  // the strength's x is 0: the hit came along z
+        EXPECT_FLOAT_EQ(p.y, 0.0f);
+        farthest = std::max(farthest, std::abs(p.z));
+    }
+    EXPECT_GT(farthest, 0.0f);
+    EXPECT_LE(farthest, wall->_shakeAmount + 1e-5f);
+    rt.StepFrames(6, 1.0 / 30.0);
+    EXPECT_FALSE(wall->IsShaking());
+    EXPECT_EQ(normal.LocalPosition(), glm::vec3(0.0f));
+    manager.ClientShakeDestructible(0, {1, 0, 0});  // done: the next hit shakes again
+    EXPECT_EQ(wall->ClientShakesStarted(), 2);
+}
+
+TEST_F(ArenaObjectsTest, AShakeOnTheAuthorityIsAnError) {
+    StartMatch(MatchEnvironment::AuthorityOnly);
+    Destructible* wall = MakeDestructible({0, 0, 0});
+    Engine::ScopedLogCapture log;
+    wall->ClientShake({1, 0, 0});
+    EXPECT_TRUE(log.Contains("ClientShake called by authority, but why?"));
+    EXPECT_EQ(wall->ClientShakesStarted(), 0);
+}
+
 // An L of tiles is one group, tiles touching at a corner are two; destroying the middle of a
 // row splits its group into two new ones.
 TEST_F(ArenaObjectsTest, GrassGroups) {
