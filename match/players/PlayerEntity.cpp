@@ -1,5 +1,6 @@
 #include "match/players/PlayerEntity.h"
 #include "match/players/FadeSurroundingGrassHandler.h"
+#include "match/players/PlayerEffectsContent.h"
 #include "match/players/PlayerCombatParts.h"
 
 #include <bit>
@@ -87,6 +88,7 @@ Player& PlayerEntity::Build(Engine::Net::NetEntity& entity, Engine::Net::Network
     player->PickupsManager()->Bind(*player);
     grass->Bind(*player);
     object->AddComponent<FadeSurroundingGrassHandler>()->Bind(*player);
+    PlayerEffectsContent::Attach(*player);
 
     entity.AddBehaviour(player);
     entity.AddBehaviour(controller);
