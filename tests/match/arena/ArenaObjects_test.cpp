@@ -8,6 +8,10 @@
 #include "match/arena/ArenaDoorsManager.h"
 #include "match/arena/ArenaGrassManager.h"
 #include "match/arena/ClientCollidersManager.h"
+#include "engine/core/Log.h"
+#include "engine/render/Material.h"
+#include "engine/render/Renderer.h"
+#include "match/arena/ArenaRoomFog.h"
 #include "match/arena/Destructible.h"
 #include "match/arena/DestructiblesManager.h"
 #include "match/arena/Grass.h"
@@ -190,6 +194,42 @@ TEST_F(ArenaObjectsTest, AShakeOnTheAuthorityIsAnError) {
     wall->ClientShake({1, 0, 0});
     EXPECT_TRUE(log.Contains("ClientShake called by authority, but why?"));
     EXPECT_EQ(wall->ClientShakesStarted(), 0);
+}
+
+// A fog without its parts says which is missing and never draws; one with a renderer darkens to
+// its value and clears to nothing, one step past the end test.
+TEST_F(ArenaObjectsTest, RoomFogPartsAndFading) {
+    StartMatch(MatchEnvironment::ClientOnly);
+    Engine::ScopedLogCapture log;
+    auto* bare = Engine::GameObject::Create("BareFog")->AddComponent<ArenaRoomFog>();
+    EXPECT_TRUE(log.Contains("FadeContainer for object: BareFog is missing."));
+    auto* object = Engine::GameObject::Create("Fog");
+    object->SetActive(false);
+    auto* fog = object->AddComponent<ArenaRoomFog>();
+    fog->_fadeContainer = Engine::GameObject::Create("FadeMeshes", object);
+    auto* emptyObject = Engine::GameObject::Create("EmptyFog");
+    emptyObject->SetActive(false);
+    auto* empty = emptyObject->AddComponent<ArenaRoomFog>();
+    empty->_fadeContainer = Engine::GameObject::Create("FadeMeshes", emptyObject);
+    emptyObject->SetActive(true);
+    EXPECT_TRUE(log.Contains("Must add renderer to fade meshes"));
+    auto* renderer = Engine::GameObject::Create("Mesh", fog->_fadeContainer)->AddComponent<Engine::MeshRenderer>();
+    renderer->SetSharedMaterial(Engine::Material::Create("RoomFog", "Ruvo/RoomFog"));
+    object->SetActive(true);
+    objects.insert(objects.end(), {&bare->GetGameObject(), object, emptyObject});
+
+    fog->DarkenRoom();
+    rt.StepFrames(20, 1.0 / 30.0);  // 4 per second: 0.9 within 7 frames
+    EXPECT_FLOAT_EQ(fog->CurrentAlpha(), 0.9f);
+    EXPECT_FALSE(fog->IsFading());
+    EXPECT_FLOAT_EQ(renderer->GetMaterial()->GetColor(ArenaRoomFog::COLOR_PARAMETER).a, 0.9f);
+    fog->LightenRoom();
+    rt.StepFrames(10, 1.0 / 30.0);  // 2 per second: not yet clear
+    EXPECT_GT(fog->CurrentAlpha(), 0.0f);
+    EXPECT_TRUE(fog->IsFading());
+    rt.StepFrames(30, 1.0 / 30.0);
+    EXPECT_FLOAT_EQ(fog->CurrentAlpha(), 0.0f);
+    EXPECT_EQ(renderer->GetMaterial()->GetColor(ArenaRoomFog::COLOR_PARAMETER), glm::vec4(0.0f));
 }
 
 // An L of tiles is one group, tiles touching at a corner are two; destroying the middle of a
