@@ -46,9 +46,13 @@ void ArenaRoomFog::Update() {
     Apply();
 }
 
+// The tint carries the fog for a fog shader; the base colour the same black at that opacity, so
+// that a plain surface (the engine's scene drawer) shows the fog too and nothing once it clears.
 void ArenaRoomFog::Apply() {
-    if (Engine::Material* material = _renderer ? _renderer->GetMaterial() : nullptr)
+    if (Engine::Material* material = _renderer ? _renderer->GetMaterial() : nullptr) {
         material->SetColor(COLOR_PARAMETER, {0.0f, 0.0f, 0.0f, _currentAlpha});
+        material->SetColor("_Color", {0.0f, 0.0f, 0.0f, _currentAlpha});
+    }
 }
 
 }  // namespace Ruvo::Match
