@@ -47,7 +47,9 @@ void FadeSurroundingGrassHandler::ResolveFriendliness() {
 void FadeSurroundingGrassHandler::FixedUpdate() {
     if (!_active || !_player || !_player->IsAttached()) return;
     if (!_fadeEvenIfOutsideGrass && !_player->State().GetIsInsideGrass()) return;
-    if (Engine::Time::FrameCount() % 2 == 0) return;
+    // Every other fixed step of its own: a frame counter's parity can lock onto the fixed rate
+    // (30 steps a second at 60 frames land on even frames only) and never fade at all.
+    if (++_fixedSteps % 2 == 0) return;
     TouchSurroundingGrass();
 }
 

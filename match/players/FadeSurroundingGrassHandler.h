@@ -3,6 +3,8 @@
 // team) makes the grass tiles around it see-through: every other fixed step it touches each
 // tile within its radius that no vision blocker hides from it. An enemy hidden in grass reveals
 // nothing; on the authority alone the handler switches itself off.
+#include <cstdint>
+
 #include "engine/core/Object.h"
 
 namespace Ruvo::Match {
@@ -29,6 +31,7 @@ private:
     Player* _player = nullptr;
     bool _active = false;
     bool _resolved = false;
+    uint64_t _fixedSteps = 0;
 };
 
 }  // namespace Ruvo::Match

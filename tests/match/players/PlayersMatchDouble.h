@@ -56,7 +56,7 @@ public:
     // IMatchTypeProcessor
     bool IsProcessorReady() const override { return true; }
     bool IsArenaReady() const override { return true; }
-    bool AllClientAssetsLoaded() const override { return false; }
+    bool AllClientAssetsLoaded() const override { return clientAssetsLoaded; }
     SpawnPointWorldData GetPlayerSpawnPoint(IPlayer& player) override {
         SpawnPointWorldData pose;
         pose.Position = spawnPoints.count(player.Id()) ? spawnPoints.at(player.Id()) : glm::vec3(0.0f);
@@ -108,6 +108,7 @@ public:
     float respawnCooldown = 5.0f;
     int maxToDropWhenKilled = 0;
     const IMatchPlayer* localPlayer = nullptr;
+    bool clientAssetsLoaded = false;
     const ::Ruvo::Data::MatchTypeData* matchType = nullptr;
     std::map<int, glm::vec3> spawnPoints;
     std::vector<Player*> players;
