@@ -31,6 +31,7 @@
 #include "match/arena/teleporters/ArenaSurfacesTeleportConnection.h"
 #include "match/arena/teleporters/PlayerTeleporter.h"
 #include "match/arena/territory/TerritoryControllerSpawnPoint.h"
+#include "match/core/MatchService.h"
 
 namespace Ruvo::Match::Layout {
 
@@ -56,9 +57,11 @@ void Markers(Engine::GameObject* container, const std::vector<SpawnData>& points
     for (const auto& point : points) fill(*Child(*container, name, point.At)->AddComponent<T>(), point);
 }
 
-// The room's fog from the content: a flat square over the room (none when the content is missing).
+// The room's fog from the content: a flat square over the room (none when the content is missing,
+// nor on the authority alone, which shows nothing).
 void MakeRoomFog(Engine::GameObject& room, ArenaRoom& arenaRoom) {
     static constexpr const char* File = "MatchClient/RoomFog";
+    if (!MatchService::EnvironmentHasClient()) return;
     const auto content = Engine::Resources::Load(File);
     if (!content || !content->is_object()) return;
     Engine::GameObject* fogRoot = Child(room, "Fog");
