@@ -2,6 +2,8 @@
 
 #include "app/ScoreScreenServicesInstall.h"
 
+#include "foundation/game/sound/SoundManager.h"
+#include "match/arena/MatchSoundContext.h"
 #include "match/client/MatchClientPresentationInstall.h"
 #include "match/core/data/ContentLoaderComponents.h"
 #include "match/client/effects/MatchEffectsInstall.h"
@@ -37,6 +39,7 @@ void InstallClientComposition() {
     Ruvo::Match::InstallMatchClientUI();       // the match overlay, kill feed and heads-up displays
     Ruvo::Match::MatchNetworkShutdown::Install();  // the reset's stop of the match network and its objects
     Ruvo::Effects::InstallMatchEffects([] { return Ruvo::Account::ClientServices::EffectContainer(); });  // effects, pools, bubbles
+    Ruvo::Match::InstallMatchSounds();         // the match as the sound manager reads it; deaths reach it
     Ruvo::Lobby::Party::InstallParty();        // the party messages, hooks and invitation listener
     Ruvo::Lobby::InstallLobbySocial();         // portraits and login messages behind the start-up
     Ruvo::Google::InstallSettingsSignIn();     // the settings screen's game-services sign-in and sign-out
@@ -57,6 +60,7 @@ void InstallClientComposition() {
 
 void CreateClientPersistentServices() {
     Ruvo::Ads::IronSourceManager::CreatePersistent();  // the start-up chain initialises it
+    ::SoundManager::CreateWithPlayers();               // interface and positional sound players
     Ruvo::AppEvents::InstallAppEvents();               // social app events and install attribution
 }
 

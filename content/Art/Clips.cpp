@@ -98,6 +98,31 @@ std::vector<int16_t> Reload() {
     return Render(0.40f, [&](float t) { return 0.8f * click(t - 0.02f) + click(t - 0.26f); });
 }
 
+// A dry trigger click and nothing after it.
+std::vector<int16_t> EmptyClip() {
+    Noise noise(0xe3c1u);
+    return Render(0.12f, [&](float t) {
+        return 0.45f * std::sin(TwoPi * 1500.0f * t) * Decay(t, 0.006f) + 0.3f * noise.Next() * Decay(t, 0.003f);
+    });
+}
+
+// A heavier shot: a deeper thump under a longer noise tail.
+std::vector<int16_t> SuperShot() {
+    Noise noise(0x5a9e7u);
+    Sweep thump(110.0f, 35.0f, 0.05f);
+    float low = 0.0f;
+    return Render(0.35f, [&](float t) {
+        low += 0.25f * (noise.Next() - low);
+        return 0.7f * low * Decay(t, 0.07f) + 0.6f * thump.Next() * Decay(t, 0.1f);
+    });
+}
+
+// A short ricochet: a tone gliding up.
+std::vector<int16_t> Bounce() {
+    Sweep ping(900.0f, 2200.0f, 0.05f);
+    return Render(0.15f, [&](float t) { return 0.4f * ping.Next() * Decay(t, 0.04f); });
+}
+
 std::vector<int16_t> Pickup() {
     // Two rising notes, a fifth apart.
     const auto note = [](float t, float f, float start, float end) {
@@ -138,6 +163,12 @@ std::vector<ClipAsset> MakeClips() {
     return {Clip("Sounds/Shot", ClipFormat::Wav, Shot()),
             Clip("Sounds/Hit", ClipFormat::Wav, Hit()),
             Clip("Sounds/Reload", ClipFormat::Wav, Reload()),
+            Clip("Sounds/EmptyClip", ClipFormat::Wav, EmptyClip()),
+            Clip("Sounds/SuperShot", ClipFormat::Wav, SuperShot()),
+            Clip("Sounds/Bounce", ClipFormat::Wav, Bounce()),
+            Clip("Sounds/TargeterAppear", ClipFormat::Wav, Beep(1200.0f, 0.15f, 0.20f)),
+            Clip("Sounds/ChargingSuperShot", ClipFormat::Wav, Beep(520.0f, 0.15f, 0.20f)),
+            Clip("Sounds/SuperShotFull", ClipFormat::Wav, Beep(780.0f, 0.25f, 0.40f)),
             Clip("Sounds/Pickup", ClipFormat::Wav, Pickup()),
             Clip("Sounds/UIClick", ClipFormat::Wav, UiClick()),
             Clip("Sounds/Countdown", ClipFormat::OggVorbis, Beep(660.0f, 0.30f, 0.50f)),

@@ -44,4 +44,8 @@ public:
         [](Engine::Net::Connection&) {};
     // DestructiblesManager.Initialize(arena scene object).
     static inline std::function<void(Engine::GameObject&)> InitializeDestructibles = [](Engine::GameObject&) {};
+    // DestructiblesManager.ClientShakeDestructible(id, hitDirection): a client's attack ended on
+    // the destructible with that id.
+    static inline std::function<void(int id, const glm::vec3& hitDirection)> ClientShakeDestructible =
+        [](int, const glm::vec3&) {};
 };

@@ -21,6 +21,9 @@ public:
     // A kill the kill feed saw (match player ids, 0 for no killer): when the followed player
     // died, the camera takes the player to spectate a moment later.
     virtual void PlayerWasKilled(int /*killedPlayerId*/, int /*killerPlayerId*/) {}
+    // Where the camera's container is (what positional sounds measure their distance from);
+    // a camera without a container is at the origin.
+    virtual glm::vec3 ContainerPosition() const { return glm::vec3(0.0f); }
 
     static IMatchCameraManager* Instance() { return _instance; }
     static void Install(IMatchCameraManager* camera) { _instance = camera; }

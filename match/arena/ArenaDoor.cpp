@@ -1,14 +1,19 @@
 #include "match/arena/ArenaDoor.h"
 
+#include <cmath>
+#include <random>
+
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "foundation/pemrik/GlobalRandom.h"
 #include "match/arena/ArenaDoorsManager.h"
+#include "match/arena/ArenaRoomFog.h"
 #include "match/arena/crates/ArenaCrateSpawnPoint.h"
 #include "match/arena/pickups/PickupSpawnPoint.h"
 #include "match/core/MatchService.h"
+#include "match/core/MatchManager.h"
 #include "match/core/processors/BaseMatchTypeProcessor.h"
 #include "match/core/RuvoLayerMaskSettings.h"
 #include "match/core/MatchClock.h"
@@ -140,6 +145,11 @@ void ArenaCurrencySpawnDoor::OpenDoor() {
 }
 
 void ArenaRoom::SetUp() {
+    _fog = _roomFog ? _roomFog->GetComponentInChildren<ArenaRoomFog>(true) : nullptr;
+    if (_fog && MatchService::EnvironmentHasClient()) {
+        _fog->DarkenRoom();
+        StartRoutine(WatchFog());
+    }
     CrateSpawnPoints.clear();
     PickupSpawnPoints.clear();
     if (_crateSpawnPointContainer)
@@ -147,6 +157,28 @@ void ArenaRoom::SetUp() {
     if (_pickupSpawnPointContainer)
         PickupSpawnPoints = _pickupSpawnPointContainer->GetComponentsInChildren<PickupSpawnPoint>(false);
     _initialized = true;
+}
+
+Engine::Routine ArenaRoom::WatchFog() {
+    const auto localPlayer = []() -> const IPlayer* {
+        const MatchManager* manager = MatchManager::Current();
+        return manager ? manager->LocalPlayer() : nullptr;
+    };
+    while (!localPlayer()) co_await Engine::NextFrame{};
+    // The wait only spreads the rooms' checks over frames; presentation, not the authority's draw.
+    std::minstd_rand random(static_cast<uint32_t>(GetGameObject().InstanceId()) | 1u);
+    std::uniform_real_distribution<float> wait(PLAYER_DETECTION_DELAY_MIN, PLAYER_DETECTION_DELAY_MIN + PLAYER_DETECTION_DELAY_ADDON);
+    while (true) {
+        co_await Engine::WaitForSeconds{wait(random)};
+        const IPlayer* local = localPlayer();
+        if (!local || !_fog) continue;
+        const glm::vec3 d = local->SceneObject().GetTransform().Position() - GetTransform().Position();
+        const float distance = std::hypot(d.x, d.z);
+        if (_fog->IsActive() && distance < MIN_DISTANCE_FOR_FOG)
+            _fog->LightenRoom();
+        else if (!_fog->IsActive() && distance > MIN_DISTANCE_FOR_FOG)
+            _fog->DarkenRoom();
+    }
 }
 
 const std::vector<ArenaDoor*>& ArenaRoom::Doors() {

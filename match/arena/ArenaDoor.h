@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/Object.h"
+#include "engine/core/Routine.h"
 
 namespace Engine::Physics {
 class Collider;
@@ -15,6 +16,7 @@ class Collider;
 namespace Ruvo::Match {
 
 class ArenaDoorsManager;
+class ArenaRoomFog;
 class ArenaCrateSpawnPoint;
 class PickupSpawnPoint;
 
@@ -114,12 +116,16 @@ public:
     Engine::GameObject* _crateSpawnPointContainer = nullptr;
     Engine::GameObject* _pickupSpawnPointContainer = nullptr;
     std::vector<ArenaDoor*> _serializedDoors;
+    // Under which the room's fog lies (none: the room has no fog).
+    Engine::GameObject* _roomFog = nullptr;
 
     std::vector<PickupSpawnPoint*> PickupSpawnPoints;
     std::vector<ArenaCrateSpawnPoint*> CrateSpawnPoints;
 
-    // Indexes the room's spawn points (its creation step; the room is then initialised).
+    // Indexes the room's spawn points (its creation step; the room is then initialised); on a
+    // presenting process a room with a fog darkens it and starts watching the local player.
     void SetUp();
+    ArenaRoomFog* Fog() const { return _fog; }
     bool IsInitialized() const { return _initialized; }
     const std::vector<ArenaDoor*>& Doors();
     bool AuthorityAreAllDoorsLocked();
@@ -128,7 +134,12 @@ public:
     void Awake() override { SetUp(); }
 
 private:
+    // Every 0.3 to 0.5 s: the fog clears within 12.5 units of the local player (flat) and
+    // closes beyond.
+    Engine::Routine WatchFog();
+
     bool _initialized = false;
+    ArenaRoomFog* _fog = nullptr;
     std::vector<ArenaDoor*> _doors;
     bool _doorsSet = false;
 };

@@ -177,6 +177,10 @@ void ArenaInstall::Install() {
         return AuthorityGoldenArenaCratesManager::LoadData(matchType, isTournament);
     };
     ArenaMatchHooks::InitializeDestructibles = InitializeDestructibles;
+    ArenaMatchHooks::ClientShakeDestructible = [](int id, const glm::vec3& hitDirection) {
+        if (auto* destructibles = Engine::World::FindObjectOfType<DestructiblesManager>())
+            destructibles->ClientShakeDestructible(id, hitDirection);
+    };
     ArenaMatchHooks::AuthorityTeleportersFightingStarted = [] {
         if (auto* teleporters = ArenaTeleporters::Current()) teleporters->AuthorityFightingStarted();
     };

@@ -2,9 +2,14 @@
 
 #include <algorithm>
 
+#include <glm/geometric.hpp>
+
 #include "contracts/bots/BotContracts.h"
 
+#include "engine/audio/ClipRegistry.h"
 #include "engine/core/Log.h"
+#include "engine/tween/TransformTweens.h"
+#include "foundation/game/sound/SoundManager.h"
 #include "engine/physics/Collider.h"
 #include "match/arena/HpVisualStatesDisplayer.h"
 #include "match/core/MatchService.h"
@@ -93,21 +98,44 @@ void Destructible::AuthorityDestroyed() {
     RefreshState();
 }
 
+void Destructible::OnDestroy() {
+    if (_activeShakeTween.IsActive()) _activeShakeTween.Kill();
+}
+
+bool Destructible::IsOnScreen() const {
+    return _visualStateDisplayer ? _visualStateDisplayer->IsRendering() : (_normalState && _normalState->ActiveInHierarchy());
+}
+
 void Destructible::ClientDestroyed(bool wasDestroyedBeforeReconnect) {
-    const bool wasOnScreen = _visualStateDisplayer ? _visualStateDisplayer->IsRendering()
-                                                   : (_normalState && _normalState->ActiveInHierarchy());
+    const bool wasOnScreen = IsOnScreen();
     _isDestructed = true;
     RefreshState();
     if (wasDestroyedBeforeReconnect) return;
-    if (!_destructionSfx.empty()) ++_destructionSoundsPlayed;
+    if (!_destructionSfx.empty()) {
+        ++_destructionSoundsPlayed;
+        if (auto* sound = ::SoundManager::Instance())
+            sound->PlayEnvironmentSfx(Engine::Audio::ClipRegistry::Find(_destructionSfx), GetTransform().Position(),
+                                      ::SoundManager::PlayPriority::Low);
+    }
     if (wasOnScreen) ++_destructionEffectsShown;
 }
 
-void Destructible::ClientShake(const glm::vec3&) {
+// The normal state shakes along the hit's flat direction; one shake at a time, and only where
+// it can be seen.
+void Destructible::ClientShake(const glm::vec3& direction) {
     if (MatchService::EnvironmentIsAuthorityOnly()) {
         Engine::Log::Error("ClientShake called by authority, but why?");
         return;
     }
+    if (_activeShakeTween.IsActive() || !_useShakeEffectOnHit || !_normalState || !IsOnScreen()) return;
+    glm::vec3 flat(direction.x, 0.0f, direction.z);
+    const float length = glm::length(flat);
+    if (length < 1e-6f) return;
+    ++_shakesStarted;
+    _activeShakeTween = Engine::TransformTweens::ShakeLocalPosition(_normalState->GetTransform(), _shakeTime,
+                                                                    flat / length * _shakeAmount, _shakeStrength, 90.0f,
+                                                                    false, true);
+    _activeShakeTween.OnComplete([this] { _activeShakeTween = Engine::Tween(); });
 }
 
 void Destructible::ClientRaiseHpChanged(int hp) { _onHpChanged.Invoke(hp); }

@@ -9,6 +9,7 @@
 
 #include "contracts/match/MatchTeamIds.h"
 #include "engine/core/Object.h"
+#include "engine/tween/Tween.h"
 #include "match/arena/IColliderController.h"
 #include "contracts/arena/ArenaForBots.h"
 #include "match/players/combat/IDamageReceiver.h"
@@ -113,13 +114,19 @@ public:
     // Counts of presentation work done (sounds and effects), for the client side's reports.
     int ClientDestructionEffectsShown() const { return _destructionEffectsShown; }
     int ClientDestructionSoundsPlayed() const { return _destructionSoundsPlayed; }
+    // Hit shakes started, and whether one runs now (the normal state's position shakes).
+    int ClientShakesStarted() const { return _shakesStarted; }
+    bool IsShaking() const { return _activeShakeTween.IsActive(); }
 
     // Set on the manager: told when the HP moves while a displayer is present (id, hp before).
     std::function<void(int id, int hpBefore)> _hpModified;
 
     void Awake() override;
+    void OnDestroy() override;
 
 private:
+    bool IsOnScreen() const;
+
     bool _isDestructed = false;
     int _destructibleId = NO_DESTRUCTIBLE_ID;
     int _hp = 1;
@@ -129,6 +136,8 @@ private:
     HpChangedEvent _onHpChanged;
     int _destructionEffectsShown = 0;
     int _destructionSoundsPlayed = 0;
+    int _shakesStarted = 0;
+    Engine::Tween _activeShakeTween;
 };
 
 }  // namespace Ruvo::Match

@@ -3,13 +3,14 @@
 // see-through while a friendly player stands close and fades back afterwards.
 #include <limits>
 
+#include "contracts/arena/IGrassTile.h"
 #include "engine/core/Object.h"
 
 namespace Ruvo::Match {
 
 class Destructible;
 
-class Grass : public Engine::Component {
+class Grass : public Engine::Component, public IGrassTile {
 public:
     static constexpr int NO_GROUP_ID = -1;
     static constexpr int GradientSharedMaterialCount = 8;
@@ -23,7 +24,7 @@ public:
 
     Destructible* GetDestructible();
     float WantedFadeValue() const;
-    void Touch(float distanceFactor);
+    void Touch(float distanceFactor) override;
     // The shared fade material shown now (round(7 x alpha), halves to even), -1 before the first frame.
     int LastMaterialIndex() const { return _lastMaterialIndex; }
     bool IsFaded() const { return _isFaded; }

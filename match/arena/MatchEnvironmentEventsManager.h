@@ -14,6 +14,7 @@ class NetworkLayer;
 namespace Ruvo::Match {
 
 class Storm;
+class StormModel;
 
 class MatchEnvironmentEventsManager : public Engine::Component, public IMatchEnvironmentEventsManager {
 public:
@@ -25,6 +26,10 @@ public:
 
     // Builds the storm object of an arriving storm entity under `parent` (null: a root).
     static Storm& BuildStorm(Engine::Net::NetEntity& entity, Engine::GameObject* parent);
+    // The storm model's scale factors, radius float and wall look, under the content root.
+    static constexpr const char* StormModelContent = "MatchClient/StormModel";
+    // Gives a presenting process's storm model its wall from that content.
+    static void BuildStormWall(StormModel& model);
 
 private:
     void InstallEntitySetup();

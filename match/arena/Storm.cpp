@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "contracts/match/IMatchManagerArenaQueries.h"
+#include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/netcode/NetEntity.h"
 #include "engine/render/Shader.h"
@@ -22,6 +23,34 @@ void StormModel::SetStormRadius(float radius) {
         t.SetLocalScale({_stormRadiusFactorA * radius, scale.y, _stormRadiusFactorA * radius});
     }
     Engine::Shader::SetGlobalFloat(GLOBAL_STORM_RADIUS_PROPERTY, _stormRadiusFactorB * radius);
+    if (_stormMaterials.empty()) return;
+    for (size_t i = 0; i < _stormRenderers.size() && i < _stormMaterialPropertyBlocks.size(); ++i) {
+        Engine::Renderer* renderer = _stormRenderers[i].Get();
+        if (!renderer) continue;
+        _stormMaterialPropertyBlocks[i].SetFloat(_stormRadiusFloatName, _stormRadiusFactorC * radius);
+        renderer->SetPropertyBlock(_stormMaterialPropertyBlocks[i]);
+    }
+}
+
+void StormModel::Awake() {
+    if (!MatchService::EnvironmentIsAuthorityOnly()) TryInitialize();
+}
+
+void StormModel::TryInitialize() {
+    if (_stormRenderers.empty()) {
+        Engine::Log::Error("Storm Model material list empty");
+        return;
+    }
+    if (_stormMaterials.size() == _stormRenderers.size()) return;
+    _stormMaterials.clear();
+    _stormMaterialPropertyBlocks.clear();
+    for (auto& handle : _stormRenderers) {
+        Engine::Renderer* renderer = handle.Get();
+        _stormMaterials.push_back(renderer ? renderer->GetMaterial() : nullptr);
+        Engine::MaterialPropertyBlock block;
+        if (renderer) renderer->GetPropertyBlock(block);
+        _stormMaterialPropertyBlocks.push_back(block);
+    }
 }
 
 Storm::Storm() = default;

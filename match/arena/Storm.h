@@ -15,6 +15,9 @@
 #include "engine/core/Handle.h"
 #include "engine/core/Object.h"
 #include "engine/netcode/EntityBehaviour.h"
+#include "engine/render/Material.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/ShaderProperties.h"
 
 namespace Engine::Net {
 class NetState;
@@ -35,7 +38,8 @@ struct StormSettings {
     float ActivationDelay = 0.0f;
 };
 
-// The storm's visuals: the low-cost model's scale and the global shader radius.
+// The storm's visuals: the low-cost model's scale, the global shader radius and, per storm
+// wall renderer, its own material and a property block whose radius float follows the storm.
 class StormModel : public Engine::Component {
 public:
     static constexpr float StormRadiusFactor = 1.0f;
@@ -45,8 +49,17 @@ public:
     float _stormRadiusFactorC = 1.0f;
     std::string _stormRadiusFloatName;
     Engine::GameObject* _temporaryLowCostStormModel = nullptr;
+    std::vector<Engine::Handle<Engine::Renderer>> _stormRenderers;
+    std::vector<Engine::Material*> _stormMaterials;
+    std::vector<Engine::MaterialPropertyBlock> _stormMaterialPropertyBlocks;
 
+    // Takes each storm renderer's own material and a block from its current one, once (a
+    // model whose lists already match its renderers keeps them); logs "Storm Model material
+    // list empty" without renderers.
+    void TryInitialize();
     void SetStormRadius(float radius);
+    // Not on the authority alone, which shows nothing.
+    void Awake() override;
 };
 
 class Storm : public Engine::Component, public Engine::Net::IEntityBehaviour {

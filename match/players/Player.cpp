@@ -30,6 +30,7 @@
 #include "match/players/PlayersInvincibilityManager.h"
 #include "match/players/PlayerFireController.h"
 #include "match/players/WeaponData.h"
+#include "match/players/WeaponClientAssetsContent.h"
 #include "match/players/aiming/AimingPredictionUtils.h"
 #include "match/players/combat/DamageUtils.h"
 #include "match/players/combat/PlayerWeaponController.h"
@@ -327,6 +328,7 @@ void Player::Init() {
         return;
     }
     _initialized = true;
+    if (MatchService::EnvironmentHasClient()) WeaponClientAssetsContent::ApplyIfMissing(_ruvanData->RuvanId());
     if (_playerAnimator) _playerAnimator->SetCharacter(_ruvanData->RuvanId());
     if (_weaponController) _weaponController->Initialize(Weapon(), _ruvanData->ClipSize(), _ruvanData->ReloadTime());
     if (MatchService::EnvironmentHasAuthority()) {

@@ -11,6 +11,7 @@
 #include "match/core/MatchService.h"
 #include "match/core/data/RuvanData.h"
 #include "match/players/Player.h"
+#include "match/players/PlayerSounds.h"
 #include "match/players/ProjectileData.h"
 #include "match/players/WeaponData.h"
 
@@ -65,7 +66,11 @@ void PlayerAnimator::SetWeapon(const WeaponData* weapon, const ::Ruvo::Data::Ruv
 }
 
 void PlayerAnimator::HandlePlayerAttackAnimation(const glm::vec3& aimPosition, bool isSuperShot) {
-    if (!_characterModel || !_player || !_player->Weapon()) return;
+    if (!_player || !_player->Weapon()) return;
+    const auto type = isSuperShot ? PlayerSounds::SoundType::AttackSuper : PlayerSounds::SoundType::AttackRegular;
+    PlayerSounds::PlayPositional(PlayerSounds::Clip(_player->Id(), _player->Weapon(), type), GetTransform().Position(),
+                                 MatchService::IsLocalPlayer(_player), "HandlePlayerAttackAnimation");
+    if (!_characterModel) return;
     glm::vec3 to = aimPosition - _player->Position();
     to.y = 0.0f;
     const glm::vec3 forward = GetTransform().Forward();

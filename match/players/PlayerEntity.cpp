@@ -1,4 +1,6 @@
 #include "match/players/PlayerEntity.h"
+#include "match/players/FadeSurroundingGrassHandler.h"
+#include "match/players/PlayerEffectsContent.h"
 #include "match/players/PlayerCombatParts.h"
 
 #include <bit>
@@ -85,6 +87,8 @@ Player& PlayerEntity::Build(Engine::Net::NetEntity& entity, Engine::Net::Network
     player->SpeedManager()->Bind(*player);
     player->PickupsManager()->Bind(*player);
     grass->Bind(*player);
+    object->AddComponent<FadeSurroundingGrassHandler>()->Bind(*player);
+    PlayerEffectsContent::Attach(*player);
 
     entity.AddBehaviour(player);
     entity.AddBehaviour(controller);

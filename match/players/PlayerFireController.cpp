@@ -1,5 +1,7 @@
 #include "match/players/PlayerFireController.h"
 
+#include "match/players/PlayerSounds.h"
+
 #include <cmath>
 
 #include <glm/geometric.hpp>
@@ -78,11 +80,20 @@ void PlayerFireController::UpdateSuperShotJoystick() {
     if (!_superJoystick || !_player) return;
     auto* charge = _player->SupershotChargeManager();
     const bool full = charge && charge->IsSuperChargebarFull();
+    const int32_t bar = _player->State().GetSuperShotChargeBar();
     _superJoystick->SetEnabled(full);
-    if (full) _superJoystick->SetAlpha(1.0f);
     if (IChargingJoystickVisual* gauge = _superJoystick->ChargingVisual())
-        gauge->SetFillBar(static_cast<float>(_player->State().GetSuperShotChargeBar()) /
-                          static_cast<float>(PlayerSuperShotChargeManager::FULL_CHARGE_BAR_VALUE));
+        gauge->SetFillBar(static_cast<float>(bar) / static_cast<float>(PlayerSuperShotChargeManager::FULL_CHARGE_BAR_VALUE));
+    // The charging cues follow the flash: a character that charges by itself over time has neither.
+    const bool flashAllowed = _player->RuvanData() && _player->RuvanData()->SuperChargeAddonPerSec() == 0.0f;
+    if (full) _superJoystick->SetAlpha(1.0f);
+    if (full || flashAllowed) {
+        if (bar > _lastSuperShotChargeBar)
+            PlayerSounds::PlayInterface(PlayerSounds::Cue(full ? PlayerSounds::CueType::SuperShotFull
+                                                               : PlayerSounds::CueType::ChargingSuperShot),
+                                        "UpdateSuperShotJoystick");
+    }
+    _lastSuperShotChargeBar = bar;
 }
 
 const ProjectileData& PlayerFireController::Data(bool isSuperShot) const {
@@ -277,6 +288,8 @@ void PlayerFireController::UpdateAimingDisplay() {
         }
     }
     const bool visible = _targeterModel->IsVisible();
+    if (visible && !_targeterWasVisible)
+        PlayerSounds::PlayInterface(PlayerSounds::Cue(PlayerSounds::CueType::TargeterAppear), "UpdateAimingDisplay");
     _targeterWasVisible = visible;
 }
 

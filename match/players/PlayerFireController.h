@@ -82,6 +82,7 @@ private:
     double _superShotLockEnd = -1.0;
     bool _firingAnimationAdjustmentPending = false;
     bool _targeterWasVisible = false;
+    int32_t _lastSuperShotChargeBar = 0;  // the bar at the last late update, for the charging cues
 };
 
 }  // namespace Ruvo::Match

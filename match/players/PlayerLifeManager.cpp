@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/render/ParticleSystem.h"
+
 #include "contracts/match/IPlayerEntitiesManager.h"
 #include "contracts/matchclient/IMatchEffectsManager.h"
 #include "engine/core/Log.h"
@@ -204,6 +206,11 @@ void PlayerLifeManager::ClientOnHpChanged() {
     if (died) ClientPlayerDied.Invoke(*_player);
     PlayerVisibilityManager* visibility = _player->VisibilityManager();
     if (healed && hpMaxNotRaised && visibility && visibility->IsVisible()) {
+        if (_healingEffect) {
+            ++_healingEffectsPlayed;
+            _healingEffect->Play();
+            if (_healingBurst > 0) _healingEffect->Emit(_healingBurst);
+        }
         if (IMatchEffectsManager* effects = IMatchEffectsManager::Instance()) effects->PlayerHealed(*_player);
     }
 }

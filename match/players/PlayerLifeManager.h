@@ -8,6 +8,10 @@
 #include "foundation/game/CallbackList.h"
 #include "match/players/combat/DamageData.h"
 
+namespace Engine {
+class ParticleSystem;
+}
+
 namespace Ruvo::Match {
 
 class Player;
@@ -18,6 +22,10 @@ public:
     // Template values.
     float _lowHpRatio = 0.5f;
     float _criticalHpRatio = 0.2f;
+    // Played when a visible player is healed (clients; none on the dedicated server).
+    Engine::ParticleSystem* _healingEffect = nullptr;
+    int _healingBurst = 0;
+    int HealingEffectsPlayed() const { return _healingEffectsPlayed; }
 
     // Authority: the argument is the killer, or null.
     Infrastructure::CallbackList<Player*> AuthorityPlayerDied;
@@ -48,6 +56,7 @@ public:
     void OnDestroy() override;
 
 private:
+    int _healingEffectsPlayed = 0;
     void ClientOnHpChanged();
     void ClientBasicAssetsLoadedCallback();
     Engine::Routine LocalHPTrackerRoutine();

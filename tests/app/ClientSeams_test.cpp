@@ -102,7 +102,6 @@ const std::vector<HookSeam> g_seams = {
 // The client seams no install fills yet, with the work that fills them.
 const std::map<std::string, std::string>& StillUnfilled() {
     static const std::map<std::string, std::string> seams = {
-        {"MatchClientHooks::PlayerDied", "match presentation: the match's sounds"},
         {"LobbyStartupHooks::RegisterPartyMessages", "lobby and social: the party messages register at install"},
         {"LobbySocialHooks::PartyPanelMemberJoined", "lobby and social, part 2: the lobby party panel"},
         {"AnalyticsSources::CurrentRoadType", "the shop: the roads screen"},

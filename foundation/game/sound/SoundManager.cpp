@@ -27,6 +27,25 @@ SoundManager* SoundManager::Instance() {
     return Engine::GameObject::Create("SoundManager")->AddComponent<SoundManager>();
 }
 
+SoundManager* SoundManager::CreateWithPlayers() {
+    if (ProcessRole::IsDedicatedServer()) return nullptr;
+    SoundManager* manager = Instance();
+    const auto make = [manager](const char* name, int sources) {
+        auto* go = Engine::GameObject::Create(name, &manager->GetGameObject());
+        go->SetActive(false);
+        auto* player = go->AddComponent<Harlo::AudioRig::AudioPlayer>();
+        player->sourceCount = sources;
+        player->isMain = false;
+        go->SetActive(true);
+        return player;
+    };
+    if (!manager->uiSfxAudioPlayer.Get()) manager->uiSfxAudioPlayer = make("UI", 5);
+    if (!manager->environmentSfxAudioPlayer.Get()) manager->environmentSfxAudioPlayer = make("Environment", 10);
+    if (!manager->highPriorityEnvironmentSfxAudioPlayer.Get())
+        manager->highPriorityEnvironmentSfxAudioPlayer = make("HighPriority", 3);
+    return manager;
+}
+
 std::shared_ptr<const ISoundMatchContext>& SoundManager::MatchContextSlot() {
     static std::shared_ptr<const ISoundMatchContext> context;
     return context;

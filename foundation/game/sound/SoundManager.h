@@ -42,6 +42,10 @@ public:
     // The manager; when there is none, makes an object "SoundManager" with a bare manager
     // (no players: its plays give no handle).
     static SoundManager* Instance();
+    // The client's manager with its sound players: 5 interface sources, 10 positional ones and
+    // 3 for high-priority positional sounds that find those busy (the music player is the
+    // music's own). A manager that has players keeps them; calling it again changes nothing.
+    static SoundManager* CreateWithPlayers();
 
     // The running match, as far as sounds need it (installed by the match core; null: none).
     static void SetMatchContext(std::shared_ptr<const ISoundMatchContext> context);

@@ -5,13 +5,19 @@
 
 #include <glm/gtc/quaternion.hpp>
 
+#include "engine/content/Resources.h"
 #include "engine/core/Log.h"
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshFilter.h"
+#include "engine/render/Renderer.h"
 #include "engine/nav/NavBuildInput.h"
 #include "engine/nav/NavMesh.h"
 #include "engine/physics/Collider.h"
 #include "match/arena/Arena.h"
 #include "match/arena/ArenaCameraTransitionData.h"
 #include "match/arena/ArenaDoor.h"
+#include "match/arena/ArenaRoomFog.h"
 #include "match/arena/Destructible.h"
 #include "match/arena/Grass.h"
 #include "match/arena/HpVisualStatesDisplayer.h"
@@ -26,6 +32,7 @@
 #include "match/arena/teleporters/ArenaSurfacesTeleportConnection.h"
 #include "match/arena/teleporters/PlayerTeleporter.h"
 #include "match/arena/territory/TerritoryControllerSpawnPoint.h"
+#include "match/core/MatchService.h"
 
 namespace Ruvo::Match::Layout {
 
@@ -49,6 +56,30 @@ Engine::Physics::BoxCollider* Box(Engine::GameObject& object, int layer, const g
 template <class T, class F>
 void Markers(Engine::GameObject* container, const std::vector<SpawnData>& points, const char* name, F fill) {
     for (const auto& point : points) fill(*Child(*container, name, point.At)->AddComponent<T>(), point);
+}
+
+// The room's fog from the content: a flat square over the room (none when the content is missing,
+// nor on the authority alone, which shows nothing).
+void MakeRoomFog(Engine::GameObject& room, ArenaRoom& arenaRoom) {
+    static constexpr const char* File = "MatchClient/RoomFog";
+    if (!MatchService::EnvironmentHasClient()) return;
+    const auto content = Engine::Resources::Load(File);
+    if (!content || !content->is_object()) return;
+    Engine::GameObject* fogRoot = Child(room, "Fog");
+    auto* fog = fogRoot->AddComponent<ArenaRoomFog>();
+    fog->_lightenRoomSpeed = content->value("lighten_speed", fog->_lightenRoomSpeed);
+    fog->_darkenRoomSpeed = content->value("darken_speed", fog->_darkenRoomSpeed);
+    fog->_darkenedValue = content->value("darkened_value", fog->_darkenedValue);
+    fog->_fadeContainer = Child(*fogRoot, "FadeMeshes");
+    Engine::GameObject* mesh = Child(*fog->_fadeContainer, "FogMesh");
+    const float side = content->value("side", 25.0f);
+    mesh->GetTransform().SetLocalPosition({0.0f, content->value("height", 4.0f), 0.0f});
+    mesh->GetTransform().SetLocalEulerAngles({90.0f, 0.0f, 0.0f});  // the quad lies flat, facing up to the camera
+    mesh->GetTransform().SetLocalScale({side, side, 1.0f});
+    mesh->AddComponent<Engine::MeshFilter>()->SetSharedMesh(Engine::Mesh::Primitive(Engine::PrimitiveType::Quad));
+    mesh->AddComponent<Engine::MeshRenderer>()->SetSharedMaterial(
+        Engine::Material::Create("RoomFog", content->value("shader", std::string())));
+    arenaRoom._roomFog = fogRoot;
 }
 
 ArenaDoor* MakeDoor(Engine::GameObject& parent, const DoorData& data, int index) {
@@ -284,6 +315,7 @@ Arena& ArenaLayoutBuilder::Build(const ArenaLayoutData& layout, Engine::GameObje
         auto* room = object->AddComponent<ArenaRoom>();
         room->_crateSpawnPointContainer = crates;
         room->_pickupSpawnPointContainer = pickups;
+        MakeRoomFog(*object, *room);
         Markers<ArenaCrateSpawnPoint>(crates, data.CrateSpawnPoints, "CrateSpawnPoint", [room](auto& p, const SpawnData& s) {
             p._type = static_cast<Data::ArenaCrateType>(s.Type);
             p._containingRoom = room;

@@ -76,7 +76,7 @@ public:
     // The locked position of a point (a locked axis is 0).
     glm::vec3 CorrectVector(const glm::vec3& position) const;
     float DistanceToTarget() const;
-    glm::vec3 ContainerPosition() const;
+    glm::vec3 ContainerPosition() const override;
     Engine::Transform* CameraTransform() const;
     Engine::GameObject* CurrentFollowTarget() const { return _currentTarget.Get(); }
     // The opening flight's length: 80 % of the countdown left (none left: 0).

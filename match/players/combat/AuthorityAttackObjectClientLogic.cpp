@@ -6,12 +6,14 @@
 
 #include "contracts/account/IRuvanSkinsManager.h"
 #include "contracts/matchclient/IArtilleryEffects.h"
+#include "contracts/arena/ArenaMatchHooks.h"
 #include "contracts/matchclient/IEffectPoolManager.h"
 #include "engine/core/Log.h"
 #include "match/core/MatchService.h"
 #include "match/players/ProjectileData.h"
 #include "match/players/WeaponData.h"
 #include "match/players/combat/AuthorityAttackObject.h"
+#include "match/players/combat/AuthorityAttackObjectAuthorityLogic.h"
 #include "match/players/combat/ClientAttackObject.h"
 #include "match/players/combat/IDamageDealer.h"
 #include "match/players/combat/NetworkClock.h"
@@ -172,10 +174,11 @@ void AuthorityAttackObjectClientLogic::SetBounce(const glm::vec3& bouncePosition
 }
 
 void AuthorityAttackObjectClientLogic::AttackEnded(const glm::vec3& position, bool didHit, int32_t hitDestructibleId) {
-    (void)hitDestructibleId;  // the destructibles' shake belongs to the arena's client side
     if (!MatchService::IsInMatch() || _clientProjectileWasNotCreated || !_projectileData) return;
     if (!_projectileData->IsArtillery() && !_projectileData->DetachEffectFromLogic())
         if (auto* visual = GroundVisual()) visual->AuthorityProjectileDestroyed(position, didHit);
+    if (hitDestructibleId != AuthorityAttackObjectAuthorityLogic::NO_DESTRUCTIBLE_HIT)
+        ArenaMatchHooks::ClientShakeDestructible(hitDestructibleId, GetTransform().Forward());
 }
 
 glm::vec3 AuthorityAttackObjectClientLogic::AttackPosition() const {

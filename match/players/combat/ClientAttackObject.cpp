@@ -6,6 +6,7 @@
 #include "contracts/matchclient/IMatchCameraManager.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
+#include "match/players/PlayerSounds.h"
 #include "match/players/combat/IDamageDealer.h"
 
 namespace Ruvo::Match {
@@ -13,6 +14,7 @@ namespace Ruvo::Match {
 void ClientAttackObject::Initialize(const InitializationData& data) {
     StopAllRoutines();
     _initializationData = data;
+    _weapon = data.Shooter ? data.Shooter->Weapon() : nullptr;
     auto& t = GetTransform();
     glm::vec3 position = data.DeviationFromMuzzle;
     if (data.Shooter) position += data.Shooter->BulletSpawnPosition(data.ClientAimingRotation);
@@ -79,6 +81,10 @@ void ClientAttackObject::SetBounce(const glm::vec3& bouncePosition, const glm::v
     glm::vec3 look = glm::vec3(aimPosition.x, position.y, aimPosition.z) - position;
     if (glm::length(look) > 1e-6f) t.SetRotation(Engine::Transform::LookRotation(glm::normalize(look)));
     _authorityPosition = position + t.Forward() * lag;
+    const auto type = _initializationData.IsSuperShot ? PlayerSounds::SoundType::SuperBounce
+                                                      : PlayerSounds::SoundType::RegularBounce;
+    PlayerSounds::PlayPositional(PlayerSounds::Clip(_initializationData.ShooterPlayerId, _weapon, type), bouncePosition,
+                                 false, "SetBounce");
 }
 
 void ClientAttackObject::EndVisual() {
@@ -97,8 +103,14 @@ void ClientAttackObject::EndVisual() {
             Engine::Destroy(instance);  // the explosion plays by itself; headless it goes at once
         }
     }
-    if ((_initializationData.AoeRadius > 0.0f || _didHitAnyTarget) && _initializationData.ShooterIsLocalPlayer)
-        if (auto* camera = IMatchCameraManager::Instance()) camera->ShakeCamera(_cameraShakType);
+    if (_initializationData.AoeRadius > 0.0f || _didHitAnyTarget) {
+        const auto type = _initializationData.IsSuperShot ? PlayerSounds::SoundType::SuperAttackHitWall
+                                                          : PlayerSounds::SoundType::AttackHitWall;
+        PlayerSounds::PlayPositional(PlayerSounds::Clip(_initializationData.ShooterPlayerId, _weapon, type),
+                                     _authorityPosition, false, "EndVisual");
+        if (_initializationData.ShooterIsLocalPlayer)
+            if (auto* camera = IMatchCameraManager::Instance()) camera->ShakeCamera(_cameraShakType);
+    }
     if (!_initializationData.DetachEffectFromLogic) EndTrail();
 }
 

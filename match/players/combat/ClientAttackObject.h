@@ -15,6 +15,7 @@
 namespace Ruvo::Match {
 
 class IDamageDealer;
+class WeaponData;
 
 class ClientAttackObject : public Engine::Component {
 public:
@@ -77,6 +78,7 @@ private:
     glm::vec3 _explosionPoint{0.0f};
     float _explosionScale = 1.0f;
     InitializationData _initializationData;
+    const WeaponData* _weapon = nullptr;  // the shooter's, kept for the sounds (weapons outlive matches)
 };
 
 }  // namespace Ruvo::Match

@@ -31,7 +31,7 @@ public:
     void AuthoritySetCanFire(bool canFire) override;
     bool IsAlive() const override;
     Engine::Net::NetEntity* Entity() const override;
-    void ReloadComplete() override {}
+    void ReloadComplete() override;
     int32_t GetDamageIncreaseRatio(bool isSuperShot) const override;
     void UpdateExtension() override {}
     IDamageDealer* DamageDealer() const override;

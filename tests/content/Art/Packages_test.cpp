@@ -184,12 +184,18 @@ TEST(ArtPackages, TheGameFindsEveryIconPortraitControlAndSoundItNames) {
         "Icons/Currency/XP",        "Icons/Boxes/Regular",     "Icons/Boxes/Mega",        "Icons/Boxes/Ultra",
         "Controls/JoystickBase",    "Controls/JoystickHandle", "Controls/AimRing",        "Buttons/Primary",
         "Sounds/Shot",              "Sounds/Hit",              "Sounds/Reload",           "Sounds/Pickup",
-        "Sounds/UIClick",           "Sounds/Countdown"};
+        "Sounds/UIClick",           "Sounds/Countdown",        "Sounds/TargeterAppear",   "Sounds/ChargingSuperShot",
+        "Sounds/SuperShotFull"};
     // Every match type the game defines and every character of the roster.
     for (const auto& file : fs::directory_iterator(Source / "content" / "MatchTypes"))
         wanted.push_back("Icons/MatchTypes/" + json::parse(Read(file.path())).at("_id").get<std::string>());
     const json roster = json::parse(Read(Source / "devbackend" / "fixtures" / "tables" / "ruvans_data.json"));
     for (const auto& row : roster) wanted.push_back("Portraits/" + row.at("ruvan_id").get<std::string>());
+    // Every clip the weapons' content names.
+    const json weapons = json::parse(Read(Source / "content" / "Weapons" / "WeaponClientAssets.json"));
+    for (const auto& weapon : weapons)
+        for (const auto& [key, value] : weapon.items())
+            if (key.ends_with("Sfx") && !value.get<std::string>().empty()) wanted.push_back(value.get<std::string>());
     ASSERT_GT(wanted.size(), 25u);
     for (const auto& name : wanted) EXPECT_TRUE(names.count(name)) << "no asset " << name;
 }

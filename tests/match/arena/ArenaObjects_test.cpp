@@ -8,6 +8,10 @@
 #include "match/arena/ArenaDoorsManager.h"
 #include "match/arena/ArenaGrassManager.h"
 #include "match/arena/ClientCollidersManager.h"
+#include "engine/core/Log.h"
+#include "engine/render/Material.h"
+#include "engine/render/Renderer.h"
+#include "match/arena/ArenaRoomFog.h"
 #include "match/arena/Destructible.h"
 #include "match/arena/DestructiblesManager.h"
 #include "match/arena/Grass.h"
@@ -144,6 +148,88 @@ TEST_F(ArenaObjectsTest, ClientAppliesDestructionsOnceRunningAndSkipsUnknownIds)
     EXPECT_EQ(a->ClientDestructionSoundsPlayed(), 1);
     manager.ClientDestructibleHpModified(99, 5);  // unknown id: logged, skipped
     EXPECT_TRUE(log.Contains("Destructible id 99 not found"));
+}
+
+// A hit shakes the normal state along the hit's flat direction and back to rest; one shake at
+// a time, none for a destroyed destructible, one without the shake or nothing on screen, or a
+// straight-down hit; on the authority alone it is an error.
+TEST_F(ArenaObjectsTest, ClientHitsShakeOnceAtATime) {
+    StartMatch(MatchEnvironment::ClientOnly);
+    Destructible* wall = MakeDestructible({0, 0, 0});
+    Destructible* steady = MakeDestructible({2, 0, 0});
+    steady->_useShakeEffectOnHit = false;
+    Destructible* hidden = MakeDestructible({4, 0, 0});
+    hidden->_normalState->SetActive(false);
+    Destructible* broken = MakeDestructible({6, 0, 0});
+    DestructiblesManager manager;
+    manager.ClientMatchRunning = [] { return true; };
+    manager.Initialize({wall, steady, hidden, broken});
+    manager.ClientDestructibleDestoryed(3);
+    for (int id : {0, 0, 1, 2, 3}) manager.ClientShakeDestructible(id, {0, 5, 3});
+    wall->ClientShake({0, 1, 0});
+    EXPECT_EQ(wall->ClientShakesStarted(), 1);
+    for (auto* d : {steady, hidden, broken}) EXPECT_EQ(d->ClientShakesStarted(), 0);
+    Engine::Transform& normal = wall->_normalState->GetTransform();
+    float farthest = 0.0f;
+    for (int f = 0; f < 6; ++f) {
+        rt.Step(1.0 / 30.0);
+        const glm::vec3 p = normal.LocalPosition();
+        EXPECT_FLOAT_EQ(p.x, 0.0f);  // the strength's x is 0: the hit came along z
+        EXPECT_FLOAT_EQ(p.y, 0.0f);
+        farthest = std::max(farthest, std::abs(p.z));
+    }
+    EXPECT_GT(farthest, 0.0f);
+    EXPECT_LE(farthest, wall->_shakeAmount + 1e-5f);
+    rt.StepFrames(6, 1.0 / 30.0);
+    EXPECT_FALSE(wall->IsShaking());
+    EXPECT_EQ(normal.LocalPosition(), glm::vec3(0.0f));
+    manager.ClientShakeDestructible(0, {1, 0, 0});  // done: the next hit shakes again
+    EXPECT_EQ(wall->ClientShakesStarted(), 2);
+}
+
+TEST_F(ArenaObjectsTest, AShakeOnTheAuthorityIsAnError) {
+    StartMatch(MatchEnvironment::AuthorityOnly);
+    Destructible* wall = MakeDestructible({0, 0, 0});
+    Engine::ScopedLogCapture log;
+    wall->ClientShake({1, 0, 0});
+    EXPECT_TRUE(log.Contains("ClientShake called by authority, but why?"));
+    EXPECT_EQ(wall->ClientShakesStarted(), 0);
+}
+
+// A fog without its parts says which is missing and never draws; one with a renderer darkens to
+// its value and clears to nothing, one step past the end test.
+TEST_F(ArenaObjectsTest, RoomFogPartsAndFading) {
+    StartMatch(MatchEnvironment::ClientOnly);
+    Engine::ScopedLogCapture log;
+    auto* bare = Engine::GameObject::Create("BareFog")->AddComponent<ArenaRoomFog>();
+    EXPECT_TRUE(log.Contains("FadeContainer for object: BareFog is missing."));
+    auto* object = Engine::GameObject::Create("Fog");
+    object->SetActive(false);
+    auto* fog = object->AddComponent<ArenaRoomFog>();
+    fog->_fadeContainer = Engine::GameObject::Create("FadeMeshes", object);
+    auto* emptyObject = Engine::GameObject::Create("EmptyFog");
+    emptyObject->SetActive(false);
+    auto* empty = emptyObject->AddComponent<ArenaRoomFog>();
+    empty->_fadeContainer = Engine::GameObject::Create("FadeMeshes", emptyObject);
+    emptyObject->SetActive(true);
+    EXPECT_TRUE(log.Contains("Must add renderer to fade meshes"));
+    auto* renderer = Engine::GameObject::Create("Mesh", fog->_fadeContainer)->AddComponent<Engine::MeshRenderer>();
+    renderer->SetSharedMaterial(Engine::Material::Create("RoomFog", "Ruvo/RoomFog"));
+    object->SetActive(true);
+    objects.insert(objects.end(), {&bare->GetGameObject(), object, emptyObject});
+
+    fog->DarkenRoom();
+    rt.StepFrames(20, 1.0 / 30.0);  // 4 per second: 0.9 within 7 frames
+    EXPECT_FLOAT_EQ(fog->CurrentAlpha(), 0.9f);
+    EXPECT_FALSE(fog->IsFading());
+    EXPECT_FLOAT_EQ(renderer->GetMaterial()->GetColor(ArenaRoomFog::COLOR_PARAMETER).a, 0.9f);
+    fog->LightenRoom();
+    rt.StepFrames(10, 1.0 / 30.0);  // 2 per second: not yet clear
+    EXPECT_GT(fog->CurrentAlpha(), 0.0f);
+    EXPECT_TRUE(fog->IsFading());
+    rt.StepFrames(30, 1.0 / 30.0);
+    EXPECT_FLOAT_EQ(fog->CurrentAlpha(), 0.0f);
+    EXPECT_EQ(renderer->GetMaterial()->GetColor(ArenaRoomFog::COLOR_PARAMETER), glm::vec4(0.0f));
 }
 
 // An L of tiles is one group, tiles touching at a corner are two; destroying the middle of a

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/core/Log.h"
 #include "engine/netcode/NetState.h"
+#include "engine/render/Shader.h"
+#include "match/arena/MatchEnvironmentEventsManager.h"
 #include "match/net/schema/NetworkSchema.h"
 #include "match/net/schema/ReplicatedStates.h"
 #include "match/players/combat/IDamageReceiver.h"
@@ -129,6 +132,42 @@ TEST_F(StormTest, SpeedMultiplierAndEmptyPlayerList) {
     Storm::MatchDamageReceivers = [this] { return std::vector<IDamageReceiver*>{&player}; };
     storm->AuthoritySimulateStep(1.0f, 4.0);
     EXPECT_NEAR(storm->SafeRdius(), 60.0f, 0.01f);
+}
+
+// A presenting process's storm wall from the content: the model takes the wall renderer's own
+// material (its colour from the content), and each radius scales the wall to the circle and reaches the global value and the
+// renderer's block; a model without renderers says so and still moves the global value.
+class StormModelTest : public Ruvo::Testing::ArenaMatchFixture {};
+
+TEST_F(StormModelTest, TheWallFollowsTheRadiusThroughItsOwnMaterialAndBlock) {
+    StartMatch(MatchEnvironment::ClientOnly);
+    auto* object = Engine::GameObject::Create("Storm");
+    object->SetActive(false);
+    auto* model = object->AddComponent<StormModel>();
+    MatchEnvironmentEventsManager::BuildStormWall(*model);
+    object->SetActive(true);
+    ASSERT_EQ(model->_stormRenderers.size(), 1u);
+    Engine::Renderer* wall = model->_stormRenderers[0].Get();
+    ASSERT_NE(wall, nullptr);
+    ASSERT_EQ(model->_stormMaterials.size(), 1u);
+    ASSERT_NE(model->_stormMaterials[0], nullptr);
+    EXPECT_EQ(model->_stormMaterials[0], wall->GetMaterial()) << "the wall's own copy";
+    EXPECT_GT(model->_stormMaterials[0]->GetColor("_Color").a, 0.0f) << "the content's wall colour";
+    ASSERT_FALSE(model->_stormRadiusFloatName.empty());
+    model->SetStormRadius(10.0f);
+    Engine::MaterialPropertyBlock block;
+    wall->GetPropertyBlock(block);
+    EXPECT_FLOAT_EQ(block.GetFloat(model->_stormRadiusFloatName), 10.0f * model->_stormRadiusFactorC);
+    EXPECT_FLOAT_EQ(Engine::Shader::GetGlobalFloat(StormModel::GLOBAL_STORM_RADIUS_PROPERTY), 10.0f * model->_stormRadiusFactorB);
+    EXPECT_FLOAT_EQ(wall->GetTransform().LocalScale().x, 10.0f * model->_stormRadiusFactorA);
+    model->TryInitialize();  // again: the lists already match
+    EXPECT_EQ(model->_stormMaterials.size(), 1u);
+
+    Engine::ScopedLogCapture log;
+    auto* bare = Engine::GameObject::Create("BareStorm")->AddComponent<StormModel>();
+    EXPECT_TRUE(log.Contains("Storm Model material list empty"));
+    bare->SetStormRadius(4.0f);
+    EXPECT_FLOAT_EQ(Engine::Shader::GetGlobalFloat(StormModel::GLOBAL_STORM_RADIUS_PROPERTY), 4.0f);
 }
 
 }  // namespace

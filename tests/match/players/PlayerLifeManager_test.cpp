@@ -1,6 +1,8 @@
 #include "match/players/PlayerLifeManager.h"
 
+#include "engine/render/ParticleSystem.h"
 #include "match/players/PlayerPickupsManager.h"
+#include "match/players/PlayerSpeedManager.h"
 #include "match/players/PlayerPositionManager.h"
 #include "tests/match/players/PlayersFixture.h"
 
@@ -166,6 +168,45 @@ TEST_F(LifeTest, DamageRatioHasAFloor) {
     Player& p = Spawn(0, 1);
     p.ChangeDamageIncreaseRatio(-200);
     EXPECT_EQ(p.AuthorityDamageIncreaseRatio(), Player::DAMAGE_INCREASE_RATIO_MIN_VALUE);
+}
+
+// On a presenting process a heal plays the player's healing burst; a raised maximum does not,
+// and the speed trail waits hidden for a boost.
+class ClientLifeTest : public PlayersFixture {
+protected:
+    void SetUp() override {
+        environment = MatchEnvironment::AuthorityAndClient;
+        PlayersFixture::SetUp();
+    }
+};
+
+TEST_F(ClientLifeTest, AHealPlaysTheHealingBurstAndARaisedMaximumDoesNot) {
+    AddCharacter({.maxHealth = 1000});
+    Player& p = Spawn(0, 1);
+    PlayerLifeManager* life = p.LifeManager();
+    ASSERT_NE(life->_healingEffect, nullptr) << "the player carries no healing effect";
+    EXPECT_GT(life->_healingBurst, 0);
+    EXPECT_FALSE(life->_healingEffect->IsPlaying());
+    p.TakeDamage(Hit(100));
+    rt.Step();
+    EXPECT_EQ(life->HealingEffectsPlayed(), 0);
+    p.TakeDamage(Hit(-40));
+    rt.Step();
+    EXPECT_EQ(life->HealingEffectsPlayed(), 1);
+    EXPECT_TRUE(life->_healingEffect->IsPlaying());
+    life->IncreaseHPMax(500);
+    rt.Step();
+    EXPECT_EQ(life->HealingEffectsPlayed(), 1);
+
+    ASSERT_NE(p.SpeedManager()->_speedEffect, nullptr) << "the player carries no speed trail";
+    EXPECT_FALSE(p.SpeedManager()->_speedEffect->ActiveSelf());
+}
+
+TEST_F(LifeTest, TheDedicatedServersPlayersCarryNoEffects) {
+    AddCharacter({.maxHealth = 1000});
+    Player& p = Spawn(0, 1);
+    EXPECT_EQ(p.LifeManager()->_healingEffect, nullptr);
+    EXPECT_EQ(p.SpeedManager()->_speedEffect, nullptr);
 }
 
 }  // namespace

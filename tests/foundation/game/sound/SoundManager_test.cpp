@@ -221,4 +221,27 @@ TEST_F(SoundManagerTest, OneManagerPerClientAndNoneOnTheDedicatedServer) {
     EXPECT_TRUE(server.IsDestroyed());
 }
 
+// The client's manager gets its players once: a bare manager made earlier is given them, a
+// second call keeps the same ones, and the dedicated server makes none.
+TEST_F(SoundManagerTest, TheClientsManagerIsGivenItsPlayersOnce) {
+    SoundManager* bare = SoundManager::Instance();
+    ASSERT_EQ(bare->PlayUISfx(Clip()), nullptr);
+    SoundManager* rigged = SoundManager::CreateWithPlayers();
+    ASSERT_EQ(rigged, bare);
+    auto* ui = rigged->uiSfxAudioPlayer.Get();
+    ASSERT_NE(ui, nullptr);
+    EXPECT_EQ(ui->SourceManagers().size(), 5u);
+    EXPECT_EQ(rigged->environmentSfxAudioPlayer->SourceManagers().size(), 10u);
+    EXPECT_EQ(rigged->highPriorityEnvironmentSfxAudioPlayer->SourceManagers().size(), 3u);
+    EXPECT_NE(rigged->PlayUISfx(Clip()), nullptr);
+    EXPECT_NE(rigged->PlayEnvironmentSfx(Clip(), glm::vec3(1.0f, 0.0f, 1.0f), Priority::Low), nullptr);
+    SoundManager::CreateWithPlayers();
+    EXPECT_EQ(rigged->uiSfxAudioPlayer.Get(), ui);
+    Destroy(&rigged->GetGameObject());
+    rt.Step();
+
+    ProcessRole::SetDedicatedServer(true);
+    EXPECT_EQ(SoundManager::CreateWithPlayers(), nullptr);
+}
+
 }  // namespace
