@@ -255,7 +255,8 @@ protected:
 // Nine bots and the local player, who walks to the middle of the arena where the fights come
 // together. Every display's bar shows its player's replicated hit points from frame to frame; the
 // kills the server sends fill the feed in their order; once the local player falls it
-// spectates, and the camera takes the next player half a second after the kill.
+// spectates, and the camera takes the next player half a second after the kill. The server
+// process composes none of the presentation.
 TEST_F(PresentationRealServerTest, BattleRoyaleFeedBarsAndSpectatingFollowTheServer) {
     MatchManager* m = PlayUntilTheFight(
         "battle_royale", {{"max_players", 10},
@@ -338,6 +339,13 @@ TEST_F(PresentationRealServerTest, BattleRoyaleFeedBarsAndSpectatingFollowTheSer
     ASSERT_FALSE(shown.empty());
     ASSERT_LE(shown.size(), sent.size());
     EXPECT_EQ(shown, std::vector<std::string>(sent.begin(), sent.begin() + shown.size()));
+
+    // The server process composed none of the presentation; this client did.
+    const std::string installed = "Match: the client's presentation is installed";
+    EXPECT_EQ(log.Sink().CountContaining(installed), 1u);
+    const std::string serverLog = ServerLog();
+    ASSERT_NE(serverLog.find("Match: Composition: installed"), std::string::npos) << serverLog;
+    EXPECT_EQ(serverLog.find(installed), std::string::npos);
 
     ASSERT_TRUE(localKilledAt) << "the local player survived";
     ASSERT_TRUE(manager.Get());
