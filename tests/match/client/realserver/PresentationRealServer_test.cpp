@@ -147,6 +147,8 @@ protected:
         AccountHooks::GetRuvanCurrentSkinId = savedSkin;
         ClientStartupHooks::IsRuvanAndWeaponContentLoaded = savedContentLoaded;
         Ruvo::Match::ClientSettingsManager::ResetForTesting();
+        // A case may stop in the middle of its match: the match goes with the connection.
+        if (auto* m = MatchManager::Current()) Engine::Destroy(&m->GetGameObject());
         if (auto* service = MatchNetworkService::Instance()) Engine::Destroy(&service->GetGameObject());
         rt.Step();
         MatchContext::ResetForTesting();
