@@ -76,6 +76,25 @@ test('matchmake starts a server and sends the player its address and own secret'
   }
 });
 
+
+test('a team_id option puts the requesting player in that team', async () => {
+  const b = await startBackend({ args: MATCHMAKE });
+  let client;
+  try {
+    client = await lobbyClient(b.base);
+    await post(b.base, '/__test/lobby/matchmake_options', { max_players: 6, team_id: 1 });
+    await client.request('matchmake', { match_type: 'base_busters', data: { ruvan: 'volt', skin_id: 'volt_gold' } });
+    await until(() => client.events.find((e) => e.n === 'match started'), '"match started"');
+    const [match] = await (await fetch(`${b.base}/__test/orchestrator/matches`)).json();
+    const config = fs.readFileSync(match.log, 'utf8').split('\n').filter((l) => l.startsWith('FAKE '))
+      .map((l) => JSON.parse(l.slice(5))).find((f) => f.config).config;
+    assert.deepStrictEqual(config.players.map((p) => [p.id, p.team_id]), [[client.account.id, 1]]);
+    assert.strictEqual(config.team_id, undefined);
+  } finally {
+    if (client) client.socket.close();
+    assert.strictEqual(await stop(b.child), 0);
+  }
+});
 test('a server that cannot start ends the matchmaking with "No servers available"', async () => {
   const b = await startBackend({ mode: 'crash', args: MATCHMAKE });
   let client;

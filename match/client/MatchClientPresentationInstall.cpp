@@ -1,5 +1,7 @@
 #include "match/client/MatchClientPresentationInstall.h"
 
+#include "engine/core/Log.h"
+
 #include "contracts/matchclient/MatchClientHooks.h"
 #include "match/arena/territory/TerritoryController.h"
 #include "match/client/hud/HudTemplates.h"
@@ -57,8 +59,10 @@ void ShowLocalPlayKill(const std::string& killerName, const std::string& deadNam
 void InstallMatchClientUI() {
     RegisterMatchUITemplates();
     RegisterHudTemplates();
-    if (!MatchScene::AddSceneComponents.target<NameOverlayTemplate>())
+    if (!MatchScene::AddSceneComponents.target<NameOverlayTemplate>()) {
         MatchScene::AddSceneComponents = NameOverlayTemplate{MatchScene::AddSceneComponents};
+        Engine::Log::Info("Match: the client's presentation is installed");
+    }
     if (!PlayerEntity::CurrentSetupHook().target<AttachPlayerDisplay>())
         PlayerEntity::SetSetupHook(AttachPlayerDisplay{PlayerEntity::CurrentSetupHook()});
     if (!TerritoryControlManager::ClientControllerBuilt.target<AttachTurretDisplay>())

@@ -178,7 +178,9 @@ class Lobby {
       const m = meta && typeof meta === 'object' ? meta : {};
       return { id, name: a && a.name ? a.name : undefined, ruvan: asText(m.ruvan), skin_id: asText(m.skin_id) };
     };
+    const { team_id: requesterTeam, ...options } = this.matchmakeOptions;
     const players = [playerOf(accountId, metadata)];
+    if (requesterTeam !== undefined) players[0].team_id = requesterTeam;
     const party = this.partyOf(accountId);
     const members = metadata.party_members && typeof metadata.party_members === 'object' ? metadata.party_members : {};
     if (party) {
@@ -190,7 +192,7 @@ class Lobby {
     for (const p of players) this.push(p.id, 'match pending start', { is_reconnect: false, game_type: matchType });
     let started;
     try {
-      started = await this.orchestrator.startMatch({ ...this.matchmakeOptions, match_type: matchType, players });
+      started = await this.orchestrator.startMatch({ ...options, match_type: matchType, players });
       // The players are told only once the server takes their connections (it refuses them
       // until it has set its match up).
       if (!(await this.orchestrator.whenReadyForConnections(started.match_id, READY_TIMEOUT_MS))) {

@@ -18,8 +18,9 @@
 //        account's socket after `drops` randomly chosen ones (seeded); GET /__test/lobby/soak
 //        answers {pushed, drops, done}
 //   GET  /__test/lobby/session?id=                {next, acked, logLength, attrs, connected}
-//   POST /__test/lobby/matchmake_options {max_players?, fps?, seed?, layout_seed?, models?}
-//        added to the match request of every later "matchmake" (with --matchmake-servers)
+//   POST /__test/lobby/matchmake_options {max_players?, fps?, seed?, layout_seed?, models?, team_id?}
+//        added to the match request of every later "matchmake" (with --matchmake-servers);
+//        team_id puts the requesting player in that team
 const { encode } = require('../payload');
 
 function mulberry32(seed) {
@@ -132,7 +133,7 @@ class LobbyTestControls {
       'POST /__test/lobby/message': (b) => { lobby.sendMessage(String(b.id), b.message || {}); return { ok: true }; },
       'POST /__test/lobby/soak': (b) => this.startSoak(b),
       'POST /__test/lobby/matchmake_options': (b) => {
-        const allowed = ['max_players', 'fps', 'seed', 'layout_seed', 'models'];
+        const allowed = ['max_players', 'fps', 'seed', 'layout_seed', 'models', 'team_id'];
         lobby.matchmakeOptions = Object.fromEntries(Object.entries(b || {}).filter(([k]) => allowed.includes(k)));
         return { ok: true };
       },

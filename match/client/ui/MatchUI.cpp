@@ -29,6 +29,12 @@ void ShowOwner(const Engine::Handle<C>& component, bool shown) {
 
 }  // namespace
 
+// The overlay is the instance from the moment it exists: local play finds its local player in
+// the frame the overlay is made, and that player's controller takes the sticks from it at once.
+void MatchUI::Awake() {
+    if (IMatchUI::Instance() == nullptr) IMatchUI::Install(this);
+}
+
 void MatchUI::Start() {
     if (IMatchUI::Instance() == nullptr) IMatchUI::Install(this);
     ShowOwner(_quitMatchButton, false);

@@ -74,6 +74,7 @@ public:
     // The overlay's own object tree with the template's defaults (the registered template).
     static void Build(Engine::GameObject& root);
 
+    void Awake() override;
     void Start() override;
     void OnDestroy() override;
 

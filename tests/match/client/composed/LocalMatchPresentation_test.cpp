@@ -1,5 +1,5 @@
-// A local match on the phone with the real overlay and displays installed as main() installs
-// them: the authority and the client half in one process, the local player and nine bots, the
+// A local match on the phone with the real controls, overlay and displays installed as main()
+// installs them: the authority and the client half in one process, the local player and nine bots, the
 // real players, arena and bots. The overlay comes from its template, fades in, counts the
 // players; every player wears a display; the kills the bots make reach the kill feed.
 #include <gtest/gtest.h>
@@ -22,6 +22,8 @@
 #include "engine/prefs/PlayerPrefs.h"
 #include "match/client/MatchClientPresentationInstall.h"
 #include "match/client/hud/PlayerHudDisplay.h"
+#include "match/client/input/MatchControlsInstall.h"
+#include "match/client/input/RuvoJoystick.h"
 #include "match/client/ui/MatchUI.h"
 #include "match/composition/MatchComposition.h"
 #include "match/core/LocalPlayManager.h"
@@ -71,6 +73,7 @@ protected:
         Data::GameData::Instance()->GetMatchTypeByID("battle_royale")->SetMaxTeamSizeAndCount(1, 10);
         Match::InstallShellHooks();
         Match::MatchComposition::Install();
+        Match::InstallMatchControls();
         Match::InstallMatchClientUI();
         Engine::GameObject::Create("RuvoScenesManager")->AddComponent<Helpers::RuvoScenesManager>();
         Match::MatchSettingsStore::SetData(Match::MatchSettings::BuiltInRows());
@@ -119,6 +122,11 @@ TEST_F(LocalMatchPresentationTest, TheOverlayAndDisplaysFollowTheLocalMatch) {
     auto* ui = dynamic_cast<Match::MatchUI*>(m->MatchUI);
     ASSERT_NE(ui, nullptr) << "the overlay is made from its template";
     EXPECT_EQ(Match::IMatchUI::Instance(), ui);
+    // The local player was found in the frame the overlay was made, and its controller took
+    // the movement stick from the overlay at once.
+    auto* movement = dynamic_cast<Match::RuvoJoystick*>(ui->MovementJoystick());
+    ASSERT_NE(movement, nullptr);
+    EXPECT_TRUE(movement->IsActivated());
     rt.StepFrames(75, Frame);  // past the 2 s fade-in
     EXPECT_FLOAT_EQ(ui->_generalCanvasGroup.Get()->Alpha(), 1.0f);
 
