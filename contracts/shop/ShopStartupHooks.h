@@ -25,6 +25,11 @@ public:
     static inline std::function<Engine::Promise<void>()> InitializeDailyBonus = [] {
         return Contracts::UnbuiltStartupStep("daily bonus");
     };
+    // PromoPopupManager.SetPromoPopupBackendData (not waited for: the lobby waits for the
+    // promotions itself).
+    static inline std::function<void()> SetPromoPopupBackendData = [] {
+        Contracts::NoteUnbuiltStartupStep("promotion pop-ups");
+    };
     // AccountClaimablePackageCredits.LoadData.
     static inline std::function<Engine::Promise<void>()> LoadClaimablePackageCredits = [] {
         return Contracts::UnbuiltStartupStep("claimable package credits");

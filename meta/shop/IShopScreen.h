@@ -3,6 +3,8 @@
 // committed and announced, the bought offer's button refreshed or removed, and the interface
 // given back after a purchase that failed. The shop screen sets itself as the live one while it
 // exists; without one each call is skipped and the purchase still resolves.
+#include <string>
+
 #include "engine/core/Promise.h"
 
 namespace Ruvo::OutOfMatch::Screens::Shop {
@@ -15,6 +17,9 @@ public:
     virtual void TryReinitializeActiveShopButton(Engine::Promise<void> announcementsCompletePromise) = 0;
     // A purchase ended rejected: enable the interface and forget the active button.
     virtual void OnPurchaseRejected() = 0;
+    // Scrolls to the offer's button; false when the shop has none for it.
+    virtual bool GoToShopOffer(const std::string& offerId) = 0;
+    virtual void OpenShopOfferPopup(const std::string& offerId) = 0;
 };
 
 }  // namespace Ruvo::OutOfMatch::Screens::Shop

@@ -1,12 +1,16 @@
 #include "meta/shop/ShopInstall.h"
 
 #include "contracts/services/AnalyticsSources.h"
+#include "contracts/shop/PromoPopupHooks.h"
 #include "contracts/shop/ShopAccountHooks.h"
 #include "contracts/shop/ShopStartupHooks.h"
+#include "meta/account/RewardDisplays.h"
 #include "meta/shop/AccountClaimablePackageCredits.h"
 #include "meta/shop/DailyBonusManager.h"
 #include "meta/shop/LimitedShopOffersResolver.h"
+#include "meta/shop/PromoPopupManager.h"
 #include "meta/shop/RuvoShopUtils.h"
+#include "shell/scenes/RuvoScenesManager.h"
 
 namespace Ruvo::Shop {
 
@@ -14,6 +18,14 @@ void InstallShop() {
     AnalyticsSources::HasDailyBoxReward = [] { return OutOfMatch::Screens::Shop::DailyBonusManager::IsAvailable(); };
     ShopAccountHooks::AddCredits = [](const std::string& groupId, int32_t credits) {
         AccountClaimablePackageCredits::AddCredits(groupId, credits);
+    };
+    ShopAccountHooks::AllowReinitialization = [] { OutOfMatch::Screens::Shop::DailyBonusManager::AllowReinitialization(); };
+    // Another screen's claim plays the shop's ceremony and ends on the screen it started from.
+    Account::RewardDisplays::ShowShopClaimCeremony = [](const Account::RuvoResourceBundle& bundle) {
+        Account::RuvoResourceBundle shown = bundle;
+        shown.BoxSource = Account::RuvoBoxSource::Shop;
+        return OutOfMatch::Screens::Shop::RuvoShopUtils::ShowClaimCeremony(
+            Helpers::RuvoScenesManager::CurrentOpenedSceneName(), shown);
     };
     // The client start-up's shop loads.
     using Utils = OutOfMatch::Screens::Shop::RuvoShopUtils;
@@ -29,6 +41,11 @@ void InstallShop() {
     };
     ShopStartupHooks::InitializeDailyBonus = [] { return OutOfMatch::Screens::Shop::DailyBonusManager::Initialize(); };
     ShopStartupHooks::LoadClaimablePackageCredits = [] { return AccountClaimablePackageCredits::LoadData(); };
+    // The promotions: loaded by the start-up, shown by the lobby menu.
+    using Promos = OutOfMatch::LobbyAnnouncements::PromoPopupManager;
+    ShopStartupHooks::SetPromoPopupBackendData = [] { Promos::SetPromoPopupBackendData(); };
+    PromoPopupHooks::PromoPopupsLoaded = [] { return Promos::PromoPopupGQLPromise(); };
+    PromoPopupHooks::TryActivateNextPromoPopup = [] { Promos::TryActivateNextPromoPopup(); };
 }
 
 }  // namespace Ruvo::Shop

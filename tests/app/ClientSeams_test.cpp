@@ -18,9 +18,11 @@
 #include "contracts/services/AnalyticsSources.h"
 #include "contracts/services/PlatformServicesHooks.h"
 #include "contracts/shell/ClientStartupHooks.h"
+#include "contracts/shop/PromoPopupHooks.h"
 #include "contracts/shop/ShopStartupHooks.h"
 #include "contracts/tournaments/TournamentMatchHooks.h"
 #include "contracts/tournaments/TournamentStartupHooks.h"
+#include "contracts/tournaments/TournamentsScreenHooks.h"
 #include "match/core/ShellHooks.h"
 #include "match/net/connection/MatchNetworkService.h"
 #include "startup/ServerComposition.h"
@@ -58,6 +60,10 @@ const std::vector<HookSeam> g_seams = {
     RUVO_HOOK_SEAM(ShopStartupHooks::GetSoftCurrencyOffers),
     RUVO_HOOK_SEAM(ShopStartupHooks::InitializeDailyBonus),
     RUVO_HOOK_SEAM(ShopStartupHooks::LoadClaimablePackageCredits),
+    RUVO_HOOK_SEAM(ShopStartupHooks::SetPromoPopupBackendData),
+    RUVO_HOOK_SEAM(PromoPopupHooks::PromoPopupsLoaded),
+    RUVO_HOOK_SEAM(PromoPopupHooks::TryActivateNextPromoPopup),
+    RUVO_HOOK_SEAM(TournamentsScreenHooks::OpenEnrolmentPopup),
     RUVO_HOOK_SEAM(TournamentStartupHooks::ClearMailboxCache),
     RUVO_HOOK_SEAM(TournamentStartupHooks::InitializeMailboxStatus),
     RUVO_HOOK_SEAM(TournamentStartupHooks::CachePrizeInformation),
@@ -92,6 +98,7 @@ const std::map<std::string, std::string>& StillUnfilled() {
         {"LobbyStartupHooks::LoadAvailablePortraits", "lobby and social, part 2: portraits"},
         {"AnalyticsSources::LobbyRuvanNotificationCount", "lobby and social, part 2: the lobby menu"},
         {"AnalyticsSources::CurrentRoadType", "the shop: the roads screen"},
+        {"TournamentsScreenHooks::OpenEnrolmentPopup", "tournaments: the tournaments screen"},
     };
     return seams;
 }

@@ -11,16 +11,20 @@
 
 #include "backend/utils/ListenerUtils.h"
 #include "contracts/services/AnalyticsSources.h"
+#include "contracts/shop/PromoPopupHooks.h"
+#include "contracts/shop/ShopStartupHooks.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "match/core/data/BackendRuvanDataStore.h"
 #include "match/core/data/GameData.h"
 #include "meta/account/ClientServices.h"
 #include "meta/account/GQLModelsHelper.h"
+#include "meta/account/RewardDisplays.h"
 #include "meta/account/RuvanSkinsManager.h"
 #include "meta/shop/AccountClaimablePackageCredits.h"
 #include "meta/shop/DailyBonusManager.h"
 #include "meta/shop/LimitedShopOffersResolver.h"
+#include "meta/shop/PromoPopupManager.h"
 #include "meta/shop/RuvoShopUtils.h"
 #include "meta/shop/ShopInstall.h"
 #include "tests/meta/account/composed/AccountDevBackendFixture.h"
@@ -55,6 +59,8 @@ struct ScreenRecorder : IShopScreen {
         calls.push_back(announced.IsResolved() ? "button after announcements" : "button too early");
     }
     void OnPurchaseRejected() override { calls.push_back("rejected"); }
+    bool GoToShopOffer(const std::string&) override { return false; }
+    void OpenShopOfferPopup(const std::string&) override {}
 };
 
 class ShopDevBackendTest : public AccountDevBackendFixture {
@@ -245,6 +251,40 @@ TEST_F(ShopDevBackendTest, AFailedDailyBonusLoadIsTriedAgainByTheNextInitialize)
     ASSERT_NO_FATAL_FAILURE(Await(DailyBonusManager::Initialize(), "retried"));
     EXPECT_TRUE(DailyBonusManager::IsAvailable());
     EXPECT_EQ(ReceivedNames({"get_account_daily_bonus_data"}).size(), 2u);
+}
+
+TEST_F(ShopDevBackendTest, AnAccountSwapLetsTheDailyBonusLoadAgain) {
+    ASSERT_NO_FATAL_FAILURE(Start(10));
+    ASSERT_NO_FATAL_FAILURE(Await(DailyBonusManager::Initialize(), "daily bonus"));
+    Account::ClientServices::PrepareForAccountSwap();
+    EXPECT_FALSE(DailyBonusManager::IsInitialized());
+    ASSERT_NO_FATAL_FAILURE(Await(DailyBonusManager::Initialize(), "for the next account"));
+    EXPECT_EQ(ReceivedNames({"get_account_daily_bonus_data"}).size(), 2u);
+}
+
+TEST_F(ShopDevBackendTest, AnotherScreensClaimPlaysTheShopsCeremonyWithItsCreditClaims) {
+    ASSERT_NO_FATAL_FAILURE(Start(50));
+    AccountClaimablePackageCredits::AddCredits("pkg_group_gone", 1);  // the backend holds none
+    Account::RuvoResourceBundle gains;
+    gains.RuvoCoins = 5;
+    auto ceremony = Account::RewardDisplays::ShowShopClaimCeremony(gains);
+    ASSERT_NO_FATAL_FAILURE(Await(ceremony, "ceremony"));
+    EXPECT_EQ(ReceivedNames({"claim_package_with_credits"}).size(), 1u);
+    EXPECT_TRUE(Engine::Testing::HasLine(*sink, Engine::LogLevel::Error, "Shop: ERROR: no credits for 'pkg_group_gone'"));
+}
+
+TEST_F(ShopDevBackendTest, TheStartUpStepLoadsTheUnexpiredPromotions) {
+    using Promos = OutOfMatch::LobbyAnnouncements::PromoPopupManager;
+    ASSERT_NO_FATAL_FAILURE(Start(10));
+    ShopStartupHooks::SetPromoPopupBackendData();
+    ASSERT_NO_FATAL_FAILURE(Await(PromoPopupHooks::PromoPopupsLoaded(), "promotions"));
+    ASSERT_EQ(Promos::Promotions().size(), 1u) << "the expired one is not served";
+    const auto& promo = Promos::Promotions()[0];
+    EXPECT_EQ(promo.Id, "promo_new");
+    EXPECT_EQ(promo.Title, "Coins on sale");
+    EXPECT_EQ(promo.ShopOfferId, "coins_bag");
+    EXPECT_TRUE(promo.HasCloseButton);
+    EXPECT_FLOAT_EQ(promo.CooldownHours, 24);
 }
 
 TEST_F(ShopDevBackendTest, AFailedCategoryQueryRejects) {
