@@ -9,6 +9,9 @@
 
 namespace Ruvo::OutOfMatch::Screens::Shop {
 
+class RuvoShopButton;
+struct RuvoShopButtonData;
+
 class IShopScreen {
 public:
     virtual ~IShopScreen() = default;
@@ -20,6 +23,8 @@ public:
     // Scrolls to the offer's button; false when the shop has none for it.
     virtual bool GoToShopOffer(const std::string& offerId) = 0;
     virtual void OpenShopOfferPopup(const std::string& offerId) = 0;
+    // A tap on an offer's button that may be bought: the screen runs the purchase.
+    virtual void TryPerformPurchase(const RuvoShopButtonData& data, RuvoShopButton* button) = 0;
 };
 
 }  // namespace Ruvo::OutOfMatch::Screens::Shop

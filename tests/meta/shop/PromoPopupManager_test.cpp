@@ -292,6 +292,8 @@ struct ShopRecorder : OutOfMatch::Screens::Shop::IShopScreen {
         return hasButton;
     }
     void OpenShopOfferPopup(const std::string& id) override { calls.push_back("pop-up " + id); }
+    void TryPerformPurchase(const OutOfMatch::Screens::Shop::RuvoShopButtonData&,
+                            OutOfMatch::Screens::Shop::RuvoShopButton*) override {}
 };
 
 TEST_F(PromoPopupTest, AnOfferPromotionOpensTheShopAtTheOffer) {

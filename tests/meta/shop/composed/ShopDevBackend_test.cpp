@@ -61,6 +61,7 @@ struct ScreenRecorder : IShopScreen {
     void OnPurchaseRejected() override { calls.push_back("rejected"); }
     bool GoToShopOffer(const std::string&) override { return false; }
     void OpenShopOfferPopup(const std::string&) override {}
+    void TryPerformPurchase(const RuvoShopButtonData&, RuvoShopButton*) override {}
 };
 
 class ShopDevBackendTest : public AccountDevBackendFixture {
