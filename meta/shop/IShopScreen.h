@@ -25,6 +25,9 @@ public:
     virtual void OpenShopOfferPopup(const std::string& offerId) = 0;
     // A tap on an offer's button that may be bought: the screen runs the purchase.
     virtual void TryPerformPurchase(const RuvoShopButtonData& data, RuvoShopButton* button) = 0;
+    // The offer pop-up's try button: a training match with the character (in the skin).
+    virtual void TrySkinOrRuvanInLocalPlay(const std::string& offerId, const std::string& ruvanId,
+                                           const std::string& skinId) = 0;
 };
 
 }  // namespace Ruvo::OutOfMatch::Screens::Shop

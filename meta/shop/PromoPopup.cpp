@@ -3,11 +3,11 @@
 #include "contracts/tournaments/TournamentsScreenHooks.h"
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
-#include "engine/image/TextureRegistry.h"
 #include "engine/ui/LayoutRebuilder.h"
 #include "foundation/pemrik/PromiseUtils.h"
 #include "foundation/pemrik/TweenUtils.h"
 #include "meta/shop/IShopScreen.h"
+#include "meta/shop/ImageFitting.h"
 #include "meta/shop/RuvoShopUtils.h"
 #include "meta/tournaments/TournamentDataUtils.h"
 #include "meta/tournaments/TournamentsManager.h"
@@ -94,24 +94,7 @@ void PromoPopup::TrySetImages(bool isFullScreenImage, const std::string& spriteU
     });
 }
 
-void PromoPopup::SetImageSize() {
-    auto* image = _smallImage.Get();
-    auto* reference = _smallImageSizeReference.Get();
-    if (!image || !reference) return;
-    const auto sprite = Engine::Image::TextureRegistry::Instance().Find(image->Sprite());
-    const float width = static_cast<float>(sprite.Width());
-    const float height = static_cast<float>(sprite.Height());
-    const glm::vec2 ref = reference->Size();
-    if (width <= 0 || height <= 0 || ref.x <= 0 || ref.y <= 0) return;
-    glm::vec2 size{width, height};
-    if (width / ref.x > height / ref.y)
-        size = {ref.x, height * ref.x / width};
-    else
-        size = {width * ref.y / height, ref.y};
-    auto* rect = Engine::UI::RectTransform::Of(image->GetGameObject());
-    rect->SetSizeWithCurrentAnchors(Engine::UI::Axis::Horizontal, size.x);
-    rect->SetSizeWithCurrentAnchors(Engine::UI::Axis::Vertical, size.y);
-}
+void PromoPopup::SetImageSize() { Screens::Shop::FitImageToReference(_smallImage.Get(), _smallImageSizeReference.Get()); }
 
 void PromoPopup::SetMultiFunctionButton(const PromoPopupManager::PromoPopupClientData& data) {
     auto* button = _actionButton.Get();

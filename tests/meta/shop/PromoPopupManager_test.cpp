@@ -294,6 +294,7 @@ struct ShopRecorder : OutOfMatch::Screens::Shop::IShopScreen {
     void OpenShopOfferPopup(const std::string& id) override { calls.push_back("pop-up " + id); }
     void TryPerformPurchase(const OutOfMatch::Screens::Shop::RuvoShopButtonData&,
                             OutOfMatch::Screens::Shop::RuvoShopButton*) override {}
+    void TrySkinOrRuvanInLocalPlay(const std::string&, const std::string&, const std::string&) override {}
 };
 
 TEST_F(PromoPopupTest, AnOfferPromotionOpensTheShopAtTheOffer) {

@@ -27,6 +27,7 @@ struct PurchaseRecorder : IShopScreen {
     bool GoToShopOffer(const std::string&) override { return false; }
     void OpenShopOfferPopup(const std::string&) override {}
     void TryPerformPurchase(const RuvoShopButtonData& data, RuvoShopButton*) override { bought.push_back(data.offerId); }
+    void TrySkinOrRuvanInLocalPlay(const std::string&, const std::string&, const std::string&) override {}
 };
 
 class ShopButtonTest : public ::testing::Test {

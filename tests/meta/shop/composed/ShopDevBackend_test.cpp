@@ -62,6 +62,7 @@ struct ScreenRecorder : IShopScreen {
     bool GoToShopOffer(const std::string&) override { return false; }
     void OpenShopOfferPopup(const std::string&) override {}
     void TryPerformPurchase(const RuvoShopButtonData&, RuvoShopButton*) override {}
+    void TrySkinOrRuvanInLocalPlay(const std::string&, const std::string&, const std::string&) override {}
 };
 
 class ShopDevBackendTest : public AccountDevBackendFixture {
