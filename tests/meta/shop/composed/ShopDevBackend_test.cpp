@@ -26,6 +26,7 @@
 #include "meta/shop/LimitedShopOffersResolver.h"
 #include "meta/shop/PromoPopupManager.h"
 #include "meta/shop/RuvoShopUtils.h"
+#include "meta/shop/ShopScreenManager.h"
 #include "meta/shop/ShopInstall.h"
 #include "tests/meta/account/composed/AccountDevBackendFixture.h"
 #include "tests/support/LogLines.h"
@@ -391,6 +392,100 @@ TEST_F(ShopDevBackendTest, APurchaseTellsTheLiveShopScreenAndRunsWithoutOne) {
     RuvoShopUtils::LiveShopScreen = nullptr;
     backend->Post("/__test/account_record", {{"id", accountId}, {"record", {{"resources", {{"gems", 12}}}}}});
     EXPECT_EQ(Buy("coins_bag"), "");
+}
+
+
+// The shop screen over the dev backend's offers, built as the scene builds it.
+class ShopScreenTest : public ShopDevBackendTest {
+protected:
+    void MakeScreen() {
+        auto* root = Engine::GameObject::Create("Shop");
+        screen = root->AddComponent<ShopScreenManager>();
+        screen->_canvasGroup = root->AddComponent<Engine::UI::CanvasGroup>();
+        auto* views = Engine::GameObject::Create("Views", root);
+        screen->_categoryViewsContainer = views;
+        screen->_categoryButtonsContainer = Engine::GameObject::Create("CategoryButtons", root);
+        auto* gifts = Engine::GameObject::Create("FreeGifts", views);
+        BuildShopCategoryView(*gifts);
+        screen->_freeGiftsCategoryView = gifts->GetComponent<ShopCategoryView>();
+        auto* popup = Engine::GameObject::Create("OfferPopup", root);
+        BuildShopOfferPopup(*popup);
+        screen->_shopOfferPopup = popup->GetComponent<ShopOfferPopup>();
+        RuvoShopUtils::LiveShopScreen = screen;
+    }
+    void Populate() {
+        auto built = screen->PopulateShopButtons();
+        ASSERT_NO_FATAL_FAILURE(Await(built, "categories"));
+    }
+    std::vector<std::string> ViewOrder() const {
+        std::vector<std::string> names;
+        for (auto* child : screen->_categoryViewsContainer->Children())
+            if (auto* view = child->GetComponent<ShopCategoryView>(); view && !child->IsDestroyRequested())
+                names.push_back(view->Category);
+        return names;
+    }
+    // Taps the offer's button and buys in its pop-up; "" once the purchase ended.
+    void BuyThroughTheScreen(const std::string& offer) {
+        auto it = screen->OfferButtons().find(offer);
+        ASSERT_NE(it, screen->OfferButtons().end()) << offer;
+        Engine::UI::PointerEventData tap;
+        it->second->OnPointerClick(tap);
+        ASSERT_TRUE(screen->_shopOfferPopup->IsOpen());
+        const size_t before = ReceivedNames({"purchase_with_gems"}).size();
+        screen->_shopOfferPopup->_buyButton->Button()->OnClick().Invoke();
+        ASSERT_TRUE(Until([&] { return ReceivedNames({"purchase_with_gems"}).size() > before; }));
+        ASSERT_TRUE(Until([&] { return screen->IsRepopulateButtonsRequired(); })) << "the ceremony ended";
+        rt.StepFrames(3);
+    }
+    ShopScreenManager* screen = nullptr;
+};
+
+TEST_F(ShopScreenTest, CategoriesInOrderWithFreeGiftsInPlaceAndHalfOffersSharingAColumn) {
+    ASSERT_NO_FATAL_FAILURE(Start(100));
+    MakeScreen();
+    ASSERT_NO_FATAL_FAILURE(Populate());
+    // Skins and Gems have no offers; the hidden offer is not placed.
+    EXPECT_EQ(ViewOrder(), (std::vector<std::string>{"Deals", "Coins", "Free Gifts"}));
+    EXPECT_EQ(screen->CategoryButtons().size(), 3u);
+    ASSERT_NE(screen->SelectedCategoryButton(), nullptr);
+    EXPECT_EQ(screen->SelectedCategoryButton()->ShopCategory, "Deals");
+    EXPECT_FALSE(screen->CategoryButtons().at("Coins")->IsSelected());
+    EXPECT_EQ(screen->OfferButtons().size(), 3u);
+    EXPECT_FALSE(screen->OfferButtons().count("stars_secret"));
+    const auto* deals = screen->CategoryViews()[0];
+    EXPECT_EQ(deals->_container->Children().size(), 2u) << "Half, then Single: two columns";
+}
+
+TEST_F(ShopScreenTest, ABoughtOfferIsRefreshedOrRemovedWhenItsLastPurchaseIsSpent) {
+    ASSERT_NO_FATAL_FAILURE(Start(100));
+    MakeScreen();
+    ASSERT_NO_FATAL_FAILURE(Populate());
+    ASSERT_NO_FATAL_FAILURE(BuyThroughTheScreen("daily_coins"));
+    EXPECT_EQ(Gems(), 95);
+    ASSERT_TRUE(screen->OfferButtons().count("daily_coins"));
+    EXPECT_EQ(screen->OfferButtons().at("daily_coins")->OriginalData().offer_limit_data.PurchasesLeft, 2);
+    EXPECT_FALSE(screen->OfferButtons().at("daily_coins")->IsDepleted());
+
+    ASSERT_NO_FATAL_FAILURE(BuyThroughTheScreen("starter_pack"));  // lifetime 1
+    EXPECT_EQ(Gems(), 87 + 6) << "its two package credits of 3 gems each, claimed and committed";
+    EXPECT_FALSE(screen->OfferButtons().count("starter_pack"));
+    EXPECT_EQ(screen->CategoryViews()[0]->_container->Children().size(), 1u) << "its column went with it";
+    EXPECT_TRUE(screen->CategoryButtons().count("Deals")) << "the category keeps its other offer";
+}
+
+TEST_F(ShopScreenTest, NotEnoughGemsBuysNothingAndGivesTheInterfaceBack) {
+    ASSERT_NO_FATAL_FAILURE(Start(3));
+    MakeScreen();
+    ASSERT_NO_FATAL_FAILURE(Populate());
+    Engine::UI::PointerEventData tap;
+    screen->OfferButtons().at("coins_bag")->OnPointerClick(tap);
+    EXPECT_FALSE(screen->_canvasGroup->Interactable());
+    screen->_shopOfferPopup->_buyButton->Button()->OnClick().Invoke();
+    EXPECT_TRUE(screen->_canvasGroup->Interactable());
+    EXPECT_EQ(screen->ActiveShopButton(), nullptr);
+    rt.StepFrames(5);
+    EXPECT_TRUE(ReceivedNames({"purchase_with_gems"}).empty());
+    EXPECT_EQ(Gems(), 3);
 }
 
 }  // namespace
