@@ -1,6 +1,7 @@
 #include "meta/shop/ShopInstall.h"
 
 #include "contracts/services/AnalyticsSources.h"
+#include "engine/core/Scene.h"
 #include "contracts/shop/PromoPopupHooks.h"
 #include "contracts/shop/ShopAccountHooks.h"
 #include "contracts/shop/ShopStartupHooks.h"
@@ -10,6 +11,7 @@
 #include "meta/shop/LimitedShopOffersResolver.h"
 #include "meta/shop/PromoPopupManager.h"
 #include "meta/shop/RuvoShopUtils.h"
+#include "meta/shop/ShopScreenManager.h"
 #include "shell/scenes/RuvoScenesManager.h"
 
 namespace Ruvo::Shop {
@@ -27,6 +29,11 @@ void InstallShop() {
         return OutOfMatch::Screens::Shop::RuvoShopUtils::ShowClaimCeremony(
             Helpers::RuvoScenesManager::CurrentOpenedSceneName(), shown);
     };
+    // The scene "Shop" of the lobby bundle, unless the content gives its own.
+    if (!Engine::SceneManager::HasScene(OutOfMatch::Screens::Shop::ShopScreenManager::SCENE_NAME))
+        Engine::SceneManager::RegisterScene(OutOfMatch::Screens::Shop::ShopScreenManager::SCENE_NAME, [](Engine::Scene&) {
+            OutOfMatch::Screens::Shop::BuildShopScreen(*Engine::GameObject::Create("Shop"));
+        });
     // The client start-up's shop loads.
     using Utils = OutOfMatch::Screens::Shop::RuvoShopUtils;
     ShopStartupHooks::ResetSoftCurrencyOfferCache = [] { Utils::ResetSoftCurrencyOfferCache(); };

@@ -535,3 +535,57 @@ void ShopScreenManager::TrySkinOrRuvanInLocalPlay(const std::string& offerId, co
 }
 
 }  // namespace Ruvo::OutOfMatch::Screens::Shop
+
+namespace Ruvo::OutOfMatch::Screens::Shop {
+
+void BuildShopScreen(Engine::GameObject& root) {
+    using Engine::GameObject;
+    // The screen's own objects are made before it wakes (it hides its offer pop-up then).
+    root.SetActive(false);
+    auto* screen = root.AddComponent<ShopScreenManager>();
+    root.AddComponent<Engine::UI::Canvas>();
+    screen->_canvasGroup = root.AddComponent<Engine::UI::CanvasGroup>();
+    auto* scrollObject = GameObject::Create("Categories", &root);
+    auto* scroll = scrollObject->AddComponent<Engine::UI::ScrollRect>();
+    scroll->SetHorizontal(true);
+    scroll->SetVertical(false);
+    auto* viewport = GameObject::Create("Viewport", scrollObject);
+    auto* content = GameObject::Create("Content", viewport);
+    scroll->SetViewport(Engine::UI::RectTransform::Of(*viewport));
+    scroll->SetContent(Engine::UI::RectTransform::Of(*content));
+    screen->_categoriesScrollRect = scroll;
+    screen->_categoriesLayoutGroup = content->AddComponent<Engine::UI::HorizontalLayoutGroup>();
+    screen->_categoryViewsContainer = content;
+    screen->_categoryButtonsContainer = GameObject::Create("CategoryButtons", &root);
+    auto* gifts = GameObject::Create("FreeGifts", content);
+    BuildShopCategoryView(*gifts);
+    screen->_freeGiftsCategoryView = gifts->GetComponent<ShopCategoryView>();
+    auto* dailyBox = GameObject::Create("DailyBox", gifts->GetComponent<ShopCategoryView>()->_container.Get());
+    screen->_dailyBoxButton = dailyBox->AddComponent<Engine::UI::Button>();
+    screen->_dailyBoxTimerText = GameObject::Create("Timer", dailyBox)->AddComponent<Engine::UI::Text>();
+    screen->_dailyBoxNotification = GameObject::Create("Notification", dailyBox);
+    Engine::Handle<ShopScreenManager> handle(screen);
+    screen->_dailyBoxButton->OnClick().AddListener([handle] {
+        if (auto* s = handle.Get()) s->OpenDailyBoxCallback();
+    });
+    auto* back = GameObject::Create("Back", &root)->AddComponent<Engine::UI::Button>();
+    back->OnClick().AddListener([handle] {
+        if (auto* s = handle.Get()) s->OpenMenuCallback();
+    });
+    const auto counter = [&](const char* name) {
+        auto* o = GameObject::Create(name, &root);
+        auto* ui = o->AddComponent<Ruvo::UI::NumericProgressUI>();
+        ui->_numericText = GameObject::Create("Value", o)->AddComponent<Engine::UI::Text>();
+        return ui;
+    };
+    screen->_coinsProgressUI = counter("Coins");
+    screen->_gemsProgressUI = counter("Gems");
+    for (auto* slot : {&screen->_shopOfferPopup, &screen->_bigShopOfferPopup}) {
+        auto* popup = GameObject::Create(slot == &screen->_shopOfferPopup ? "OfferPopup" : "BigOfferPopup", &root);
+        BuildShopOfferPopup(*popup);
+        *slot = popup->GetComponent<ShopOfferPopup>();
+    }
+    root.SetActive(true);
+}
+
+}  // namespace Ruvo::OutOfMatch::Screens::Shop

@@ -142,4 +142,7 @@ private:
     static inline Engine::Handle<ShopScreenManager> _instance;
 };
 
+// Builds the screen's objects on `root` (the scene "Shop" as the shop installs it).
+void BuildShopScreen(Engine::GameObject& root);
+
 }  // namespace Ruvo::OutOfMatch::Screens::Shop

@@ -15,6 +15,7 @@
 #include "contracts/shop/ShopStartupHooks.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
+#include "engine/core/Scene.h"
 #include "match/core/data/BackendRuvanDataStore.h"
 #include "match/core/data/GameData.h"
 #include "meta/account/ClientServices.h"
@@ -486,6 +487,28 @@ TEST_F(ShopScreenTest, NotEnoughGemsBuysNothingAndGivesTheInterfaceBack) {
     rt.StepFrames(5);
     EXPECT_TRUE(ReceivedNames({"purchase_with_gems"}).empty());
     EXPECT_EQ(Gems(), 3);
+}
+
+
+TEST_F(ShopScreenTest, TheInstalledSceneShowsTheDailyBoxCountdownUntilItIsAvailable) {
+    ASSERT_NO_FATAL_FAILURE(Start(10));
+    backend->Post("/__test/shop/daily", {{"id", accountId}, {"seconds_to_activate", 3600}});
+    ASSERT_NO_FATAL_FAILURE(Await(DailyBonusManager::Initialize(), "daily bonus"));
+    Engine::SceneManager::LoadScene("Shop", Engine::LoadSceneMode::Additive);
+    auto* shop = ShopScreenManager::Instance();
+    ASSERT_NE(shop, nullptr) << "the shop installs its scene";
+    EXPECT_EQ(RuvoShopUtils::LiveShopScreen, shop);
+    EXPECT_FALSE(shop->_shopOfferPopup->IsOpen());
+    rt.Step();
+    const std::string timer = shop->_dailyBoxTimerText->GetText();
+    EXPECT_TRUE(timer == "01:00:00" || timer == "00:59:59") << timer;
+    EXPECT_FALSE(shop->_dailyBoxButton->Interactable());
+    EXPECT_FALSE(shop->_dailyBoxNotification->ActiveSelf());
+    rt.Step(3600);
+    rt.StepFrames(2);
+    EXPECT_EQ(shop->_dailyBoxTimerText->GetText(), "");
+    EXPECT_TRUE(shop->_dailyBoxButton->Interactable());
+    EXPECT_TRUE(shop->_dailyBoxNotification->ActiveSelf());
 }
 
 }  // namespace
