@@ -19,6 +19,7 @@
 #include "contracts/services/PlatformServicesHooks.h"
 #include "contracts/shell/ClientStartupHooks.h"
 #include "contracts/shop/PromoPopupHooks.h"
+#include "contracts/shop/ShopAccountHooks.h"
 #include "contracts/shop/ShopStartupHooks.h"
 #include "contracts/tournaments/TournamentMatchHooks.h"
 #include "contracts/tournaments/TournamentStartupHooks.h"
@@ -61,6 +62,7 @@ const std::vector<HookSeam> g_seams = {
     RUVO_HOOK_SEAM(ShopStartupHooks::InitializeDailyBonus),
     RUVO_HOOK_SEAM(ShopStartupHooks::LoadClaimablePackageCredits),
     RUVO_HOOK_SEAM(ShopStartupHooks::SetPromoPopupBackendData),
+    RUVO_HOOK_SEAM(ShopAccountHooks::AllowReinitialization),
     RUVO_HOOK_SEAM(PromoPopupHooks::PromoPopupsLoaded),
     RUVO_HOOK_SEAM(PromoPopupHooks::TryActivateNextPromoPopup),
     RUVO_HOOK_SEAM(TournamentsScreenHooks::OpenEnrolmentPopup),

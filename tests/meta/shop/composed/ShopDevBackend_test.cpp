@@ -511,5 +511,38 @@ TEST_F(ShopScreenTest, TheInstalledSceneShowsTheDailyBoxCountdownUntilItIsAvaila
     EXPECT_TRUE(shop->_dailyBoxNotification->ActiveSelf());
 }
 
+
+TEST_F(ShopScreenTest, ACategoryTapScrollsForASecondKeepingItsButtonThenTheViewLeadsAgain) {
+    ASSERT_NO_FATAL_FAILURE(Start(10));
+    Engine::SceneManager::LoadScene("Shop", Engine::LoadSceneMode::Additive);
+    screen = ShopScreenManager::Instance();
+    ASSERT_NE(screen, nullptr);
+    ASSERT_NO_FATAL_FAILURE(Populate());
+    screen->OnSceneActivated();
+    rt.StepFrames(3);
+    auto* scroll = screen->_categoriesScrollRect.Get();
+    scroll->Viewport()->SetSizeDelta({1000, 600});
+    scroll->Content()->SetSizeDelta({3000, 600});
+    for (auto* view : screen->CategoryViews()) view->ContainerRectTransform->SetSizeDelta({800, 600});
+    auto* coins = screen->CategoryButtons().at("Coins").Get();
+    coins->_button->OnClick().Invoke();
+    EXPECT_TRUE(screen->IsScrolling());
+    EXPECT_EQ(screen->SelectedCategoryButton(), coins);
+    rt.StepFrames(30, 1.0 / 60);
+    EXPECT_TRUE(screen->IsScrolling());
+    EXPECT_EQ(screen->SelectedCategoryButton(), coins) << "kept during the scroll";
+    rt.StepFrames(40, 1.0 / 60);
+    EXPECT_FALSE(screen->IsScrolling());
+    // Dragged back to the start: the first category leads.
+    scroll->Content()->SetAnchoredPosition({0, 0});
+    rt.StepFrames(2);
+    ASSERT_NE(screen->SelectedCategoryButton(), nullptr);
+    EXPECT_EQ(screen->SelectedCategoryButton()->ShopCategory, "Deals");
+    // Past the first category's middle: the second leads.
+    scroll->Content()->SetAnchoredPosition({-450, 0});
+    rt.StepFrames(2);
+    EXPECT_EQ(screen->SelectedCategoryButton()->ShopCategory, "Coins");
+}
+
 }  // namespace
 }  // namespace Ruvo::Testing
