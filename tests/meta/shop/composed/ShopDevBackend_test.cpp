@@ -466,9 +466,14 @@ TEST_F(ShopScreenTest, ABoughtOfferIsRefreshedOrRemovedWhenItsLastPurchaseIsSpen
     ASSERT_TRUE(screen->OfferButtons().count("daily_coins"));
     EXPECT_EQ(screen->OfferButtons().at("daily_coins")->OriginalData().offer_limit_data.PurchasesLeft, 2);
     EXPECT_FALSE(screen->OfferButtons().at("daily_coins")->IsDepleted());
+    ASSERT_NO_FATAL_FAILURE(BuyThroughTheScreen("daily_coins"));
+    ASSERT_NO_FATAL_FAILURE(BuyThroughTheScreen("daily_coins"));  // the last of the day
+    ASSERT_TRUE(screen->OfferButtons().count("daily_coins"));
+    EXPECT_TRUE(screen->OfferButtons().at("daily_coins")->IsDepleted());
+    EXPECT_EQ(Gems(), 85);
 
     ASSERT_NO_FATAL_FAILURE(BuyThroughTheScreen("starter_pack"));  // lifetime 1
-    EXPECT_EQ(Gems(), 87 + 6) << "its two package credits of 3 gems each, claimed and committed";
+    EXPECT_EQ(Gems(), 77 + 6) << "its two package credits of 3 gems each, claimed and committed";
     EXPECT_FALSE(screen->OfferButtons().count("starter_pack"));
     EXPECT_EQ(screen->CategoryViews()[0]->_container->Children().size(), 1u) << "its column went with it";
     EXPECT_TRUE(screen->CategoryButtons().count("Deals")) << "the category keeps its other offer";
