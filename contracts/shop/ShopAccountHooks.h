@@ -1,7 +1,8 @@
 #pragma once
 // What the account's claims need of the shop subsystem: package credits granted by a claim
-// added to their package group (AccountClaimablePackageCredits.AddCredits). Installed by the
-// shop; until then the credits are logged and dropped (the backend keeps them).
+// added to their package group (AccountClaimablePackageCredits.AddCredits), and the shop's stores
+// re-armed before an account swap. Installed by the shop; until then the credits are logged and
+// dropped (the backend keeps them) and a swap re-arms nothing.
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -15,4 +16,7 @@ public:
             Engine::Log::Info("Package credits of " + groupId + " not kept (no shop installed): " +
                               std::to_string(credits));
         };
+    // Before an account swap: the shop's once-only stores load again for the next account
+    // (DailyBonusManager.AllowReinitialization).
+    static inline std::function<void()> AllowReinitialization = [] {};
 };

@@ -1,6 +1,7 @@
 #include "meta/account/RuvanRoadClaimedRewardsManager.h"
 #include "meta/account/ClientServices.h"
 
+#include "contracts/shop/ShopAccountHooks.h"
 #include "backend/lobby/QuindleLobbyClient.h"
 #include "backend/utils/ListenerUtils.h"
 #include "engine/core/Log.h"
@@ -57,6 +58,7 @@ void ClientServices::Initialize() {
 void ClientServices::PrepareForAccountSwap() {
     ::Ruvo::Match::LocalPlayManager::AllowReinitialization();
     RuvanRoadClaimedRewardsManager::AllowReinitialization();
+    ShopAccountHooks::AllowReinitialization();
     // The skins the account owns and the character looks it chose are the account's.
     RuvanSkinsManager::ClearAccountState();
     const UserSignInStatus signIn = ::Ruvo::Account::AccountManager::GetSignInStatus();

@@ -253,8 +253,12 @@ Engine::Promise<void> RuvoShopUtils::DisplaySoftPurchaseClaimCeremony(const Acco
 
 Engine::Promise<void> RuvoShopUtils::ShowClaimCeremony(const std::string& sceneToLoad,
                                                        const Account::ClaimResponse& response) {
-    const Account::RuvoResourceBundle bundle =
-        Ruvo::Shop::ShopBundles::FromClaim(response, Account::RuvoBoxSource::Shop, Account::RuvoBoxSizeType::None);
+    return ShowClaimCeremony(sceneToLoad, Ruvo::Shop::ShopBundles::FromClaim(response, Account::RuvoBoxSource::Shop,
+                                                                             Account::RuvoBoxSizeType::None));
+}
+
+Engine::Promise<void> RuvoShopUtils::ShowClaimCeremony(const std::string& sceneToLoad,
+                                                       const Account::RuvoResourceBundle& bundle) {
     Engine::Promise<void> ceremony;
     if (Ruvo::Shop::ShopBundles::IsEmpty(bundle)) {
         HandleResourceFlowEnded(ceremony, sceneToLoad);

@@ -72,6 +72,9 @@ public:
     // package claim resolves there once its "ERROR" pop-up is closed.
     static Engine::Promise<void> ShowClaimCeremony(const std::string& sceneToLoad,
                                                    const Account::ClaimResponse& response);
+    // The same for gains already made a bundle (another screen's claim).
+    static Engine::Promise<void> ShowClaimCeremony(const std::string& sceneToLoad,
+                                                   const Account::RuvoResourceBundle& bundle);
     static void HandleResourceFlowEnded(Engine::Promise<void> promise, const std::string& sceneToLoad);
     static Engine::Promise<void> GenericPopupErrorWhilePurchasing(const std::string& reason);
 

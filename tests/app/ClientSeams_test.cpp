@@ -23,9 +23,11 @@
 #include "contracts/shell/ClientStartupHooks.h"
 #include "contracts/shell/ContentDownloadOverlayHooks.h"
 #include "contracts/shell/ContentLoaderHooks.h"
+#include "contracts/shop/ShopAccountHooks.h"
 #include "contracts/shop/ShopStartupHooks.h"
 #include "contracts/tournaments/TournamentMatchHooks.h"
 #include "contracts/tournaments/TournamentStartupHooks.h"
+#include "contracts/tournaments/TournamentsScreenHooks.h"
 #include "match/core/ShellHooks.h"
 #include "match/net/connection/MatchNetworkService.h"
 #include "shell/bootstrap/EnterNamePanel.h"
@@ -76,6 +78,10 @@ const std::vector<HookSeam> g_seams = {
     RUVO_HOOK_SEAM(EnterNamePanel::Account.GamesServiceUserId),
     RUVO_HOOK_SEAM(EnterNamePanel::Account.GamesServiceUserName),
     RUVO_HOOK_SEAM(EnterNamePanel::Account.UpdateAccountName),
+    RUVO_HOOK_SEAM(ShopAccountHooks::AllowReinitialization),
+    RUVO_HOOK_SEAM(LobbyMenuHooks::PromoPopupsQueried),
+    RUVO_HOOK_SEAM(LobbyMenuHooks::TryActivateNextPromoPopup),
+    RUVO_HOOK_SEAM(TournamentsScreenHooks::OpenEnrolmentPopup),
     RUVO_HOOK_SEAM(TournamentStartupHooks::ClearMailboxCache),
     RUVO_HOOK_SEAM(TournamentStartupHooks::InitializeMailboxStatus),
     RUVO_HOOK_SEAM(TournamentStartupHooks::CachePrizeInformation),
@@ -105,7 +111,7 @@ const std::map<std::string, std::string>& StillUnfilled() {
         {"LobbyStartupHooks::RegisterPartyMessages", "lobby and social: the party messages register at install"},
         {"LobbySocialHooks::PartyPanelMemberJoined", "lobby and social, part 2: the lobby party panel"},
         {"AnalyticsSources::CurrentRoadType", "the shop: the roads screen"},
-        {"ShopStartupHooks::SetPromoPopupBackendData", "the shop: promotion pop-ups"},
+        {"TournamentsScreenHooks::OpenEnrolmentPopup", "tournaments: the tournaments screen"},
     };
     return seams;
 }

@@ -11,17 +11,23 @@
 
 #include "backend/utils/ListenerUtils.h"
 #include "contracts/services/AnalyticsSources.h"
+#include "contracts/lobby/LobbyMenuHooks.h"
+#include "contracts/shop/ShopStartupHooks.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
+#include "engine/core/Scene.h"
 #include "match/core/data/BackendRuvanDataStore.h"
 #include "match/core/data/GameData.h"
 #include "meta/account/ClientServices.h"
 #include "meta/account/GQLModelsHelper.h"
+#include "meta/account/RewardDisplays.h"
 #include "meta/account/RuvanSkinsManager.h"
 #include "meta/shop/AccountClaimablePackageCredits.h"
 #include "meta/shop/DailyBonusManager.h"
 #include "meta/shop/LimitedShopOffersResolver.h"
+#include "meta/shop/PromoPopupManager.h"
 #include "meta/shop/RuvoShopUtils.h"
+#include "meta/shop/ShopScreenManager.h"
 #include "meta/shop/ShopInstall.h"
 #include "tests/meta/account/composed/AccountDevBackendFixture.h"
 #include "tests/support/LogLines.h"
@@ -55,6 +61,10 @@ struct ScreenRecorder : IShopScreen {
         calls.push_back(announced.IsResolved() ? "button after announcements" : "button too early");
     }
     void OnPurchaseRejected() override { calls.push_back("rejected"); }
+    bool GoToShopOffer(const std::string&) override { return false; }
+    void OpenShopOfferPopup(const std::string&) override {}
+    void TryPerformPurchase(const RuvoShopButtonData&, RuvoShopButton*) override {}
+    void TrySkinOrRuvanInLocalPlay(const std::string&, const std::string&, const std::string&) override {}
 };
 
 class ShopDevBackendTest : public AccountDevBackendFixture {
@@ -247,6 +257,40 @@ TEST_F(ShopDevBackendTest, AFailedDailyBonusLoadIsTriedAgainByTheNextInitialize)
     EXPECT_EQ(ReceivedNames({"get_account_daily_bonus_data"}).size(), 2u);
 }
 
+TEST_F(ShopDevBackendTest, AnAccountSwapLetsTheDailyBonusLoadAgain) {
+    ASSERT_NO_FATAL_FAILURE(Start(10));
+    ASSERT_NO_FATAL_FAILURE(Await(DailyBonusManager::Initialize(), "daily bonus"));
+    Account::ClientServices::PrepareForAccountSwap();
+    EXPECT_FALSE(DailyBonusManager::IsInitialized());
+    ASSERT_NO_FATAL_FAILURE(Await(DailyBonusManager::Initialize(), "for the next account"));
+    EXPECT_EQ(ReceivedNames({"get_account_daily_bonus_data"}).size(), 2u);
+}
+
+TEST_F(ShopDevBackendTest, AnotherScreensClaimPlaysTheShopsCeremonyWithItsCreditClaims) {
+    ASSERT_NO_FATAL_FAILURE(Start(50));
+    AccountClaimablePackageCredits::AddCredits("pkg_group_gone", 1);  // the backend holds none
+    Account::RuvoResourceBundle gains;
+    gains.RuvoCoins = 5;
+    auto ceremony = Account::RewardDisplays::ShowShopClaimCeremony(gains);
+    ASSERT_NO_FATAL_FAILURE(Await(ceremony, "ceremony"));
+    EXPECT_EQ(ReceivedNames({"claim_package_with_credits"}).size(), 1u);
+    EXPECT_TRUE(Engine::Testing::HasLine(*sink, Engine::LogLevel::Error, "Shop: ERROR: no credits for 'pkg_group_gone'"));
+}
+
+TEST_F(ShopDevBackendTest, TheStartUpStepLoadsTheUnexpiredPromotions) {
+    using Promos = OutOfMatch::LobbyAnnouncements::PromoPopupManager;
+    ASSERT_NO_FATAL_FAILURE(Start(10));
+    ShopStartupHooks::SetPromoPopupBackendData();
+    ASSERT_NO_FATAL_FAILURE(Await(LobbyMenuHooks::PromoPopupsQueried(), "promotions"));
+    ASSERT_EQ(Promos::Promotions().size(), 1u) << "the expired one is not served";
+    const auto& promo = Promos::Promotions()[0];
+    EXPECT_EQ(promo.Id, "promo_new");
+    EXPECT_EQ(promo.Title, "Coins on sale");
+    EXPECT_EQ(promo.ShopOfferId, "coins_bag");
+    EXPECT_TRUE(promo.HasCloseButton);
+    EXPECT_FLOAT_EQ(promo.CooldownHours, 24);
+}
+
 TEST_F(ShopDevBackendTest, AFailedCategoryQueryRejects) {
     ASSERT_NO_FATAL_FAILURE(Start(10));
     RuvoShopUtils::ResetForNewRuntime();
@@ -349,6 +393,160 @@ TEST_F(ShopDevBackendTest, APurchaseTellsTheLiveShopScreenAndRunsWithoutOne) {
     RuvoShopUtils::LiveShopScreen = nullptr;
     backend->Post("/__test/account_record", {{"id", accountId}, {"record", {{"resources", {{"gems", 12}}}}}});
     EXPECT_EQ(Buy("coins_bag"), "");
+}
+
+
+// The shop screen over the dev backend's offers, built as the scene builds it.
+class ShopScreenTest : public ShopDevBackendTest {
+protected:
+    void MakeScreen() {
+        auto* root = Engine::GameObject::Create("Shop");
+        screen = root->AddComponent<ShopScreenManager>();
+        screen->_canvasGroup = root->AddComponent<Engine::UI::CanvasGroup>();
+        auto* views = Engine::GameObject::Create("Views", root);
+        screen->_categoryViewsContainer = views;
+        screen->_categoryButtonsContainer = Engine::GameObject::Create("CategoryButtons", root);
+        auto* gifts = Engine::GameObject::Create("FreeGifts", views);
+        BuildShopCategoryView(*gifts);
+        screen->_freeGiftsCategoryView = gifts->GetComponent<ShopCategoryView>();
+        auto* popup = Engine::GameObject::Create("OfferPopup", root);
+        BuildShopOfferPopup(*popup);
+        screen->_shopOfferPopup = popup->GetComponent<ShopOfferPopup>();
+        RuvoShopUtils::LiveShopScreen = screen;
+    }
+    void Populate() {
+        auto built = screen->PopulateShopButtons();
+        ASSERT_NO_FATAL_FAILURE(Await(built, "categories"));
+    }
+    std::vector<std::string> ViewOrder() const {
+        std::vector<std::string> names;
+        for (auto* child : screen->_categoryViewsContainer->Children())
+            if (auto* view = child->GetComponent<ShopCategoryView>(); view && !child->IsDestroyRequested())
+                names.push_back(view->Category);
+        return names;
+    }
+    // Taps the offer's button and buys in its pop-up; "" once the purchase ended.
+    void BuyThroughTheScreen(const std::string& offer) {
+        auto it = screen->OfferButtons().find(offer);
+        ASSERT_NE(it, screen->OfferButtons().end()) << offer;
+        Engine::UI::PointerEventData tap;
+        it->second->OnPointerClick(tap);
+        ASSERT_TRUE(screen->_shopOfferPopup->IsOpen());
+        const size_t before = ReceivedNames({"purchase_with_gems"}).size();
+        screen->_shopOfferPopup->_buyButton->Button()->OnClick().Invoke();
+        ASSERT_TRUE(Until([&] { return ReceivedNames({"purchase_with_gems"}).size() > before; }));
+        ASSERT_TRUE(Until([&] { return screen->IsRepopulateButtonsRequired(); })) << "the ceremony ended";
+        rt.StepFrames(3);
+    }
+    ShopScreenManager* screen = nullptr;
+};
+
+TEST_F(ShopScreenTest, CategoriesInOrderWithFreeGiftsInPlaceAndHalfOffersSharingAColumn) {
+    ASSERT_NO_FATAL_FAILURE(Start(100));
+    MakeScreen();
+    ASSERT_NO_FATAL_FAILURE(Populate());
+    // Skins and Gems have no offers; the hidden offer is not placed.
+    EXPECT_EQ(ViewOrder(), (std::vector<std::string>{"Deals", "Coins", "Free Gifts"}));
+    EXPECT_EQ(screen->CategoryButtons().size(), 3u);
+    ASSERT_NE(screen->SelectedCategoryButton(), nullptr);
+    EXPECT_EQ(screen->SelectedCategoryButton()->ShopCategory, "Deals");
+    EXPECT_FALSE(screen->CategoryButtons().at("Coins")->IsSelected());
+    EXPECT_EQ(screen->OfferButtons().size(), 3u);
+    EXPECT_FALSE(screen->OfferButtons().count("stars_secret"));
+    const auto* deals = screen->CategoryViews()[0];
+    EXPECT_EQ(deals->_container->Children().size(), 2u) << "Half, then Single: two columns";
+}
+
+TEST_F(ShopScreenTest, ABoughtOfferIsRefreshedOrRemovedWhenItsLastPurchaseIsSpent) {
+    ASSERT_NO_FATAL_FAILURE(Start(100));
+    MakeScreen();
+    ASSERT_NO_FATAL_FAILURE(Populate());
+    ASSERT_NO_FATAL_FAILURE(BuyThroughTheScreen("daily_coins"));
+    EXPECT_EQ(Gems(), 95);
+    ASSERT_TRUE(screen->OfferButtons().count("daily_coins"));
+    EXPECT_EQ(screen->OfferButtons().at("daily_coins")->OriginalData().offer_limit_data.PurchasesLeft, 2);
+    EXPECT_FALSE(screen->OfferButtons().at("daily_coins")->IsDepleted());
+    ASSERT_NO_FATAL_FAILURE(BuyThroughTheScreen("daily_coins"));
+    ASSERT_NO_FATAL_FAILURE(BuyThroughTheScreen("daily_coins"));  // the last of the day
+    ASSERT_TRUE(screen->OfferButtons().count("daily_coins"));
+    EXPECT_TRUE(screen->OfferButtons().at("daily_coins")->IsDepleted());
+    EXPECT_EQ(Gems(), 85);
+
+    ASSERT_NO_FATAL_FAILURE(BuyThroughTheScreen("starter_pack"));  // lifetime 1
+    EXPECT_EQ(Gems(), 77 + 6) << "its two package credits of 3 gems each, claimed and committed";
+    EXPECT_FALSE(screen->OfferButtons().count("starter_pack"));
+    EXPECT_EQ(screen->CategoryViews()[0]->_container->Children().size(), 1u) << "its column went with it";
+    EXPECT_TRUE(screen->CategoryButtons().count("Deals")) << "the category keeps its other offer";
+}
+
+TEST_F(ShopScreenTest, NotEnoughGemsBuysNothingAndGivesTheInterfaceBack) {
+    ASSERT_NO_FATAL_FAILURE(Start(3));
+    MakeScreen();
+    ASSERT_NO_FATAL_FAILURE(Populate());
+    Engine::UI::PointerEventData tap;
+    screen->OfferButtons().at("coins_bag")->OnPointerClick(tap);
+    EXPECT_FALSE(screen->_canvasGroup->Interactable());
+    screen->_shopOfferPopup->_buyButton->Button()->OnClick().Invoke();
+    EXPECT_TRUE(screen->_canvasGroup->Interactable());
+    EXPECT_EQ(screen->ActiveShopButton(), nullptr);
+    rt.StepFrames(5);
+    EXPECT_TRUE(ReceivedNames({"purchase_with_gems"}).empty());
+    EXPECT_EQ(Gems(), 3);
+}
+
+
+TEST_F(ShopScreenTest, TheInstalledSceneShowsTheDailyBoxCountdownUntilItIsAvailable) {
+    ASSERT_NO_FATAL_FAILURE(Start(10));
+    backend->Post("/__test/shop/daily", {{"id", accountId}, {"seconds_to_activate", 3600}});
+    ASSERT_NO_FATAL_FAILURE(Await(DailyBonusManager::Initialize(), "daily bonus"));
+    Engine::SceneManager::LoadScene("Shop", Engine::LoadSceneMode::Additive);
+    auto* shop = ShopScreenManager::Instance();
+    ASSERT_NE(shop, nullptr) << "the shop installs its scene";
+    EXPECT_EQ(RuvoShopUtils::LiveShopScreen, shop);
+    EXPECT_FALSE(shop->_shopOfferPopup->IsOpen());
+    rt.Step();
+    const std::string timer = shop->_dailyBoxTimerText->GetText();
+    EXPECT_TRUE(timer == "01:00:00" || timer == "00:59:59") << timer;
+    EXPECT_FALSE(shop->_dailyBoxButton->Interactable());
+    EXPECT_FALSE(shop->_dailyBoxNotification->ActiveSelf());
+    rt.Step(3600);
+    rt.StepFrames(2);
+    EXPECT_EQ(shop->_dailyBoxTimerText->GetText(), "");
+    EXPECT_TRUE(shop->_dailyBoxButton->Interactable());
+    EXPECT_TRUE(shop->_dailyBoxNotification->ActiveSelf());
+}
+
+
+TEST_F(ShopScreenTest, ACategoryTapScrollsForASecondKeepingItsButtonThenTheViewLeadsAgain) {
+    ASSERT_NO_FATAL_FAILURE(Start(10));
+    Engine::SceneManager::LoadScene("Shop", Engine::LoadSceneMode::Additive);
+    screen = ShopScreenManager::Instance();
+    ASSERT_NE(screen, nullptr);
+    ASSERT_NO_FATAL_FAILURE(Populate());
+    screen->OnSceneActivated();
+    rt.StepFrames(3);
+    auto* scroll = screen->_categoriesScrollRect.Get();
+    scroll->Viewport()->SetSizeDelta({1000, 600});
+    scroll->Content()->SetSizeDelta({3000, 600});
+    for (auto* view : screen->CategoryViews()) view->ContainerRectTransform->SetSizeDelta({800, 600});
+    auto* coins = screen->CategoryButtons().at("Coins").Get();
+    coins->_button->OnClick().Invoke();
+    EXPECT_TRUE(screen->IsScrolling());
+    EXPECT_EQ(screen->SelectedCategoryButton(), coins);
+    rt.StepFrames(30, 1.0 / 60);
+    EXPECT_TRUE(screen->IsScrolling());
+    EXPECT_EQ(screen->SelectedCategoryButton(), coins) << "kept during the scroll";
+    rt.StepFrames(40, 1.0 / 60);
+    EXPECT_FALSE(screen->IsScrolling());
+    // Dragged back to the start: the first category leads.
+    scroll->Content()->SetAnchoredPosition({0, 0});
+    rt.StepFrames(2);
+    ASSERT_NE(screen->SelectedCategoryButton(), nullptr);
+    EXPECT_EQ(screen->SelectedCategoryButton()->ShopCategory, "Deals");
+    // Past the first category's middle: the second leads.
+    scroll->Content()->SetAnchoredPosition({-450, 0});
+    rt.StepFrames(2);
+    EXPECT_EQ(screen->SelectedCategoryButton()->ShopCategory, "Coins");
 }
 
 }  // namespace
