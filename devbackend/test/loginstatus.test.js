@@ -30,3 +30,21 @@ test('a forced status answers every game login until it is cleared', async () =>
     await stop(b.child);
   }
 });
+
+// The client sets each match type's team size and count from the login reply; a type missing
+// there keeps one participant, so the score screen's winning places and the participant list
+// break for it.
+test('the game login reply gives every match type its teams', async () => {
+  const b = await startBackend();
+  try {
+    const reply = (await post(b.base, '/device_id_login', { device: 'android', d_id: 'dev-2', u_id: '', v: '1.0.0' })).body;
+    const byId = Object.fromEntries(reply.game_types.map((t) => [t.id, [t.max_team_size, t.max_teams]]));
+    assert.deepStrictEqual(byId, {
+      battle_royale: [1, 10], grab_time: [3, 2], practice: [3, 2], rooftop_madness: [1, 10],
+      base_busters: [3, 2], teleport_royale: [1, 10], coin_rush: [1, 10], territory_control: [2, 4],
+      generated_royale: [1, 10], quick_and_dirty: [3, 2], training: [1, 1], dungeon_royale: [1, 10],
+    });
+  } finally {
+    await stop(b.child);
+  }
+});

@@ -12,6 +12,7 @@
 #include "app/ClientInstall.h"
 #include "contracts/account/AccountStartupHooks.h"
 #include "contracts/lobby/LobbyMatchHooks.h"
+#include "contracts/lobby/LobbyMenuHooks.h"
 #include "contracts/lobby/LobbySocialHooks.h"
 #include "contracts/lobby/LobbyStartupHooks.h"
 #include "contracts/lobby/PartyHooks.h"

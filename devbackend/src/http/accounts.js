@@ -7,6 +7,7 @@ const fs = require('fs');
 const path = require('path');
 const { logger } = require('../log');
 const { AccountRecords } = require('./accountrecords');
+const { gameTypes } = require('../orchestrator/matchconfig');
 
 const log = logger('Accounts');
 const FIXTURE = path.join(__dirname, '..', '..', 'fixtures', 'device_id_login.json');
@@ -143,14 +144,15 @@ class Accounts {
   }
 
   // The game's login reply: the shared settings of the fixture, the account's half from its
-  // record (balances, passes, default character, its coin pools) and the skin catalogue.
+  // record (balances, passes, default character, its coin pools), the skin catalogue and the
+  // team sizes and counts of every match type.
   gameLoginReply(account, credentials) {
     const fixture = JSON.parse(fs.readFileSync(FIXTURE, 'utf8'));
     const { account_match_ruvo_coins_pool: pools, ...half } = this.records.loginHalf(account.id);
     const data = this.data(account);
     const models = { ...fixture.models, account_match_ruvo_coins_pool: pools, ruvan_skins: this.catalogue() };
     return {
-      ...fixture, ...half, models,
+      ...fixture, ...half, models, game_types: gameTypes(),
       first_name: text(data.first_name), last_name: text(data.last_name), address: text(data.address),
       id: credentials.id, auth: credentials.auth, name: credentials.name, public_id: credentials.public_id, status: 0,
     };

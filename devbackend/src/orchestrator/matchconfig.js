@@ -111,4 +111,13 @@ function withoutSecrets(config) {
   return { ...config, players: config.players.map(({ secret, ...rest }) => rest) };
 }
 
-module.exports = { buildMatchConfig, withoutSecrets, MatchRequestError, MATCH_TYPES, MAX_SLOTS };
+// The login reply's `game_types`: every match type with its team size and team count, taken from
+// the table above (a type without teams has one-player teams, one per slot), so a client's
+// participant count of a match type is the slot count a match of that type gets.
+function gameTypes() {
+  return Object.entries(MATCH_TYPES).map(([id, t]) => (t.teams
+    ? { id, max_team_size: Math.floor(t.slots / t.teams), max_teams: t.teams }
+    : { id, max_team_size: 1, max_teams: t.slots }));
+}
+
+module.exports = { buildMatchConfig, withoutSecrets, gameTypes, MatchRequestError, MATCH_TYPES, MAX_SLOTS };

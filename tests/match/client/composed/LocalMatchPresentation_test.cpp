@@ -65,16 +65,17 @@ protected:
         Match::MatchScene::Register();
         Match::MatchService::ResetForTesting();
         Match::MatchService::Initialize(&masks);
+        // The composition before the tables, as main() does: it installs the weapon factory.
+        Match::InstallShellHooks();
+        Match::MatchComposition::Install();
+        Match::InstallMatchControls();
+        Match::InstallMatchClientUI();
         Ruvo::Testing::BackendTablesFromFiles();
         Data::BackendRuvanDataStore::LoadData().Done();
         Data::BackendAttacksDataStore::LoadData().Done();
         rt.Step();
         Data::GameData::Instance()->AddAttacksDataToRuvans();
         Data::GameData::Instance()->GetMatchTypeByID("battle_royale")->SetMaxTeamSizeAndCount(1, 10);
-        Match::InstallShellHooks();
-        Match::MatchComposition::Install();
-        Match::InstallMatchControls();
-        Match::InstallMatchClientUI();
         Engine::GameObject::Create("RuvoScenesManager")->AddComponent<Helpers::RuvoScenesManager>();
         Match::MatchSettingsStore::SetData(Match::MatchSettings::BuiltInRows());
         AccountHooks::AccountName = [] { return std::string("Local <b>Hero</b>"); };

@@ -33,14 +33,16 @@ protected:
     virtual void InstallPresentation() {}
 
     void SetUp() override {
+        // The composition first, as the client's main() installs it before the start-up loads
+        // the tables: the characters' weapons are built by the factory it installs.
+        Ruvo::Match::InstallShellHooks();
+        Ruvo::Match::MatchComposition::Install();
+        InstallPresentation();
         BackendTablesFromFiles();
         Ruvo::Data::BackendRuvanDataStore::LoadData().Done();
         Ruvo::Data::BackendAttacksDataStore::LoadData().Done();
         rt.Step();
         if (auto* data = Ruvo::Data::GameData::Instance()) data->AddAttacksDataToRuvans();
-        Ruvo::Match::InstallShellHooks();
-        Ruvo::Match::MatchComposition::Install();
-        InstallPresentation();
         AccountHooks::AccountName = [] { return std::string("Tester"); };
         ::Bootstrap::LocalPlayServerPort = 20000 + static_cast<int>(::getpid() % 20000);
         network = Ruvo::Match::Networking::MatchNetworkService::CreateNew();

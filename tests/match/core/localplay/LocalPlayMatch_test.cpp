@@ -16,6 +16,7 @@
 #include "engine/core/Routine.h"
 #include "engine/core/Time.h"
 #include "engine/netcode/NetworkLayer.h"
+#include "match/bots/AIAdjacentEntitiesWeightMapper.h"
 #include "match/composition/MatchComposition.h"
 #include "match/core/LocalPlayManager.h"
 #include "match/core/MatchManager.h"
@@ -29,6 +30,7 @@
 #include "match/core/ShellHooks.h"
 #include "match/core/teams/MatchTeamsManager.h"
 #include "match/net/connection/MatchNetworkService.h"
+#include "match/players/Player.h"
 #include "shell/bootstrap/Bootstrap.h"
 #include "shell/scenes/RuvoScenesManager.h"
 #include "tests/match/core/localplay/LocalMatchFixture.h"
@@ -82,4 +84,55 @@ TEST_F(LocalPlayMatchTest, InATeamMatchTheBotsFillBothTeamsAroundTheLocalPlayer)
         if (p && !p->IsNPC()) ++perTeam[p->TeamId()];
     EXPECT_EQ(perTeam, (std::map<int, int>{{0, 3}, {1, 3}}));
     EXPECT_EQ(m->TeamsManager()->AuthorityGetHumanPlayerIdsByTeamId(local->TeamId()), std::vector<int>{1});
+}
+
+namespace {
+
+// What a local match looks like ten frames after its fight start.
+struct MatchStart {
+    int localId = 0;
+    std::map<int, int> hpById;  // the local player and the bots
+    int armed = 0;
+    size_t participantsSaved = 0;
+    size_t botWeightCells = 0;  // the cells the bots weigh pickups and crates in
+};
+
+MatchStart StartOf(MatchManager& m) {
+    MatchStart s;
+    s.localId = m.LocalPlayer() ? m.LocalPlayer()->Id() : 0;
+    for (const auto* p : m.PlayerEntitiesManager()->Players()) {
+        if (!p || p->IsNPC()) continue;
+        s.hpById[p->Id()] = p->HP();
+        if (const auto* player = dynamic_cast<const Ruvo::Match::Player*>(p); player && player->Weapon()) ++s.armed;
+    }
+    if (MatchService::LastMatchParticipantDatas) s.participantsSaved = MatchService::LastMatchParticipantDatas->size();
+    s.botWeightCells = Ruvo::Match::Bots::AIAdjacentEntitiesWeightMapper::CellCount();
+    return s;
+}
+
+}  // namespace
+
+// A phone plays several matches in one process: the second starts like the first, whatever the
+// first left behind (its bots fought for its whole length).
+TEST_F(LocalPlayMatchTest, ASecondLocalMatchInTheSameProcessStartsLikeTheFirst) {
+    ShortMatch("battle_royale", 12);
+    std::vector<MatchStart> starts;
+    for (int round = 0; round < 2; ++round) {
+        MatchManager* m = RunUntilFightStart("battle_royale", 10);
+        ASSERT_NE(m, nullptr) << "match " << round + 1;
+        rt.StepFrames(10, 1.0 / 30.0);
+        starts.push_back(StartOf(*m));
+        ASSERT_TRUE(rt.StepUntil([&] { return m->MatchEnded(); }, 30 * 30, 1.0 / 30.0)) << "match " << round + 1;
+        ASSERT_TRUE(rt.StepUntil([] { return !LocalPlayManager::IsMatchStartingOrActive; }, 10 * 30, 1.0 / 30.0));
+        rt.StepFrames(5, 1.0 / 30.0);
+    }
+    EXPECT_EQ(starts[0].localId, 1);
+    EXPECT_EQ(starts[0].hpById.size(), 10u);
+    EXPECT_EQ(starts[0].armed, 10) << "every player has the weapon of its character";
+    EXPECT_EQ(starts[0].participantsSaved, 10u) << "the score screen's list is saved once all ten came";
+    EXPECT_GT(starts[0].botWeightCells, 0u);
+    EXPECT_EQ(starts[1].hpById, starts[0].hpById);
+    EXPECT_EQ(starts[1].armed, starts[0].armed);
+    EXPECT_EQ(starts[1].participantsSaved, starts[0].participantsSaved);
+    EXPECT_EQ(starts[1].botWeightCells, starts[0].botWeightCells) << "the first match's pickups and crates are gone";
 }
