@@ -16,7 +16,9 @@
 #include "meta/account/ClientServices.h"
 #include "meta/lobby/announcements/LobbyAnnouncementsInstall.h"
 #include "meta/lobby/LobbySocialInstall.h"
+#include "meta/lobby/notifications/InGameNotificationsInstall.h"
 #include "meta/lobby/party/PartyInstall.h"
+#include "meta/lobby/widgets/LobbyPopupsInstall.h"
 #include "meta/lobbymenu/LobbyMenuInstall.h"
 #include "meta/shop/ShopInstall.h"
 #include "meta/tournaments/TournamentsInstall.h"
@@ -41,6 +43,7 @@ void InstallClientComposition() {
     Ruvo::Effects::InstallMatchEffects([] { return Ruvo::Account::ClientServices::EffectContainer(); });  // effects, pools, bubbles
     Ruvo::Match::InstallMatchSounds();         // the match as the sound manager reads it; deaths reach it
     Ruvo::Lobby::Party::InstallParty();        // the party messages, hooks and invitation listener
+    Ruvo::Lobby::InstallLobbyPopups();         // the party invitation and two-button pop-ups in the pop-up manager
     Ruvo::Lobby::InstallLobbySocial();         // portraits and login messages behind the start-up
     Ruvo::Google::InstallSettingsSignIn();     // the settings screen's game-services sign-in and sign-out
     Ruvo::Lobby::InstallLobbyMenu();           // the lobby home and match-type selection scenes
@@ -62,6 +65,7 @@ void CreateClientPersistentServices() {
     Ruvo::Ads::IronSourceManager::CreatePersistent();  // the start-up chain initialises it
     ::SoundManager::CreateWithPlayers();               // interface and positional sound players
     Ruvo::AppEvents::InstallAppEvents();               // social app events and install attribution
+    Ruvo::UI::FriendNotifications::CreateInGameNotificationManager();  // the in-game banners over every screen
 }
 
 }  // namespace Ruvo::App

@@ -68,8 +68,8 @@ BootstrapSettings& Settings() {
 
 Promise<void> OpenOneButtonPopup(const std::string& title, const std::string& text, const std::string& button) {
     auto* popup = Ruvo::UI::GenericPopupManager::Popup();
-    if (!popup) {
-        // A client without its pop-ups (a headless run) cannot ask the player: it logs and goes on.
+    if (!popup || Engine::Application::IsHeadless()) {
+        // A client without its pop-ups, or a headless run, cannot ask the player: it logs and goes on.
         Engine::Log::Warning("No pop-up to show \"" + title + "\": " + text);
         return Promise<void>::Resolved();
     }
@@ -122,7 +122,7 @@ ClientStartupOperations ClientStartupOperations::Real() {
     ops.OpenPopup = OpenOneButtonPopup;
     ops.OpenTermsPopup = []() -> Promise<int> {
         auto* popup = UI::GenericPopupManager::TermsAndConditionsPopup();
-        if (!popup) {
+        if (!popup || Engine::Application::IsHeadless()) {
             Engine::Log::Warning("No terms of use pop-up: the terms count as accepted");
             return Promise<int>::Resolved(0);
         }
@@ -323,8 +323,8 @@ ClientStartupOperations ClientStartupOperations::Real() {
                                 const std::string& button2) -> Promise<int> {
         using Lobby::Generic2ButtonPopup;
         auto* popup = Generic2ButtonPopup::Shared();
-        if (!popup) {
-            // A client without its pop-ups (a headless run) cannot ask the player: it logs and
+        if (!popup || Engine::Application::IsHeadless()) {
+            // A client without its pop-ups, or a headless run, cannot ask the player: it logs and
             // takes the first answer.
             Engine::Log::Warning("No pop-up to show \"" + title + "\": " + text + " (answered " + button1 + ")");
             return Promise<int>::Resolved(1);

@@ -11,6 +11,7 @@
 #include "shell/reset/AppResetManager.h"
 #include "shell/scenes/RuvoScenesManager.h"
 #include "shell/splash/SplashScreenManager.h"
+#include "shell/ui/templates/PersistentShellUI.h"
 
 namespace Ruvo::Shell {
 
@@ -45,6 +46,8 @@ void ShellScenes::Register(std::shared_ptr<BootstrapSettings> settings) {
             connector->_connectOnStart = false;
             connector->_isMain = true;
         }
+        // The pop-ups and the main loading screen, the same way: made once, kept by themselves.
+        Ruvo::UI::PersistentShellUI::Create();
     });
     Engine::SceneManager::RegisterScene("ClientLoader", [settings](Engine::Scene&) {
         auto* loader = Engine::GameObject::Create("ClientLoader")->AddComponent<ClientLoader>();

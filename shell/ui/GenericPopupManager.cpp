@@ -22,10 +22,15 @@ void GenericPopupManager::Start() {
     _reconnect = _reconnectPopup;
     _terms = _termsAndConditionsPopup;
     if (auto* p = _reconnect.Get()) p->CloseManually();
+    int count = _reconnect.Get() ? 1 : 0;
     for (BasicPopup* p : {static_cast<BasicPopup*>(_popup.Get()), static_cast<BasicPopup*>(_noButtons.Get()),
                           static_cast<BasicPopup*>(_prompt.Get()), _teamInvite.Get(), _twoButtons.Get(),
                           static_cast<BasicPopup*>(_terms.Get())})
-        if (p) p->GetGameObject().SetActive(false);
+        if (p) {
+            p->GetGameObject().SetActive(false);
+            ++count;
+        }
+    Engine::Log::Info("GenericPopupManager: ready with " + std::to_string(count) + " pop-ups");
 }
 
 }  // namespace Ruvo::UI

@@ -18,6 +18,7 @@ void LoadingScreen::Start() {
     if (!_isMain) return;
     if (!Main()) {
         _main = Engine::Handle<LoadingScreen>(this);
+        Engine::Log::Info("LoadingScreen: the main loading screen is ready");
         GetGameObject().SetActive(false);
         Engine::SceneManager::DontDestroyOnLoad(&GetGameObject());
         if (!LoadingCamera() && !_loadingCameraTemplate.empty()) {
@@ -78,6 +79,8 @@ void LoadingScreen::Show(const LoadingScreenDisplaySettings& settings) {
 void LoadingScreen::Hide() {
     if (auto* camera = LoadingCamera()) camera->GetGameObject().SetActive(false);
     if (auto* view = _currentView.Get()) {
+        Engine::Log::Info("LoadingScreen: hidden with the bar at " + LoadingScreenView::PercentText(view->CurrentProgress()) +
+                          " of " + LoadingScreenView::PercentText(view->TargetProgress()));
         view->UpdateLoadingProgress(0.0f);
         view->GetGameObject().SetActive(false);
     }

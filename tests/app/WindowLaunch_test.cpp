@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include <SDL2/SDL.h>
 
 #include <cstdio>
@@ -130,6 +132,45 @@ TEST(RuvoProgram, ClientWritesTheScreenshotOfTheAskedFrame) {
     ASSERT_NE(s, nullptr) << r.output;
     EXPECT_EQ(s->w, 800);
     EXPECT_EQ(s->h, 600);
+    SDL_FreeSurface(s);
+}
+
+// A first start with a window waits on the terms of use pop-up, drawn over the loading screen:
+// the panel in the middle, the dimmed background around it.
+TEST(RuvoProgram, AFirstStartDrawsTheTermsPopupOverTheLoadingScreen) {
+    ASSERT_TRUE(Engine::Window::DisplayAvailable()) << "run under ./test.sh (it starts Xvfb)";
+    Engine::Testing::TempDir dir("ruvo-popup-shot");
+    const std::string path = (dir.Path() / "frame.bmp").string();
+    // No backend is reached: the properties download fails and the chain goes on to the terms.
+    const RunResult r = RunRuvo("RUVO_RELEASE_TYPE=Development RUVO_SKIP_SPLASH=1 "
+                                "RUVO_PROPERTIES_URL='http://127.0.0.1:1/p_[version].json' "
+                                "RUVO_QUINDLE_URL=http://127.0.0.1:1",
+                                "--frames 240 --window-size 800x600 --screenshot 239:'" + path + "'");
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_NE(r.output.find("Startup: Checking for terms of use..."), std::string::npos) << r.output;
+    EXPECT_EQ(r.output.find("the terms count as accepted"), std::string::npos) << r.output;
+    SDL_Surface* shot = SDL_LoadBMP(path.c_str());
+    ASSERT_NE(shot, nullptr) << r.output;
+    SDL_Surface* s = SDL_ConvertSurfaceFormat(shot, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(shot);
+    ASSERT_NE(s, nullptr);
+    auto pixel = [s](int x, int y) {
+        const auto* p = static_cast<const Uint8*>(s->pixels) + y * s->pitch + x * 4;
+        return std::array<int, 3>{p[0], p[1], p[2]};
+    };
+    auto near = [](std::array<int, 3> got, std::array<int, 3> want) {
+        for (int i = 0; i < 3; ++i)
+            if (std::abs(got[i] - want[i]) > 6) return false;
+        return true;
+    };
+    // The panel's colour in its margins (clear of texts and buttons), and the loading screen's background under the 60 % black backdrop.
+    const std::array<int, 3> panel{31, 36, 56}, dimmed{9, 16, 33};
+    for (auto [x, y] : {std::pair{70, 300}, std::pair{730, 300}, std::pair{400, 106}})
+        EXPECT_TRUE(near(pixel(x, y), panel)) << x << "," << y << ": " << pixel(x, y)[0] << " " << pixel(x, y)[1] << " "
+                                              << pixel(x, y)[2];
+    for (auto [x, y] : {std::pair{10, 10}, std::pair{790, 590}})
+        EXPECT_TRUE(near(pixel(x, y), dimmed)) << x << "," << y << ": " << pixel(x, y)[0] << " " << pixel(x, y)[1] << " "
+                                               << pixel(x, y)[2];
     SDL_FreeSurface(s);
 }
 

@@ -102,6 +102,27 @@ TEST(RuvoBinaryTest, FramesZeroRunsNoFrameAndOnlyUnknownArgumentsAreLoggedAsUnkn
     EXPECT_EQ(c.text.find("not a launcher option"), std::string::npos) << c.text;
 }
 
+// The persistent shell UI (pop-ups, main loading screen, banners) is the client's alone.
+TEST(RuvoBinaryTest, OnlyTheClientMakesItsPopupsLoadingScreenAndBanners) {
+    const std::vector<std::string> made = {"GenericPopupManager: ready with 7 pop-ups",
+                                           "LoadingScreen: the main loading screen is ready",
+                                           "InGameNotificationManager: ready with 3 views"};
+    struct Case {
+        std::vector<std::string> args;
+        bool client;
+    };
+    for (const Case& c : {Case{{"--frames", "5", "--headless"}, true}, Case{{"--frames", "5", "--port", "47231"}, false}}) {
+        SCOPED_TRACE(c.client ? "client" : "server");
+        Child child = Start(c.args);
+        EXPECT_EQ(Finish(child), 0) << child.text;
+        for (const auto& line : made)
+            EXPECT_EQ(child.text.find(line) != std::string::npos, c.client) << line << ": " << child.text;
+        for (const char* destroyed : {"Destroying GenericPopupManager", "Destroying LoadingScreen",
+                                      "Destroying NotificationManagerCanvas"})
+            EXPECT_EQ(child.text.find(destroyed), std::string::npos) << "none made to go: " << child.text;
+    }
+}
+
 TEST(RuvoBinaryTest, SigintAndSigtermEndTheLoopWithTheSummaryAndExitZero) {
     for (int signal : {SIGINT, SIGTERM}) {
         SCOPED_TRACE(signal);

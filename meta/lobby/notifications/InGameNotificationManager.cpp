@@ -34,6 +34,8 @@ void InGameNotificationManager::Start() {
             Engine::Log::Error("NotificationView at position" + std::to_string(j) + " is null. please populate");
     }
     Engine::SceneManager::DontDestroyOnLoad(&GetGameObject());
+    Engine::Log::Info("InGameNotificationManager: ready with " + std::to_string(_notificationViewsByType.size()) +
+                      " views");
 }
 
 void InGameNotificationManager::OnDestroy() {

@@ -4,6 +4,7 @@
 
 #include <regex>
 
+#include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "engine/ui/Text.h"
 #include "meta/lobby/widgets/Generic2ButtonPopup.h"
@@ -25,29 +26,35 @@ protected:
         Engine::Log::RemoveSink(log);
         EnterNamePanel::Backend = savedBackend;
         EnterNamePanel::Account = savedAccount;
+        Engine::Application::SetHeadless(savedHeadless);
     }
     Engine::UI::Text* AddText(const char* name) {
         return Engine::GameObject::Create(name)->AddComponent<Engine::UI::Text>();
+    }
+    Generic2ButtonPopup* MakeTwoButtonPopup() {
+        auto* manager = Engine::GameObject::Create("Popups")->AddComponent<Ruvo::UI::GenericPopupManager>();
+        auto* popup = Engine::GameObject::Create("Popup2")->AddComponent<Generic2ButtonPopup>();
+        popup->TitleText = AddText("Title");
+        popup->DescriptionText = AddText("Description");
+        popup->_button1Text = AddText("B1");
+        popup->_button2Text = AddText("B2");
+        popup->_closeButton = Engine::GameObject::Create("X");
+        manager->_2Buttonpopup = Engine::Handle<Ruvo::UI::BasicPopup>(popup);
+        runtime.Step();
+        return popup;
     }
 
     Engine::Testing::TestRuntime runtime;
     std::shared_ptr<Engine::CaptureLogSink> log = std::make_shared<Engine::CaptureLogSink>();
     EnterNamePanel::BackendOperations savedBackend = EnterNamePanel::Backend;
     EnterNamePanel::AccountOperations savedAccount = EnterNamePanel::Account;
+    bool savedHeadless = Engine::Application::IsHeadless();
     ClientStartupOperations ops = ClientStartupOperations::Real();
 };
 
 TEST_F(ClientStartupOperationsTest, TheDownloadQuestionShowsItsCloseButtonAndTellsHowItClosed) {
-    auto* managerObject = Engine::GameObject::Create("Popups");
-    auto* manager = managerObject->AddComponent<Ruvo::UI::GenericPopupManager>();
-    auto* popup = Engine::GameObject::Create("Popup2")->AddComponent<Generic2ButtonPopup>();
-    popup->TitleText = AddText("Title");
-    popup->DescriptionText = AddText("Description");
-    popup->_button1Text = AddText("B1");
-    popup->_button2Text = AddText("B2");
-    popup->_closeButton = Engine::GameObject::Create("X");
-    manager->_2Buttonpopup = Engine::Handle<Ruvo::UI::BasicPopup>(popup);
-    runtime.Step();
+    Engine::Application::SetHeadless(false);  // a client with a window asks the player
+    auto* popup = MakeTwoButtonPopup();
 
     struct Case {
         void (Generic2ButtonPopup::*close)();
@@ -73,6 +80,20 @@ TEST_F(ClientStartupOperationsTest, WithoutPopupsTheDownloadQuestionTakesTheFirs
     ASSERT_TRUE(answer.IsResolved());
     EXPECT_EQ(answer.Value(), 1);
     EXPECT_TRUE(log->Contains(Engine::LogLevel::Warning, "Download Required"));
+}
+
+// A headless run has its pop-ups but nobody to answer them: the start-up's questions go on.
+TEST_F(ClientStartupOperationsTest, AHeadlessRunAnswersTheStartupQuestionsItself) {
+    Engine::Application::SetHeadless(true);
+    auto* popup = MakeTwoButtonPopup();
+    auto download = ops.OpenTwoButtonPopup("Download Required", "2 MB", "OK", "Cancel");
+    ASSERT_TRUE(download.IsResolved());
+    EXPECT_EQ(download.Value(), 1);
+    EXPECT_FALSE(popup->IsOpen());
+    EXPECT_TRUE(ops.OpenPopup("ERROR", "Error logging in", "OK").IsResolved());
+    auto terms = ops.OpenTermsPopup();
+    ASSERT_TRUE(terms.IsResolved());
+    EXPECT_EQ(terms.Value(), 0) << "the first button accepts";
 }
 
 TEST_F(ClientStartupOperationsTest, TheNamePromptOpensThePanelOrWithoutOnePostsTheOfferedName) {

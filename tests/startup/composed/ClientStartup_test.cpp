@@ -100,6 +100,20 @@ TEST_F(ClientStartupTest, WalksTheChainToTheLobbyAndNamesANewAccount) {
     EXPECT_LT(menu, out.find("Startup: Finishing up..."));
     EXPECT_GT(out.find(kComplete), out.find("Startup: Finishing up..."));
 
+    // The persistent UI is there: the pop-ups (the lobby's two among them), the main loading
+    // screen that took the chain's bar and texts and ended hidden at its full bar, the banners.
+    EXPECT_NE(out.find("GenericPopupManager: ready with 7 pop-ups"), std::string::npos);
+    EXPECT_NE(out.find("LoadingScreen: the main loading screen is ready"), std::string::npos);
+    EXPECT_NE(out.find("InGameNotificationManager: ready with 3 views"), std::string::npos);
+    // The bar glides: when the chain hides the screen it is on its way to the full bar.
+    const size_t hidden = out.rfind("LoadingScreen: hidden with the bar at ");
+    ASSERT_NE(hidden, std::string::npos) << "the start-up hid its loading screen";
+    const std::string hiddenLine = out.substr(hidden, out.find('\n', hidden) - hidden);
+    EXPECT_TRUE(hiddenLine.ends_with(" of 100%")) << hiddenLine;
+    EXPECT_LT(hidden, out.find("Startup: Finishing up..."));
+    EXPECT_EQ(out.find("LoadingScreen: hidden", out.find("Startup: Finishing up...")), std::string::npos)
+        << "nothing shows it again after the chain";
+
     // The game login's body, once.
     const auto bodies = backend->Get("/__test/http_bodies", {{"path", "/device_id_login"}});
     ASSERT_EQ(bodies.size(), 1u) << bodies.dump();
@@ -153,6 +167,12 @@ TEST_F(ClientStartupTest, ARefusedLoginShowsErrorAndTheResetRunsTheChainAgainWit
     EXPECT_EQ(Count(out, "Loading resources scene ClientResourcesMatchTypes"), 1u)
         << "the match-type resources load once per process";
     EXPECT_EQ(Count(out, "Startup: Showing splash intro..."), 1u);
+    EXPECT_NE(out.find("No pop-up to show \"ERROR\""), std::string::npos) << "a headless run has nobody to answer it";
+    // The reset's reload of the first scene makes no second pop-up manager or loading screen.
+    EXPECT_EQ(Count(out, "GenericPopupManager: ready with"), 1u);
+    EXPECT_EQ(Count(out, "LoadingScreen: the main loading screen is ready"), 1u);
+    EXPECT_EQ(out.find("Destroying GenericPopupManager"), std::string::npos);
+    EXPECT_EQ(out.find("there is already a main loading screen"), std::string::npos);
     EXPECT_EQ(out.find(kAllowed), std::string::npos);
 }
 
