@@ -11,7 +11,9 @@
 
 #include "app/ClientInstall.h"
 #include "contracts/account/AccountStartupHooks.h"
+#include "contracts/lobby/AccountScreenHooks.h"
 #include "contracts/lobby/LobbyMatchHooks.h"
+#include "contracts/lobby/LobbyMenuHooks.h"
 #include "contracts/lobby/LobbySocialHooks.h"
 #include "contracts/lobby/LobbyStartupHooks.h"
 #include "contracts/lobby/PartyHooks.h"
@@ -89,6 +91,11 @@ const std::vector<HookSeam> g_seams = {
     RUVO_HOOK_SEAM(LobbyStartupHooks::RegisterPartyMessages),
     RUVO_HOOK_SEAM(LobbyStartupHooks::LoadAvailablePortraits),
     RUVO_HOOK_SEAM(LobbySocialHooks::PartyPanelMemberJoined),
+    RUVO_HOOK_SEAM(LobbyMenuHooks::TryShowPendingLoginMessages),
+    RUVO_HOOK_SEAM(LobbyMenuHooks::UnseenPortraitCount),
+    RUVO_HOOK_SEAM(LobbyMenuHooks::ShowOwnSideBarPortrait),
+    RUVO_HOOK_SEAM(LobbyMenuHooks::OpenFriendsScreen),
+    RUVO_HOOK_SEAM(AccountScreenHooks::OpenEnterNamePanel),
     RUVO_HOOK_SEAM(SettingsSignInHooks::SignOut),
     RUVO_HOOK_SEAM(SettingsSignInHooks::OpenSignInDialog),
     RUVO_HOOK_SEAM(AccountStartupHooks::LoadClaimedRoadRewards),
@@ -106,7 +113,6 @@ const std::map<std::string, std::string>& StillUnfilled() {
         {"MatchClientHooks::RegisterForPool", "match presentation: effects and pools"},
         {"MatchClientHooks::ReturnAllEffects", "match presentation: effects and pools"},
         {"LobbyStartupHooks::RegisterPartyMessages", "lobby and social: the party messages register at install"},
-        {"LobbySocialHooks::PartyPanelMemberJoined", "lobby and social, part 2: the lobby party panel"},
         {"AnalyticsSources::CurrentRoadType", "the shop: the roads screen"},
         {"ShopStartupHooks::SetPromoPopupBackendData", "the shop: promotion pop-ups"},
     };
