@@ -1,11 +1,17 @@
 #include "meta/lobbymenu/LobbyMenuInstall.h"
 
 #include "contracts/lobby/LobbyMatchHooks.h"
+#include "contracts/lobby/LobbyMenuHooks.h"
+#include "contracts/lobby/LobbySocialHooks.h"
 #include "contracts/lobby/LobbyRewardHooks.h"
 #include "contracts/lobby/LobbyStartupHooks.h"
 #include "contracts/services/AnalyticsSources.h"
 #include "engine/animation/AnimatorController.h"
+#include "engine/core/Log.h"
 #include "engine/core/Scene.h"
+#include "meta/lobby/LobbySocialScenes.h"
+#include "meta/lobby/friends/FriendsScreenManager.h"
+#include "meta/lobby/portraits/AccountPortraitsNotificationsManager.h"
 #include "meta/lobby/announcements/LobbyAnnouncementsManager.h"
 #include "meta/lobbymenu/LobbyHelper.h"
 #include "meta/lobbymenu/LobbyMenuManager.h"
@@ -42,6 +48,42 @@ UI::ProgressBarWithSliderUI* Bar(Engine::GameObject& parent, const std::string& 
     return bar;
 }
 
+// The lobby home that is loaded: its instance once it ran its first update, else the screen
+// the scenes manager holds for "Menu" (its first activation comes before that update).
+LobbyMenuManager* LoadedLobbyMenu() {
+    if (auto* menu = LobbyMenuManager::Instance()) return menu;
+    return dynamic_cast<LobbyMenuManager*>(Helpers::RuvoScenesManager::LoadedScreen("Menu"));
+}
+
+void ShowLoginMessagesOnLobby() {
+    auto* menu = LoadedLobbyMenu();
+    auto* overlay = menu ? menu->loginMessagesManager.Get() : nullptr;
+    if (!overlay) {
+        Engine::Log::Warning("Lobby: no login messages overlay to show");
+        return;
+    }
+    Engine::Log::Debug("Lobby: login messages asked");
+    overlay->TryShowPendingMessages();
+}
+
+Engine::Promise<void> ShowOwnPortraitOnLobbySideBar() {
+    auto* menu = LoadedLobbyMenu();
+    auto* bar = menu ? menu->_menuSideBar.Get() : nullptr;
+    if (!bar) return Engine::Promise<void>::Resolved();
+    Engine::Log::Debug("Lobby: side bar portrait asked");
+    return bar->ShowOwnPortrait();
+}
+
+// A member who joined while another screen was open: the lobby's party panel takes them in.
+void PartyPanelTakesMember(const std::string& memberPublicId) {
+    auto* menu = LoadedLobbyMenu();
+    auto* panel = menu ? menu->PartyManager() : nullptr;
+    if (!panel) return;
+    Harlo::Quindle::Lobby::PartyMemberJoinedLobbyEvent event;
+    event.member.public_id = memberPublicId;
+    panel->OnPartyMemberJoined(event);
+}
+
 }  // namespace
 
 void BuildMatchTypeSelectionCard(Engine::GameObject& object) {
@@ -74,6 +116,7 @@ LobbyMenuManager* BuildLobbyMenuScreen() {
     menu->_ruvanDisplayer = stand;
     auto* sideBar = Child<MenuSideBar>(*root, "SideBar");
     sideBar->_usernameText = Child<Engine::UI::Text>(sideBar->GetGameObject(), "Name");
+    sideBar->_myPortrait = BuildPortrait(sideBar->GetGameObject(), "Portrait", false);
     sideBar->_versionNumber = Child<Engine::UI::Text>(sideBar->GetGameObject(), "Version");
     menu->_menuSideBar = sideBar;
     menu->_menuSideBarAnimator = sideBar->GetGameObject().AddComponent<Engine::Animator>();
@@ -138,6 +181,7 @@ LobbyMenuManager* BuildLobbyMenuScreen() {
     leave->OnClick().AddListener([party] { party->LeavePartyButtonCallback(); });
     party->_leavePartyBtn = &leave->GetGameObject();
     party->_buttonsCanvasGroup = Child<Engine::UI::CanvasGroup>(*root, "PartyButtons");
+    menu->loginMessagesManager = BuildLoginMessagesOverlay(*root);
     return menu;
 }
 
@@ -155,6 +199,13 @@ void InstallLobbyMenu() {
         screen->_ruvoCoinsNumericProgress = Child<UI::NumericProgressUI>(*root, "Coins");
         screen->_gemsNumericProgress = Child<UI::NumericProgressUI>(*root, "Gems");
     });
+
+    // What the lobby asks of its social screens.
+    LobbyMenuHooks::TryShowPendingLoginMessages = [] { ShowLoginMessagesOnLobby(); };
+    LobbyMenuHooks::UnseenPortraitCount = [] { return AccountPortraitsNotificationsManager::CountUnseenPortraitIds(); };
+    LobbyMenuHooks::ShowOwnSideBarPortrait = [] { return ShowOwnPortraitOnLobbySideBar(); };
+    LobbyMenuHooks::OpenFriendsScreen = [] { ScreenManagers::FriendsScreenManager::Load().Done(); };
+    LobbySocialHooks::PartyPanelMemberJoined = [](const std::string& id) { PartyPanelTakesMember(id); };
 
     LobbyStartupHooks::ClearLobbyFirstTimeFlag = [] { LobbyMenuManager::ClearFirstTimeFlag(); };
     AnalyticsSources::LobbyRuvanNotificationCount = [] { return LobbyHelper::GetRuvanNotificationCount(); };

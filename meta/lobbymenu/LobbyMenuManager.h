@@ -22,6 +22,7 @@
 #include "meta/account/LobbyRuvanDisplayer.h"
 #include "meta/account/RuvoAccount.h"
 #include "meta/lobby/announcements/ILobbyMenuInterface.h"
+#include "meta/lobby/loginmessages/LoginMessagesManager.h"
 #include "meta/lobbymenu/LobbyMenuPartyManager.h"
 #include "meta/lobbymenu/MatchTypeSelectionCard.h"
 #include "meta/lobbymenu/MenuSideBar.h"
@@ -83,6 +84,8 @@ public:
     Engine::Handle<UI::BadgeUI> _ruvanNotificationCounter;
     Engine::Handle<UI::BadgeUI> _inboxNotificationCounter;
     Engine::Handle<UI::BadgeUI> _portraitNotificationCounter;
+    // The overlay of login messages on this screen.
+    Engine::Handle<LoginMessagesManager> loginMessagesManager;
     std::string _nextRefillInString = "+%REFILL% in: %TIME%";
     float _delayBeforeLoadingScreen = 2.3f;
 

@@ -1,6 +1,9 @@
 #include "meta/lobbymenu/MenuSideBar.h"
 
 #include "contracts/lobby/LobbyMenuHooks.h"
+#include "engine/core/Log.h"
+#include "meta/lobby/portraits/AccountPortraitsManager.h"
+#include "meta/lobby/portraits/AccountPortraitsNotificationsManager.h"
 #include "shell/bootstrap/Bootstrap.h"
 #include "meta/lobbymenu/LobbyMenuManager.h"
 
@@ -18,6 +21,21 @@ void MenuSideBar::ShowUsername(const std::string& name) {
 }
 
 Engine::Promise<void> MenuSideBar::SetPortraitImage() { return LobbyMenuHooks::ShowOwnSideBarPortrait(); }
+
+Engine::Promise<void> MenuSideBar::ShowOwnPortrait() {
+    using OutOfMatch::AccountPortraits::AccountPortraitsManager;
+    Engine::Handle<MenuSideBar> self(this);
+    return AccountPortraitsManager::GetAccountPortraitId(AccountPortraitsManager::LocalPlayerPublicId())
+        .Then([self](const std::string& portraitId) {
+            auto* bar = self.Get();
+            if (!bar) return;
+            if (auto* portrait = bar->_myPortrait.Get())
+                portrait->InitializeWithNotifications(portraitId, AccountPortraitsNotificationsManager::CountUnseenPortraitIds());
+        })
+        .Catch([](const Engine::Error& error) {
+            Engine::Log::Warning("MenuSideBar: own portrait unknown: " + Engine::ErrorMessage(error));
+        });
+}
 
 void MenuSideBar::SetPlayerXpBar(const Account::RoadLevelXpData& data) {
     auto* bar = _playerXPBar.Get();

@@ -8,6 +8,7 @@
 #include "engine/core/Promise.h"
 #include "engine/ui/Text.h"
 #include "meta/account/ProgressionRoadsManager.h"
+#include "meta/lobby/portraits/PortraitController.h"
 #include "shell/ui/progress/LevelProgressUI.h"
 
 namespace Ruvo::Lobby {
@@ -17,10 +18,13 @@ public:
     Engine::Handle<Engine::UI::Text> _usernameText;
     Engine::Handle<Engine::UI::Text> _versionNumber;
     Engine::Handle<UI::LevelProgressUI> _playerXPBar;
+    Engine::Handle<OutOfMatch::AccountPortraits::PortraitController> _myPortrait;
 
     void Start() override;
     void ShowUsername(const std::string& name);
     Engine::Promise<void> SetPortraitImage();
+    // The logged-in account's portrait on _myPortrait, badged with the unseen portraits.
+    Engine::Promise<void> ShowOwnPortrait();
     void SetPlayerXpBar(const Account::RoadLevelXpData& data);
     void OpenInboxButtonCallback();
     UI::LevelProgressUI* PlayerXPBar() const { return _playerXPBar.Get(); }

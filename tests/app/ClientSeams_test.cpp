@@ -11,6 +11,7 @@
 
 #include "app/ClientInstall.h"
 #include "contracts/account/AccountStartupHooks.h"
+#include "contracts/lobby/AccountScreenHooks.h"
 #include "contracts/lobby/LobbyMatchHooks.h"
 #include "contracts/lobby/LobbyMenuHooks.h"
 #include "contracts/lobby/LobbySocialHooks.h"
@@ -96,6 +97,11 @@ const std::vector<HookSeam> g_seams = {
     RUVO_HOOK_SEAM(LobbyStartupHooks::RegisterPartyMessages),
     RUVO_HOOK_SEAM(LobbyStartupHooks::LoadAvailablePortraits),
     RUVO_HOOK_SEAM(LobbySocialHooks::PartyPanelMemberJoined),
+    RUVO_HOOK_SEAM(LobbyMenuHooks::TryShowPendingLoginMessages),
+    RUVO_HOOK_SEAM(LobbyMenuHooks::UnseenPortraitCount),
+    RUVO_HOOK_SEAM(LobbyMenuHooks::ShowOwnSideBarPortrait),
+    RUVO_HOOK_SEAM(LobbyMenuHooks::OpenFriendsScreen),
+    RUVO_HOOK_SEAM(AccountScreenHooks::OpenEnterNamePanel),
     RUVO_HOOK_SEAM(SettingsSignInHooks::SignOut),
     RUVO_HOOK_SEAM(SettingsSignInHooks::OpenSignInDialog),
     RUVO_HOOK_SEAM(AccountStartupHooks::LoadClaimedRoadRewards),
@@ -110,7 +116,6 @@ const std::vector<HookSeam> g_seams = {
 const std::map<std::string, std::string>& StillUnfilled() {
     static const std::map<std::string, std::string> seams = {
         {"LobbyStartupHooks::RegisterPartyMessages", "lobby and social: the party messages register at install"},
-        {"LobbySocialHooks::PartyPanelMemberJoined", "lobby and social, part 2: the lobby party panel"},
         {"AnalyticsSources::CurrentRoadType", "the shop: the roads screen"},
         {"TournamentsScreenHooks::OpenEnrolmentPopup", "tournaments: the tournaments screen"},
     };

@@ -35,6 +35,8 @@ protected:
         Account::InstallAccountServices();
         InstallLobbyAnnouncements();
         InstallLobbyMenu();
+        // Each test is a new login, as the start-up's clean-up makes it.
+        LobbyMenuManager::ClearFirstTimeFlag();
         Record();
         auto* loading = Engine::GameObject::Create("LoadingScreen")->AddComponent<UI::LoadingScreen>();
         loading->_isMain = true;

@@ -56,7 +56,8 @@ const std::vector<std::string> kActivation = {
 TEST_F(LobbyMenuTest, ActivationRunsItsStepsInOrderAndPendingCreditsTakeThePlaceOfPromotionsAndFirstLoginTasks) {
     unseenPortraits = 2;
     OpenMenu();
-    for (int i = 0; i < 10; ++i) Frame();
+    // The first-login tasks end when the first mailbox page is in.
+    ASSERT_TRUE(Until([&] { return calls.size() >= 6; }));
     EXPECT_EQ(ActivationSteps(), kActivation);
     EXPECT_TRUE(LobbyMenuManager::DidRunFirstLoginTasks());
     // The bundle's first activation shows the pending login messages, and so do the first-login

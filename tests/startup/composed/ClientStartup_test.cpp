@@ -37,6 +37,7 @@ protected:
         const std::string base = backend->HttpUrl();
         ::setenv("RUVO_RELEASE_TYPE", "Development", 1);
         ::setenv("RUVO_SKIP_SPLASH", "1", 1);
+        ::setenv("RUVO_LOG_LEVEL", "debug", 1);  // the lobby's activation steps are debug lines
         ::setenv("RUVO_QUINDLE_URL", base.c_str(), 1);
         ::setenv("RUVO_PROPERTIES_URL", (base + "/cdn/client_properties_[version].json").c_str(), 1);
         ::setenv("RUVO_CONTENT_URL", (base + "/cdn/content").c_str(), 1);
@@ -44,8 +45,8 @@ protected:
     void TearDown() override {
         if (HasFailure() && client) std::printf("--- client output ---\n%s\n", client->Output().c_str());
         client.reset();
-        for (const char* name : {"RUVO_RELEASE_TYPE", "RUVO_SKIP_SPLASH", "RUVO_QUINDLE_URL", "RUVO_PROPERTIES_URL",
-                                 "RUVO_CONTENT_URL"})
+        for (const char* name : {"RUVO_RELEASE_TYPE", "RUVO_SKIP_SPLASH", "RUVO_LOG_LEVEL", "RUVO_QUINDLE_URL",
+                                 "RUVO_PROPERTIES_URL", "RUVO_CONTENT_URL"})
             ::unsetenv(name);
     }
 
@@ -94,11 +95,28 @@ TEST_F(ClientStartupTest, WalksTheChainToTheLobbyAndNamesANewAccount) {
         ASSERT_NE(found, std::string::npos) << "missing or out of order: " << text;
         at = found;
     }
+    // The lobby bundle loads and activates the real lobby home before the chain finishes (the
+    // loading screen is hidden in between): its activation steps ran, and neither it nor the
+    // social screens it opens was replaced by an empty stand-in.
     const size_t lobby = out.find("Startup: Loading lobby...");
-    const size_t menu = out.find("Screen active: Menu", lobby);
-    EXPECT_NE(menu, std::string::npos) << "the lobby bundle activates Menu";
-    EXPECT_LT(menu, out.find("Startup: Finishing up..."));
-    EXPECT_GT(out.find(kComplete), out.find("Startup: Finishing up..."));
+    const size_t finishing = out.find("Startup: Finishing up...");
+    for (const char* step : {"front canvas", "party panel", "package credits", "portrait badge", "events", "side bar",
+                             "promotion or credits"}) {
+        const size_t at = out.find(std::string("Lobby activation: ") + step, lobby);
+        EXPECT_NE(at, std::string::npos) << step;
+        EXPECT_LT(at, finishing) << step;
+    }
+    EXPECT_EQ(out.find("Screen active: Menu"), std::string::npos);
+    for (const char* scene : {"Menu", "MatchTypeSelection", "FriendsScreen", "Settings", "AccountInfoScreen", "Ruvan Reveal"})
+        EXPECT_EQ(out.find(std::string("Screen ") + scene + " is not built yet"), std::string::npos) << scene;
+    // Its first activation asked the login messages overlay; the side bar, closed, shows its
+    // portrait when opened.
+    const size_t messages = out.find("Lobby: login messages asked", lobby);
+    EXPECT_NE(messages, std::string::npos);
+    EXPECT_LT(messages, out.find("Lobby activation: front canvas", lobby));
+    EXPECT_EQ(out.find("lobby: login messages overlay"), std::string::npos) << "no unbuilt hook stood in";
+    EXPECT_EQ(out.find("lobby: unseen portrait count"), std::string::npos) << "no unbuilt hook stood in";
+    EXPECT_GT(out.find(kComplete), finishing);
 
     // The persistent UI is there: the pop-ups (the lobby's two among them), the main loading
     // screen that took the chain's bar and texts and ended hidden at its full bar, the banners.

@@ -1,0 +1,296 @@
+#include "meta/lobby/LobbySocialScenes.h"
+
+#include <memory>
+
+#include "engine/animation/Animator.h"
+#include "engine/animation/AnimatorController.h"
+#include "engine/core/Object.h"
+#include "engine/core/Scene.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Dropdown.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/InputField.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
+#include "foundation/game/ui/UiAnimations.h"
+#include "meta/account/LobbyRuvanDisplayer.h"
+#include "meta/lobby/account/AccountInfoScreenManager.h"
+#include "meta/lobby/friends/FriendSlots.h"
+#include "meta/lobby/friends/FriendsScreenManager.h"
+#include "meta/lobby/loginmessages/LoginMessagesManager.h"
+#include "meta/lobby/portraits/PortraitController.h"
+#include "meta/lobby/reveal/RuvanRevealManager.h"
+#include "meta/lobby/settings/SettingsPanel.h"
+#include "meta/utils/LoadedImageDisplay.h"
+#include "shell/bootstrap/EnterNamePanel.h"
+#include "shell/ui/buttons/OnOffButtonUI.h"
+#include "shell/ui/progress/BadgeUI.h"
+#include "shell/ui/progress/LevelProgressUI.h"
+#include "shell/ui/progress/ProgressBarWithSliderUI.h"
+
+namespace Ruvo::Lobby {
+namespace {
+
+using OutOfMatch::AccountPortraits::PortraitController;
+using ScreenManagers::AccountInfoScreenManager;
+using ScreenManagers::FriendsScreenManager;
+using ScreenManagers::MatchTypeWinsDisplay;
+
+constexpr const char* FRIEND_SLOT_TEMPLATE = "FriendSlot";
+constexpr const char* FRIEND_INVITE_SLOT_TEMPLATE = "FriendInviteSlot";
+constexpr const char* WINS_DISPLAY_TEMPLATE = "MatchTypeWinsDisplay";
+constexpr const char* PORTRAIT_TEMPLATE = "PortraitSelection";
+
+template <class T>
+T* SocialChild(Engine::GameObject& parent, const std::string& name) {
+    return Engine::GameObject::Create(name, &parent)->AddComponent<T>();
+}
+
+Engine::GameObject* SocialObject(Engine::GameObject& parent, const std::string& name) {
+    return Engine::GameObject::Create(name, &parent);
+}
+
+Ruvo::UI::BadgeUI* SocialBadge(Engine::GameObject& parent, const std::string& name) {
+    auto* badge = SocialChild<Ruvo::UI::BadgeUI>(parent, name);
+    badge->_textValue = SocialChild<Engine::UI::Text>(badge->GetGameObject(), "Value");
+    badge->GetGameObject().SetActive(false);
+    return badge;
+}
+
+// A button whose click runs `action`.
+Engine::UI::Button* SocialButton(Engine::GameObject& parent, const std::string& name, std::function<void()> action) {
+    auto* button = SocialChild<Engine::UI::Button>(parent, name);
+    if (action) button->OnClick().AddListener(std::move(action));
+    return button;
+}
+
+// A screen root: the screen component and its canvas.
+template <class T>
+T* ScreenRoot(const std::string& name) {
+    auto* root = Engine::GameObject::Create(name);
+    auto* screen = root->AddComponent<T>();
+    screen->_canvases = {root->AddComponent<Engine::UI::Canvas>()};
+    return screen;
+}
+
+// ---- the friends screen ----
+
+void BuildFriendSlot(Engine::GameObject& object) {
+    auto* slot = object.AddComponent<Ruvo::UI::FriendSlot>();
+    slot->_friendNameText = SocialChild<Engine::UI::Text>(object, "Name");
+    slot->_portraitController = BuildPortrait(object, "Portrait", false);
+    slot->_slotButton = object.AddComponent<Engine::UI::Button>();
+    slot->_onlineBackground = SocialObject(object, "OnlineBackground");
+    slot->_offlineBackground = SocialObject(object, "OfflineBackground");
+    slot->_teammateBackground = SocialObject(object, "TeammateBackground");
+    slot->_waitingBackground = SocialObject(object, "WaitingBackground");
+    slot->_onlineRankBadge = SocialObject(object, "OnlineRank");
+    slot->_offlineRankBadge = SocialObject(object, "OfflineRank");
+    slot->_rankText = SocialChild<Engine::UI::Text>(object, "Rank");
+    slot->_balanceText = SocialChild<Engine::UI::Text>(object, "Stars");
+    slot->_starsIcon = SocialObject(object, "StarsIcon");
+    slot->_waitingForApprovalText = SocialObject(object, "WaitingForApproval");
+    slot->_cancelButton = SocialChild<Engine::UI::Button>(object, "Cancel");
+    slot->_teammateLabel = SocialObject(object, "TeammateLabel");
+    slot->_offlineLabel = SocialObject(object, "OfflineLabel");
+    slot->_inMatchLabel = SocialObject(object, "InMatchLabel");
+    slot->_waitingLabel = SocialObject(object, "WaitingLabel");
+    slot->_teamUpButton = SocialChild<Engine::UI::Button>(object, "TeamUp");
+}
+
+void BuildFriendInviteSlot(Engine::GameObject& object) {
+    auto* slot = object.AddComponent<Ruvo::UI::FriendInviteSlot>();
+    slot->_friendNameText = SocialChild<Engine::UI::Text>(object, "Name");
+    slot->_portraitController = BuildPortrait(object, "Portrait", false);
+    slot->_acceptButton = SocialChild<Engine::UI::Button>(object, "Accept");
+    slot->_declineButton = SocialChild<Engine::UI::Button>(object, "Decline");
+}
+
+// ---- the account screen ----
+
+void BuildWinsDisplay(Engine::GameObject& object) {
+    auto* display = object.AddComponent<MatchTypeWinsDisplay>();
+    display->MatchTypeNameText = SocialChild<Engine::UI::Text>(object, "Name");
+    display->MatchTypeWinsText = SocialChild<Engine::UI::Text>(object, "Wins");
+}
+
+Ruvo::UI::LevelProgressUI* SocialLevelBar(Engine::GameObject& parent, const std::string& name) {
+    auto* bar = SocialChild<Ruvo::UI::LevelProgressUI>(parent, name);
+    bar->_levelBadge = SocialBadge(bar->GetGameObject(), "Level");
+    auto* progress = SocialChild<Ruvo::UI::ProgressBarWithSliderUI>(bar->GetGameObject(), "Progress");
+    progress->_textPowerPoints = SocialChild<Engine::UI::Text>(progress->GetGameObject(), "Text");
+    progress->_powerSlider = SocialChild<Engine::UI::Slider>(progress->GetGameObject(), "Slider");
+    bar->_progressBar = progress;
+    return bar;
+}
+
+// The name prompt of the account screen (hidden until opened), with the chosen portrait.
+Engine::GameObject* BuildEnterNamePanel(AccountInfoScreenManager& screen) {
+    auto* object = SocialObject(screen.GetGameObject(), "EnterNamePanel");
+    auto* panel = object->AddComponent<EnterNamePanel>();
+    panel->_requirementText = SocialChild<Engine::UI::Text>(*object, "Requirement");
+    panel->_nameInput = SocialChild<Engine::UI::InputField>(*object, "Name");
+    panel->_okButton = SocialChild<Engine::UI::Button>(*object, "Ok");
+    screen._myPortraitEnterNamePanel = BuildPortrait(*object, "Portrait", false);
+    object->SetActive(false);
+    return object;
+}
+
+Ruvo::UI::OnOffButtonUI* SocialSwitch(Engine::GameObject& parent, const std::string& name) {
+    auto* object = SocialObject(parent, name);
+    object->AddComponent<Engine::UI::Button>();
+    auto* button = object->AddComponent<Ruvo::UI::OnOffButtonUI>();
+    button->_switch = SocialObject(*object, "Knob");
+    button->_onPositionTransform = SocialObject(*object, "On");
+    button->_offPositionTransform = SocialObject(*object, "Off");
+    button->_buttonEnableGraphic = SocialChild<Engine::UI::CanvasGroup>(*object, "Enabled");
+    button->_buttonDisableGraphic = SocialChild<Engine::UI::CanvasGroup>(*object, "Disabled");
+    return button;
+}
+
+}  // namespace
+
+PortraitController* BuildPortrait(Engine::GameObject& parent, const std::string& name, bool clickable) {
+    return BuildPortraitOn(*SocialObject(parent, name), clickable);
+}
+
+PortraitController* BuildPortraitOn(Engine::GameObject& object, bool clickable) {
+    auto* display = object.AddComponent<OutOfMatch::Utils::LoadedImageDisplay>();
+    display->container = &object;
+    display->image = SocialChild<Engine::UI::Image>(object, "Picture");
+    auto* portrait = object.AddComponent<PortraitController>();
+    portrait->_loadedImageDisplay = display;
+    portrait->_badgeUi = SocialBadge(object, "Badge");
+    if (clickable) portrait->_button = object.AddComponent<Engine::UI::Button>();
+    return portrait;
+}
+
+LoginMessagesManager* BuildLoginMessagesOverlay(Engine::GameObject& parent) {
+    auto* object = SocialObject(parent, "LoginMessages");
+    auto* overlay = object->AddComponent<LoginMessagesManager>();
+    auto view = [object](const std::string& name) {
+        auto* root = SocialObject(*object, name);
+        root->SetActive(false);
+        return LoginMessagesManager::MessageView{root, SocialChild<Engine::UI::Text>(*root, "Header"),
+                                                 SocialChild<Engine::UI::Text>(*root, "Body")};
+    };
+    overlay->_regularMessageDisplayItem = view("Regular");
+    overlay->_regularOkButton = SocialChild<Engine::UI::Button>(*overlay->_regularMessageDisplayItem.root.Get(), "Ok");
+    overlay->_regularCloseButton = SocialChild<Engine::UI::Button>(*overlay->_regularMessageDisplayItem.root.Get(), "Close");
+    overlay->_tournamentWinMessageDisplayItem = view("TournamentWin");
+    auto* tournament = overlay->_tournamentWinMessageDisplayItem.root.Get();
+    overlay->_tournamentOkButton = SocialChild<Engine::UI::Button>(*tournament, "Ok");
+    overlay->_tournamentCloseButton = SocialChild<Engine::UI::Button>(*tournament, "Close");
+    object->SetActive(false);
+    return overlay;
+}
+
+void BuildFriendsScreen() {
+    auto* screen = ScreenRoot<FriendsScreenManager>(FriendsScreenManager::SCENE_NAME);
+    Engine::GameObject& root = screen->GetGameObject();
+    screen->_homeButton = SocialChild<Engine::UI::Button>(root, "Home");
+    screen->_backButton = SocialChild<Engine::UI::Button>(root, "Back");
+    screen->_inviteButton = SocialChild<Engine::UI::Button>(root, "Invite");
+    screen->_invitesCounter = SocialBadge(root, "InvitesBadge");
+    screen->_inviteFriendInputField = SocialChild<Engine::UI::InputField>(root, "InviteId");
+    screen->_friendsSlotsContainer = SocialObject(root, "Friends");
+    screen->_friendSlotTemplate = FRIEND_SLOT_TEMPLATE;
+    screen->_invitesSlotsContainer = SocialObject(root, "Invites");
+    screen->_inviteSlotTemplate = FRIEND_INVITE_SLOT_TEMPLATE;
+    auto* tooltip = SocialChild<Ruvo::Utils::UiAnimations>(root, "Tooltip");
+    tooltip->transformToAnimate = &tooltip->GetGameObject();
+    screen->_removeFriendButton = SocialChild<Engine::UI::Button>(tooltip->GetGameObject(), "RemoveFriend");
+    screen->_friendTooltip = tooltip;
+    screen->_myStars = SocialChild<Engine::UI::Text>(root, "MyStars");
+    screen->_playerAccountIdDisplayText = SocialChild<Engine::UI::Text>(root, "MyId");
+}
+
+void BuildSettingsScreen() {
+    auto* panel = ScreenRoot<SettingsPanel>(SettingsPanel::SCENE_NAME);
+    Engine::GameObject& root = panel->GetGameObject();
+    panel->_soundEffectsButton = SocialSwitch(root, "SoundEffects");
+    panel->_musicButton = SocialSwitch(root, "Music");
+    panel->_badConnectionButton = SocialSwitch(root, "BadConnection");
+    panel->_lockedMovementControlButton = SocialSwitch(root, "LockedMovement");
+    panel->_notificationsButton = SocialSwitch(root, "Notifications");
+    panel->_languagesDropdown = SocialChild<Engine::UI::Dropdown>(root, "Languages");
+    panel->_regionsDropdown = SocialChild<Engine::UI::Dropdown>(root, "Regions");
+    panel->_editAddressButton = SocialChild<Engine::UI::Button>(root, "EditAddress");
+    panel->_addressInputText = SocialChild<Engine::UI::InputField>(root, "Address");
+    panel->_googleSignInButton = &SocialButton(root, "SignIn", [panel] { panel->NativeSignInCallback(); })->GetGameObject();
+    panel->_googleSignOutButton = &SocialButton(root, "SignOut", [panel] { panel->NativeSignOutCallback(); })->GetGameObject();
+    panel->_appleSignInButton = SocialObject(root, "OtherSignIn");
+    panel->_appleSignOutButton = SocialObject(root, "OtherSignOut");
+    SocialButton(root, "Back", [panel] { panel->BackToMenuCallback(); });
+    SocialButton(root, "PrivacyPolicy", [panel] { panel->OpenPrivacyPolicyCallback(); });
+    SocialButton(root, "TermsOfService", [panel] { panel->OpenTermsOfServiceCallback(); });
+    // The lists hold the settings' defaults until the content brings its own.
+    panel->_languagesData.Languages = {{"EN", "", "English"}};
+    panel->_regionsData.Regions = {{"US", "United States"}};
+}
+
+void BuildAccountInfoScreen() {
+    auto* screen = ScreenRoot<AccountInfoScreenManager>(AccountInfoScreenManager::SCENE_NAME);
+    Engine::GameObject& root = screen->GetGameObject();
+    screen->_homeButton = SocialChild<Engine::UI::Button>(root, "Home");
+    screen->_backButton = SocialChild<Engine::UI::Button>(root, "Back");
+    screen->_changePlayerNameButton = SocialChild<Engine::UI::Button>(root, "ChangeName");
+    screen->_openPortraitsShopButton = SocialChild<Engine::UI::Button>(root, "OpenPortraits");
+    screen->_myPortrait = BuildPortrait(root, "MyPortrait", false);
+    screen->_playerNameText = SocialChild<Engine::UI::Text>(root, "Name");
+    screen->_playerIdText = SocialChild<Engine::UI::Text>(root, "PublicId");
+    screen->_highestRuvoCoinsText = SocialChild<Engine::UI::Text>(root, "HighestCoins");
+    screen->_highestRuvoStarsText = SocialChild<Engine::UI::Text>(root, "HighestStars");
+    screen->_playerXPBar = SocialLevelBar(root, "XpBar");
+    screen->_matchTypeWinsDisplaysContainer = SocialObject(root, "Wins");
+    screen->_matchTypeWinsDisplayTemplate = WINS_DISPLAY_TEMPLATE;
+    auto* collection = SocialObject(root, "Portraits");
+    screen->_portraitsShopContainer = collection;
+    screen->_portraitContainer = SocialObject(*collection, "Entries");
+    screen->_portraitTemplate = PORTRAIT_TEMPLATE;
+    screen->_closePortraitsShopButtons = {SocialChild<Engine::UI::Button>(*collection, "Close"),
+                                          SocialChild<Engine::UI::Button>(*collection, "Background")};
+    collection->SetActive(false);
+    screen->_enterNamePanel = BuildEnterNamePanel(*screen);
+}
+
+void BuildRuvanRevealScreen() {
+    auto* reveal = ScreenRoot<RuvanRevealManager>(RuvanRevealManager::SCENE_NAME);
+    Engine::GameObject& root = reveal->GetGameObject();
+    auto* stand = SocialChild<Account::LobbyRuvanDisplayer>(root, "Stand");
+    stand->_ruvanContainer = SocialObject(stand->GetGameObject(), "Container");
+    reveal->_ruvanDisplayer = stand;
+    reveal->_revelEffectContainer = SocialObject(root, "Burst");
+    auto* ui = SocialChild<Engine::Animator>(root, "Ui");
+    auto controller = std::make_shared<Engine::AnimatorController>("RevealUi");
+    controller->AddTrigger(RuvanRevealManager::SHOW_UI_TRIGGER_NAME);
+    auto& layer = controller->AddLayer("Base");
+    layer.AddState("Hidden", 1.0f, true);
+    layer.AddState("Shown", 1.0f);
+    layer.SetDefaultState("Hidden");
+    ui->SetController(controller);
+    reveal->_uiAnimator = ui;
+    SocialButton(ui->GetGameObject(), "Continue", [reveal] { reveal->OnContinueButtonClickedHandler(); });
+    reveal->_ruvanNameText = SocialChild<Engine::UI::Text>(ui->GetGameObject(), "Name");
+    for (int rarity = 0; rarity < 4; ++rarity)
+        reveal->_rarityBackgrounds.emplace_back(SocialObject(root, "RarityBackground" + std::to_string(rarity)));
+    reveal->_skinBackground = SocialObject(root, "SkinBackground");
+    reveal->_ruvanColoredImages = {SocialChild<Engine::UI::Image>(root, "ThemeGlow")};
+    reveal->_flashImage = SocialChild<Engine::UI::Image>(root, "Flash");
+}
+
+void RegisterLobbySocialScenes() {
+    using Engine::SceneManager;
+    SceneManager::RegisterTemplate(FRIEND_SLOT_TEMPLATE, [](Engine::GameObject& o) { BuildFriendSlot(o); });
+    SceneManager::RegisterTemplate(FRIEND_INVITE_SLOT_TEMPLATE, [](Engine::GameObject& o) { BuildFriendInviteSlot(o); });
+    SceneManager::RegisterTemplate(WINS_DISPLAY_TEMPLATE, [](Engine::GameObject& o) { BuildWinsDisplay(o); });
+    SceneManager::RegisterTemplate(PORTRAIT_TEMPLATE, [](Engine::GameObject& o) { BuildPortraitOn(o, true); });
+    SceneManager::RegisterScene(FriendsScreenManager::SCENE_NAME, [](Engine::Scene&) { BuildFriendsScreen(); });
+    SceneManager::RegisterScene(SettingsPanel::SCENE_NAME, [](Engine::Scene&) { BuildSettingsScreen(); });
+    SceneManager::RegisterScene(AccountInfoScreenManager::SCENE_NAME, [](Engine::Scene&) { BuildAccountInfoScreen(); });
+    SceneManager::RegisterScene(RuvanRevealManager::SCENE_NAME, [](Engine::Scene&) { BuildRuvanRevealScreen(); });
+}
+
+}  // namespace Ruvo::Lobby
