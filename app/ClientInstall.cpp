@@ -14,6 +14,7 @@
 #include "meta/shop/ShopInstall.h"
 #include "meta/tournaments/TournamentsInstall.h"
 #include "services/ads/IronSourceManager.h"
+#include "services/ads/RewardedVideoRoadInstall.h"
 #include "services/analytics/AnalyticsInstall.h"
 #include "services/appevents/AppEventsInstall.h"
 #include "shell/content/ContentLoaderInstall.h"
@@ -45,6 +46,7 @@ void InstallClientComposition() {
     Ruvo::Account::RegisterCharacterModelComponent();  // the content's character models
     Ruvo::PushNotifications::InstallLocalNotifications();  // the reminders handed to the phone in the background
     Ruvo::Infrastructure::Debugging::DebugConsole::Install();  // the testers' debug console
+    Ruvo::Ads::InstallRewardedVideoRoadUI();   // the lobby's rewarded-video road pop-up and its badge
 }
 
 void CreateClientPersistentServices() {

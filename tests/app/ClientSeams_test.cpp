@@ -12,9 +12,11 @@
 #include "app/ClientInstall.h"
 #include "contracts/account/AccountStartupHooks.h"
 #include "contracts/lobby/LobbyMatchHooks.h"
+#include "contracts/lobby/LobbyMenuHooks.h"
 #include "contracts/lobby/LobbySocialHooks.h"
 #include "contracts/lobby/LobbyStartupHooks.h"
 #include "contracts/lobby/PartyHooks.h"
+#include "contracts/lobby/RewardedVideoRoadBadgeHooks.h"
 #include "contracts/matchnet/MatchNetworkServiceHooks.h"
 #include "contracts/lobby/SettingsSignInHooks.h"
 #include "contracts/matchclient/MatchClientHooks.h"
@@ -97,6 +99,9 @@ const std::vector<HookSeam> g_seams = {
     RUVO_HOOK_SEAM(AnalyticsSources::HasDailyBoxReward),
     RUVO_HOOK_SEAM(AnalyticsSources::LobbyRuvanNotificationCount),
     RUVO_HOOK_SEAM(AnalyticsSources::CurrentRoadType),
+    RUVO_HOOK_SEAM(LobbyMenuHooks::OpenRewardedVideoRoadPopup),
+    RUVO_HOOK_SEAM(LobbyMenuHooks::RewardedVideoRoadNotificationCount),
+    RUVO_HOOK_SEAM(RewardedVideoRoadBadgeHooks::UpdateRewardedVideoRoadNotifications),
 };
 
 // The client seams no install fills yet, with the work that fills them.
