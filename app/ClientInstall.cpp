@@ -23,6 +23,7 @@
 #include "meta/shop/ShopInstall.h"
 #include "meta/tournaments/TournamentsInstall.h"
 #include "services/ads/IronSourceManager.h"
+#include "services/ads/RewardedVideoRoadInstall.h"
 #include "services/analytics/AnalyticsInstall.h"
 #include "services/appevents/AppEventsInstall.h"
 #include "shell/content/ContentLoaderInstall.h"
@@ -59,6 +60,7 @@ void InstallClientComposition() {
     Ruvo::Infrastructure::Debugging::DebugConsole::Install();  // the testers' debug console
     Ruvo::Match::Score::InstallScoreScreens();  // the after-match score screens
     Ruvo::App::InstallScoreScreenServices();    // the account, party, tournament and video behind them
+    Ruvo::Ads::InstallRewardedVideoRoadUI();   // the lobby's rewarded-video road pop-up and its badge
 }
 
 void CreateClientPersistentServices() {

@@ -4,6 +4,8 @@
 #include "contracts/lobby/LobbyMenuHooks.h"
 #include "contracts/lobby/LobbySocialHooks.h"
 #include "contracts/lobby/LobbyRewardHooks.h"
+#include "contracts/lobby/LobbyMenuHooks.h"
+#include "contracts/lobby/RewardedVideoRoadBadgeHooks.h"
 #include "contracts/lobby/LobbyStartupHooks.h"
 #include "contracts/services/AnalyticsSources.h"
 #include "engine/animation/AnimatorController.h"
@@ -216,6 +218,7 @@ void InstallLobbyMenu() {
     LobbyMatchHooks::GetAnyMatchTypeIdEnabledForSelection = [] {
         return OutOfMatch::Utils::MatchSelectionUtils::GetAnyMatchTypeIdEnabledForSelection().value_or("");
     };
+    RewardedVideoRoadBadgeHooks::UpdateRewardedVideoRoadNotifications = [] { if (auto* menu = LobbyMenuManager::Instance()) if (auto* badge = menu->_rewardedVideoNotificationCounter.Get()) badge->UpdateNotificationCounter(LobbyMenuHooks::RewardedVideoRoadNotificationCount()); };
     LobbyRewardHooks::UpdateResources = [] {
         if (auto* menu = LobbyMenuManager::Instance()) menu->UpdateResources();
     };

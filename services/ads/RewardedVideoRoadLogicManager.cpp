@@ -83,6 +83,7 @@ void RewardedVideoRoadLogicManager::AllowReinitialization() {
     s.rewardsLoaded = Engine::Promise<void>();
     s.initialized = false;
     s.timerGeneration++;
+    s.endTimerPending = false;
 }
 
 void RewardedVideoRoadLogicManager::HandleStatus(const GetRewardedVideoRoadStatusResponse& status) {
@@ -128,6 +129,9 @@ float RewardedVideoRoadLogicManager::CurrentCycleTimeLeft() {
     if (s.cycleDuration <= 0) return 0.0f;  // no active cycle
     const double now = Engine::Time::GameTime();
     if (s.currentCycleEndTime < now) {
+        // The end passed before its timer fired this frame: that end is run now, since the
+        // timer set below replaces it.
+        if (s.endTimerPending) CycleEnded();
         const double cycles = std::ceil((now - s.currentCycleEndTime) / s.cycleDuration);
         s.currentCycleEndTime += cycles * s.cycleDuration;
         StartCycleEndTimer(s.currentCycleEndTime - now);
@@ -137,12 +141,14 @@ float RewardedVideoRoadLogicManager::CurrentCycleTimeLeft() {
 
 void RewardedVideoRoadLogicManager::StartCycleEndTimer(double seconds) {
     const int generation = ++State().timerGeneration;
+    State().endTimerPending = true;
     Pemrik::TWeener::TweenUtils::Timer(static_cast<float>(seconds)).Done([generation] {
         if (State().timerGeneration == generation) CycleEnded();
     });
 }
 
 void RewardedVideoRoadLogicManager::CycleEnded() {
+    State().endTimerPending = false;
     State().videosWatched = 0;
     OnCycleEnded.Invoke();
 }

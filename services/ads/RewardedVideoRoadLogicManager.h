@@ -89,6 +89,7 @@ private:
         // Each timer carries the generation it was set in; a reinitialisation or a newer timer
         // makes older ones do nothing.
         int timerGeneration = 0;
+        bool endTimerPending = false;  // the current timer has not fired yet
     };
     static Data& State() {
         static Data data;

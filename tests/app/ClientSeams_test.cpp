@@ -17,6 +17,7 @@
 #include "contracts/lobby/LobbySocialHooks.h"
 #include "contracts/lobby/LobbyStartupHooks.h"
 #include "contracts/lobby/PartyHooks.h"
+#include "contracts/lobby/RewardedVideoRoadBadgeHooks.h"
 #include "contracts/matchnet/MatchNetworkServiceHooks.h"
 #include "contracts/lobby/SettingsSignInHooks.h"
 #include "contracts/matchclient/MatchClientHooks.h"
@@ -110,6 +111,9 @@ const std::vector<HookSeam> g_seams = {
     RUVO_HOOK_SEAM(AnalyticsSources::HasDailyBoxReward),
     RUVO_HOOK_SEAM(AnalyticsSources::LobbyRuvanNotificationCount),
     RUVO_HOOK_SEAM(AnalyticsSources::CurrentRoadType),
+    RUVO_HOOK_SEAM(LobbyMenuHooks::OpenRewardedVideoRoadPopup),
+    RUVO_HOOK_SEAM(LobbyMenuHooks::RewardedVideoRoadNotificationCount),
+    RUVO_HOOK_SEAM(RewardedVideoRoadBadgeHooks::UpdateRewardedVideoRoadNotifications),
 };
 
 // The client seams no install fills yet, with the work that fills them.

@@ -13,7 +13,10 @@
 #include "meta/account/ClientServices.h"
 #include "meta/account/PlayerData.h"
 #include "services/ads/IronSourceManager.h"
+#include "services/ads/RewardedVideoRoadInstall.h"
 #include "services/ads/RewardedVideoRoadLogicManager.h"
+#include "services/ads/RewardedVideoRoadUIManager.h"
+#include "contracts/lobby/LobbyMenuHooks.h"
 #include "tests/meta/account/composed/AccountDevBackendFixture.h"
 
 namespace Ruvo::Testing {
@@ -134,6 +137,54 @@ TEST_F(RewardedVideoClaimTest, TheRoadCountsItsVideosAsTheBackendDoes) {
     ASSERT_TRUE(Until([] { return !Road::GenericDataLoaded().IsPending(); }));
     EXPECT_EQ(Road::VideosWatched(), 1);
     EXPECT_EQ(Road::Reward(Road::VideosWatched() + 1)->gems, 5);
+}
+
+TEST_F(RewardedVideoClaimTest, TheRoadPopupsWatchButtonPaysTheNextMilestoneAndAnEarlyClosePaysNothing) {
+    using Road = Ruvo::Ads::RewardedVideoRoadLogicManager;
+    using Ruvo::Ads::RewardedVideoRoadUIManager;
+    Road::ResetForTesting();
+    RewardedVideoRoadUIManager::ResetForTesting();
+    Ruvo::Ads::InstallRewardedVideoRoadUI();
+    manager->Initialize();
+    ConnectAndAuthenticate();
+    Road::Initialize();
+    ASSERT_TRUE(Until([] {
+        return IronSourceManager::Initialized() && !Road::ActivePromise().IsPending() && !Road::RewardsLoaded().IsPending();
+    }));
+    auto* accounts = Account::ClientServices::AccountManager();
+    const int gemsBefore = accounts->Account().Gems;
+    LobbyMenuHooks::OpenRewardedVideoRoadPopup();
+    auto* road = RewardedVideoRoadUIManager::Instance();
+    ASSERT_NE(road, nullptr);
+    ASSERT_TRUE(road->IsOpen());
+    EXPECT_EQ(LobbyMenuHooks::RewardedVideoRoadNotificationCount(), 5);
+    EXPECT_TRUE(road->_watchButtonGraphics->_buttonEnableGraphic->ActiveSelf());
+
+    road->_watchButton->OnClick().Invoke();
+    EXPECT_FALSE(road->_watchButtonGraphics->_buttonEnableGraphic->ActiveSelf());
+    auto* network = manager->Network();
+    ASSERT_TRUE(Until([&] { return network->Showing().has_value(); }));
+    ASSERT_TRUE(Until([&] { return !received.empty() && received.back() == "gems 5"; }));
+    EXPECT_EQ(Road::VideosWatched(), 1);
+    EXPECT_EQ(LobbyMenuHooks::RewardedVideoRoadNotificationCount(), 4);
+    EXPECT_EQ(accounts->Account().Gems, gemsBefore + 5);  // committed by the pop-up
+    ASSERT_TRUE(Until([&] { return road->Milestones().at(1).RewardedVideoController->IsClaimedShown(); }));
+    Advance(1.5);
+    EXPECT_EQ(road->LastVideoWatchedId(), 2);
+
+    // Closed at once: skipped, nothing paid, the road count unchanged.
+    received.clear();
+    backend->Post("/__test/ads/duration", {{"seconds", 30}});
+    ASSERT_TRUE(Until([&] { return manager->IsRewardedVideoAvailable(); }));
+    road->RewardedVideoButtonClickedCallback();
+    ASSERT_TRUE(Until([&] { return network->Showing().has_value(); }));
+    network->CloseVideo();
+    Advance(3.0);
+    EXPECT_EQ(received, (std::vector<std::string>{"skipped"}));
+    EXPECT_EQ(Road::VideosWatched(), 1);
+    EXPECT_EQ(accounts->Account().Gems, gemsBefore + 5);
+    EXPECT_FALSE(road->Milestones().at(2).IsClaimed);
+    RewardedVideoRoadUIManager::ResetForTesting();
 }
 
 }  // namespace
