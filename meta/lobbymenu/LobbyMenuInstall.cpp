@@ -10,6 +10,7 @@
 #include "meta/lobbymenu/LobbyHelper.h"
 #include "meta/lobbymenu/LobbyMenuManager.h"
 #include "meta/lobbymenu/MatchTypeSelectionManager.h"
+#include "meta/shop/roads/RoadsScreensInstall.h"
 #include "meta/utils/MatchSelectionUtils.h"
 #include "shell/scenes/RuvoScenesManager.h"
 
@@ -138,6 +139,7 @@ LobbyMenuManager* BuildLobbyMenuScreen() {
     leave->OnClick().AddListener([party] { party->LeavePartyButtonCallback(); });
     party->_leavePartyBtn = &leave->GetGameObject();
     party->_buttonsCanvasGroup = Child<Engine::UI::CanvasGroup>(*root, "PartyButtons");
+    OutOfMatch::Screens::Roads::BuildProgressionRoadsPanel(*root);
     return menu;
 }
 

@@ -107,7 +107,6 @@ const std::map<std::string, std::string>& StillUnfilled() {
         {"MatchClientHooks::ReturnAllEffects", "match presentation: effects and pools"},
         {"LobbyStartupHooks::RegisterPartyMessages", "lobby and social: the party messages register at install"},
         {"LobbySocialHooks::PartyPanelMemberJoined", "lobby and social, part 2: the lobby party panel"},
-        {"AnalyticsSources::CurrentRoadType", "the shop: the roads screen"},
         {"ShopStartupHooks::SetPromoPopupBackendData", "the shop: promotion pop-ups"},
     };
     return seams;
