@@ -12,6 +12,7 @@
 #include "meta/lobby/party/PartyInstall.h"
 #include "meta/lobbymenu/LobbyMenuInstall.h"
 #include "meta/shop/ShopInstall.h"
+#include "meta/shop/characters/CharacterSelectionInstall.h"
 #include "meta/shop/roads/RoadsScreensInstall.h"
 #include "meta/tournaments/TournamentsInstall.h"
 #include "services/ads/IronSourceManager.h"
@@ -41,6 +42,7 @@ void InstallClientComposition() {
     Ruvo::OutOfMatch::Screens::Tournaments::InstallTournaments();  // tournaments, mailbox, prizes
     Ruvo::Shop::InstallShop();                 // offers, limits, credits and the daily bonus
     Ruvo::OutOfMatch::Screens::Roads::InstallRoadsScreens();  // the roads screen and the lobby's road panel
+    Ruvo::OutOfMatch::Screens::Characters::InstallCharacterSelection();  // the character selection grid
     Ruvo::Addressables::InstallContentLoader();  // the downloadable content and its download overlay
     Ruvo::Data::RegisterContentLoaderComponents();  // the content's character and weapon loaders
     Ruvo::Data::InstallContentLoaderMatchQuery();   // no content instantiated while a local match starts
