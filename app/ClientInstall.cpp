@@ -21,6 +21,8 @@
 #include "meta/lobby/widgets/LobbyPopupsInstall.h"
 #include "meta/lobbymenu/LobbyMenuInstall.h"
 #include "meta/shop/ShopInstall.h"
+#include "meta/shop/characters/CharacterSelectionInstall.h"
+#include "meta/shop/roads/RoadsScreensInstall.h"
 #include "meta/tournaments/TournamentsInstall.h"
 #include "services/ads/IronSourceManager.h"
 #include "services/ads/RewardedVideoRoadInstall.h"
@@ -52,6 +54,8 @@ void InstallClientComposition() {
     Ruvo::Startup::InstallClientStartup();     // the client's start-up chain and its match permission
     Ruvo::OutOfMatch::Screens::Tournaments::InstallTournaments();  // tournaments, mailbox, prizes
     Ruvo::Shop::InstallShop();                 // offers, limits, credits and the daily bonus
+    Ruvo::OutOfMatch::Screens::Roads::InstallRoadsScreens();  // the roads screen and the lobby's road panel
+    Ruvo::OutOfMatch::Screens::Characters::InstallCharacterSelection();  // the character selection grid
     Ruvo::Addressables::InstallContentLoader();  // the downloadable content and its download overlay
     Ruvo::Data::RegisterContentLoaderComponents();  // the content's character and weapon loaders
     Ruvo::Data::InstallContentLoaderMatchQuery();   // no content instantiated while a local match starts

@@ -18,6 +18,7 @@
 #include "meta/lobbymenu/LobbyHelper.h"
 #include "meta/lobbymenu/LobbyMenuManager.h"
 #include "meta/lobbymenu/MatchTypeSelectionManager.h"
+#include "meta/shop/roads/RoadsScreensInstall.h"
 #include "meta/utils/MatchSelectionUtils.h"
 #include "shell/scenes/RuvoScenesManager.h"
 
@@ -184,6 +185,7 @@ LobbyMenuManager* BuildLobbyMenuScreen() {
     party->_leavePartyBtn = &leave->GetGameObject();
     party->_buttonsCanvasGroup = Child<Engine::UI::CanvasGroup>(*root, "PartyButtons");
     menu->loginMessagesManager = BuildLoginMessagesOverlay(*root);
+    OutOfMatch::Screens::Roads::BuildProgressionRoadsPanel(*root);
     return menu;
 }
 

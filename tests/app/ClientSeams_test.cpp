@@ -120,7 +120,6 @@ const std::vector<HookSeam> g_seams = {
 const std::map<std::string, std::string>& StillUnfilled() {
     static const std::map<std::string, std::string> seams = {
         {"LobbyStartupHooks::RegisterPartyMessages", "lobby and social: the party messages register at install"},
-        {"AnalyticsSources::CurrentRoadType", "the shop: the roads screen"},
         {"TournamentsScreenHooks::OpenEnrolmentPopup", "tournaments: the tournaments screen"},
     };
     return seams;
