@@ -25,7 +25,7 @@ namespace {
 using Helper = InMatch::Managers::GQLModelsHelper;
 using Tournaments = Screens::Tournaments::TournamentDataUtils;
 
-[[maybe_unused]] const bool resetRegistered = [] {
+[[maybe_unused]] const bool g_resetRegisteredPromoPopupManager = [] {
     Engine::Runtime::AddResetHandler("PromoPopupManager", [] { PromoPopupManager::ResetForNewRuntime(); });
     return true;
 }();

@@ -18,7 +18,7 @@ namespace Ruvo::PushNotifications {
 
 namespace {
 
-const bool resetRegistered = (Engine::Runtime::AddResetHandler("LocalNotificationsManager",
+const bool g_resetRegisteredLocalNotificationsManager = (Engine::Runtime::AddResetHandler("LocalNotificationsManager",
                                                                 [] { LocalNotificationsManager::ResetForTesting(); }),
                               true);
 

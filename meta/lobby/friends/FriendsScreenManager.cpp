@@ -35,7 +35,7 @@ using Lobby::Leaderboards::FriendsLeaderboardResponse;
 using UI::FriendInviteSlot;
 using UI::FriendSlot;
 
-[[maybe_unused]] const bool g_resetRegistered = [] {
+[[maybe_unused]] const bool g_resetRegisteredFriendsScreenManager = [] {
     Engine::Runtime::AddResetHandler("FriendsScreenManager", [] { FriendsScreenManager::ResetStaticState(); });
     return true;
 }();

@@ -10,7 +10,7 @@ namespace {
 using OutOfMatch::Screens::Mailbox::FeedMailPtr;
 using OutOfMatch::Screens::Mailbox::MailboxManager;
 
-[[maybe_unused]] const bool g_resetRegistered = [] {
+[[maybe_unused]] const bool g_resetRegisteredLoginMessagesManager = [] {
     Engine::Runtime::AddResetHandler("LoginMessagesManager", [] { LoginMessagesManager::ResetPendingMessages(); });
     return true;
 }();

@@ -18,7 +18,7 @@ namespace {
 using Harlo::Quindle::Lobby::QuindleLobbyClient;
 using Harlo::Quindle::Lobby::QuindleResponseStatus;
 
-[[maybe_unused]] const bool g_resetRegistered = [] {
+[[maybe_unused]] const bool g_resetRegisteredAccountPortraitsManager = [] {
     Engine::Runtime::AddResetHandler("AccountPortraitsManager", [] { AccountPortraitsManager::ResetStaticState(); });
     return true;
 }();

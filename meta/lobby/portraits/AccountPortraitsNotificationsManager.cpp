@@ -8,7 +8,7 @@ namespace {
 
 using Ruvo::OutOfMatch::AccountPortraits::AccountPortraitsManager;
 
-[[maybe_unused]] const bool g_resetRegistered = [] {
+[[maybe_unused]] const bool g_resetRegisteredAccountPortraitsNotificationsManager = [] {
     Engine::Runtime::AddResetHandler("AccountPortraitsNotificationsManager",
                                      [] { AccountPortraitsNotificationsManager::ResetStaticState(); });
     return true;

@@ -11,7 +11,7 @@ Engine::CallbackList<const std::string&>& ClickedEvent() {
     return event;
 }
 
-[[maybe_unused]] const bool g_resetRegistered = [] {
+[[maybe_unused]] const bool g_resetRegisteredPortraitController = [] {
     Engine::Runtime::AddResetHandler("PortraitController", [] { ClickedEvent().Clear(); });
     return true;
 }();

@@ -12,7 +12,7 @@
 namespace Ruvo::Lobby {
 namespace {
 
-[[maybe_unused]] const bool g_resetRegistered = [] {
+[[maybe_unused]] const bool g_resetRegisteredRuvanRevealManager = [] {
     Engine::Runtime::AddResetHandler("RuvanRevealManager", [] { RuvanRevealManager::ResetStaticState(); });
     return true;
 }();
