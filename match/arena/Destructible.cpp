@@ -11,6 +11,7 @@
 #include "engine/tween/TransformTweens.h"
 #include "foundation/game/sound/SoundManager.h"
 #include "engine/physics/Collider.h"
+#include "match/arena/DestructionEffects.h"
 #include "match/arena/HpVisualStatesDisplayer.h"
 #include "match/core/MatchService.h"
 
@@ -117,7 +118,9 @@ void Destructible::ClientDestroyed(bool wasDestroyedBeforeReconnect) {
             sound->PlayEnvironmentSfx(Engine::Audio::ClipRegistry::Find(_destructionSfx), GetTransform().Position(),
                                       ::SoundManager::PlayPriority::Low);
     }
-    if (wasOnScreen) ++_destructionEffectsShown;
+    if (!wasOnScreen) return;
+    ++_destructionEffectsShown;
+    InstantiateDestructionEffect(_effectType, GetTransform().Position(), &GetGameObject());
 }
 
 // The normal state shakes along the hit's flat direction; one shake at a time, and only where

@@ -5,6 +5,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "match/arena/DestructionEffects.h"
 
 namespace Ruvo::Match {
 
@@ -88,7 +89,20 @@ void HpVisualStatesDisplayer::HpChangedCallback(int) {
     _lastHp = std::max(0, _owner.HP ? _owner.HP() : 0);
 }
 
-void HpVisualStatesDisplayer::ClientCreateDestructionEffects() { ++_bursts; }
+void HpVisualStatesDisplayer::ClientCreateDestructionEffects() {
+    ++_bursts;
+    if (IsActiveAndEnabled()) StartRoutine(DestructionBurst());
+}
+
+Engine::Routine HpVisualStatesDisplayer::DestructionBurst() {
+    const std::string effect = DestructionEffectTemplate(_effectType);
+    const glm::vec3 position = GetTransform().Position();
+    if (effect.empty()) co_return;
+    for (int i = 0; i < DESTRUCTION_BURST_EFFECTS; ++i) {
+        if (i > 0) co_await Engine::WaitForSeconds{DESTRUCTION_BURST_INTERVAL};
+        InstantiateDestructionEffect(effect, position, &GetGameObject());
+    }
+}
 
 void HpVisualStatesDisplayer::OnDestroy() {
     if (_owner.Unsubscribe && _subscription) _owner.Unsubscribe(_subscription);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/Object.h"
+#include "engine/core/Routine.h"
 
 namespace Ruvo::Match {
 
@@ -43,14 +44,19 @@ public:
     static int HpPercentOf(int hp, int hpMax);
     int HpPercent() const;
     int CurrentState() const { return _currentState; }
-    // Bursts started (each instantiates the effect five times, 0.1 s apart).
+    // Bursts started (each instantiates the effect of its type five times, 0.1 s apart, under
+    // the arena).
     int DestructionBursts() const { return _bursts; }
 
     void Awake() override { InitStates(); }
     void OnDestroy() override;
 
+    static constexpr int DESTRUCTION_BURST_EFFECTS = 5;
+    static constexpr float DESTRUCTION_BURST_INTERVAL = 0.1f;
+
 private:
     void InitStates() const;
+    Engine::Routine DestructionBurst();
     Owner _owner;
     int _subscription = 0;
     int _lastHp = HP_NOT_SET;

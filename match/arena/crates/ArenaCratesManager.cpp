@@ -32,7 +32,7 @@ void CratesNetReceiver::OnEvent(Net::ArenaCrateHpUpdate& event) {
     if (_client) _client->CrateHpUpdate(event.GetId(), event.GetHp(), AssetsLoaded());
 }
 void CratesNetReceiver::OnEvent(Net::ArenaCrateDestroyed& event) {
-    if (_client) _client->CrateDestroyed(event.GetId(), AssetsLoaded());
+    if (_client) _client->CrateDestroyed(event.GetId(), AssetsLoaded(), event.GetDestroyerId());
 }
 void CratesNetReceiver::OnEvent(Net::ArenaCrateVisibilityUpdate& event) {
     if (_client) _client->UpdateCrateVisibility(event.GetId(), event.GetIsVisible(), AssetsLoaded());
@@ -47,7 +47,7 @@ public:
         _manager.LocalPlayCreateSingleCrate({id, position, hp, hpMax, type, isVisible});
     }
     void CrateHpUpdate(int id, int hp) override { _manager.LocalPlayCrateHpUpdate(id, hp); }
-    void CrateDestroyed(int id, PlayerEntityRef) override { _manager.LocalPlayCrateDestoryed(id); }
+    void CrateDestroyed(int id, PlayerEntityRef destroyer) override { _manager.LocalPlayCrateDestoryed(id, destroyer); }
     void CrateVisibilityUpdate(const Engine::Net::Connection*, int id, bool isVisible) override {
         _manager.LocalPlayCrateVisibilityUpdate(id, isVisible);
     }
@@ -183,9 +183,9 @@ void ArenaCratesManager::LocalPlayCrateHpUpdate(int id, int hp) {
     if (_clientLogic) _clientLogic->CrateHpUpdate(id, hp, MatchService::AllClientBasicAssetsLoaded());
 }
 
-void ArenaCratesManager::LocalPlayCrateDestoryed(int id) {
+void ArenaCratesManager::LocalPlayCrateDestoryed(int id, unsigned int destroyerEntity) {
     RequireLocalPlay("LocalPlayCrateDestoryed");
-    if (_clientLogic) _clientLogic->CrateDestroyed(id, MatchService::AllClientBasicAssetsLoaded());
+    if (_clientLogic) _clientLogic->CrateDestroyed(id, MatchService::AllClientBasicAssetsLoaded(), destroyerEntity);
 }
 
 void ArenaCratesManager::LocalPlayCrateVisibilityUpdate(int id, bool isVisible) {

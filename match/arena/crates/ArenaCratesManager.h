@@ -65,7 +65,7 @@ public:
     // ---- local play entry points; each throws outside local play
     void LocalPlayCreateSingleCrate(const ArenaCratesManagerClientLogic::ClientCreationData& data);
     void LocalPlayCrateHpUpdate(int id, int hp);
-    void LocalPlayCrateDestoryed(int id);
+    void LocalPlayCrateDestoryed(int id, unsigned int destroyerEntity = 0);
     void LocalPlayCrateVisibilityUpdate(int id, bool isVisible);
 
     void Start() override;

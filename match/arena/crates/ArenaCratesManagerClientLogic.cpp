@@ -3,7 +3,14 @@
 #include <algorithm>
 #include <string>
 
+#include "contracts/matchclient/IMatchCameraManager.h"
+#include "contracts/matchclient/IMatchEffectsManager.h"
 #include "engine/core/Log.h"
+#include "engine/netcode/NetEntity.h"
+#include "match/arena/DestructionEffects.h"
+#include "match/core/MatchManager.h"
+#include "match/core/MatchService.h"
+#include "match/core/data/GameData.h"
 
 namespace Ruvo::Match {
 
@@ -35,14 +42,31 @@ void ArenaCratesManagerClientLogic::CrateHpUpdate(int id, int hp, bool assetsLoa
     if (ClientArenaCrate* crate = Find(id)) crate->Hp = hp;
 }
 
-void ArenaCratesManagerClientLogic::CrateDestroyed(int id, bool assetsLoaded) {
+void ArenaCratesManagerClientLogic::CrateDestroyed(int id, bool assetsLoaded, unsigned int destroyerEntity) {
     if (!assetsLoaded) {
         _pendingDestroyedCrateIds[id] = true;
         return;
     }
-    if (!Find(id)) return;
+    const ClientArenaCrate* crate = Find(id);
+    if (!crate) return;
+    ShowDestroyed(*crate, destroyerEntity);
     std::erase_if(_crates, [id](const ClientArenaCrate& c) { return c.Id == id; });
     if (CrateGone) CrateGone(id);
+}
+
+void ArenaCratesManagerClientLogic::ShowDestroyed(const ClientArenaCrate& crate, unsigned int destroyerEntity) {
+    if (!MatchService::EnvironmentHasClient()) return;
+    const IMatchCameraManager* camera = IMatchCameraManager::Instance();
+    if (crate.IsVisible && camera && camera->IsPositionInScreenView(crate.Position)) {
+        const Data::ArenaCrateData* data =
+            Ruvo::Data::GameData::Instance() ? Ruvo::Data::GameData::Instance()->GetArenaCrateData(crate.Type) : nullptr;
+        if (data) InstantiateDestructionEffect(data->DestroyedEffect(), crate.Position, nullptr);
+    }
+    if (destroyerEntity == 0 || !MatchService::IsInMatch()) return;
+    const MatchManager* manager = MatchManager::Current();
+    const IPlayer* local = manager ? manager->LocalPlayer() : nullptr;
+    if (!local || !local->Entity() || local->Entity()->Id() != destroyerEntity) return;
+    if (IMatchEffectsManager* effects = IMatchEffectsManager::Instance()) effects->LocalPlayerDestroyedCrate();
 }
 
 void ArenaCratesManagerClientLogic::UpdateCrateVisibility(int id, bool isVisible, bool assetsLoaded) {

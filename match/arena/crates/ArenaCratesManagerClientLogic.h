@@ -36,7 +36,11 @@ public:
     // The four announcements; `assetsLoaded` is the client's basic-assets state at arrival.
     void OnCrateCreated(const ClientCreationData& data, bool assetsLoaded);
     void CrateHpUpdate(int id, int hp, bool assetsLoaded);
-    void CrateDestroyed(int id, bool assetsLoaded);
+    // `destroyerEntity`: the network entity id of the player whose hit destroyed it (0: none).
+    // On a process that presents the match, a crate destroyed in view shows its kind's destroyed
+    // effect under the arena, and one destroyed by the local player during the match tells the
+    // match effects (LocalPlayerDestroyedCrate).
+    void CrateDestroyed(int id, bool assetsLoaded, unsigned int destroyerEntity = 0);
     void UpdateCrateVisibility(int id, bool isVisible, bool assetsLoaded);
     // Once the basic assets are loaded.
     void CreatePendingCrates();
@@ -55,6 +59,7 @@ public:
 
 private:
     ClientArenaCrate* Find(int id);
+    static void ShowDestroyed(const ClientArenaCrate& crate, unsigned int destroyerEntity);
 
     std::vector<ClientCreationData> _pendingCratesForCreation;
     std::map<int, int> _pendingCratesHp;

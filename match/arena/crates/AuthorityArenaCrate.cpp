@@ -6,6 +6,7 @@
 #include "contracts/players/IBotPlayer.h"
 #include "engine/physics/Collider.h"
 #include "match/arena/layout/ArenaLayoutData.h"
+#include "match/players/combat/IDamageDealer.h"
 
 namespace Ruvo::Match {
 
@@ -60,7 +61,9 @@ void AuthorityArenaCrate::TakeDamage(const DamageData& damage) {
     }
     _hp = std::max(0, _hp - std::max(0, dealt));
     if (_hp == 0) {
-        IBotPlayer* destroyer = PlayerOfDealer ? PlayerOfDealer(damage.DamageDealer) : nullptr;
+        // The destroyer is the hit's dealer when that is a player (not the storm, not a robot):
+        // players are the only dealers that are also bot players.
+        IBotPlayer* destroyer = dynamic_cast<IBotPlayer*>(damage.DamageDealer);
         if (OnDestroyed) OnDestroyed(*this, destroyer);
         Engine::Destroy(&GetGameObject());
         return;

@@ -50,8 +50,6 @@ public:
     std::function<void(const DamageData&)> TakeDOTDamage;
     // The team ids of the match for the reveal on a hit.
     std::function<std::vector<int>()> MatchTeamIds;
-    // The destroyer as a player, when the dealer is one.
-    std::function<IBotPlayer*(IDamageDealer*)> PlayerOfDealer;
 
     // ---- IDamageReceiver / IEntityHp
     bool IsAlive() const override { return _hp > 0; }

@@ -69,7 +69,8 @@ private:
 };
 
 void AddCameraShaker(MatchEffectsManager& effects, Engine::GameObject& root) {
-    auto* camera = root.GetComponent<Match::MatchCameraManager>();
+    // The camera manager sits on its rig, a child of the match scene's root.
+    auto* camera = root.GetComponentInChildren<Match::MatchCameraManager>(true);
     Match::MatchCameraContainer* rig = camera ? camera->Rig() : nullptr;
     Engine::Transform* cameraTransform = rig ? rig->CameraTransform() : nullptr;
     if (!cameraTransform) return;

@@ -1,6 +1,7 @@
 // The match's effects installed as main() installs them, in a local match with the real
 // players, arena and bots: the match scene's effects manager is the match's, bubbles follow the
-// players that spawn protected, and a hit on the local player flashes the overlay.
+// players that spawn protected, a hit on the local player flashes the overlay, and a crate the
+// local player destroys shakes the camera and shows its effect.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,6 +9,7 @@
 #include "contracts/matchclient/IMatchEffectsManager.h"
 #include "engine/core/World.h"
 #include "foundation/game/ui/FlashEffectForUI.h"
+#include "foundation/game/ui/ShakeEffect.h"
 #include "match/client/MatchClientPresentationInstall.h"
 #include "match/client/camera/MatchCameraContainer.h"
 #include "match/client/camera/MatchCameraManager.h"
@@ -19,7 +21,12 @@
 #include "match/client/ui/MatchUI.h"
 #include "match/core/MatchManager.h"
 #include "match/core/players/PlayerEntitiesManager.h"
+#include "match/arena/Arena.h"
+#include "match/arena/crates/ArenaCratesManager.h"
+#include "match/arena/crates/AuthorityArenaCrate.h"
 #include "match/arena/teleporters/PlayerTeleportManager.h"
+#include "match/core/MatchService.h"
+#include "match/core/processors/BaseMatchTypeProcessor.h"
 #include "match/composition/ArenaHostsInstall.h"
 #include "match/players/MatchBubbleShieldsManager.h"
 #include "match/players/Player.h"
@@ -115,4 +122,52 @@ TEST_F(LocalMatchEffectsTest, ALocalTeleportFlashesAtBothEndsAndMovesTheCamera) 
     EXPECT_TRUE(origin);
     EXPECT_TRUE(destination);
     EXPECT_LT(closest, away * 0.5f) << "the camera jumped towards the destination";
+}
+
+// Training: a crate in view that the local player destroys shakes the camera at once and shows
+// the kind's destroyed effect where it stood, under the arena.
+TEST_F(LocalMatchEffectsTest, ADestroyedCrateShakesAndShowsItsEffect) {
+    ShortMatch("training", 30);
+    MatchManager* m = RunUntilFightStart("training", Ruvo::Data::GameData::Instance()->GetMatchTypeByID("training")->MaxParticipants());
+    ASSERT_NE(m, nullptr);
+    Ruvo::Match::Player* local = Local(*m);
+    ASSERT_NE(local, nullptr);
+    auto* processor = dynamic_cast<Ruvo::Match::BaseMatchTypeProcessor*>(Ruvo::Match::MatchService::Processor());
+    ASSERT_NE(processor, nullptr);
+    auto* crates = dynamic_cast<Ruvo::Match::ArenaCratesManager*>(processor->ArenaCratesManager());
+    ASSERT_TRUE(crates && crates->AuthorityLogic()) << "training has crates";
+    auto* camera = dynamic_cast<Ruvo::Match::MatchCameraManager*>(m->MatchCamera());
+    ASSERT_NE(camera, nullptr);
+    rt.StepFrames(30, 1.0 / 30.0);  // the camera settles on the local player
+    Ruvo::Match::AuthorityArenaCrate* target = nullptr;
+    for (auto* crate : crates->AuthorityLogic()->Crates())
+        if (crate && camera->IsPositionInScreenView(crate->Position()) && crates->ClientLogic()->GetCrateById(crate->Id()))
+            target = crate;
+    ASSERT_NE(target, nullptr) << "a crate in view of the local player";
+    const glm::vec3 where = target->Position();
+    auto* effects = dynamic_cast<Ruvo::Effects::MatchEffectsManager*>(m->MatchEffectsManager());
+    ASSERT_TRUE(effects && effects->_cameraShaker.Get());
+    EXPECT_FALSE(effects->_cameraShaker->IsShaking());
+    Engine::Handle<Ruvo::Match::AuthorityArenaCrate> alive(target);
+    for (int hit = 1; hit <= 10 && alive.Get() && alive->IsAlive(); ++hit) {
+        Ruvo::Match::DamageData damage;
+        damage.AttackGroupId = 9000 + hit;
+        damage.Damage = 100000;
+        damage.IsSuperShot = true;
+        damage.DamageDealer = local;
+        alive->TakeDamage(damage);
+    }
+    ASSERT_FALSE(alive.Get() && alive->IsAlive()) << "the crate is destroyed";
+    Engine::GameObject* shown = nullptr;
+    bool shook = false;
+    for (int f = 0; f < 5 && !(shown && shook); ++f) {
+        rt.Step(1.0 / 30.0);
+        shook = shook || effects->_cameraShaker->IsShaking();
+        if (!shown) shown = Engine::World::Find("DestroyCrate");
+    }
+    EXPECT_TRUE(shook) << "the local player's crate shakes the camera";
+    ASSERT_NE(shown, nullptr) << "the kind's destroyed effect is shown";
+    EXPECT_FLOAT_EQ(shown->GetTransform().Position().x, where.x);
+    EXPECT_FLOAT_EQ(shown->GetTransform().Position().z, where.z);
+    EXPECT_NE(shown->GetComponentInParent<Arena>(), nullptr) << "under the arena";
 }
