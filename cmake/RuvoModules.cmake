@@ -10,6 +10,9 @@ function(ruvo_module name)
     add_library(${name} STATIC ${_srcs})
     if(RUVO_UNITY_BUILD)
       set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${RUVO_UNITY_BATCH})
+      # A batch includes its sources, so GCC takes a routine's frame that holds a file's own
+      # (anonymous-namespace) type for a header's and warns; each file keeps its own types.
+      target_compile_options(${name} PRIVATE -Wno-subobject-linkage)
     endif()
     target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
     target_link_libraries(${name} PUBLIC ${M_PUBLIC_DEPS} PRIVATE ${M_DEPS})
