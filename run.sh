@@ -26,9 +26,7 @@ done
 scripts/install-deps.sh --debian
 # The dev backend's npm packages install while the build runs (better-sqlite3 compiles its
 # native module for about a minute when no prebuilt one fits); their lines read "[npm] ...".
-# At the lowest priority: the build comes first, and the module's compile fills the cores the
-# build leaves idle near its end.
-nice -n 19 scripts/install-deps.sh --npm > >(sed -u 's/^/[npm] /') 2>&1 &
+scripts/install-deps.sh --npm > >(sed -u 's/^/[npm] /') 2>&1 &
 npm_pid=$!
 scripts/build.sh build -j "$jobs" --target run_programs
 wait "$npm_pid" || { echo "run.sh: the dev backend's npm packages did not install (see the [npm] lines)" >&2; exit 1; }
