@@ -231,7 +231,6 @@ void UserTouchManager::CheckForAnyTouchEnded() {
     } else {
         ended = Engine::Input::GetMouseButtonUp(0);
     }
-    if (ended) UserTouchManagerStatics().touchEnded.InvokeGuarded("UserTouchManager: OnTouchEnded");
     if (!ended) return;
     UserTouchManagerStatics().touchEnded.InvokeGuarded("UserTouchManager: OnTouchEnded");
     // The screen-wide signal of the foundation (the touch-end promise waits on it).
