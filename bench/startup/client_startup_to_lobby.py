@@ -8,7 +8,8 @@ of which is reported. The chain's own waits are reported apart: each resource sc
 held 0.1 s after it loaded (the match types, then the characters and weapons), and a player who
 still has tutorial matches waits for the character and then the weapon content, each load
 settling 0.2 s after its last template; the rest is what the goal counts. Goal: the rest under
-1 s.
+1 s. Measured: 1410 ms median (1375-3380 ms, 10 runs after a first start of 4484 ms that
+downloads the content), the rest 810 ms.
 
     python3 bench/startup/client_startup_to_lobby.py [--ruvo build/app/ruvo] [--runs 10]
 """
