@@ -9,14 +9,13 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "shell/ui/templates/PopupBuild.h"
 
 namespace Ruvo::Match::UiBuild {
 
-// A box of `size` whose centre sits at `position` from the anchor point (0..1 of the parent).
-Engine::UI::RectTransform* Box(Engine::GameObject& parent, const std::string& name, glm::vec2 anchor,
-                               glm::vec2 position, glm::vec2 size);
-// A box that covers its parent.
-Engine::UI::RectTransform* Fill(Engine::GameObject& parent, const std::string& name);
+// The UI kit's boxes: anchored in the parent, or covering it.
+using Ruvo::UI::Build::Box;
+using Ruvo::UI::Build::Fill;
 Engine::UI::Image* Picture(Engine::GameObject& parent, const std::string& name, glm::vec2 anchor, glm::vec2 position,
                            glm::vec2 size, const Engine::Color& color, const std::string& sprite = {});
 // Texts show what they are given as plain text: names from the network never carry markup.
