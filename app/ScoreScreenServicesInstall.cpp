@@ -64,7 +64,9 @@ void InstallScoreScreenServices() {
     ScoreScreenHooks::BoxesBeforeMatch = [](const std::string& matchType) {
         auto* manager = ClientServices::AccountManager();
         if (!manager) return ScoreScreenMatchTypeBoxes{};
-        const auto* info = manager->AccountBeforeLastestTransactions().MatchesTypeInfo.Find(matchType);
+        // The account is a copy: keep it alive while its record is read.
+        const auto before = manager->AccountBeforeLastestTransactions();
+        const auto* info = before.MatchesTypeInfo.Find(matchType);
         if (!info) return ScoreScreenMatchTypeBoxes{};
         return ScoreScreenMatchTypeBoxes{info->Tokens, info->Boxes, info->TokensPerBox};
     };

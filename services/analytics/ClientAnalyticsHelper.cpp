@@ -75,12 +75,16 @@ std::string ClientAnalyticsHelper::CurrentSelectedMatchTypeID() {
 }
 
 int ClientAnalyticsHelper::CurrentMatchTypeBoxTokens() {
-    const auto* info = CurrentAccountData().MatchesTypeInfo.Find(CurrentSelectedMatchTypeID());
+    // The account is a copy: keep it alive while its record is read.
+    const auto account = CurrentAccountData();
+    const auto* info = account.MatchesTypeInfo.Find(CurrentSelectedMatchTypeID());
     return info ? info->Tokens : 0;
 }
 
 int ClientAnalyticsHelper::CurrentMatchTypeBoxTokenCost() {
-    const auto* info = CurrentAccountData().MatchesTypeInfo.Find(CurrentSelectedMatchTypeID());
+    // The account is a copy: keep it alive while its record is read.
+    const auto account = CurrentAccountData();
+    const auto* info = account.MatchesTypeInfo.Find(CurrentSelectedMatchTypeID());
     return info ? info->TokensPerBox : 0;
 }
 
@@ -102,7 +106,8 @@ bool ClientAnalyticsHelper::HasFriendInvites() {
 }
 
 bool ClientAnalyticsHelper::HasAnyMatchBoxesAvailable() {
-    const auto& m = CurrentAccountData().MatchesTypeInfo;
+    const auto account = CurrentAccountData();
+    const auto& m = account.MatchesTypeInfo;
     const int boxes = m.BattleRoyale.Boxes + m.GrabTime.Boxes + m.Practice.Boxes + m.RooftopMadness.Boxes +
                       m.BaseBusters.Boxes + m.TeleportRoyale.Boxes + m.CoinRush.Boxes + m.TerritoryControl.Boxes;
     return boxes > 0;
