@@ -260,6 +260,12 @@ protected:
 // spectates, and the camera takes the next player half a second after the kill. The server
 // process composes none of the presentation.
 TEST_F(PresentationRealServerTest, BattleRoyaleFeedBarsAndSpectatingFollowTheServer) {
+#ifdef RUVO_SANITIZED_BUILD
+    // Both processes run on the wall clock here; at the sanitizers' speed the local player may
+    // outlive the 60 s match, so the spectating proof would not be reached. The regular build
+    // runs it.
+    GTEST_SKIP() << "the real-time battle royale is run by the regular build";
+#endif
     MatchManager* m = PlayUntilTheFight(
         "battle_royale", {{"max_players", 10},
                           {"seed", 7},
