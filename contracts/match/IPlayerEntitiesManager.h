@@ -18,6 +18,8 @@ public:
     virtual void ClientPlayerAttached(IPlayer& player) = 0;
     virtual void ClientPlayerDied(IPlayer& player) = 0;
     virtual void ClientPlayerRespawned(IPlayer& player) = 0;
+    // The player's object is being destroyed: nothing may reach it through the registry after.
+    virtual void PlayerDestroyed(IPlayer& /*player*/) {}
 };
 
 }  // namespace Ruvo::Match

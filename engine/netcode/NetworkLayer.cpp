@@ -210,7 +210,9 @@ void NetworkLayer::TearDown(const DisconnectReason& reason, ReasonCode remoteCod
     _context.isServer = false;
     _context.isClient = false;
     _context.frame = 0;
-    _context.entities.Collect();
+    // The detached entities stay alive until the next poll (the end of the frame, after the
+    // frame's destroyed objects are gone): scene objects still holding one may ask whether it
+    // is attached until they are destroyed.
     _role = nullptr;
 }
 

@@ -651,6 +651,7 @@ void Player::Awake() {}
 void Player::OnDestroy() {
     if (_lifeManager && _diedSubscription != 0) _lifeManager->AuthorityPlayerDied.Remove(_diedSubscription);
     _diedSubscription = 0;
+    if (IPlayerEntitiesManager* players = PlayerEntitiesManager()) players->PlayerDestroyed(*this);
 }
 
 }  // namespace Ruvo::Match

@@ -40,6 +40,17 @@ void PlayerEntitiesManager::EntityDetached(Engine::Net::NetEntity& entity) {
     _players.erase(std::remove_if(_players.begin(), _players.end(), gone), _players.end());
 }
 
+void PlayerEntitiesManager::PlayerDestroyed(IPlayer& player) {
+    const auto it = std::find(_players.begin(), _players.end(), &player);
+    if (it != _players.end()) {
+        if (MatchService::EnvironmentHasClient() && _clientPlayersCountByType[player.IsNPC()] > 0)
+            --_clientPlayersCountByType[player.IsNPC()];
+        _players.erase(it);
+    }
+    if (_localPlayer == &player) _localPlayer = nullptr;
+    std::erase_if(_authorityPlayersById, [&player](const auto& entry) { return entry.second == &player; });
+}
+
 void PlayerEntitiesManager::StartListening(Engine::Net::NetworkLayer& layer) {
     layer.AddListener(this);
     for (Engine::Net::NetEntity* entity : layer.Entities()) {

@@ -57,6 +57,9 @@ public:
     void ClientPlayerAttached(IPlayer& player) override;
     void ClientPlayerDied(IPlayer& player) override;
     void ClientPlayerRespawned(IPlayer& player) override;
+    // Every environment: the player leaves the lists (the local player and the authority's ids
+    // too), so that no flow of this frame or later reaches a destroyed player.
+    void PlayerDestroyed(IPlayer& player) override;
 
     // ---- authority
     // Runs now when every configured slot has attached, else once that happens.

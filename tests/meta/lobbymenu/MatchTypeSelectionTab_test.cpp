@@ -41,13 +41,14 @@ TEST_F(MatchTypeSelectionTabTest, BeforeInitializeNothingChangesAndAfterItExactl
     EXPECT_EQ(States(), "1111");
 
     tab->Initialize(4, "icon", "Coin Rush", 2, 0.5f);
-    struct Case {
-        void (MatchTypeSelectionTab::*set)();
+    const struct {
+        void (*set)(MatchTypeSelectionTab&);
         const char* shown;
-    };
-    for (const Case& c : {Case{&MatchTypeSelectionTab::SetSelected, "1000"}, Case{&MatchTypeSelectionTab::SetUnselected, "0101"},
-                          Case{&MatchTypeSelectionTab::SetDisabled, "0010"}}) {
-        (tab->*c.set)();
+    } cases[] = {{[](MatchTypeSelectionTab& t) { t.SetSelected(); }, "1000"},
+                 {[](MatchTypeSelectionTab& t) { t.SetUnselected(); }, "0101"},
+                 {[](MatchTypeSelectionTab& t) { t.SetDisabled(); }, "0010"}};
+    for (const auto& c : cases) {
+        c.set(*tab);
         EXPECT_EQ(States(), c.shown);
     }
 }
