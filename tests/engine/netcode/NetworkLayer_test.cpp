@@ -377,6 +377,17 @@ TEST_F(Loopback, DestroyAndShutdownDetachEverywhere) {
     }
 }
 
+// Scene objects still hold the entities a stop detaches until they are destroyed at the end of
+// the frame: a stopped layer frees them at its next poll, never inside the stop.
+TEST_F(Loopback, AnImmediateShutdownFreesItsEntitiesAtTheNextPollNotBefore) {
+    NetEntity& held = rig.server->Instantiate(Ids::MoverTemplate);
+    rig.server->ShutdownImmediate();
+    EXPECT_FALSE(rig.server->IsRunning());
+    EXPECT_TRUE(rig.server->Entities().empty());
+    EXPECT_FALSE(held.IsAttached());  // still readable (a sanitizer build catches the freed read)
+    rig.server->Poll();
+}
+
 TEST_F(Loopback, GarbageFromTheNetworkIsCountedAndDropped) {
     ASSERT_TRUE(rig.ConnectAll({"secret-0"}));
     NetEntity& entity = rig.server->Instantiate(Ids::MoverTemplate);

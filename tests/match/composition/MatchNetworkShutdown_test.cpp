@@ -50,6 +50,12 @@ TEST_F(MatchNetworkShutdownTest, ARunningLocalMatchLosesItsNetworkAndItsNetworkO
     EXPECT_TRUE(network->Layer()->Entities().empty());
     rt.Step();
     for (const auto& object : playerObjects) EXPECT_EQ(object.Get(), nullptr) << "a player's object outlived the reset";
+    // The match's lists lose the destroyed players: nothing reaches them through the manager.
+    if (auto* manager = Ruvo::Match::MatchManager::Current()) {
+        ASSERT_NE(manager->PlayerEntitiesManager(), nullptr);
+        EXPECT_TRUE(manager->PlayerEntitiesManager()->Players().empty());
+        EXPECT_EQ(manager->LocalPlayer(), nullptr);
+    }
     EXPECT_EQ(EntityBehaviourObjects(), 0);
     EXPECT_EQ(Ruvo::Match::Networking::MatchNetworkService::Instance(), network);
     rt.StepFrames(30, 1.0 / 30.0);  // the frames after it run without the match's objects
