@@ -189,8 +189,8 @@ void Colors(const Renderer& r, glm::vec4& color, glm::vec4& tint, std::deque<Sur
         glm::vec4 flashColor(1.0f);
         FindColor(r, b, Material::FlashColorName, flashColor);
         const float f = std::clamp(flash, 0.0f, 1.0f) * std::clamp(flashColor.a, 0.0f, 1.0f);
-        // The tint, then the flash over it, as one blend: mix(mix(c, t, a), f, b) is
-        // mix(c, T, A) with A = 1 - (1 - a)(1 - b) and T = ((1 - b)·a·t + b·f) / A.
+        // The tint, then the flash over it, as one blend: mix(mix(c, tint, a), flash, f) is
+        // mix(c, T, A) with A = 1 - (1 - a)(1 - f) and T = ((1 - f)·a·tint + f·flash) / A.
         const float a = 1.0f - (1.0f - tint.a) * (1.0f - f);
         if (a > 0.0f) {
             const glm::vec3 rgb = ((1.0f - f) * tint.a * glm::vec3(tint) + f * glm::vec3(flashColor)) / a;
