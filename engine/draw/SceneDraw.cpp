@@ -184,6 +184,19 @@ void Colors(const Renderer& r, glm::vec4& color, glm::vec4& tint, std::deque<Sur
     if (FindFloat(r, b, "_Opacity", opacity)) color.a *= std::clamp(opacity, 0.0f, 1.0f);
     tint = glm::vec4(0.0f);
     if (FindColor(r, b, "_TintColor", tint)) tint.a = std::clamp(tint.a, 0.0f, 1.0f);
+    float flash = 0.0f;
+    if (FindFloat(r, b, Material::FlashAmountName, flash) && flash > 0.0f) {
+        glm::vec4 flashColor(1.0f);
+        FindColor(r, b, Material::FlashColorName, flashColor);
+        const float f = std::clamp(flash, 0.0f, 1.0f) * std::clamp(flashColor.a, 0.0f, 1.0f);
+        // The tint, then the flash over it, as one blend: mix(mix(c, tint, a), flash, f) is
+        // mix(c, T, A) with A = 1 - (1 - a)(1 - f) and T = ((1 - f)·a·tint + f·flash) / A.
+        const float a = 1.0f - (1.0f - tint.a) * (1.0f - f);
+        if (a > 0.0f) {
+            const glm::vec3 rgb = ((1.0f - f) * tint.a * glm::vec3(tint) + f * glm::vec3(flashColor)) / a;
+            tint = glm::vec4(rgb, a);
+        }
+    }
     if (surface) {
         bool hidden = false, seen = false;
         *surface = TextureOf(r, b, sprite, surfaces, hidden, seen);

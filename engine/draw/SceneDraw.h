@@ -11,7 +11,8 @@
 //
 // Colour: "_Color" from the property block, else from the first material, else grey (white
 // for sprites); a sprite's colour multiplies it. Alpha is multiplied by "_Opacity" (when set); "_TintColor"
-// (when set) is blended over the shaded colour by its alpha. Faces are shaded flat by the
+// (when set) is blended over the shaded colour by its alpha, then the flash ("_FlashAmount",
+// 0..1, towards "_FlashColor" or white, see Material.h) over that. Faces are shaded flat by the
 // first lit directional light: ambient + (1 - ambient) × the light's colour × intensity ×
 // the cosine to the light, so a face turned to the light shows its own colour. Without a
 // directional light faces show their colour unshaded.

@@ -34,6 +34,12 @@ public:
     const std::string& MainTexture() const { return GetTexture(MainTextureName); }
     void SetMainTexture(std::string key) { SetTexture(MainTextureName, std::move(key)); }
 
+    // The flash: "_FlashAmount" (0..1) blends what the material draws towards "_FlashColor"
+    // (white when not set; its alpha scales the amount), over the shading and the tint. Read
+    // like every value: the renderer's property block first, then its first material.
+    static constexpr const char* FlashAmountName = "_FlashAmount";
+    static constexpr const char* FlashColorName = "_FlashColor";
+
     static constexpr int Background = 1000;
     static constexpr int Geometry = 2000;
     static constexpr int AlphaTest = 2450;

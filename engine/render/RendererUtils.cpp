@@ -56,4 +56,14 @@ void SetFloat(const std::vector<Renderer*>& renderers, std::string_view name, fl
     }
 }
 
+void SetColor(const std::vector<Renderer*>& renderers, std::string_view name, const glm::vec4& value) {
+    for (Renderer* renderer : renderers) {
+        if (!renderer) continue;
+        MaterialPropertyBlock block;
+        renderer->GetPropertyBlock(block);
+        block.SetColor(name, value);
+        renderer->SetPropertyBlock(block);
+    }
+}
+
 }  // namespace Engine::RendererUtils

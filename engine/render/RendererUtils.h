@@ -1,6 +1,6 @@
 #pragma once
-// Helpers over every renderer of an object tree: collecting them, and writing one float of
-// their property blocks (the material animations' alphas and flash amount).
+// Helpers over every renderer of an object tree: collecting them, and writing one value of
+// their property blocks (the material animations' alphas and flash amount and colour).
 #include <cstdint>
 #include <memory>
 #include <set>
@@ -8,6 +8,8 @@
 #include <string_view>
 #include <unordered_map>
 #include <vector>
+
+#include <glm/vec4.hpp>
 
 #include "engine/core/Object.h"
 #include "engine/render/Renderer.h"
@@ -33,5 +35,7 @@ MaterialsByShader CopyMaterialsByShader(const std::vector<Renderer*>& renderers,
 
 // Writes `value` under `name` into each renderer's property block (null entries skipped).
 void SetFloat(const std::vector<Renderer*>& renderers, std::string_view name, float value);
+// The same for a colour.
+void SetColor(const std::vector<Renderer*>& renderers, std::string_view name, const glm::vec4& value);
 
 }  // namespace Engine::RendererUtils

@@ -6,6 +6,7 @@
 #include <glm/trigonometric.hpp>
 
 #include "contracts/account/IRuvanSkinsManager.h"
+#include "contracts/matchclient/IMatchCameraManager.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "match/core/MatchService.h"
@@ -42,6 +43,7 @@ glm::vec3 PlayerAnimator::ArtillerySpawnPosition(const glm::quat& aimRotation) c
 
 void PlayerAnimator::SetWeapon(const WeaponData* weapon, const ::Ruvo::Data::RuvanData& character) {
     _weapon = weapon;
+    FollowReplicatedHp();
     if (!MatchService::EnvironmentHasClient() || _characterModel) return;
     IRuvanSkinsManager* skins = IRuvanSkinsManager::Instance();
     const std::string skin = skins ? skins->GetMatchSkinIdByPlayerId(_player ? _player->Id() : 0) : std::string();
@@ -95,6 +97,22 @@ void PlayerAnimator::ClientShowPlayerWhenRespawned() {
         return;
     }
     _isHiddenDueToDeath = false;
+}
+
+void PlayerAnimator::FollowReplicatedHp() {
+    if (_followsHp || !_player || !_player->IsAttached() || !MatchService::EnvironmentHasClient()) return;
+    _followsHp = true;
+    Engine::Handle<PlayerAnimator> self(this);
+    _player->State().AddCallback("HP", [self] {
+        if (PlayerAnimator* animator = self.Get()) animator->ReplicatedHpChanged();
+    });
+    ReplicatedHpChanged();
+}
+
+void PlayerAnimator::ReplicatedHpChanged() {
+    if (!_player || !_player->IsAttached() || !MatchService::IsInMatch()) return;
+    const IMatchCameraManager* camera = IMatchCameraManager::Instance();
+    HpChanged(_player->State().GetHP(), camera && camera->IsPositionInScreenView(_player->Position()));
 }
 
 void PlayerAnimator::HpChanged(int hp, bool inCameraView) {

@@ -54,12 +54,18 @@ public:
     void ClientShowPlayerWhenRespawned();
     bool IsHiddenDueToDeath() const { return _isHiddenDueToDeath; }
     // The HP change of the replicated state: a drop shows the damage number and the hit flash.
+    // A presenting process follows the state's "HP" from the weapon's set-up on (the player in
+    // view when the match camera has its position on screen).
     void HpChanged(int hp, bool inCameraView);
     int LastHp() const { return _lastHp; }
     int LastDamageText() const { return _lastDamageText; }
 
 private:
+    void FollowReplicatedHp();
+    void ReplicatedHpChanged();
+
     Player* _player = nullptr;
+    bool _followsHp = false;
     ICharacterModel* _characterModel = nullptr;
     const WeaponData* _weapon = nullptr;
     std::string _ruvanId;

@@ -2,6 +2,7 @@
 #include "match/players/PlayerAnimator.h"
 
 #include "match/players/Player.h"
+#include "match/players/PlayerCloseSight.h"
 #include "match/players/PlayerController.h"
 #include "match/players/PlayerFireController.h"
 #include "match/players/PlayerLifeManager.h"
@@ -26,6 +27,7 @@ void Player::StartLocalHitPointTracker() {
 
 void Player::InitializeOwnerSide() {
     if (_playerController) _playerController->ClientInitOwner();
+    PlayerCloseSight::Attach(*this);
     ClientInitOwner();
     // The attack sticks and their aiming helpers (the movement stick is the controller's).
     if (auto* fire = GetGameObject().GetComponent<PlayerFireController>()) fire->BindUserJoysticks();

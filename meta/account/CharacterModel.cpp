@@ -27,6 +27,8 @@ void CharacterModel::Start() {
         });
     }
     SetSpeed(0.0f);
+    // A character without a weapon model still flashes, fades and hides its own renderers.
+    if (_cachedRenderers.empty()) CacheRenderers(nullptr);
     Engine::Handle<CharacterModel> self(this);
     Match::MatchService::ClientRegisterForBasicAssetsLoaded([self] {
         if (auto* model = self.Get()) model->ScaleModel();
@@ -68,21 +70,26 @@ void CharacterModel::InstantiateWeaponModel(const std::string& weaponModel) {
 void CharacterModel::InstantiateWeaponModel(Engine::GameObject& weapon) {
     if (auto* joint = _weaponJoint.Get(); joint && weapon.Parent() != joint) weapon.SetParent(joint, false);
     _currentWeaponModel = Engine::Handle<Match::WeaponModel>(weapon.GetComponent<Match::WeaponModel>());
-    Engine::GameObject* root = _modelTransform.Get() ? _modelTransform.Get() : &GetGameObject();
-    _cachedRenderers = Engine::RendererUtils::GetRenderers(*root);
-    for (auto* r : Engine::RendererUtils::GetRenderers(weapon))  // a hand outside the scaled model
-        if (std::find(_cachedRenderers.begin(), _cachedRenderers.end(), r) == _cachedRenderers.end())
-            _cachedRenderers.push_back(r);
-    _isLastVisibleState = std::any_of(_cachedRenderers.begin(), _cachedRenderers.end(),
-                                      [](Engine::Renderer* r) { return r && r->Enabled(); });
-    if (auto* data = Data::GameData::Instance()) _flashDuration = data->InGameMaterialAnimationData().HitFlashDuration();
-    WriteAlphas();
+    CacheRenderers(&weapon);
     if (Engine::GameObject* flash = MuzzleFlash()) {
         const glm::quat rotation = flash->GetTransform().LocalRotation();
         if (auto* container = _muzzleFlashContainer.Get()) flash->SetParent(container, false);
         flash->GetTransform().SetLocalPosition(MUZZLE_FLASH_LOCAL_SPAWN_POINT);
         flash->GetTransform().SetLocalRotation(rotation);
     }
+}
+
+void CharacterModel::CacheRenderers(Engine::GameObject* weapon) {
+    Engine::GameObject* root = _modelTransform.Get() ? _modelTransform.Get() : &GetGameObject();
+    _cachedRenderers = Engine::RendererUtils::GetRenderers(*root);
+    if (weapon)
+        for (auto* r : Engine::RendererUtils::GetRenderers(*weapon))  // a hand outside the scaled model
+            if (std::find(_cachedRenderers.begin(), _cachedRenderers.end(), r) == _cachedRenderers.end())
+                _cachedRenderers.push_back(r);
+    _isLastVisibleState = std::any_of(_cachedRenderers.begin(), _cachedRenderers.end(),
+                                      [](Engine::Renderer* r) { return r && r->Enabled(); });
+    if (auto* data = Data::GameData::Instance()) _flashDuration = data->InGameMaterialAnimationData().HitFlashDuration();
+    WriteAlphas();
 }
 
 void CharacterModel::ActivateShootingAnimation(float localRotationY, float shootingDuration, bool isSupershot,
@@ -121,6 +128,7 @@ void CharacterModel::UseAbility() {
 
 void CharacterModel::HitEffect() {
     _flashStartTime = Engine::Time::GameTime();
+    Engine::RendererUtils::SetColor(_cachedRenderers, FLASH_COLOR_PROPERTY, _flashColor);
     Engine::RendererUtils::SetFloat(_cachedRenderers, FLASH_PROPERTY, 1.0f);
 }
 

@@ -2,10 +2,12 @@
 // The component at the root of a character's match model: the animator, the weapon in the
 // hand, the muzzle flash, the upper body turning towards shots, the hit flash and the fading
 // in grass or when hidden. Its renderers' property blocks carry the surface alpha
-// ("_Alpha"), the outline alpha ("_OutlineAlpha") and the hit flash ("_FlashAmount").
+// ("_Alpha"), the outline alpha ("_OutlineAlpha") and the hit flash (its amount "_FlashAmount",
+// from 1 down to 0 over the game's hit-flash duration, towards the colour "_FlashColor").
 //
 // Visibility: hidden and the transparent-without-outline look really switch the renderers
-// off, the model knows its renderers' real state (taken when the weapon is in), and the first
+// off, the model knows its renderers' real state (taken when the weapon is in, or at the start
+// of a model that has no weapon yet), and the first
 // visibility asked for is always applied, so a hidden or dead player is never drawn at full
 // alpha.
 #include <optional>
@@ -13,11 +15,13 @@
 #include <vector>
 
 #include <glm/vec3.hpp>
+#include <glm/vec4.hpp>
 
 #include "contracts/account/ICharacterModel.h"
 #include "engine/animation/Animator.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Object.h"
+#include "engine/render/Material.h"
 #include "engine/render/Renderer.h"
 #include "match/players/AnimatorHelper.h"
 #include "match/players/WeaponModel.h"
@@ -40,7 +44,8 @@ public:
     static constexpr float FADE_DURATION = 2.0f;
     static constexpr const char* ALPHA_PROPERTY = "_Alpha";
     static constexpr const char* OUTLINE_ALPHA_PROPERTY = "_OutlineAlpha";
-    static constexpr const char* FLASH_PROPERTY = "_FlashAmount";
+    static constexpr const char* FLASH_PROPERTY = Engine::Material::FlashAmountName;
+    static constexpr const char* FLASH_COLOR_PROPERTY = Engine::Material::FlashColorName;
 
     // ---- set in the template ----
     Engine::Handle<Engine::GameObject> _modelTransform;
@@ -54,6 +59,7 @@ public:
     std::string _reloadTriggerName = "Reload";
     std::string _abilityTriggerName = "Ability";
     std::string _weaponVisibleBoolName = "IsWeaponVisible";
+    glm::vec4 _flashColor{1.0f, 0.0f, 0.0f, 1.0f};
 
     void Start() override;
     void Update() override;
@@ -83,6 +89,8 @@ public:
     void UseAbility();
 
 private:
+    // The model's renderers (and the weapon's, when given) become the ones it writes.
+    void CacheRenderers(Engine::GameObject* weapon);
     void SetRenderersVisible(bool visible);
     void WriteAlphas();
     void ScaleModel();

@@ -33,6 +33,12 @@ void MaterialAnimationController::Initialize(const Data::InGameEffectData& setti
     if (flashGradientOverride) _flashGradient = *flashGradientOverride;
 }
 
+void MaterialAnimationController::Initialize(const std::vector<Engine::Renderer*>& renderers, float transparencyDuration,
+                                             const std::vector<std::string>& flashGradientColors, float flashDuration) {
+    const std::optional<Engine::Gradient> gradient = GradientFromColors(flashGradientColors);
+    Initialize(renderers, transparencyDuration, gradient ? &*gradient : nullptr, flashDuration);
+}
+
 void MaterialAnimationController::WriteGroup(const std::string& shader, const char* property, const glm::vec4& color) {
     auto group = _materialsByShaderInstanceId.find(shader);
     if (group == _materialsByShaderInstanceId.end()) return;
@@ -72,6 +78,7 @@ void MaterialAnimationController::DoFlashEffect() {
                          .OnComplete([this] {
                              _isUpdatingTint = false;
                              _tintColor = {0.0f, 0.0f, 0.0f, 1.0f};
+                             WriteGroup(_albedoShader, TINT_COLOR_PROPERTY_NAME, TRANSPERENT_COLOR_NAME);
                          });
         _tintTween.Pause();
     } else {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "contracts/matchclient/IMaterialAnimationController.h"
 #include "engine/core/Object.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/RendererUtils.h"
@@ -19,15 +20,15 @@ class InGameEffectData;
 
 namespace Ruvo::Effects {
 
-class MaterialAnimationController : public Engine::Component {
+class MaterialAnimationController : public Engine::Component, public Match::IMaterialAnimationController {
 public:
     static constexpr const char* TINT_COLOR_PROPERTY_NAME = "_TintColor";
     static constexpr const char* OPACITY_PROPERTY_NAME = "_Opacity";
     static constexpr const char* OUTLINE_COLOR_PROPERTY_NAME = "_Color";
     static constexpr glm::vec4 TRANSPERENT_COLOR_NAME{0.0f, 0.0f, 0.0f, 0.0f};
 
-    // Template values.
-    Engine::Gradient _flashGradient = Engine::Gradient::Between({1, 0, 0, 1}, {0, 0, 0, 1});
+    // Template values. The drawing blends a tint by its alpha, so the flash fades to a clear red.
+    Engine::Gradient _flashGradient = Engine::Gradient::Between({1, 0, 0, 1}, {1, 0, 0, 0});
     float _hitflashDuration = 0.25f;
 
     // Shader names from the game's effect settings (GameData's); nothing is collected without them.
@@ -37,9 +38,14 @@ public:
                     float transparencyDuration, const Engine::Gradient* flashGradientOverride = nullptr,
                     float flashDurationOverride = 0.0f);
 
+    // IMaterialAnimationController: the colour texts as GradientFromColors reads them.
+    void Initialize(const std::vector<Engine::Renderer*>& renderers, float transparencyDuration,
+                    const std::vector<std::string>& flashGradientColors, float flashDuration) override;
+
     void SetMaterialsAlpha(float surfaceAlpha, float outlineAlpha);
-    void DoFlashEffect();
-    void SetVisibility(bool isVisible, bool useAnimation);
+    // At its end the flash takes its tint off the materials (the drawing would keep it).
+    void DoFlashEffect() override;
+    void SetVisibility(bool isVisible, bool useAnimation) override;
 
     float SurfaceAlpha() const { return _surfaceAlpha; }
     glm::vec4 TintColor() const { return _tintColor; }

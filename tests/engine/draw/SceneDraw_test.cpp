@@ -86,6 +86,31 @@ TEST_F(SceneDrawTest, MaterialValuesGiveTheColour) {
          kGreen},
         {"grey without _Color", [](MeshRenderer& r) { r.SetSharedMaterial(Material::Create("plain", "Albedo")); },
          {0.5f, 0.5f, 0.5f, 1}},
+        {"_FlashAmount 1 without _FlashColor is white",
+         [](MeshRenderer& r) { r.GetMaterial()->SetFloat(Material::FlashAmountName, 1.0f); }, {1, 1, 1, 1}},
+        {"_FlashAmount 0.5 towards blue blends half",
+         [](MeshRenderer& r) {
+             r.GetMaterial()->SetFloat(Material::FlashAmountName, 0.5f);
+             r.GetMaterial()->SetColor(Material::FlashColorName, {0, 0, 1, 1});
+         },
+         {0.5f, 0, 0.5f, 1}},
+        {"_FlashColor alpha scales the amount and an amount above 1 counts as 1",
+         [](MeshRenderer& r) {
+             r.GetMaterial()->SetFloat(Material::FlashAmountName, 3.0f);
+             r.GetMaterial()->SetColor(Material::FlashColorName, {0, 1, 0, 0.5f});
+         },
+         {0.5f, 0.5f, 0, 1}},
+        {"_FlashColor without an amount draws no flash",
+         [](MeshRenderer& r) { r.GetMaterial()->SetColor(Material::FlashColorName, {0, 1, 0, 1}); }, kRed},
+        {"a property block's flash goes over the material's tint",
+         [](MeshRenderer& r) {
+             r.GetMaterial()->SetColor("_TintColor", {0, 0, 1, 0.5f});
+             MaterialPropertyBlock b;
+             b.SetFloat(Material::FlashAmountName, 0.5f);
+             b.SetColor(Material::FlashColorName, {0, 1, 0, 1});
+             r.SetPropertyBlock(b);
+         },
+         {0.25f, 0.5f, 0.25f, 1}},
         {"material alpha times opacity",
          [](MeshRenderer& r) {
              r.GetMaterial()->SetColor("_Color", {1, 0, 0, 0.5f});

@@ -126,11 +126,30 @@ TEST_F(CharacterModelTest, ABurstStaysTurnedForItsDurationThenTurnsBack) {
     EXPECT_EQ(animator->TriggerCount("SuperShot"), 1);
 }
 
-TEST_F(CharacterModelTest, AHitFlashesAndFades) {
+TEST_F(CharacterModelTest, AHitFlashesRedAndFades) {
     model->HitEffect();
     EXPECT_FLOAT_EQ(Alpha(CharacterModel::FLASH_PROPERTY), 1.0f);
+    Engine::MaterialPropertyBlock block;
+    bodyRenderer->GetPropertyBlock(block);
+    EXPECT_EQ(block.GetColor(CharacterModel::FLASH_COLOR_PROPERTY), glm::vec4(1, 0, 0, 1));
     Advance(2.0);
     EXPECT_FLOAT_EQ(Alpha(CharacterModel::FLASH_PROPERTY), 0.0f);
+}
+
+// A character whose look has no weapon model: its own renderers still flash and hide.
+TEST(CharacterModelWithoutWeapon, FlashesAndHidesItsOwnRenderers) {
+    Engine::Testing::TestRuntime rt;
+    auto* root = Engine::GameObject::Create("Model");
+    auto* body = Engine::GameObject::Create("Body", root)->AddComponent<Engine::MeshRenderer>();
+    auto* model = root->AddComponent<CharacterModel>();
+    rt.Step();
+    ASSERT_EQ(model->CachedRenderers().size(), 1u);
+    model->HitEffect();
+    Engine::MaterialPropertyBlock block;
+    body->GetPropertyBlock(block);
+    EXPECT_FLOAT_EQ(block.GetFloat(CharacterModel::FLASH_PROPERTY), 1.0f);
+    model->SetVisibility(V::CompletelyHidden);
+    EXPECT_FALSE(body->Enabled());
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "engine/core/Log.h"
 #include "match/core/data/ContentAssets.h"
+#include "match/core/data/GameData.h"
 #include "tests/support/LogLines.h"
 #include "tests/support/TestRuntime.h"
 
@@ -48,6 +49,7 @@ TEST_F(MaterialAnimationControllerTest, EveryHitTintsTheModelForTheFlashDuration
         rt.Step(0.2);
         EXPECT_FALSE(controller->IsFlashing());
         EXPECT_EQ(controller->TintColor(), glm::vec4(0, 0, 0, 1));
+        EXPECT_EQ(Copy(0).GetColor(Controller::TINT_COLOR_PROPERTY_NAME).a, 0.0f) << "the drawn tint is taken off";
     }
 }
 
@@ -85,6 +87,25 @@ TEST_F(MaterialAnimationControllerTest, OverridesReplaceTheTemplateFlash) {
     rt.Step(0.4);
     EXPECT_TRUE(controller->IsFlashing());
     EXPECT_EQ(Copy(0).GetColor(Controller::TINT_COLOR_PROPERTY_NAME), glm::vec4(0, 0, 1, 1));
+}
+
+// The arena's assets hand the game's gradient as colour texts; texts that do not read keep the
+// template's gradient.
+TEST_F(MaterialAnimationControllerTest, TheColourTextsOfTheGameBecomeTheFlash) {
+    Engine::GameObject::Create("GameData")->AddComponent<Data::GameData>()->InGameMaterialAnimationData() = settings;
+    Match::IMaterialAnimationController& asset = *controller;
+    asset.Initialize({renderer}, 1.0f, {"#00FF00", "#00FF00"}, 0.5f);
+    EXPECT_FLOAT_EQ(controller->HitFlashDuration(), 0.5f);
+    asset.DoFlashEffect();
+    rt.Step(0.1);
+    EXPECT_EQ(Copy(0).GetColor(Controller::TINT_COLOR_PROPERTY_NAME), glm::vec4(0, 1, 0, 1));
+    rt.Step(0.5);
+
+    asset.Initialize({renderer}, 1.0f, {"no colour"}, 0.0f);
+    EXPECT_FLOAT_EQ(controller->HitFlashDuration(), 0.5f) << "no duration given keeps the last";
+    asset.DoFlashEffect();
+    rt.Step(0.1);
+    EXPECT_EQ(Copy(0).GetColor(Controller::TINT_COLOR_PROPERTY_NAME), glm::vec4(0, 1, 0, 1));
 }
 
 TEST(MaterialAnimationControllerGradient, ColourTextsBecomeEvenlySpacedKeys) {

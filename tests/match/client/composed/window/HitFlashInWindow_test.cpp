@@ -1,0 +1,146 @@
+// A local "training" match in a real window, the characters' models from the built content
+// packages and the client's presentation installed as main() installs it: a hit on the local
+// player flashes its model red on screen, and the model's own colours come back after the flash.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+
+#include "engine/camera/Camera.h"
+#include "engine/camera/Screen.h"
+#include "engine/content/ContentCatalog.h"
+#include "engine/content/ContentPackage.h"
+#include "engine/input/Input.h"
+#include "engine/render/Renderer.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/window/Window.h"
+#include "match/client/MatchClientPresentationInstall.h"
+#include "match/client/camera/MatchCameraContainer.h"
+#include "match/client/camera/MatchCameraManager.h"
+#include "match/client/effects/MatchEffectsInstall.h"
+#include "match/client/input/MatchControlsInstall.h"
+#include "match/client/ui/MatchUI.h"
+#include "match/core/data/ContentLoaderComponents.h"
+#include "match/core/players/PlayerEntitiesManager.h"
+#include "match/players/Player.h"
+#include "match/players/PlayerAnimator.h"
+#include "meta/account/CharacterModel.h"
+#include "meta/account/CharacterModelContent.h"
+#include "tests/match/core/localplay/LocalMatchFixture.h"
+#include "tests/support/TempDir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Ruvo::Match::MatchManager;
+
+constexpr int W = 960;
+constexpr int H = 540;
+constexpr double Frame = 1.0 / 30.0;
+
+class HitFlashInWindowTest : public Ruvo::Testing::LocalMatchFixture {
+protected:
+    void InstallPresentation() override {
+        Ruvo::Match::InstallMatchControls();
+        Ruvo::Match::InstallMatchClientUI();
+        Ruvo::Effects::InstallMatchEffects();
+        // The characters' packages as the client's content loader brings them in.
+        Ruvo::Data::RegisterContentLoaderComponents();
+        Ruvo::Account::RegisterCharacterModelComponent();
+        const fs::path built = RUVO_CONTENT_PACKAGES_DIR;
+        const auto catalog =
+            Engine::Content::ContentCatalog::Parse(Engine::Testing::ReadBytes((built / "catalog.json").string()));
+        for (const char* label : {"Ruvan", "Weapon"})
+            for (const auto* entry : catalog.Match(label)) {
+                const auto package = Engine::Content::ContentPackage::Parse(
+                    entry->key, Engine::Testing::ReadBytes((built / (entry->key + ".json")).string()));
+                for (const auto& name : entry->templates) package->Instantiate(name);
+            }
+    }
+    void SetUp() override {
+        ASSERT_TRUE(Engine::Window::DisplayAvailable()) << "no DISPLAY: run the window tests under ./test.sh";
+        Engine::WindowSettings s;
+        s.width = W;
+        s.height = H;
+        window = Engine::Window::Open(s);
+        input = std::make_unique<Engine::InputSystem>(window->InputSource());
+        LocalMatchFixture::SetUp();
+        Ruvo::Data::GameData::Instance()->AddAttacksDataToRuvans();
+    }
+    void TearDown() override {
+        LocalMatchFixture::TearDown();
+        input.reset();
+        window.reset();
+        Engine::Screen::Reset();
+    }
+
+    Ruvo::Match::Player* LocalPlayer() const {
+        for (auto* p : m->PlayerEntitiesManager()->Players())
+            if (p == m->LocalPlayer()) return dynamic_cast<Ruvo::Match::Player*>(p);
+        return nullptr;
+    }
+    glm::u8vec4 PixelOf(const glm::vec3& world) const {
+        const glm::vec3 s = camera->Rig()->Camera()->WorldToScreenPoint(world);
+        return window->Screenshot().At(int(s.x), int(s.y));
+    }
+
+    std::unique_ptr<Engine::Window> window;
+    std::unique_ptr<Engine::InputSystem> input;
+    MatchManager* m = nullptr;
+    Ruvo::Match::MatchCameraManager* camera = nullptr;
+};
+
+std::string Text(const glm::u8vec4& p) {
+    return std::to_string(p.r) + "," + std::to_string(p.g) + "," + std::to_string(p.b);
+}
+
+}  // namespace
+
+// The player's body is sampled at its box's centre: its orange turns red (the green and blue gone,
+// far more than the overlay's own faint hit flash over the whole screen changes them).
+TEST_F(HitFlashInWindowTest, AHitShowsTheRedFlashOnThePlayer) {
+    auto* type = Ruvo::Data::GameData::Instance()->GetMatchTypeByID("training");
+    ASSERT_NE(type, nullptr);
+    m = RunUntilFightStart("training", type->MaxParticipants());
+    ASSERT_NE(m, nullptr);
+    camera = dynamic_cast<Ruvo::Match::MatchCameraManager*>(m->MatchCamera());
+    ASSERT_NE(camera, nullptr);
+    rt.StepFrames(75, Frame);  // past the overlay's fade-in
+    Ruvo::Match::Player* local = LocalPlayer();
+    ASSERT_NE(local, nullptr);
+    auto* animator = dynamic_cast<Ruvo::Match::PlayerAnimator*>(local->PlayerAnimator());
+    ASSERT_NE(animator, nullptr);
+    auto* model = dynamic_cast<Ruvo::Account::CharacterModel*>(animator->CharacterModel());
+    ASSERT_NE(model, nullptr) << "the local player has no model";
+    ASSERT_FALSE(model->CachedRenderers().empty());
+    const Engine::Renderer* body = model->CachedRenderers()[0];
+    const glm::vec3 bodyAt = body->WorldBounds().center;
+    const glm::u8vec4 before = PixelOf(bodyAt);
+    // Blaze's orange.
+    ASSERT_GT(before.r, before.g + 60) << Text(before);
+    ASSERT_GT(before.g, before.b + 30) << Text(before);
+
+    Ruvo::Match::DamageData hit;
+    hit.Damage = 100;
+    hit.IgnoreInvincibility = true;
+    local->TakeDamage(hit);
+    bool flashing = false;
+    for (int f = 0; f < 10 && !flashing; ++f) {
+        rt.Step(Frame);
+        Engine::MaterialPropertyBlock block;
+        body->GetPropertyBlock(block);
+        flashing = block.GetFloat(Ruvo::Account::CharacterModel::FLASH_PROPERTY) > 0.8f;
+    }
+    ASSERT_TRUE(flashing) << "the hit never reached the model";
+    rt.Step(Frame);
+    const glm::u8vec4 during = PixelOf(bodyAt);
+    EXPECT_GT(during.r, 180) << Text(during);
+    EXPECT_LT(during.g, before.g / 2) << "the body's green is not gone: " << Text(before) << " -> " << Text(during);
+    EXPECT_LT(during.b, 30) << Text(during);
+
+    rt.StepFrames(45, Frame);  // well past the flash and the overlay's fade
+    const glm::u8vec4 after = PixelOf(bodyAt);
+    EXPECT_NEAR(after.r, before.r, 12) << Text(after);
+    EXPECT_NEAR(after.g, before.g, 12) << Text(after);
+    EXPECT_NEAR(after.b, before.b, 12) << Text(after);
+}
