@@ -173,17 +173,23 @@ TEST_P(LocalMatchSkinsTest, TheLocalPlayerWearsItsSelectedSkinAndTheBotsTheirCha
     auto* weapon = local->GetGameObject().GetComponent<Ruvo::Match::PlayerWeaponController>();
     ASSERT_TRUE(fire && weapon);
     ASSERT_TRUE(rt.StepUntil([&] { return weapon->CanFireRegularShot(); }, 10 * 30, Frame));
-    ASSERT_EQ(Playing(want.shot), 0);
+    // Counted within one frame: the bots' own shots sound between frames only.
+    const std::string own = "Sounds/Shot";
+    int skinShots = Playing(want.shot), ownShots = Playing(own);
     fire->ClientRequestFireRegularShot();
-    EXPECT_EQ(Playing(want.shot), 1) << "the local player's shot did not play " << want.shot;
-    if (want.shot != "Sounds/Shot") EXPECT_EQ(Playing("Sounds/Shot"), 0) << "the weapon's own clip played too";
+    EXPECT_EQ(Playing(want.shot), skinShots + 1) << "the local player's shot did not play " << want.shot;
+    if (want.shot != own) EXPECT_EQ(Playing(own), ownShots) << "the weapon's own clip played too";
     rt.StepFrames(20, Frame);  // the clips end
     ASSERT_NE(bot, nullptr);
+    ASSERT_LT(glm::distance(bot->Position(), local->Position()), sounds->maxEnvironmentCameraDistanceToPlaySounds)
+        << "no bot within hearing of the local player's camera";
     auto* botAnimator = dynamic_cast<Ruvo::Match::PlayerAnimator*>(bot->PlayerAnimator());
     ASSERT_NE(botAnimator, nullptr);
+    skinShots = Playing(want.shot);
+    ownShots = Playing(own);
     botAnimator->HandlePlayerAttackAnimation(bot->Position() + glm::vec3(0.0f, 0.0f, 3.0f), false);
-    EXPECT_GE(Playing("Sounds/Shot"), 1) << "bot " << bot->RuvanId();
-    if (want.shot != "Sounds/Shot") EXPECT_EQ(Playing(want.shot), 0) << "a bot sounded the local player's skin";
+    EXPECT_EQ(Playing(own), ownShots + 1) << "bot " << bot->RuvanId();
+    if (want.shot != own) EXPECT_EQ(Playing(want.shot), skinShots) << "a bot sounded the local player's skin";
     EXPECT_FALSE(log.Contains("No weapon model"));
     EXPECT_FALSE(log.Contains("No data for skin"));
 }
