@@ -10,6 +10,7 @@
 #include "match/client/input/MatchControlsInstall.h"
 #include "match/composition/MatchNetworkShutdown.h"
 #include "match/client/score/ScoreScreenScene.h"
+#include "match/players/WeaponModelContent.h"
 #include "meta/account/AccountCoreInstall.h"
 #include "meta/account/AccountServicesInstall.h"
 #include "meta/account/CharacterModelContent.h"
@@ -60,6 +61,7 @@ void InstallClientComposition() {
     Ruvo::Data::RegisterContentLoaderComponents();  // the content's character and weapon loaders
     Ruvo::Data::InstallContentLoaderMatchQuery();   // no content instantiated while a local match starts
     Ruvo::Account::RegisterCharacterModelComponent();  // the content's character models
+    Ruvo::Match::RegisterWeaponModelComponent();       // and the weapons in their hands
     Ruvo::PushNotifications::InstallLocalNotifications();  // the reminders handed to the phone in the background
     Ruvo::Infrastructure::Debugging::DebugConsole::Install();  // the testers' debug console
     Ruvo::Match::Score::InstallScoreScreens();  // the after-match score screens

@@ -44,5 +44,7 @@ std::vector<PictureAsset> DrawPortraits();
 std::vector<PictureAsset> DrawControls();
 // The short sound clips.
 std::vector<ClipAsset> MakeClips();
+// The shot of the clips ("Sounds/Shot" at pitch 1) with its thump `pitch` times higher.
+ClipAsset ShotClip(std::string name, float pitch);
 
 }  // namespace Ruvo::Art

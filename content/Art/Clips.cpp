@@ -4,6 +4,7 @@
 #include <cmath>
 #include <functional>
 #include <numbers>
+#include <utility>
 
 #include "content/Art/Assets.h"
 #include "content/Art/SoundFiles.h"
@@ -69,9 +70,10 @@ private:
     float _t = 0.0f;
 };
 
-std::vector<int16_t> Shot() {
+// A pitch above 1 makes the thump higher (a skin's own shot).
+std::vector<int16_t> Shot(float pitch = 1.0f) {
     Noise noise(0x5107u);
-    Sweep thump(140.0f, 45.0f, 0.03f);
+    Sweep thump(140.0f * pitch, 45.0f * pitch, 0.03f);
     float low = 0.0f;
     return Render(0.20f, [&](float t) {
         low += 0.35f * (noise.Next() - low);  // a darker noise
@@ -158,6 +160,8 @@ ClipAsset Clip(std::string name, ClipFormat format, const std::vector<int16_t>& 
 }
 
 }  // namespace
+
+ClipAsset ShotClip(std::string name, float pitch) { return Clip(std::move(name), ClipFormat::Wav, Shot(pitch)); }
 
 std::vector<ClipAsset> MakeClips() {
     return {Clip("Sounds/Shot", ClipFormat::Wav, Shot()),

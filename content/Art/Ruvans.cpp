@@ -1,6 +1,7 @@
 // The characters' and weapons' content templates. A character's template names its portrait
-// (drawn into the portraits package) as its full-body, avatar and icon picture; a weapon's names
-// the shot, reload and hit sounds of the sounds package.
+// (drawn into the portraits package) as its full-body, avatar and icon picture and describes its
+// match model; a weapon's describes the model in the hand and names the shot, reload and hit
+// sounds of the sounds package.
 #include "content/Art/Ruvans.h"
 
 #include <array>
@@ -27,11 +28,7 @@ const std::vector<std::string>& RosterIds() {
     return ids;
 }
 
-namespace {
-
-// A character's match model: a body and a head in the character's colour on the model root,
-// which carries the character-model component.
-json ModelDescription(const std::string& id, const std::array<float, 4>& colour) {
+json MatchModelDescription(const std::string& label, const std::array<float, 4>& colour) {
     const json body = {{"name", "Body"},
                        {"position", {0.0f, 0.55f, 0.0f}},
                        {"scale", {0.8f, 1.1f, 0.8f}},
@@ -40,11 +37,20 @@ json ModelDescription(const std::string& id, const std::array<float, 4>& colour)
                        {"position", {0.0f, 1.35f, 0.0f}},
                        {"scale", {0.55f, 0.55f, 0.55f}},
                        {"components", json::array({{{"type", "MeshRenderer"}, {"mesh", "Sphere"}, {"color", {1.0f, 0.85f, 0.7f, 1.0f}}}})}};
-    return {{"name", "Model " + id}, {"components", json::array({{{"type", "CharacterModel"}}})},
+    return {{"name", "Model " + label}, {"components", json::array({{{"type", "CharacterModel"}}})},
             {"children", json::array({body, head})}};
 }
 
-}  // namespace
+json WeaponModelDescription(const std::string& label, const std::array<float, 4>& colour) {
+    const json barrel = {{"name", "Barrel"},
+                         {"position", {0.45f, 0.8f, 0.35f}},
+                         {"scale", {0.16f, 0.16f, 0.7f}},
+                         {"components", json::array({{{"type", "MeshRenderer"}, {"mesh", "Cube"}, {"color", colour}}})}};
+    return {{"name", "Weapon " + label}, {"components", json::array({{{"type", "WeaponModel"}}})},
+            {"children", json::array({barrel})}};
+}
+
+std::string WeaponModelName(const std::string& ruvanId) { return "Models/Weapons/" + ruvanId; }
 
 std::vector<ArtPackage> MakeRuvanPackages() {
     // The characters' colours, as their portraits have them.
@@ -62,7 +68,7 @@ std::vector<ArtPackage> MakeRuvanPackages() {
                                        {"AvatarImage", portrait},
                                        {"IconImage", portrait},
                                        {"CharacterModel", "Models/" + id},
-                                       {"CharacterModelDescription", ModelDescription(id, colours.at(id))}}));
+                                       {"CharacterModelDescription", MatchModelDescription(id, colours.at(id))}}));
     }
     return out;
 }
@@ -73,6 +79,8 @@ std::vector<ArtPackage> MakeWeaponPackages() {
         out.push_back(TemplatePackage("weapon_" + id, WeaponLabel, "Weapon/" + id,
                                       {{"type", "WeaponDataLoader"},
                                        {"_ruvanId", id},
+                                       {"_model", WeaponModelName(id)},
+                                       {"WeaponModelDescription", WeaponModelDescription(id, {0.25f, 0.25f, 0.28f, 1.0f})},
                                        {"_regularShotSfx", "Sounds/Shot"},
                                        {"_superShotSfx", "Sounds/Shot"},
                                        {"_reloadSfx", "Sounds/Reload"},

@@ -1,10 +1,14 @@
 // The characters' skins as content: per skin its pictures (a 128 x 128 round portrait and a
-// 64 x 64 round icon, on the skin's colours) and a template whose skin-assets component names
-// them. A partial skin carries only some of them; the game shows the character's own for the
+// 64 x 64 round icon, on the skin's colours), its match model, the weapon in its hand and its
+// shot's clip, and a template whose skin-assets component names them (and describes the
+// models). A partial skin carries only some of them; the game shows the character's own for the
 // rest.
 #include "content/Art/Skins.h"
 
+#include <array>
+
 #include "content/Art/Canvas.h"
+#include "content/Art/Ruvans.h"
 
 namespace Ruvo::Art {
 namespace {
@@ -19,19 +23,31 @@ struct SkinLook {
     uint32_t trim;
     int emblemPoints;
     bool withPortrait;  // false: a partial skin with only its icon
+    bool withMatchModel;
+    bool withWeapon;
+    float shotPitch;  // 0: the skin has no shot clip of its own
 };
 
 const std::vector<SkinLook>& Looks() {
     static const std::vector<SkinLook> looks = {
-        {"blaze_ember", 0xc8321e, 0xffb347, 5, true},
-        {"blaze_solar", 0xffc21a, 0xff6a00, 8, true},
-        {"frost_glacier", 0x2f7fd0, 0xe6f6ff, 6, false},
+        {"blaze_ember", 0xc8321e, 0xffb347, 5, true, true, true, 1.5f},
+        {"blaze_solar", 0xffc21a, 0xff6a00, 8, true, false, false, 0.0f},
+        // Its match model only: the weapon in the hand and the sounds are the character's own.
+        {"frost_glacier", 0x2f7fd0, 0xe6f6ff, 6, false, true, false, 0.0f},
     };
     return looks;
 }
 
 std::string PortraitName(const std::string& skinId) { return "Skins/" + skinId + "/Portrait"; }
 std::string IconName(const std::string& skinId) { return "Skins/" + skinId + "/Icon"; }
+std::string ModelName(const std::string& skinId) { return "Skins/" + skinId + "/Model"; }
+std::string WeaponName(const std::string& skinId) { return "Skins/" + skinId + "/Weapon"; }
+std::string ShotName(const std::string& skinId) { return "Skins/" + skinId + "/Shot"; }
+
+std::array<float, 4> Colour(uint32_t rgb) {
+    const vec4 c = Rgb(rgb);
+    return {c.r, c.g, c.b, c.a};
+}
 
 PictureAsset Portrait(const SkinLook& look) {
     constexpr int Size = 128;
@@ -83,6 +99,19 @@ std::vector<ArtPackage> MakeSkinPackages() {
         }
         p.pictures.push_back(Icon(look));
         component["IconImage"] = IconName(look.skinId);
+        if (look.withMatchModel) {
+            component["MatchRuvan"] = ModelName(look.skinId);
+            component["MatchRuvanDescription"] = MatchModelDescription(look.skinId, Colour(look.colour));
+        }
+        if (look.withWeapon) {
+            component["MatchWeapon"] = WeaponName(look.skinId);
+            component["MatchWeaponDescription"] = WeaponModelDescription(look.skinId, Colour(look.trim));
+        }
+        if (look.shotPitch > 0.0f) {
+            p.clips.push_back(ShotClip(ShotName(look.skinId), look.shotPitch));
+            component["RegularAttackSound"] = ShotName(look.skinId);
+            component["SuperAttackSound"] = ShotName(look.skinId);
+        }
         p.templates["RuvanSkin/" + look.skinId] = {
             {"object", {{"name", "RuvanSkin " + look.skinId}, {"components", nlohmann::json::array({component})}}}};
         out.push_back(std::move(p));

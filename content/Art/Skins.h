@@ -9,7 +9,8 @@ namespace Ruvo::Art {
 
 inline constexpr const char* SkinLabel = "RuvanSkin";
 
-// Two skins of blaze and a partial skin of frost (an icon, no portrait).
+// Two skins of blaze, one with its own match model, weapon and shot clip, and a partial skin of
+// frost (an icon and a match model; no portrait, weapon or clip).
 std::vector<ArtPackage> MakeSkinPackages();
 
 }  // namespace Ruvo::Art

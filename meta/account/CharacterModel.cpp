@@ -65,11 +65,13 @@ void CharacterModel::InstantiateWeaponModel(const std::string& weaponModel) {
     }
     Engine::GameObject* weapon = Engine::SceneManager::Instantiate(weaponModel, joint ? joint : &GetGameObject());
     InstantiateWeaponModel(*weapon);
+    _currentWeaponModelName = weaponModel;
 }
 
 void CharacterModel::InstantiateWeaponModel(Engine::GameObject& weapon) {
     if (auto* joint = _weaponJoint.Get(); joint && weapon.Parent() != joint) weapon.SetParent(joint, false);
     _currentWeaponModel = Engine::Handle<Match::WeaponModel>(weapon.GetComponent<Match::WeaponModel>());
+    _currentWeaponModelName = weapon.Name();
     CacheRenderers(&weapon);
     if (Engine::GameObject* flash = MuzzleFlash()) {
         const glm::quat rotation = flash->GetTransform().LocalRotation();

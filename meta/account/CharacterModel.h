@@ -70,6 +70,9 @@ public:
     CharacterVisibilityType CurrentVisibilityType() const { return _currentVisibilityType; }
     Engine::GameObject* MuzzleFlash() const;
     Match::WeaponModel* CurrentWeaponModel() const { return _currentWeaponModel.Get(); }
+    // The template the weapon in the hand was made from (empty while the hand is empty, or
+    // the object's own name for a weapon given already made).
+    const std::string& CurrentWeaponModelName() const { return _currentWeaponModelName; }
     const std::vector<Engine::Renderer*>& CachedRenderers() const { return _cachedRenderers; }
     bool RenderersOn() const { return _isLastVisibleState; }
 
@@ -99,6 +102,7 @@ private:
     float _currentOutlineAlpha = 1.0f;
     CharacterVisibilityType _currentVisibilityType = CharacterVisibilityType::CompletelyHidden;
     Engine::Handle<Match::WeaponModel> _currentWeaponModel;
+    std::string _currentWeaponModelName;
     std::vector<Engine::Renderer*> _cachedRenderers;
     bool _isLastVisibleState = true;
     std::optional<double> _burstEndTime;

@@ -7,6 +7,8 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/content/ComponentTypes.h"
+#include "engine/content/DescribedTemplates.h"
+#include "engine/core/Scene.h"
 
 namespace Ruvo::Account {
 
@@ -54,6 +56,22 @@ std::string Text(const nlohmann::json& settings, const char* key) {
     return it->get<std::string>();
 }
 
+// The match model and weapon a skin may describe beside naming them.
+struct DescribedModel {
+    const char* descriptionKey;
+    const char* nameKey;
+    std::string RuvanSkinAssetNames::*member;
+};
+
+const std::vector<DescribedModel>& DescribedModels() {
+    using A = RuvanSkinAssetNames;
+    static const std::vector<DescribedModel> models = {
+        {MatchRuvanDescriptionField, "MatchRuvan", &A::MatchRuvan},
+        {MatchWeaponDescriptionField, "MatchWeapon", &A::MatchWeapon},
+    };
+    return models;
+}
+
 }  // namespace
 
 RuvanSkinAssetNames RuvanSkinAssetNamesFromSettings(const nlohmann::json& settings) {
@@ -70,6 +88,21 @@ void RegisterRuvanSkinAssetsComponent() {
         RuvanSkinAssetsComponentType, [](Engine::GameObject& object, const nlohmann::json& settings) {
             // Read first: a broken description adds nothing.
             RuvanSkinAssetNames names = RuvanSkinAssetNamesFromSettings(settings);
+            for (const DescribedModel& model : DescribedModels()) {
+                const auto description = settings.find(model.descriptionKey);
+                if (description == settings.end()) continue;
+                if ((names.*model.member).empty())
+                    throw std::runtime_error(std::string("RuvanSkinAssets: \"") + model.descriptionKey +
+                                             "\" without a \"" + model.nameKey + "\" name");
+                if (!description->is_object())
+                    throw std::runtime_error(std::string("RuvanSkinAssets: \"") + model.descriptionKey +
+                                             "\" is not an object description");
+            }
+            for (const DescribedModel& model : DescribedModels()) {
+                const auto description = settings.find(model.descriptionKey);
+                if (description != settings.end() && !Engine::SceneManager::HasTemplate(names.*model.member))
+                    Engine::Content::RegisterDescribedTemplate(names.*model.member, *description);
+            }
             object.AddComponent<RuvanSkinAssets>()->Assets = std::move(names);
         });
 }

@@ -7,12 +7,14 @@
 //
 // A character's settings may also describe its match model ("CharacterModelDescription", an
 // object description): the scene manager's template named by "CharacterModel" is then that
-// description, unless a template of that name exists already.
+// description, unless a template of that name exists already. A weapon's settings may so
+// describe the model in the hand ("WeaponModelDescription", named by "_model").
 namespace Ruvo::Data {
 
 inline constexpr const char* RuvanDataLoaderComponentType = "RuvanDataLoader";
 inline constexpr const char* WeaponDataLoaderComponentType = "WeaponDataLoader";
 inline constexpr const char* CharacterModelDescriptionField = "CharacterModelDescription";
+inline constexpr const char* WeaponModelDescriptionField = "WeaponModelDescription";
 
 void RegisterContentLoaderComponents();
 

@@ -1,5 +1,8 @@
 #include "match/core/data/ContentLoaderComponents.h"
 
+#include <stdexcept>
+#include <string>
+
 #include <nlohmann/json.hpp>
 
 #include "backend/codec/JsonRecord.h"
@@ -37,35 +40,40 @@ void WeaponDataLoader::Start() {
 
 namespace {
 
-// The settings fill the fields; a value of the wrong kind throws, and the content builder then
-// leaves no object behind.
-template <class Loader>
-void RegisterLoader(const char* typeName) {
-    Engine::Content::ComponentTypes::Register(typeName, [](Engine::GameObject& object, const nlohmann::json& settings) {
-        auto* loader = object.AddComponent<Loader>();
-        Harlo::Quindle::Utils::JsonRecord::FillFields(settings, *loader, Harlo::Quindle::Utils::JsonMode::Http);
-    });
+// A loader's settings may describe the model it names (`descriptionField` beside `name`): the
+// model's template is then registered under that name, once. A description without a name
+// throws, and the content builder leaves no object behind.
+void RegisterDescribedModel(const char* loaderType, const nlohmann::json& settings, const char* descriptionField,
+                            const char* nameField, const std::string& name) {
+    auto model = settings.find(descriptionField);
+    if (model == settings.end()) return;
+    if (name.empty())
+        throw std::runtime_error(std::string(loaderType) + ": \"" + descriptionField + "\" without a \"" + nameField +
+                                 "\" name");
+    if (!Engine::SceneManager::HasTemplate(name)) Engine::Content::RegisterDescribedTemplate(name, *model);
 }
 
 }  // namespace
 
 void RegisterContentLoaderComponents() {
     Engine::Content::RegisterRenderComponentTypes();
-    // A character may describe its match model beside naming it: the model's template is then
-    // registered under that name, once, before the character is filed.
+    // A character may describe its match model beside naming it, and a weapon the model in the
+    // hand: the model's template is then registered under that name, once, before the
+    // character or weapon is filed.
     Engine::Content::ComponentTypes::Register(
         RuvanDataLoaderComponentType, [](Engine::GameObject& object, const nlohmann::json& settings) {
             auto* loader = object.AddComponent<RuvanDataLoader>();
             Harlo::Quindle::Utils::JsonRecord::FillFields(settings, *loader, Harlo::Quindle::Utils::JsonMode::Http);
-            auto model = settings.find(CharacterModelDescriptionField);
-            if (model == settings.end()) return;
-            if (loader->CharacterModel.empty())
-                throw std::runtime_error(std::string("RuvanDataLoader: \"") + CharacterModelDescriptionField +
-                                         "\" without a \"CharacterModel\" name");
-            if (!Engine::SceneManager::HasTemplate(loader->CharacterModel))
-                Engine::Content::RegisterDescribedTemplate(loader->CharacterModel, *model);
+            RegisterDescribedModel(RuvanDataLoaderComponentType, settings, CharacterModelDescriptionField,
+                                   "CharacterModel", loader->CharacterModel);
         });
-    RegisterLoader<WeaponDataLoader>(WeaponDataLoaderComponentType);
+    Engine::Content::ComponentTypes::Register(
+        WeaponDataLoaderComponentType, [](Engine::GameObject& object, const nlohmann::json& settings) {
+            auto* loader = object.AddComponent<WeaponDataLoader>();
+            Harlo::Quindle::Utils::JsonRecord::FillFields(settings, *loader, Harlo::Quindle::Utils::JsonMode::Http);
+            RegisterDescribedModel(WeaponDataLoaderComponentType, settings, WeaponModelDescriptionField, "_model",
+                                   loader->Model());
+        });
 }
 
 void InstallContentLoaderMatchQuery() {

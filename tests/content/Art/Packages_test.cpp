@@ -303,6 +303,13 @@ TEST(ArtPackages, EveryRosterCharacterHasACharacterAndAWeaponTemplate) {
                 EXPECT_EQ(model.at("components").at(0).at("type"), "CharacterModel");
                 for (const json& part : model.at("children"))
                     EXPECT_EQ(part.at("components").at(0).at("type"), "MeshRenderer") << part.dump();
+            } else {
+                // The model in the hand: named, and described with its barrel.
+                EXPECT_EQ(components[0].at("_model"), "Models/Weapons/" + id);
+                const json& model = components[0].at("WeaponModelDescription");
+                EXPECT_EQ(model.at("components").at(0).at("type"), "WeaponModel");
+                ASSERT_EQ(model.at("children").size(), 1u);
+                EXPECT_EQ(model.at("children").at(0).at("components").at(0).at("type"), "MeshRenderer");
             }
         }
     }

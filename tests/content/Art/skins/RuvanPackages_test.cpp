@@ -1,6 +1,7 @@
 // The built character and weapon packages taken in as the client takes them: their templates
 // file the characters' pictures, model and weapon on the game data, and each character's model
-// template, described in its package, builds a character model with visible parts.
+// template, described in its package, builds a character model with visible parts, as the
+// weapon's model template builds the weapon in the hand.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -14,6 +15,7 @@
 #include "engine/render/RendererUtils.h"
 #include "match/core/data/BackendRuvanData.h"
 #include "match/core/data/ContentLoaderComponents.h"
+#include "match/players/WeaponModelContent.h"
 #include "meta/account/CharacterModelContent.h"
 #include "tests/match/core/GameDataFixture.h"
 #include "tests/support/TempDir.h"
@@ -39,6 +41,7 @@ TEST_F(RuvanPackagesTest, EveryCharacterGetsItsPicturesWeaponAndAVisibleModel) {
     }
     Data::RegisterContentLoaderComponents();
     Account::RegisterCharacterModelComponent();
+    Match::RegisterWeaponModelComponent();
     const auto catalog = Engine::Content::ContentCatalog::Parse(Engine::Testing::ReadBytes((Built / "catalog.json").string()));
     for (const char* label : {"Ruvan", "Weapon"})
         for (const auto* entry : catalog.Match(label)) {
@@ -61,6 +64,14 @@ TEST_F(RuvanPackagesTest, EveryCharacterGetsItsPicturesWeaponAndAVisibleModel) {
         const auto renderers = Engine::RendererUtils::GetRenderers(*model);
         EXPECT_EQ(renderers.size(), 2u) << "a body and a head";
         for (auto* renderer : renderers) EXPECT_TRUE(renderer->Enabled());
+        // The weapon's model for the hand.
+        const std::string weaponModel = "Models/Weapons/" + id;
+        ASSERT_TRUE(Engine::SceneManager::HasTemplate(weaponModel));
+        Engine::GameObject* weapon = Engine::SceneManager::Instantiate(weaponModel, model);
+        EXPECT_NE(weapon->GetComponent<Match::WeaponModel>(), nullptr);
+        const auto barrel = Engine::RendererUtils::GetRenderers(*weapon);
+        ASSERT_EQ(barrel.size(), 1u);
+        EXPECT_TRUE(barrel.front()->Enabled());
     }
 }
 

@@ -13,6 +13,7 @@
 #include "engine/content/ContentPackage.h"
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
+#include "engine/core/Scene.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "match/core/data/BackendRuvanData.h"
 #include "meta/account/RuvanSkinAssetsContent.h"
@@ -68,7 +69,7 @@ protected:
 
 TEST_F(SkinPackagesTest, EachSkinsTemplateHandsItsPicturesOverAndAPartialSkinShowsTheCharactersOwn) {
     const auto catalog = Engine::Content::ContentCatalog::Parse(Read(Built / "catalog.json"));
-    std::set<std::string> pictures;  // every picture of every package, by name
+    std::set<std::string> pictures;  // every picture and clip of every package, by name
     std::vector<std::string> skinPackages;
     for (const auto& entry : catalog.Entries()) {
         const auto package = Engine::Content::ContentPackage::Parse(entry.key, Read(Built / (entry.key + ".json")));
@@ -107,17 +108,47 @@ TEST_F(SkinPackagesTest, EachSkinsTemplateHandsItsPicturesOverAndAPartialSkinSho
         EXPECT_EQ(got, c.want);
         if (!got.empty()) EXPECT_TRUE(pictures.count(got)) << "no picture " << got << " in the built packages";
     }
-    // What no skin package carries comes from the character.
-    EXPECT_EQ(RuvanSkinsManager::GetMatchRuvan("blaze_ember"), "blaze_model");
-    EXPECT_EQ(RuvanSkinsManager::GetMatchRuvan("frost_glacier"), "frost_model");
+    // The match look: the skin's own model, weapon and shot where its package has them (their
+    // templates described, the clip carried), the character's own otherwise.
+    using Sound = RuvanSkinsManager::SoundType;
+    struct Match {
+        const char* skin;
+        std::string model, weapon, shot, reload;
+    };
+    const Match looks[] = {
+        {"blaze_ember", "Skins/blaze_ember/Model", "Skins/blaze_ember/Weapon", "Skins/blaze_ember/Shot", ""},
+        {"blaze_solar", "blaze_model", "", "", ""},
+        {"frost_glacier", "Skins/frost_glacier/Model", "", "", ""},
+    };
+    for (const Match& m : looks) {
+        SCOPED_TRACE(m.skin);
+        EXPECT_EQ(RuvanSkinsManager::GetMatchRuvan(m.skin), m.model);
+        EXPECT_EQ(RuvanSkinsManager::GetMatchWeapon(m.skin), m.weapon);  // no weapon in these characters' data
+        EXPECT_EQ(RuvanSkinsManager::GetSound(m.skin, Sound::AttackRegular), m.shot);
+        EXPECT_EQ(RuvanSkinsManager::GetSound(m.skin, Sound::Reload), m.reload);
+        for (const std::string& name : {m.model, m.weapon})
+            if (name.rfind("Skins/", 0) == 0) EXPECT_TRUE(Engine::SceneManager::HasTemplate(name)) << name;
+        if (!m.shot.empty()) EXPECT_TRUE(pictures.count(m.shot)) << "no clip " << m.shot << " in the built packages";
+    }
 }
 
 TEST_F(SkinPackagesTest, ATemplateWhoseAssetsAreNotNamesBuildsNothing) {
     const json doc = {{"templates",
                        {{"bad", {{"object", {{"name", "bad"}, {"components", {{{"type", "RuvanSkinAssets"}, {"SkinId", "blaze_ember"}, {"IconImage", 5}}}}}}}},
-                        {"anonymous", {{"object", {{"components", {{{"type", "RuvanSkinAssets"}, {"IconImage", "x"}}}}}}}}}}};
+                        {"anonymous", {{"object", {{"components", {{{"type", "RuvanSkinAssets"}, {"IconImage", "x"}}}}}}}},
+                        // A described model without its name, and a weapon whose description is no object.
+                        {"unnamed model", {{"object", {{"components", {{{"type", "RuvanSkinAssets"}, {"SkinId", "blaze_ember"},
+                                                                        {"MatchRuvanDescription", json::object()}}}}}}}},
+                        {"listed weapon", {{"object", {{"components", {{{"type", "RuvanSkinAssets"}, {"SkinId", "blaze_ember"},
+                                                                        {"MatchRuvan", "Broken/Model"},
+                                                                        {"MatchRuvanDescription", json::object()},
+                                                                        {"MatchWeapon", "Broken/Weapon"},
+                                                                        {"MatchWeaponDescription", json::array({1})}}}}}}}}}}};
     const auto package = Engine::Content::ContentPackage::Parse("broken", doc.dump());
-    for (const char* name : {"bad", "anonymous"}) EXPECT_THROW(package->Instantiate(name), std::runtime_error) << name;
+    for (const char* name : {"bad", "anonymous", "unnamed model", "listed weapon"})
+        EXPECT_THROW(package->Instantiate(name), std::runtime_error) << name;
+    for (const char* name : {"Broken/Model", "Broken/Weapon"})
+        EXPECT_FALSE(Engine::SceneManager::HasTemplate(name)) << name << ": a broken skin registered a template";
     rt.Step();
     EXPECT_FALSE(RuvanSkinsManager::AreSkinAssetsLoaded("blaze_ember"));
     EXPECT_EQ(RuvanSkinsManager::GetCharacterImage("blaze_ember", Image::Icon), "Portraits/blaze");

@@ -189,7 +189,14 @@ TEST_F(GameDataTest, ContentTemplatesBuildTheLoadersFromTheirSettings) {
                                      {"CharacterModelDescription", {{"children", json::array({{{"name", "Body"}}})}}}})},
           {"Unnamed model", object("Unnamed model", {{"type", "RuvanDataLoader"},
                                                      {"_id", "frost"},
-                                                     {"CharacterModelDescription", json::object()}})}}}};
+                                                     {"CharacterModelDescription", json::object()}})},
+          {"Frost weapon", object("Frost weapon", {{"type", "WeaponDataLoader"},
+                                                   {"_ruvanId", "frost"},
+                                                   {"_model", "Models/Weapons/frost"},
+                                                   {"WeaponModelDescription", {{"children", json::array({{{"name", "Barrel"}}})}}}})},
+          {"Unnamed weapon", object("Unnamed weapon", {{"type", "WeaponDataLoader"},
+                                                       {"_ruvanId", "frost"},
+                                                       {"WeaponModelDescription", json::object()}})}}}};
     const auto package = Engine::Content::ContentPackage::Parse("roster", doc.dump());
     Engine::GameObject* ruvan = package->Instantiate("Ruvan/blaze");
     Engine::GameObject* weapon = package->Instantiate("Weapon/blaze");
@@ -203,6 +210,12 @@ TEST_F(GameDataTest, ContentTemplatesBuildTheLoadersFromTheirSettings) {
     ASSERT_TRUE(Engine::SceneManager::HasTemplate("Models/frost"));
     EXPECT_EQ(Engine::SceneManager::Instantiate("Models/frost")->Children().size(), 1u);
     EXPECT_THROW(package->Instantiate("Unnamed model"), std::runtime_error);
+    // So does a described weapon model, under the weapon's model name.
+    EXPECT_FALSE(Engine::SceneManager::HasTemplate("Models/Weapons/frost"));
+    package->Instantiate("Frost weapon");
+    ASSERT_TRUE(Engine::SceneManager::HasTemplate("Models/Weapons/frost"));
+    EXPECT_EQ(Engine::SceneManager::Instantiate("Models/Weapons/frost")->Children().size(), 1u);
+    EXPECT_THROW(package->Instantiate("Unnamed weapon"), std::runtime_error);
     rt.Step();
     EXPECT_TRUE(store->IsRuvanLoaded("blaze"));
     EXPECT_EQ(store->GetRuvanById("blaze")->CharacterModel(), "Models/blaze");

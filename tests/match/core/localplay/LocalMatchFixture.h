@@ -63,12 +63,15 @@ protected:
             if (row.match_type == matchType) row.max_match_time = seconds;
         Ruvo::Match::MatchSettingsStore::SetData(rows);
     }
-    Ruvo::Match::MatchManager* RunUntilFightStart(const std::string& matchType, int slots) {
+    // The local player plays `ruvanId` in the look `skinId` (the empty text: the character's own).
+    Ruvo::Match::MatchManager* RunUntilFightStart(const std::string& matchType, int slots,
+                                                  const std::string& ruvanId = "blaze",
+                                                  const std::string& skinId = "") {
         using Ruvo::Match::MatchManager;
         // The slots as the login reply gives them to the match type.
         auto* type = Ruvo::Data::GameData::Instance()->GetMatchTypeByID(matchType);
         if (type->MaxParticipants() != slots) type->SetMaxTeamSizeAndCount(1, slots);
-        Ruvo::Match::LocalPlayManager::StartLocalPlay(matchType, false, "blaze", "", 0.0f, std::nullopt, false);
+        Ruvo::Match::LocalPlayManager::StartLocalPlay(matchType, false, ruvanId, skinId, 0.0f, std::nullopt, false);
         const bool started = rt.StepUntil(
             [] {
                 auto* m = MatchManager::Current();
