@@ -51,6 +51,8 @@
 #include "match/core/MatchService.h"
 #include "match/core/RuvoLayerMaskSettings.h"
 #include "match/core/ShellHooks.h"
+#include "match/core/data/BackendAttacksDataStore.h"
+#include "match/core/data/BackendRuvanDataStore.h"
 #include "match/core/data/GameData.h"
 #include "match/core/data/MatchContext.h"
 #include "match/core/data/MatchTypeContent.h"
@@ -147,6 +149,9 @@ protected:
         AccountHooks::GetRuvanCurrentSkinId = savedSkin;
         ClientStartupHooks::IsRuvanAndWeaponContentLoaded = savedContentLoaded;
         Ruvo::Match::ClientSettingsManager::ResetForTesting();
+        // The character rows went to this case's game data: the next case loads them again.
+        Ruvo::Data::BackendRuvanDataStore::ResetForTesting();
+        Ruvo::Data::BackendAttacksDataStore::ResetForTesting();
         // A case may stop in the middle of its match: the match goes with the connection.
         if (auto* m = MatchManager::Current()) Engine::Destroy(&m->GetGameObject());
         if (auto* service = MatchNetworkService::Instance()) Engine::Destroy(&service->GetGameObject());
