@@ -101,12 +101,52 @@ def guards(layout, keys=0, n=3):
     layout["npcSpawnPoints"] = [{"position": p, "type": i % 2, "keys": keys} for i, p in enumerate(ring(n, 12, phase=0.7))]
 
 
+def quarter_turn(layout):
+    """Turns a whole layout a quarter round about the vertical axis, (x, z) -> (z, -x).
+
+    The two-team layouts are drawn with the teams left and right and turned so that team 0's
+    side lies at -z and team 1's at +z: the unturned match camera looks along +z, so each team
+    then sees its own side at the bottom of its screen (team 1 plays with the view turned half
+    round). Cell centres stay cell centres; the square floor and its border walls stay as they are.
+    """
+    def point(p):
+        return [p[2], p[1], -p[0] if p[0] else 0]
+
+    def turn(item):
+        if isinstance(item, list):
+            for i in item:
+                turn(i)
+        elif isinstance(item, dict):
+            for key in ("position", "target", "destination"):
+                if key in item:
+                    item[key] = point(item[key])
+            if "size" in item:
+                item["size"] = [item["size"][2], item["size"][1], item["size"][0]]
+            if "yaw" in item:
+                item["yaw"] = (item["yaw"] + 90) % 360
+            for value in item.values():
+                if isinstance(value, (list, dict)):
+                    turn(value)
+
+    for surface in layout.get("surfaces", []):
+        (x0, z0), (x1, z1) = surface["min"], surface["max"]
+        surface["min"], surface["max"] = [z0, -x1 if x1 else 0], [z1, -x0 if x0 else 0]
+    border = border_walls(R)
+    for key, value in layout.items():
+        if key == "colliders":
+            turn([c for c in value if c not in border])
+        elif key not in ("surfaces", "cameraTransition"):
+            turn(value)
+
+
 def layouts():
     out = {}
 
-    def add(name, build):
+    def add(name, build, turned=False):
         layout = base(name, name)
         build(layout)
+        if turned:
+            quarter_turn(layout)
         out[name] = layout
 
     def royale(layout):
@@ -128,8 +168,8 @@ def layouts():
         team_points(layout)
         pickups_and_crates(layout)
 
-    add("quick_and_dirty_a", quick)
-    add("grab_time_a", quick)
+    add("quick_and_dirty_a", quick, turned=True)
+    add("grab_time_a", quick, turned=True)
 
     def dungeon(layout):
         ffa_points(layout)
@@ -165,7 +205,7 @@ def layouts():
                                        for p in ring(12, 18, phase=0.2)]
         layout["crateSpawnPoints"] = [{"position": p, "type": i % 6} for i, p in enumerate(ring(8, 24, phase=0.4))]
 
-    add("base_busters_a", base_busters)
+    add("base_busters_a", base_busters, turned=True)
 
     def practice(layout):
         team_points(layout)
@@ -174,7 +214,7 @@ def layouts():
                                        {"position": [-30, 0, 0], "teamId": 1, "hitRadius": 2}]
         layout["currencySpawnDoors"] = [{"position": [0, 0, 15]}, {"position": [0, 0, -15]}]
 
-    add("practice_a", practice)
+    add("practice_a", practice, turned=True)
 
     def territory(layout):
         team_points(layout, teams=5, per_team=5)

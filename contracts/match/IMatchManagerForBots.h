@@ -62,10 +62,11 @@ public:
     virtual IBotPlayer* AuthorityBaseStructuresDefender(int teamId) const = 0;
     virtual void SetAuthorityBaseStructuresDefender(int teamId, IBotPlayer* player) = 0;
     // Base busters, per team (MatchTeamData): BaseStructuresHp(), the structure settings' Hp
-    // times the team's structure count, AuthorityBaseStructuresXPos, HumanPlayersCount().
+    // times the team's structure count, where its structures stand (their mean position),
+    // HumanPlayersCount().
     virtual int TeamBaseStructuresHp(int teamId) const = 0;
     virtual int TeamBaseStructuresHpMax(int teamId) const = 0;
-    virtual float AuthorityBaseStructuresXPos(int teamId) const = 0;
+    virtual glm::vec3 AuthorityBaseStructuresPosition(int teamId) const = 0;
     virtual int HumanPlayersCount(int teamId) const = 0;
     // MatchTeamsManager.AuthorityGetTeamBaseCurrency: the currency held by a team's base.
     virtual int AuthorityGetTeamBaseCurrency(int teamId) const = 0;

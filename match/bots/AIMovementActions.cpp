@@ -353,9 +353,10 @@ void AIGoToEnemyBaseStructure::Started() {
     if (!structure) return;
     const glm::vec3 at = structure->WeightPosition();
     const float reach = structure->HitRadius() + _agent.Player->RegularProjectile().Distance;
+    // From the middle's side, within 60 degrees of the bases' axis.
+    const float towardMiddle = YawTowardMiddleAlongBasesAxis(at);
     for (int i = 0; i < AIWeightHelper::LOOP_MAX_TRIES; ++i) {
-        const float yaw = at.x > 0.0f ? BotRandom::Range(*_agent.Random, 210.0f, 330.0f)
-                                      : BotRandom::Range(*_agent.Random, 30.0f, 150.0f);
+        const float yaw = BotRandom::Range(*_agent.Random, towardMiddle - 60.0f, towardMiddle + 60.0f);
         const float distance = std::max(structure->HitRadius() + DISTANCE_FROM_BASE_BUFFER,
                                         BotRandom::Range(*_agent.Random, 0.0f, reach));
         const glm::vec3 candidate = at + Yaw(kForward, yaw) * distance;

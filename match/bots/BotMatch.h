@@ -45,4 +45,16 @@ inline glm::vec3 Yaw(glm::vec3 v, float degrees) {
     return {v.x * c + v.z * s, v.y, -v.x * s + v.z * c};
 }
 
+// Base busters arenas stand the two teams' structures at the two ends of one axis, x or z: the
+// one along which a team's structures lie farther from the arena's middle.
+inline bool BasesFaceAlongX(glm::vec3 bases) { return std::abs(bases.x) >= std::abs(bases.z); }
+// `p`'s coordinate on that axis.
+inline float AlongBasesAxis(glm::vec3 bases, glm::vec3 p) { return BasesFaceAlongX(bases) ? p.x : p.z; }
+// The yaw (as Yaw turns) that looks from a structure at `base` back along that axis toward the
+// middle: 270 for a base at +x, 90 at -x, 180 at +z, 0 at -z.
+inline float YawTowardMiddleAlongBasesAxis(glm::vec3 base) {
+    if (BasesFaceAlongX(base)) return base.x > 0.0f ? 270.0f : 90.0f;
+    return base.z > 0.0f ? 180.0f : 0.0f;
+}
+
 }  // namespace Ruvo::Match::Bots

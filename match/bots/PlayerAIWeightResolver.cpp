@@ -126,7 +126,10 @@ float PlayerAIWeightResolver::BaseBustersAddon(IBotPlayer& searcher, const IMatc
         match.HumanPlayersCount(searcher.TeamId()) == 0;
     if (!defends) return inv;
     const float maxDistance = bb.StructureEnemyProximityMaxDistance;
-    const float prox = std::min(maxDistance, std::abs(match.AuthorityBaseStructuresXPos(searcher.TeamId()) - p.Position().x));
+    // Measured along the axis the teams' bases face each other on.
+    const glm::vec3 bases = match.AuthorityBaseStructuresPosition(searcher.TeamId());
+    const float prox =
+        std::min(maxDistance, std::abs(AlongBasesAxis(bases, bases) - AlongBasesAxis(bases, p.Position())));
     return inv + bb.PlayerWeightAddonForDamageToBaseStructure * static_cast<float>(_damageToStructures) +
            bb.StructureEnemyProximityWeightAddonImpact * searcherBaseWeight *
                (maxDistance > 0.0f ? 1.0f - prox / maxDistance : 0.0f);

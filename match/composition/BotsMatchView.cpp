@@ -228,18 +228,18 @@ int BotsMatchView::TeamBaseStructuresHpMax(int teamId) const {
     return arena ? _structureHp * static_cast<int>(arena->GetBaseStructures(teamId).size()) : 0;
 }
 
-float BotsMatchView::AuthorityBaseStructuresXPos(int teamId) const {
-    // The team's structures stand in one row across the arena: their mean X.
+glm::vec3 BotsMatchView::AuthorityBaseStructuresPosition(int teamId) const {
+    // The team's structures stand in one row across its end of the arena: their mean position.
     ::Arena* arena = CurrentArena();
-    if (!arena) return 0.0f;
-    float sum = 0.0f;
+    if (!arena) return glm::vec3(0.0f);
+    glm::vec3 sum(0.0f);
     int count = 0;
     for (TeamBaseStructure* structure : arena->GetBaseStructures(teamId))
         if (structure) {
-            sum += structure->Position().x;
+            sum += structure->Position();
             ++count;
         }
-    return count > 0 ? sum / static_cast<float>(count) : 0.0f;
+    return count > 0 ? sum / static_cast<float>(count) : glm::vec3(0.0f);
 }
 
 int BotsMatchView::HumanPlayersCount(int teamId) const {

@@ -49,7 +49,7 @@ public:
     void SetAuthorityBaseStructuresDefender(int teamId, IBotPlayer* player) override;
     int TeamBaseStructuresHp(int teamId) const override;
     int TeamBaseStructuresHpMax(int teamId) const override;
-    float AuthorityBaseStructuresXPos(int teamId) const override;
+    glm::vec3 AuthorityBaseStructuresPosition(int teamId) const override;
     int HumanPlayersCount(int teamId) const override;
     int AuthorityGetTeamBaseCurrency(int teamId) const override;
 

@@ -221,13 +221,13 @@ public:
     void SetAuthorityBaseStructuresDefender(int teamId, IBotPlayer* p) override { defenders[teamId] = p; }
     std::map<int, int> structuresHp, humans;
     int structuresHpMax = 3000;
-    float structuresX = -30.0f;
+    glm::vec3 structuresAt{-30.0f, 0.0f, 0.0f};
     int TeamBaseStructuresHp(int teamId) const override {
         auto it = structuresHp.find(teamId);
         return it == structuresHp.end() ? structuresHpMax : it->second;
     }
     int TeamBaseStructuresHpMax(int) const override { return structuresHpMax; }
-    float AuthorityBaseStructuresXPos(int) const override { return structuresX; }
+    glm::vec3 AuthorityBaseStructuresPosition(int) const override { return structuresAt; }
     int AuthorityGetTeamBaseCurrency(int) const override { return 0; }
     int HumanPlayersCount(int teamId) const override {
         auto it = humans.find(teamId);

@@ -202,3 +202,34 @@ TEST_F(PlayerWeightTest, ABaseDefenderWeighsEnemiesNearItsStructuresMore) {
         EXPECT_NEAR(enemy.GetAIWeight(bot, false, false), plain + c.addon, 1e-3) << c.name;
     }
 }
+
+// The defender's nearness is measured along the axis the two teams' bases face each other on,
+// x or z as the arena lays them out, up to 20 units (0.35 x 100 at 0, nothing at 20 and beyond).
+TEST_F(PlayerWeightTest, ABaseDefenderMeasuresNearnessAlongTheBasesAxis) {
+    world.match.baseBusters = true;
+    world.match.matchType = "base_busters";
+    auto& bot = world.AddPlayer(1, 1, {0, 0, 0});
+    auto& enemy = world.AddPlayer(2, 2, {0, 0, 0});
+    enemy.resolver->Initialize(enemy);
+    enemy.resolver->SetDamageDealtToEnemyBaseStructureThisRespawn(500);
+    world.match.defenders[1] = &bot;
+    // Bot and enemy side by side: 85 plain, 10 for the damage.
+    const float plain = 85.0f + 10.0f;
+    struct Case {
+        glm::vec3 bases, at;
+        float proximityAddon;
+    } cases[] = {
+        {{-30, 0, 0}, {-30, 0, 15}, 35},   // across the bases' axis: still at the bases
+        {{-30, 0, 0}, {-20, 0, 0}, 17.5},  // 10 along it
+        {{0, 0, -30}, {15, 0, -30}, 35},   // bases at the ends of z: across is x
+        {{0, 0, -30}, {0, 0, -20}, 17.5},
+        {{0, 0, 30}, {0, 0, 0}, 0},        // 30 away: beyond the 20
+    };
+    for (const auto& c : cases) {
+        world.match.structuresAt = c.bases;
+        bot.SetPosition(c.at);
+        enemy.SetPosition(c.at);
+        EXPECT_NEAR(enemy.GetAIWeight(bot, false, false), plain + c.proximityAddon, 1e-3)
+            << c.bases.x << "," << c.bases.z << " / " << c.at.x << "," << c.at.z;
+    }
+}

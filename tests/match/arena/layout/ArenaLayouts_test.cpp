@@ -119,6 +119,18 @@ void CheckLayout(const MatchTypeScenes& type, const ArenaLayoutData& layout) {
     };
     for (const auto& b : layout.TeamBaseStructures) onOwnSide(b, "a base structure");
     for (const auto& b : layout.TeamBaseDropAreas) onOwnSide(b, "a drop area");
+    // Two teams play from the bottom of their own screens: team 0's side toward -z, which the
+    // unturned camera shows below the middle, team 1's toward +z (its camera is turned half round).
+    std::set<int> teams;
+    for (const auto& p : layout.TeamPlayerSpawnPoints) teams.insert(p.TeamId);
+    if (teams == std::set<int>{0, 1}) {
+        for (int team : {0, 1}) {
+            const glm::vec3 c = spawnCentre(team);
+            const float towardOwnBottom = team == 0 ? -c.z : c.z;
+            EXPECT_GT(towardOwnBottom, 10.0f) << "team " << team << " starts at " << c.x << "," << c.z;
+            EXPECT_GT(towardOwnBottom, 2.0f * std::abs(c.x)) << "team " << team << " starts at " << c.x << "," << c.z;
+        }
+    }
     if (type.id == "base_busters") {
         EXPECT_GE(layout.TeamBaseStructures.size(), 2u);
         // The enemy's structures alone hold less than a team needs: the arena has more.

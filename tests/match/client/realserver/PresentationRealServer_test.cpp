@@ -51,6 +51,8 @@
 #include "match/core/MatchService.h"
 #include "match/core/RuvoLayerMaskSettings.h"
 #include "match/core/ShellHooks.h"
+#include "match/core/data/BackendAttacksDataStore.h"
+#include "match/core/data/BackendRuvanDataStore.h"
 #include "match/core/data/GameData.h"
 #include "match/core/data/MatchContext.h"
 #include "match/core/data/MatchTypeContent.h"
@@ -147,6 +149,9 @@ protected:
         AccountHooks::GetRuvanCurrentSkinId = savedSkin;
         ClientStartupHooks::IsRuvanAndWeaponContentLoaded = savedContentLoaded;
         Ruvo::Match::ClientSettingsManager::ResetForTesting();
+        // The character rows went to this case's game data: the next case loads them again.
+        Ruvo::Data::BackendRuvanDataStore::ResetForTesting();
+        Ruvo::Data::BackendAttacksDataStore::ResetForTesting();
         // A case may stop in the middle of its match: the match goes with the connection.
         if (auto* m = MatchManager::Current()) Engine::Destroy(&m->GetGameObject());
         if (auto* service = MatchNetworkService::Instance()) Engine::Destroy(&service->GetGameObject());
@@ -368,7 +373,8 @@ TEST_F(PresentationRealServerTest, BattleRoyaleFeedBarsAndSpectatingFollowTheSer
 }
 
 // Team 1 of "base_busters" plays the arena turned half round: it sees its own base where team 0
-// sees its own, and the movement stick pushed up the screen moves its player up the screen.
+// sees its own, at the bottom of the screen, and the movement stick pushed up the screen moves
+// its player up the screen.
 TEST_F(PresentationRealServerTest, BaseBustersSecondTeamSeesTheArenaTurnedAndUpMovesUp) {
     MatchManager* m = PlayUntilTheFight(
         "base_busters", {{"max_players", 6},
@@ -409,6 +415,21 @@ TEST_F(PresentationRealServerTest, BaseBustersSecondTeamSeesTheArenaTurnedAndUpM
     ASSERT_GT(glm::length(ownSide), 1.0f);
     EXPECT_GT(glm::dot(glm::normalize(ownSide), glm::normalize(teamZeroSide)), 0.95f)
         << ownSide.x << "," << ownSide.y << " against " << teamZeroSide.x << "," << teamZeroSide.y;
+
+    // Both at the bottom: on this screen, over the local player, team 1's base lies well below
+    // the arena's middle (screen y grows upwards); and a team 0 player, standing where this one
+    // stands with the arena turned half round, sees team 0's base below the middle on its
+    // unturned screen.
+    const float margin = 0.1f * float(Engine::Screen::Height());
+    EXPECT_LT(ownSide.y, -margin) << "team 1's base at " << ownSide.x << "," << ownSide.y << " off the middle";
+    const glm::vec3 here = camera->ContainerPosition();
+    camera->SetIsArenaFlipped(false);
+    camera->JumpTo(glm::vec3(-here.x, here.y, -here.z), false, false);
+    const glm::vec2 teamZeroOwnSide = ScreenOf(*camera, baseOf(0)) - ScreenOf(*camera, middle);
+    camera->JumpTo(here, false, false);
+    camera->SetIsArenaFlipped(true);
+    EXPECT_LT(teamZeroOwnSide.y, -margin) << "team 0's base at " << teamZeroOwnSide.x << "," << teamZeroOwnSide.y
+                                          << " off the middle";
 
     // The movement stick pushed up the screen for a second: the player goes up the screen
     // (measured through one camera pose, as the camera follows meanwhile).
