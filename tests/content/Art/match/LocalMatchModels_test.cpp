@@ -4,8 +4,6 @@
 
 #include <filesystem>
 
-#include "engine/content/ContentCatalog.h"
-#include "engine/content/ContentPackage.h"
 #include "engine/core/World.h"
 #include "engine/render/RendererUtils.h"
 #include "match/core/data/ContentLoaderComponents.h"
@@ -14,27 +12,17 @@
 #include "match/players/PlayerAnimator.h"
 #include "meta/account/CharacterModel.h"
 #include "meta/account/CharacterModelContent.h"
+#include "tests/content/Art/BuiltPackages.h"
 #include "tests/match/core/localplay/LocalMatchFixture.h"
-#include "tests/support/TempDir.h"
 
 namespace {
-
-namespace fs = std::filesystem;
 
 class LocalMatchModelsTest : public Ruvo::Testing::LocalMatchFixture {
 protected:
     void InstallPresentation() override {
         Ruvo::Data::RegisterContentLoaderComponents();
         Ruvo::Account::RegisterCharacterModelComponent();
-        const fs::path built = RUVO_CONTENT_PACKAGES_DIR;
-        const auto catalog =
-            Engine::Content::ContentCatalog::Parse(Engine::Testing::ReadBytes((built / "catalog.json").string()));
-        for (const char* label : {"Ruvan", "Weapon"})
-            for (const auto* entry : catalog.Match(label)) {
-                const auto package = Engine::Content::ContentPackage::Parse(
-                    entry->key, Engine::Testing::ReadBytes((built / (entry->key + ".json")).string()));
-                for (const auto& name : entry->templates) package->Instantiate(name);
-            }
+        Ruvo::Testing::InstantiateBuiltPackages(RUVO_CONTENT_PACKAGES_DIR, {"Ruvan", "Weapon"});
     }
 };
 

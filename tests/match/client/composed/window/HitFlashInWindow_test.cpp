@@ -8,8 +8,6 @@
 
 #include "engine/camera/Camera.h"
 #include "engine/camera/Screen.h"
-#include "engine/content/ContentCatalog.h"
-#include "engine/content/ContentPackage.h"
 #include "engine/input/Input.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/CanvasGroup.h"
@@ -26,12 +24,11 @@
 #include "match/players/PlayerAnimator.h"
 #include "meta/account/CharacterModel.h"
 #include "meta/account/CharacterModelContent.h"
+#include "tests/content/Art/BuiltPackages.h"
 #include "tests/match/core/localplay/LocalMatchFixture.h"
-#include "tests/support/TempDir.h"
 
 namespace {
 
-namespace fs = std::filesystem;
 using Ruvo::Match::MatchManager;
 
 constexpr int W = 960;
@@ -47,15 +44,7 @@ protected:
         // The characters' packages as the client's content loader brings them in.
         Ruvo::Data::RegisterContentLoaderComponents();
         Ruvo::Account::RegisterCharacterModelComponent();
-        const fs::path built = RUVO_CONTENT_PACKAGES_DIR;
-        const auto catalog =
-            Engine::Content::ContentCatalog::Parse(Engine::Testing::ReadBytes((built / "catalog.json").string()));
-        for (const char* label : {"Ruvan", "Weapon"})
-            for (const auto* entry : catalog.Match(label)) {
-                const auto package = Engine::Content::ContentPackage::Parse(
-                    entry->key, Engine::Testing::ReadBytes((built / (entry->key + ".json")).string()));
-                for (const auto& name : entry->templates) package->Instantiate(name);
-            }
+        Ruvo::Testing::InstantiateBuiltPackages(RUVO_CONTENT_PACKAGES_DIR, {"Ruvan", "Weapon"});
     }
     void SetUp() override {
         ASSERT_TRUE(Engine::Window::DisplayAvailable()) << "no DISPLAY: run the window tests under ./test.sh";
