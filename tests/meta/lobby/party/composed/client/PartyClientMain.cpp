@@ -49,7 +49,6 @@
 #include "match/client/score/MatchScoreScreenManager.h"
 #include "match/client/score/PlayAgainPanel.h"
 #include "match/client/score/ScoreScreenScene.h"
-#include "match/core/MatchService.h"
 #include "match/core/data/ConnectToRemoteServerFlow.h"
 #include "match/core/data/GameData.h"
 #include "match/core/data/MatchContext.h"
@@ -268,11 +267,9 @@ void Run(const std::string& line, Watcher& w, bool& quit) {
             MatchContext::SetLastStartedMatchTypeId(MatchContext::LobbySelectedMatchTypeId());
         MatchingUtils::PerformPlayAgainAsParty().Done();
     } else if (command == "score_screen") {
-        // The screen after a solo match of the lobby's match type; the results flow is not run.
+        // The screen after a match of the lobby's match type, not activated by a scenes
+        // manager: no results flow runs, its buttons and panel are live.
         MatchContext::SetStartedMatchTypeData(MatchContext::LobbySelectedMatchTypeId(), false, 0);
-        const std::string ruvan = ::PlayerData::CurrentRuvanId();
-        Ruvo::Match::MatchService::LastMatchParticipantDatas =
-            std::vector<Ruvo::Match::LastMatchParticipantData>{{true, ruvan, ruvan, 0, ""}};
         if (auto* old = w.scoreScreen.Get()) Engine::Destroy(&old->GetGameObject());
         w.scoreScreen = Engine::Handle<Ruvo::Match::Score::MatchScoreScreenManager>(
             Ruvo::Match::Score::BuildScoreScreen(Ruvo::Match::Score::SceneContext::MatchScoreScreen));
