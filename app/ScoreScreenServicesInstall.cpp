@@ -18,6 +18,7 @@
 #include "meta/lobby/party/RuvoPartyDataStore.h"
 #include "meta/tournaments/LocalTournamentsManager.h"
 #include "meta/tournaments/TournamentDataUtils.h"
+#include "meta/tournaments/TournamentInfoScreenState.h"
 #include "meta/tournaments/TournamentsManager.h"
 #include "meta/utils/MenuNavigationUtils.h"
 #include "services/ads/IronSourceManager.h"
@@ -104,6 +105,11 @@ void InstallScoreScreenServices() {
         } catch (const std::exception&) {
             return 0;
         }
+    };
+    using OutOfMatch::Screens::Tournaments::TournamentInfoScreenState;
+    ScoreScreenHooks::TournamentInfoSelectedMatchType = [] { return TournamentInfoScreenState::SelectedMatchType(); };
+    ScoreScreenHooks::OnTournamentMatchComplete = [](int diamonds) {
+        TournamentInfoScreenState::OnTournamentMatchComplete(diamonds);
     };
     ScoreScreenHooks::LoadTournamentInfo = [] { OutOfMatch::Utils::MenuNavigationUtils::LoadTournamentInfo(); };
     ScoreScreenHooks::LoadTournamentsLobby = [] { OutOfMatch::Utils::MenuNavigationUtils::LoadTournamentsLobby(); };

@@ -39,9 +39,13 @@ test('tournaments: list, ticket purchase, play, leaderboard, local tournaments',
     assert.strictEqual(bought.status, 0);
     assert.strictEqual((await c.request('purchase_tournament_ticket', { tournament_id: 'winter_cup' })).status, 403);
     assert.strictEqual((await c.request('play_tournament', { tournament_id: 'winter_cup', match_type: 'coin_rush' })).status, 0);
+    // The phone sends it as a call.
+    const played = await c.request('call', { ep: 'play_tournament', body: JSON.stringify({ tournament_id: 'winter_cup', match_type: 'battle_royale' }) });
+    assert.strictEqual(played.status, 0);
+    assert.strictEqual((await c.request('call', { ep: 'play_tournament', body: '{"tournament_id":"spring_cup"}' })).status, 403);
     list = await c.request('get_account_tournament_list');
     const held = list.tournaments.find((t) => t.id === 'winter_cup').ticket;
-    assert.deepStrictEqual([held.id, held.matches_played], [bought.ticket_id, { coin_rush: 1 }]);
+    assert.deepStrictEqual([held.id, held.matches_played], [bought.ticket_id, { coin_rush: 1, battle_royale: 1 }]);
     const board = await c.request('get_tournament_leaderboard_page', { tournament_id: 'winter_cup', page: -1 });
     assert.deepStrictEqual([board.entries.length, board.my_rank], [1, 1]);
     const rewards = await c.request('get_tournament_match_rewards', { tournament_id: 'winter_cup' });

@@ -20,6 +20,7 @@
 #include "contracts/lobby/RewardedVideoRoadBadgeHooks.h"
 #include "contracts/matchnet/MatchNetworkServiceHooks.h"
 #include "contracts/lobby/SettingsSignInHooks.h"
+#include "contracts/matchclient/ScoreScreenHooks.h"
 #include "contracts/matchclient/MatchClientHooks.h"
 #include "contracts/services/AnalyticsSources.h"
 #include "contracts/services/PlatformServicesHooks.h"
@@ -64,6 +65,10 @@ const std::vector<HookSeam> g_seams = {
     RUVO_HOOK_SEAM(ContentDownloadOverlayHooks::MoveToBottomCenter),
     RUVO_HOOK_SEAM(ContentLoaderHooks::IsLocalMatchStartingOrActive),
     RUVO_HOOK_SEAM(TournamentMatchHooks::IncrementPlayedMatchType),
+    RUVO_HOOK_SEAM(ScoreScreenHooks::TournamentInfoSelectedMatchType),
+    RUVO_HOOK_SEAM(ScoreScreenHooks::OnTournamentMatchComplete),
+    RUVO_HOOK_SEAM(ScoreScreenHooks::LastSelectedTournament),
+    RUVO_HOOK_SEAM(ScoreScreenHooks::TournamentMatchesLeft),
     RUVO_HOOK_SEAM(TournamentMatchHooks::UpdateLocalTournamentData),
     RUVO_HOOK_SEAM(PlatformServicesHooks::SetAttributionCustomerUserId),
     RUVO_HOOK_SEAM(PlatformServicesHooks::CreateAnalyticsHandler),

@@ -8,6 +8,7 @@
 //   "get_tournament_leaderboard_page" {tournament_id, page} -> {entries, my_rank, page}
 //   "purchase_tournament_ticket" {tournament_id}          -> {ruvo_coins, ticket_id}; 403 already held
 //   "play_tournament" {tournament_id, match_type, ruvan, skin_id} -> {}; 403 without a ticket
+//       (also as the "call" "play_tournament", the way the phone sends it)
 //   "call" "get_local_tournaments_data"                   -> {tournaments, tickets}
 //   "call" "buy_local_tournament_ticket" {tournament_id}  -> {ruvo_coins, ticket_id}
 //   "mailbox_page" {mailbox, page, pagesize}              -> {items: [{_id, status, seconds_ago, metadata}]}
@@ -96,13 +97,7 @@ class Tournaments {
       mine.set(t.id, ticket);
       reply({ status: 0, ruvo_coins: coins, ticket_id: ticket.id });
     });
-    authed('play_tournament', (s, id, body, reply) => {
-      const ticket = body && this.ticketsOf(id).get(String(body.tournament_id));
-      if (!ticket) { reply({ status: 403, reason: 'no ticket' }); return; }
-      const type = String(body.match_type);
-      ticket.matches_played[type] = (ticket.matches_played[type] || 0) + 1;
-      reply({ status: 0 });
-    });
+    authed('play_tournament', (s, id, body, reply) => reply(this.play(id, body)));
     authed('mailbox_page', (s, id, body, reply) => {
       const size = Math.max(1, Math.min(50, Number(body && body.pagesize) || 6));
       const page = Math.max(0, Math.trunc(Number(body && body.page) || 0));
@@ -128,6 +123,7 @@ class Tournaments {
         try { args = typeof bodyText === 'string' ? JSON.parse(bodyText) : bodyText; } catch (e) { args = null; }
         if (ep === 'get_local_tournaments_data') return { status: 0, ...this.localData(id) };
         if (ep === 'buy_local_tournament_ticket') return this.buyLocal(id, args);
+        if (ep === 'play_tournament') return this.play(id, args);
         return null;
       },
     });
@@ -143,6 +139,15 @@ class Tournaments {
     if ((r.ruvo_coins || 0) < cost) return null;
     r.ruvo_coins -= cost;
     return r.ruvo_coins;
+  }
+
+  // A tournament match started: one more played match of its type on the account's ticket.
+  play(accountId, body) {
+    const ticket = body && this.ticketsOf(accountId).get(String(body.tournament_id));
+    if (!ticket) return { status: 403, reason: 'no ticket' };
+    const type = String(body.match_type);
+    ticket.matches_played[type] = (ticket.matches_played[type] || 0) + 1;
+    return { status: 0 };
   }
 
   localData(accountId) {

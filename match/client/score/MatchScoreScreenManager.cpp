@@ -20,6 +20,7 @@
 #include "match/core/data/RuvanData.h"
 #include "match/core/data/MatchTypeData.h"
 #include "match/core/data/MatchingUtils.h"
+#include "shell/content/AddressablesLoader.h"
 #include "shell/ui/BasicPopup.h"
 #include "shell/ui/GenericPopupManager.h"
 
@@ -508,6 +509,15 @@ void MatchScoreScreenManager::RewardedVideoRuvoCoinsReceived(int ruvoCoins) {
 }
 
 void MatchScoreScreenManager::PlayAgainClickedCallback() {
+    // An online match needs the character and weapon content: wait for it under the loader's
+    // pop-up, which presses play again once more when it is in.
+    if (MatchingUtils::IsWaitingForRuvanContentToJoinServerMatch()) {
+        std::weak_ptr<bool> alive = _alive;
+        Addressables::AddressablesLoader::GetOrCreate()->OpenLoadingRuvansPopup([this, alive] {
+            if (!alive.expired()) PlayAgainClickedCallback();
+        });
+        return;
+    }
     const bool inParty = PartyHooks::IsInParty();
     if (!IsTournament()) {
         if (!inParty) {

@@ -95,6 +95,9 @@ void PlayAgainPanel::TryInitializeCells() {
     std::vector<PartyMemberInfo> members = PartyHooks::GetPartyMemberDatas();
     std::stable_partition(members.begin(), members.end(),
                           [&](const PartyMemberInfo& m) { return m.public_id != ownId; });
+    // The store holds the player's own record only once its ready state changed (a leader who
+    // started the match never pressed ready): the player still has the last cell.
+    if (!ownId.empty() && (members.empty() || members.back().public_id != ownId)) members.push_back({ownId, ""});
     _cellsDictionary.clear();
     for (size_t i = 0; i < _playAgainCells.size(); ++i) {
         PlayAgainCell* cell = _playAgainCells[i].Get();

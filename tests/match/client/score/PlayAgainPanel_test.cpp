@@ -109,6 +109,17 @@ TEST_F(PlayAgainPanelTest, ThreeMembersOnFourCellsWithTheLocalPlayerLast) {
     EXPECT_FLOAT_EQ(timer->GetTransform().LocalScale().x, 0.0f);
 }
 
+TEST_F(PlayAgainPanelTest, ThePlayerHasTheLastCellBeforeItsOwnRecordIsStored) {
+    // The store keeps the own record only from the player's first ready change on.
+    members = {{"ana", "Ana"}};
+    Build();
+    EXPECT_EQ(panel->GetCellByPublicId("me"), cells[1]);
+    EXPECT_EQ(Sprite(1), "icon:ruvan_own");
+    EXPECT_FALSE(cells[2]->GetGameObject().ActiveSelf());
+    panel->OnPlayerReady("me", 1, 2);
+    EXPECT_TRUE(Marked(1));
+}
+
 TEST_F(PlayAgainPanelTest, OutsideAPartyThePanelStaysHiddenAndNoCellIsFilled) {
     inParty = false;
     Build();

@@ -8,8 +8,12 @@
 //       --public-id PUBLIC --name NAME [--ruvan zuko] --content DIR --data DIR [--fps 30]
 //
 // Commands: friend ID, accept_friend ID, invite ID, accept_invite, decline_invite, ruvan,
-// match_type ID, ready, unready, play, play_again, leave, quit. The auth key comes from the
-// environment, never from the command line.
+// match_type ID, ready, unready, play, play_again, leave, quit; and the score screen after a
+// match (as its scene builds it, with the client's score-screen install behind it):
+// score_screen opens it, score_play_again and score_exit press its buttons. While it is open,
+// its play-again panel (visible, cells in order with their ready marks, the timer) and its
+// play-again button are printed when they change. The auth key comes from the environment,
+// never from the command line.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -25,6 +29,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/FramePacer.h"
+#include "app/ScoreScreenServicesInstall.h"
 #include "app/StopSignals.h"
 #include "backend/Quindle.h"
 #include "backend/lobby/QuindleLobbyClient.h"
@@ -41,6 +46,9 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/prefs/PlayerPrefs.h"
+#include "match/client/score/MatchScoreScreenManager.h"
+#include "match/client/score/PlayAgainPanel.h"
+#include "match/client/score/ScoreScreenScene.h"
 #include "match/core/data/ConnectToRemoteServerFlow.h"
 #include "match/core/data/GameData.h"
 #include "match/core/data/MatchContext.h"
@@ -161,7 +169,44 @@ public:
         const size_t flows = ConnectToRemoteServerFlow::RunningFlowCount();
         if (flows != _flows) Print({{"connect_flows", flows}});
         _flows = flows;
+        ScoreScreenFrame();
     }
+
+    Engine::Handle<Ruvo::Match::Score::MatchScoreScreenManager> scoreScreen;
+
+private:
+    // The score screen's play-again button and panel as the player sees them.
+    void ScoreScreenFrame() {
+        auto* screen = scoreScreen.Get();
+        if (!screen) return;
+        const json button = {{"shown", screen->_playAgainButton->GetGameObject().ActiveSelf()},
+                             {"interactable", screen->_playAgainButton->Interactable()},
+                             {"disabled_shown", screen->_playAgainButtonDisabled->ActiveSelf()}};
+        if (button != _button) Print({{"play_again_button", button}});
+        _button = button;
+        auto* panel = screen->GetGameObject().GetComponentInChildren<Ruvo::Match::Score::PlayAgainPanel>();
+        if (!panel) return;
+        // Which member each shown cell holds, in the cells' order.
+        std::vector<std::string> ids = RuvoPartyDataStore::StoredIds();
+        ids.push_back(RuvoPartyDataStore::OwnSessionPublicId());
+        json cells = json::array();
+        for (const auto& handle : panel->_playAgainCells) {
+            auto* cell = handle.Get();
+            if (!cell || !cell->GetGameObject().ActiveSelf()) continue;
+            std::string holder;
+            for (const auto& id : ids)
+                if (panel->GetCellByPublicId(id) == cell) holder = id;
+            cells.push_back({{"id", holder}, {"ready", cell->_checkmarkSceneObject->ActiveSelf()}});
+        }
+        const json state = {{"visible", panel->IsPanelVisible()},
+                            {"cells", cells},
+                            {"timer", panel->IsTimerVisible() ? json(panel->_timerText->GetText()) : json()}};
+        if (state != _panel) Print({{"panel", state}});
+        _panel = state;
+    }
+    json _button, _panel;
+
+public:
 
 private:
     std::map<NotificationView*, std::string> _banners;
@@ -221,6 +266,20 @@ void Run(const std::string& line, Watcher& w, bool& quit) {
         if (!MatchContext::IsLastStartedMatchTypeIdSet())
             MatchContext::SetLastStartedMatchTypeId(MatchContext::LobbySelectedMatchTypeId());
         MatchingUtils::PerformPlayAgainAsParty().Done();
+    } else if (command == "score_screen") {
+        // The screen after a match of the lobby's match type, not activated by a scenes
+        // manager: no results flow runs, its buttons and panel are live.
+        MatchContext::SetStartedMatchTypeData(MatchContext::LobbySelectedMatchTypeId(), false, 0);
+        if (auto* old = w.scoreScreen.Get()) Engine::Destroy(&old->GetGameObject());
+        w.scoreScreen = Engine::Handle<Ruvo::Match::Score::MatchScoreScreenManager>(
+            Ruvo::Match::Score::BuildScoreScreen(Ruvo::Match::Score::SceneContext::MatchScoreScreen));
+    } else if (command == "score_play_again" || command == "score_exit") {
+        auto* screen = w.scoreScreen.Get();
+        if (!screen) {
+            Print({{command, "no score screen"}});
+            return;
+        }
+        (command == "score_exit" ? screen->_exitButton : screen->_playAgainButton)->OnClick().Invoke();
     } else if (command == "leave")
         Report(command, std::make_shared<LeavePartyRequest>()->Send());
     else if (command == "quit")
@@ -305,6 +364,7 @@ int main(int argc, char** argv) {
     session.PublicId = options["--public-id"];
     session.Name = options["--name"];
     Ruvo::Lobby::Party::InstallParty();
+    Ruvo::App::InstallScoreScreenServices();
     QuindleLobbyClient* lobby = QuindleLobbyClient::Main();
     if (!lobby) return Usage("no lobby client");
     lobby->Connect(true).Done([] {
