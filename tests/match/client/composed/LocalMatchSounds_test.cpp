@@ -57,7 +57,9 @@ protected:
         file = (dir.Path() / "out.raw").string();
         setenv("SDL_AUDIODRIVER", "disk", 1);
         setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
-        setenv("SDL_DISKAUDIODELAY", "0", 1);
+        // A millisecond between buffers (about 20 times real time): with none the device thread
+        // spins on the mixer's lock and the disk, and a loaded machine starves the match's frames.
+        setenv("SDL_DISKAUDIODELAY", "1", 1);
         std::string error;
         auto backend = Engine::Audio::SdlAudioBackend::Open({48000, 1024}, &error);
         ASSERT_NE(backend, nullptr) << error;

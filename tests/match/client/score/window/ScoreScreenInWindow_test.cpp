@@ -35,9 +35,10 @@ protected:
     int Brightest(Engine::GameObject& object) const {
         const auto [centre, half] = ScreenRect(object);
         int best = 0;
+        const auto shot = window->Screenshot();  // one read of the frame, not one a pixel
         for (int y = int(centre.y - half.y) + 2; y < int(centre.y + half.y) - 2; y += 2)
             for (int x = int(centre.x - half.x) + 2; x < int(centre.x + half.x) - 2; x += 2) {
-                const auto p = Pixel(x, y);
+                const auto p = shot.At(x, y);
                 best = std::max(best, (p.r + p.g + p.b) / 3);
             }
         return best;
