@@ -156,6 +156,7 @@ void ArenaCratesManager::OnDestroy() {
     for (const auto& handle : _aimingCopies)
         if (AuthorityArenaCrate* copy = handle.Get()) Engine::Destroy(&copy->GetGameObject());
     _aimingCopies.clear();
+    if (_clientLogic) _clientLogic->DestroyModels();
 }
 
 void ArenaCratesManager::GetCratesBehindLockedDoors(std::vector<IAuthorityArenaCrate*>& out) const {

@@ -16,6 +16,7 @@
 #include "match/client/effects/ArenaDestructibleEffectTemplateHolder.h"
 #include "match/client/effects/BubbleShieldController.h"
 #include "match/client/effects/ClusterArtilleryEffect.h"
+#include "match/client/effects/CrateModels.h"
 #include "match/client/effects/EffectPoolManager.h"
 #include "match/client/effects/EffectTemplates.h"
 #include "match/client/effects/MatchEffectsManager.h"
@@ -137,6 +138,7 @@ void InstallMatchEffects(std::function<Engine::Transform*()> effectContainer) {
     static BubbleShieldFactory bubbles;
     static DestructibleEffects destructibles;
     RegisterEffectTemplates();
+    InstallCrateModels();
     if (effectContainer) Infrastructure::Effects::EffectPoolManager::EffectContainer = std::move(effectContainer);
     Match::IEffectPoolManager::Install(&Infrastructure::Effects::EffectPoolManager::Instance());
     MatchClientHooks::ReturnAllEffects = [] { Infrastructure::Effects::EffectPoolManager::ReturnAllEffects(); };

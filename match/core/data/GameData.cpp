@@ -48,6 +48,14 @@ void GameData::LoadResources() {
     _pickupsData = LoadFolder<Match::Data::PickupData>(_pickupResourcePath);
     Engine::Log::Info("Loading Arena Crates Data resources...");
     _arenaCratesData = LoadFolder<Match::Data::ArenaCrateData>(_arenaCrateResourcePath);
+    if (auto effects = Engine::Resources::Load(_inGameEffectDataPath)) {
+        try {
+            Harlo::Quindle::Utils::JsonRecord::FromJson(*effects, _ruvanEffectData, Harlo::Quindle::Utils::JsonMode::Http);
+        } catch (const std::exception& e) {
+            Engine::Log::Error("GameData: skipping " + _inGameEffectDataPath + ": " + e.what());
+            _ruvanEffectData = InGameEffectData{};
+        }
+    }
     Engine::Log::Info("Loading None Player Arena Entity data...");
     for (auto& entity : LoadFolder<Match::Data::NonePlayerArenaEntityData>(_nontPlayerArenaEntitiesDataPath)) {
         const auto type = entity.Type;

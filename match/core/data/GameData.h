@@ -30,6 +30,8 @@ public:
     std::string _pickupResourcePath = "Pickups";
     std::string _arenaCrateResourcePath = "ArenaCrates";
     std::string _nontPlayerArenaEntitiesDataPath = "NonePlayerArenaEntitiesData";
+    // The models' hit-flash shaders and timing (InGameMaterialAnimationData).
+    std::string _inGameEffectDataPath = "MatchClient/InGameEffectData";
     std::vector<RuvoBoxData> _ruvoBoxesData;
     std::shared_ptr<const SoundAssets> _soundAssets;
     // Assets of other subsystems, by content name.

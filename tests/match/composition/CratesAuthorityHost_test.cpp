@@ -10,12 +10,14 @@
 
 #include <glm/geometric.hpp>
 
+#include "engine/core/Scene.h"
 #include "engine/core/World.h"
 #include "engine/netcode/FrameLoopDriver.h"
 #include "engine/netcode/NetworkLayer.h"
 #include "match/arena/Arena.h"
 #include "match/arena/ArenaGrassManager.h"
 #include "match/arena/Destructible.h"
+#include "match/arena/EnvironmentAssetHandler.h"
 #include "match/arena/Grass.h"
 #include "match/arena/crates/ArenaCratesManager.h"
 #include "match/arena/crates/AuthorityGoldenArenaCratesManager.h"
@@ -111,6 +113,10 @@ TEST_F(CratesOnComposedServer, GoldenCratesHideInGrassAndTheJoinerSeesItsTeamsVi
     ASSERT_EQ(Calls("get_match_golden_crate_settings"), 1);
     ASSERT_TRUE(CratesMade());
     ArenaCratesManager* manager = Crates();
+    // The server shows nothing: no client half, no crate model.
+    EXPECT_EQ(manager->ClientLogic(), nullptr);
+    EXPECT_FALSE(Engine::SceneManager::HasTemplate("Crate_Golden"));
+    EXPECT_TRUE(Engine::World::FindObjectsOfType<EnvironmentAssetHandler>(true).empty());
     auto* arena = Engine::World::FindObjectOfType<::Arena>();
     ASSERT_NE(arena, nullptr);
     ASSERT_NE(arena->GrassManager(), nullptr);

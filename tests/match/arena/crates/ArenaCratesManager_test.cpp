@@ -1,5 +1,5 @@
-// The crates manager component under a processor-like owner with a test-double host, and its
-// client half's queue of what arrives before the client's basic assets.
+// The crates manager component under a processor-like owner with a test-double host, its
+// client half's queue of what arrives before the client's basic assets, and the crates' models.
 #include "match/arena/crates/ArenaCratesManager.h"
 
 #include <memory>
@@ -16,7 +16,10 @@
 #include "match/arena/layout/ArenaLayoutData.h"
 #include "match/arena/ArenaHosts.h"
 #include "match/arena/ArenaInstall.h"
+#include "contracts/matchclient/IMaterialAnimationController.h"
+#include "match/arena/EnvironmentAssetHandler.h"
 #include "match/arena/crates/AuthorityGoldenArenaCratesManager.h"
+#include "match/core/data/GameData.h"
 #include "tests/match/arena/ArenaTestSupport.h"
 #include "tests/match/arena/support/FakeCratesHost.h"
 #include "tests/support/LogLines.h"
@@ -179,6 +182,115 @@ TEST(CratesClientHalf, AnnouncementsBeforeTheAssetsAreQueuedAndAppliedOnce) {
     client.CrateDestroyed(1, true);
     EXPECT_TRUE(client.Crates().empty());
     EXPECT_FALSE(client.IsCrateVisibleToLocalPlayer(1));
+}
+
+// The material animation of a crate model as its handler drives it.
+class RecordingMaterials : public Engine::Component, public IMaterialAnimationController {
+public:
+    void Initialize(const std::vector<Engine::Renderer*>&, float transparencyDuration, const std::vector<std::string>&,
+                    float) override {
+        fades.push_back(transparencyDuration);
+    }
+    void SetVisibility(bool isVisible, bool useAnimation) override { visibility.push_back({isVisible, useAnimation}); }
+    void DoFlashEffect() override { ++flashes; }
+
+    std::vector<float> fades;
+    std::vector<std::pair<bool, bool>> visibility;
+    int flashes = 0;
+};
+
+// A client crate makes its kind's model under the arena's match, drives the model's handler
+// (set up once, shown or hidden at once on creation, faded on later visibility changes, flashed
+// when the crate loses HP) and destroys the model with the crate; a model without a handler is
+// switched on and off instead. A process without a client half makes none.
+class CrateModels : public CratesManagerComponent {
+protected:
+    void SetUp() override {
+        CratesManagerComponent::SetUp();
+        Engine::GameObject::Create("GameData")->AddComponent<Ruvo::Data::GameData>();
+        ASSERT_EQ(Ruvo::Data::GameData::Instance()->GetArenaCrateData(ArenaCrateType::Currency1)->ModelTemplate(), "Crate_Currency1");
+        ASSERT_EQ(Ruvo::Data::GameData::Instance()->GetArenaCrateData(ArenaCrateType::Random1)->ModelTemplate(), "Crate_Random1");
+        Engine::SceneManager::RegisterTemplate("Crate_Currency1", [](Engine::GameObject& root) {
+            auto* materials = root.AddComponent<RecordingMaterials>();
+            root.AddComponent<EnvironmentAssetHandler>()->_materialAnimationController =
+                Engine::Handle<Engine::Component>(materials);
+        });
+        Engine::SceneManager::RegisterTemplate("Crate_Random1", [](Engine::GameObject&) {});
+    }
+    static RecordingMaterials* Materials(const ClientArenaCrate& crate) {
+        return crate.Model.Get() ? crate.Model->GetComponent<RecordingMaterials>() : nullptr;
+    }
+};
+
+TEST_F(CrateModels, TheModelFollowsItsCrate) {
+    ArenaCratesManager* manager = Make(MatchEnvironment::ClientOnly);
+    ASSERT_NE(manager, nullptr);
+    ArenaCratesManagerClientLogic& client = *manager->ClientLogic();
+    using Data = ArenaCratesManagerClientLogic::ClientCreationData;
+    client.OnCrateCreated(Data{1, {2, 0, 5}, 500, 500, ArenaCrateType::Currency1, false}, true);
+    client.OnCrateCreated(Data{2, {4, 0, 0}, 500, 500, ArenaCrateType::Random1, false}, true);
+    ASSERT_EQ(client.Crates().size(), 2u);
+    const ClientArenaCrate& crate = *client.GetCrateById(1);
+    RecordingMaterials* materials = Materials(crate);
+    ASSERT_NE(materials, nullptr) << "the kind's model";
+    EXPECT_EQ(crate.Model->GetTransform().Position(), glm::vec3(2, 0, 5));
+    EXPECT_EQ(crate.AssetHandler.Get(), crate.Model->GetComponent<EnvironmentAssetHandler>());
+    EXPECT_EQ(materials->fades, std::vector<float>{ArenaCratesManagerClientLogic::CRATE_FADE_DURATION});
+    EXPECT_EQ(materials->visibility, (std::vector<std::pair<bool, bool>>{{false, false}})) << "hidden at once";
+
+    client.UpdateCrateVisibility(1, true, true);
+    EXPECT_EQ(materials->visibility.back(), std::make_pair(true, true)) << "faded in";
+    struct HpCase {
+        int hp;
+        int flashes;
+        const char* what;
+    };
+    for (const HpCase& c : {HpCase{400, 1, "a hit flashes"}, HpCase{400, 1, "the same HP does not"},
+                            HpCase{450, 1, "a heal does not"}, HpCase{300, 2, "the next hit does"}})
+        EXPECT_EQ((client.CrateHpUpdate(1, c.hp, true), materials->flashes), c.flashes) << c.what;
+
+    // Without a handler the model itself is switched.
+    Engine::GameObject* plain = client.GetCrateById(2)->Model.Get();
+    ASSERT_NE(plain, nullptr);
+    EXPECT_FALSE(plain->ActiveSelf());
+    client.UpdateCrateVisibility(2, true, true);
+    EXPECT_TRUE(plain->ActiveSelf());
+
+    Engine::Handle<Engine::GameObject> model = crate.Model;
+    client.CrateDestroyed(1, true);
+    rt.Step();
+    EXPECT_EQ(model.Get(), nullptr) << "the model goes with its crate";
+    Engine::Handle<Engine::GameObject> last(plain);
+    Engine::Destroy(&manager->GetGameObject());
+    rt.Step();
+    EXPECT_EQ(last.Get(), nullptr) << "and every model with the manager";
+}
+
+TEST_F(CrateModels, NoModelWithoutAClientOrATemplate) {
+    using Data = ArenaCratesManagerClientLogic::ClientCreationData;
+    {
+        StartMatch(MatchEnvironment::AuthorityOnly);
+        ArenaCratesManagerClientLogic client;
+        client.CreateSingleCrate(Data{1, {}, 500, 500, ArenaCrateType::Currency1, true});
+        ASSERT_EQ(client.Crates().size(), 1u);
+        EXPECT_EQ(client.Crates()[0].Model.Get(), nullptr) << "a process that presents nothing";
+    }
+    Match::MatchService::SetEnvironment(MatchEnvironment::ClientOnly);
+    ArenaCratesManagerClientLogic client;
+    Engine::ScopedLogCapture log;
+    client.CreateSingleCrate(Data{2, {}, 500, 500, ArenaCrateType::Golden, true});
+    ASSERT_EQ(client.Crates().size(), 1u);
+    EXPECT_EQ(client.Crates()[0].Model.Get(), nullptr);
+    EXPECT_TRUE(Engine::Testing::HasLine(log.Sink(), Engine::LogLevel::Error, "[Crates] No crate model Crate_Golden"));
+    client.UpdateCrateVisibility(2, false, true);
+    client.CrateHpUpdate(2, 100, true);
+    EXPECT_FALSE(client.IsCrateVisibleToLocalPlayer(2)) << "the record still follows";
+
+    Engine::SceneManager::RegisterTemplate("Crate_Random2", [](Engine::GameObject&) { throw std::runtime_error("broken"); });
+    client.CreateSingleCrate(Data{3, {}, 500, 500, ArenaCrateType::Random2, true});
+    ASSERT_NE(client.GetCrateById(3), nullptr) << "a model that does not build leaves the crate";
+    EXPECT_EQ(client.GetCrateById(3)->Model.Get(), nullptr);
+    EXPECT_TRUE(Engine::Testing::HasLine(log.Sink(), Engine::LogLevel::Error, "[Crates] Crate model Crate_Random2 failed: broken"));
 }
 
 }  // namespace

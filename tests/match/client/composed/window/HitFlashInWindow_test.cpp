@@ -1,6 +1,7 @@
 // A local "training" match in a real window, the characters' models from the built content
 // packages and the client's presentation installed as main() installs it: a hit on the local
-// player flashes its model red on screen, and the model's own colours come back after the flash.
+// player flashes its model red on screen, and so does a hit on a crate's model; the models' own
+// colours come back after the flash.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -10,12 +11,18 @@
 #include "engine/camera/Screen.h"
 #include "engine/input/Input.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/RendererUtils.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/window/Window.h"
 #include "match/client/MatchClientPresentationInstall.h"
 #include "match/client/camera/MatchCameraContainer.h"
 #include "match/client/camera/MatchCameraManager.h"
+#include "match/arena/crates/ArenaCrateRules.h"
+#include "match/arena/crates/ArenaCratesManager.h"
+#include "match/arena/crates/AuthorityArenaCrate.h"
 #include "match/client/effects/MatchEffectsInstall.h"
+#include "match/core/MatchService.h"
+#include "match/core/processors/BaseMatchTypeProcessor.h"
 #include "match/client/input/MatchControlsInstall.h"
 #include "match/client/ui/MatchUI.h"
 #include "match/core/data/ContentLoaderComponents.h"
@@ -130,6 +137,53 @@ TEST_F(HitFlashInWindowTest, AHitShowsTheRedFlashOnThePlayer) {
     rt.StepFrames(45, Frame);  // well past the flash and the overlay's fade
     const glm::u8vec4 after = PixelOf(bodyAt);
     EXPECT_NEAR(after.r, before.r, 12) << Text(after);
+    EXPECT_NEAR(after.g, before.g, 12) << Text(after);
+    EXPECT_NEAR(after.b, before.b, 12) << Text(after);
+}
+
+// A crate in view is sampled at its model's first part: a hit that leaves it standing turns it
+// red on screen, and its colours come back after the flash.
+TEST_F(HitFlashInWindowTest, AHitShowsTheRedFlashOnACrate) {
+    auto* type = Ruvo::Data::GameData::Instance()->GetMatchTypeByID("training");
+    ASSERT_NE(type, nullptr);
+    m = RunUntilFightStart("training", type->MaxParticipants());
+    ASSERT_NE(m, nullptr);
+    camera = dynamic_cast<Ruvo::Match::MatchCameraManager*>(m->MatchCamera());
+    ASSERT_NE(camera, nullptr);
+    rt.StepFrames(75, Frame);  // past the overlay's fade-in
+    auto* processor = dynamic_cast<Ruvo::Match::BaseMatchTypeProcessor*>(Ruvo::Match::MatchService::Processor());
+    auto* crates = processor ? dynamic_cast<Ruvo::Match::ArenaCratesManager*>(processor->ArenaCratesManager()) : nullptr;
+    ASSERT_TRUE(crates && crates->AuthorityLogic() && crates->ClientLogic());
+    Ruvo::Match::AuthorityArenaCrate* target = nullptr;
+    const Engine::Renderer* part = nullptr;
+    for (auto* crate : crates->AuthorityLogic()->Crates()) {
+        const Ruvo::Match::ClientArenaCrate* shown = crate ? crates->ClientLogic()->GetCrateById(crate->Id()) : nullptr;
+        if (!shown || !shown->IsVisible || !shown->Model.Get() ||
+            Ruvo::Match::Data::ArenaCrateRules::IsArmoredCrate(shown->Type) ||
+            !camera->IsPositionInScreenView(crate->Position()))
+            continue;
+        target = crate;
+        part = Engine::RendererUtils::GetRenderers(*shown->Model.Get()).front();
+    }
+    ASSERT_NE(target, nullptr) << "no crate in view";
+    const glm::vec3 at = part->WorldBounds().center;
+    const glm::u8vec4 before = PixelOf(at);
+
+    Ruvo::Match::DamageData hit;
+    hit.AttackGroupId = 7001;
+    hit.Damage = 100;
+    hit.DamageDealer = LocalPlayer();
+    target->TakeDamage(hit);
+    ASSERT_TRUE(target->IsAlive());
+    rt.Step(Frame);
+    const glm::u8vec4 during = PixelOf(at);
+    EXPECT_GT(during.r, 180) << Text(before) << " -> " << Text(during);
+    EXPECT_LT(during.g, before.g / 2 + 5) << Text(before) << " -> " << Text(during);
+    EXPECT_LT(during.b, 40) << Text(during);
+
+    rt.StepFrames(45, Frame);  // well past the flash
+    const glm::u8vec4 after = PixelOf(at);
+    EXPECT_NEAR(after.r, before.r, 12) << Text(before) << " -> " << Text(after);
     EXPECT_NEAR(after.g, before.g, 12) << Text(after);
     EXPECT_NEAR(after.b, before.b, 12) << Text(after);
 }
