@@ -57,9 +57,10 @@ protected:
         file = (dir.Path() / "out.raw").string();
         setenv("SDL_AUDIODRIVER", "disk", 1);
         setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
-        // A millisecond between buffers (about 20 times real time): with none the device thread
-        // spins on the mixer's lock and the disk, and a loaded machine starves the match's frames.
-        setenv("SDL_DISKAUDIODELAY", "1", 1);
+        // Five milliseconds between buffers (about 4 times real time): with none the device thread
+        // spins on the mixer's lock and writes as fast as the disk takes it, which on a loaded
+        // machine starves the match's frames and fills the disk.
+        setenv("SDL_DISKAUDIODELAY", "5", 1);
         std::string error;
         auto backend = Engine::Audio::SdlAudioBackend::Open({48000, 1024}, &error);
         ASSERT_NE(backend, nullptr) << error;
