@@ -20,6 +20,8 @@ namespace {
     return true;
 }();
 
+constexpr const char* STOPPED = "The box screen was opened again";
+
 }  // namespace
 
 void OpenRuvoBoxScreenManager::ResetStaticState() {
@@ -120,31 +122,42 @@ void OpenRuvoBoxScreenManager::OnSceneActivated() {
 
     using Pemrik::Utils::PromiseUtils;
     Engine::Handle<OpenRuvoBoxScreenManager> self(this);
-    auto box = [] { return _lootBoxAnimator.Get(); };
+    const int activation = ++_activation;
+    // The screen of this activation, none once it is gone or opened again.
+    auto current = [self, activation]() -> OpenRuvoBoxScreenManager* {
+        auto* s = self.Get();
+        return s && s->_activation == activation ? s : nullptr;
+    };
+    auto stopped = [] { return Engine::Promise<void>::Rejected(std::string(STOPPED)); };
     PromiseUtils::OnTouchEndedPromise()
-        .Then([box] {
-            auto* b = box();
-            return b ? b->TriggerOpenBoxAnimation() : Engine::Promise<void>::Resolved();
+        .Then([current, stopped] {
+            if (!current()) return stopped();
+            auto* box = _lootBoxAnimator.Get();
+            return box ? box->TriggerOpenBoxAnimation() : Engine::Promise<void>::Resolved();
         })
-        .Then([self] {
-            auto* s = self.Get();
-            return s ? s->ShowLooseResources() : Engine::Promise<void>::Resolved();
+        .Then([current, stopped] {
+            auto* s = current();
+            return s ? s->ShowLooseResources() : stopped();
         })
-        .Then([self] {
-            auto* s = self.Get();
-            auto* cards = s ? s->_lootingSequence.Get() : nullptr;
+        .Then([current, stopped] {
+            auto* s = current();
+            if (!s) return stopped();
+            auto* cards = s->_lootingSequence.Get();
             return cards ? cards->PlayCardSequence() : Engine::Promise<void>::Resolved();
         })
-        .Then([] { return PromiseUtils::OnTouchEndedPromise(); })
-        .Then([box] {
-            auto* b = box();
-            return b ? b->TriggerBoxDisappearAnimation() : Engine::Promise<void>::Resolved();
+        .Then([current, stopped] { return current() ? PromiseUtils::OnTouchEndedPromise() : stopped(); })
+        .Then([current, stopped] {
+            if (!current()) return stopped();
+            auto* box = _lootBoxAnimator.Get();
+            return box ? box->TriggerBoxDisappearAnimation() : Engine::Promise<void>::Resolved();
         })
-        .Then([self] {
-            if (auto* s = self.Get()) s->CompleteSequence();
+        .Then([current] {
+            if (auto* s = current()) s->CompleteSequence();
         })
         .Catch([](const Engine::Error& error) {
-            Engine::Log::Error("OpenRuvoBoxScreenManager: the box sequence failed: " + Engine::ErrorMessage(error));
+            const std::string message = Engine::ErrorMessage(error);
+            if (message == STOPPED) return;  // a later box took the screen over
+            Engine::Log::Error("OpenRuvoBoxScreenManager: the box sequence failed: " + message);
             if (_sequenceCompletePromise) {
                 Engine::Promise<void> failed = std::move(*_sequenceCompletePromise);
                 _sequenceCompletePromise.reset();

@@ -57,6 +57,8 @@ private:
     static inline double _nextEjectTimer = 0.0;
 
     std::optional<Engine::CallbackId> _ejectListener;
+    // Bumped at each activation: the steps of an earlier activation's sequence stop.
+    int _activation = 0;
 };
 
 }  // namespace Ruvo::OutOfMatch::Screens::Boxes

@@ -221,6 +221,28 @@ TEST_F(BoxScreensTest, ABoxCelebratesItsLooseResourcesThenLaysOutItsCardsAndEnds
     }
 }
 
+TEST_F(BoxScreensTest, ABoxOpenedOverAnotherStopsTheEarlierSequence) {
+    RecordingDisplayer displayer;
+    RewardDisplays::SetSharedDisplayer(&displayer);
+    RuvoResourceBundle first, second;
+    first.Gems = 3;
+    second.Stars = 9;
+    first.BoxSizeType = second.BoxSizeType = RuvoBoxSizeType::Regular;
+    auto replaced = OpenRuvoBoxScreenManager::Load(first);
+    ASSERT_TRUE(WaitForScene(OpenRuvoBoxScreenManager::SCENE_NAME));
+    auto done = OpenRuvoBoxScreenManager::Load(second);
+    rt.StepFrames(30);
+    Touch();
+    rt.StepFrames(120);
+    EXPECT_EQ(BoxTriggers(LootBoxAnimator::_OPEN_BOX_TRIGGER_NAME), 1);
+    EXPECT_EQ(displayer.shown, (std::vector<std::string>{"stars 9"}));
+    Touch();
+    rt.StepFrames(60);
+    EXPECT_TRUE(done.IsResolved());
+    EXPECT_TRUE(replaced.IsPending());
+    RewardDisplays::SetSharedDisplayer(nullptr);
+}
+
 TEST_F(BoxScreensTest, CardsLeavingFasterThanATenthOfASecondStartOneEjectPerTenth) {
     RuvoResourceBundle bundle;
     bundle.BoxSizeType = RuvoBoxSizeType::Mega;
