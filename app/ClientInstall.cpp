@@ -22,6 +22,7 @@
 #include "meta/lobby/widgets/LobbyPopupsInstall.h"
 #include "meta/lobbymenu/LobbyMenuInstall.h"
 #include "meta/shop/ShopInstall.h"
+#include "meta/shop/boxes/BoxScreensInstall.h"
 #include "meta/shop/characters/CharacterSelectionInstall.h"
 #include "meta/shop/roads/RoadsScreensInstall.h"
 #include "meta/tournaments/TournamentsInstall.h"
@@ -57,6 +58,7 @@ void InstallClientComposition() {
     Ruvo::Shop::InstallShop();                 // offers, limits, credits and the daily bonus
     Ruvo::OutOfMatch::Screens::Roads::InstallRoadsScreens();  // the roads screen and the lobby's road panel
     Ruvo::OutOfMatch::Screens::Characters::InstallCharacterSelection();  // the character selection grid
+    Ruvo::OutOfMatch::Screens::Boxes::InstallBoxScreens();  // the box opening and arena reveal screens
     Ruvo::Addressables::InstallContentLoader();  // the downloadable content and its download overlay
     Ruvo::Data::RegisterContentLoaderComponents();  // the content's character and weapon loaders
     Ruvo::Data::InstallContentLoaderMatchQuery();   // no content instantiated while a local match starts

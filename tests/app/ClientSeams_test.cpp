@@ -34,6 +34,7 @@
 #include "contracts/tournaments/TournamentsScreenHooks.h"
 #include "match/core/ShellHooks.h"
 #include "match/net/connection/MatchNetworkService.h"
+#include "meta/account/RewardDisplays.h"
 #include "shell/bootstrap/EnterNamePanel.h"
 #include "startup/ServerComposition.h"
 #include "tests/support/HookSeam.h"
@@ -150,4 +151,29 @@ TEST(ClientSeams, TheClientsInstallsFillEveryClientSeamButTheListedOnes) {
         else
             EXPECT_FALSE(filled) << seam.name << " is filled now: take it off the list (" << listed->second << ")";
     }
+}
+
+// The gain flow's displays start as logging stand-ins (set again by ResetToDefaults, so they are
+// compared with those rather than with what they held before main()).
+TEST(ClientSeams, TheClientsInstallsFillTheGainFlowsDisplaysButTheListedOnes) {
+    using Ruvo::Account::RewardDisplays;
+    Engine::Testing::TestRuntime rt;
+    RewardDisplays::ResetToDefaults();
+    const std::vector<HookSeam> displays = {
+        RUVO_HOOK_SEAM(RewardDisplays::OpenRuvoBoxScreen),   RUVO_HOOK_SEAM(RewardDisplays::ArenaReveal),
+        RUVO_HOOK_SEAM(RewardDisplays::RuvanReveal),         RUVO_HOOK_SEAM(RewardDisplays::ShowShopClaimCeremony),
+        RUVO_HOOK_SEAM(RewardDisplays::GetPrizeData),        RUVO_HOOK_SEAM(RewardDisplays::CacheClaimedPrizes),
+    };
+    const std::map<std::string, std::string> stillUnfilled = {
+        {"RewardDisplays::GetPrizeData", "prizes: the real-prize cache"},
+        {"RewardDisplays::CacheClaimedPrizes", "prizes: the real-prize cache"},
+    };
+    Ruvo::App::InstallClientComposition();
+    for (const HookSeam& seam : displays) {
+        if (stillUnfilled.count(seam.name))
+            EXPECT_FALSE(seam.Filled()) << seam.name << " is filled now: take it off the list";
+        else
+            EXPECT_TRUE(seam.Filled()) << seam.name << " still logs instead of showing on the client";
+    }
+    RewardDisplays::ResetToDefaults();
 }
