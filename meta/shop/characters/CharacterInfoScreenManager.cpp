@@ -322,6 +322,8 @@ void CharacterInfoScreenManager::UpdateSkinAvailability() {
         screen->_currentSkinOffer = found;
         if (auto* button = screen->_skinUnlockUpgradeButton.Get())
             button->UpdateVisuals(InfoGems() >= found->gem_cost, true, true, found->gem_cost);
+    }, [skin](const Engine::Error& error) {
+        Engine::Log::Error("Skin offers not loaded for skin " + skin + ": " + Engine::ErrorMessage(error));
     });
 }
 
