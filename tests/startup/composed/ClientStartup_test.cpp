@@ -107,7 +107,8 @@ TEST_F(ClientStartupTest, WalksTheChainToTheLobbyAndNamesANewAccount) {
         EXPECT_LT(at, finishing) << step;
     }
     EXPECT_EQ(out.find("Screen active: Menu"), std::string::npos);
-    for (const char* scene : {"Menu", "MatchTypeSelection", "FriendsScreen", "Settings", "AccountInfoScreen", "Ruvan Reveal"})
+    for (const char* scene : {"Menu", "MatchTypeSelection", "FriendsScreen", "Settings", "AccountInfoScreen", "Ruvan Reveal",
+                              "Characters", "CharacterInfoScreen"})
         EXPECT_EQ(out.find(std::string("Screen ") + scene + " is not built yet"), std::string::npos) << scene;
     // Its first activation asked the login messages overlay; the side bar, closed, shows its
     // portrait when opened.

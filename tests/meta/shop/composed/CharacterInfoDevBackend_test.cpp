@@ -117,7 +117,10 @@ TEST_F(CharacterInfoDevBackendTest, ARefusedLevelUpChangesNothingAndASuccessTake
     popup->CloseManually();
 
     SetRecordGems(15);
+    auto* stand = screen->_ruvanDisplayer.Get();
+    stand->_ruvanContainer.Get()->GetTransform().SetLocalRotation(glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 1, 0)));
     ASSERT_NO_FATAL_FAILURE(PressUpgradeAndAwaitTheReply());
+    EXPECT_NEAR(stand->Yaw(), 99.0f, 0.01f);  // turning back to the camera, not at once
     EXPECT_EQ(Blaze().Level, 2);
     EXPECT_EQ(Blaze().Power, 25);
     EXPECT_EQ(Accounts()->Account().Gems, 5);
@@ -140,6 +143,7 @@ TEST_F(CharacterInfoDevBackendTest, ARefusedLevelUpChangesNothingAndASuccessTake
         EXPECT_NEAR(animated[i].at - animated[i - 1].at, 0.4, 0.051);
     }
     EXPECT_EQ(screen->_levelProgressUI.Get()->_levelBadge.Get()->_textValue.Get()->GetText(), "2");
+    EXPECT_NEAR(stand->Yaw(), 180.0f, 1.0f);
 
     // The next login reads what the backend kept.
     const json again = Login();
