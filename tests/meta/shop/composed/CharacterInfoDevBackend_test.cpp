@@ -42,6 +42,9 @@ protected:
         SetRecordGems(gems);
         const json reply = Login();
         ConnectAndAuthenticate();
+        // The stores load once a process; this game data is new.
+        Data::BackendRuvanDataStore::ResetForTesting();
+        Data::BackendAttacksDataStore::ResetForTesting();
         Engine::GameObject::Create("GameData")->AddComponent<Data::GameData>();
         ASSERT_NO_FATAL_FAILURE(Await(Data::BackendRuvanDataStore::LoadData(), "characters"));
         ASSERT_NO_FATAL_FAILURE(Await(Data::BackendAttacksDataStore::LoadData(), "attacks"));
