@@ -96,6 +96,8 @@ void BuildCharacterInfoScreen() {
     screen->_homeButton = InfoChild<Engine::UI::Button>(*root, "Home");
     screen->_backButton = InfoChild<Engine::UI::Button>(*root, "Back");
     screen->_selectButton = InfoChild<Engine::UI::Button>(*root, "Select");
+    screen->_shopButton = InfoChild<Engine::UI::Button>(*root, "Shop");
+    screen->_tryButton = InfoChild<Engine::UI::Button>(*root, "Try");
     screen->_nameText = InfoChild<Engine::UI::Text>(*root, "Name");
     screen->_descriptionText = InfoChild<Engine::UI::Text>(*root, "Description");
     auto* locked = GameObject::Create("LockedReason", root);

@@ -85,11 +85,13 @@ void CharacterInfoScreenManager::Bind() {
     if (auto* b = _selectButton.Get()) b->OnClick().AddListener([this] { OnSelectClicked(); });
     if (auto* b = _upgradeButton.Get()) b->OnClick().AddListener([this] { OnUpgradeClicked(); });
     if (auto* b = _skinUnlockButton.Get()) b->OnClick().AddListener([this] { OnSkinUnlockClicked(); });
+    if (auto* b = _shopButton.Get()) b->OnClick().AddListener([this] { OnShopClicked(); });
+    if (auto* b = _tryButton.Get()) b->OnClick().AddListener([this] { OnTryClicked(); });
 }
 
 void CharacterInfoScreenManager::Unbind() {
     for (auto* b : {_homeButton.Get(), _backButton.Get(), _selectButton.Get(), _upgradeButton.Get(),
-                    _skinUnlockButton.Get()})
+                    _skinUnlockButton.Get(), _shopButton.Get(), _tryButton.Get()})
         if (b) b->OnClick().RemoveAllListeners();
     _bound = false;
 }

@@ -69,6 +69,7 @@ public:
 
     // ---- scene objects ----
     Engine::Handle<Engine::UI::Button> _homeButton, _backButton, _selectButton, _skinUnlockButton, _upgradeButton;
+    Engine::Handle<Engine::UI::Button> _shopButton, _tryButton;
     Engine::Handle<Engine::UI::Text> _nameText, _descriptionText, _lockedReasonText;
     Engine::Handle<Engine::GameObject> _lockedReasonContainer;
     Engine::Handle<UI::NumericProgressUI> _gemsProgressUI, _ruvoCoinsProgressUI;
