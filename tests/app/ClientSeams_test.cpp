@@ -27,6 +27,7 @@
 #include "contracts/shell/ClientStartupHooks.h"
 #include "contracts/shell/ContentDownloadOverlayHooks.h"
 #include "contracts/shell/ContentLoaderHooks.h"
+#include "contracts/shop/CharacterScreenHooks.h"
 #include "contracts/shop/ShopAccountHooks.h"
 #include "contracts/shop/ShopStartupHooks.h"
 #include "contracts/tournaments/TournamentMatchHooks.h"
@@ -90,6 +91,7 @@ const std::vector<HookSeam> g_seams = {
     RUVO_HOOK_SEAM(ShopAccountHooks::AllowReinitialization),
     RUVO_HOOK_SEAM(LobbyMenuHooks::PromoPopupsQueried),
     RUVO_HOOK_SEAM(LobbyMenuHooks::OpenCharacterSelection),
+    RUVO_HOOK_SEAM(CharacterScreenHooks::OpenCharacterInfo),
     RUVO_HOOK_SEAM(LobbyMenuHooks::UpdateLobbyRoadsPanel),
     RUVO_HOOK_SEAM(LobbyMenuHooks::UpdateXpRoadRewardsCounter),
     RUVO_HOOK_SEAM(LobbyMenuHooks::UpdateStarRoadRewardsCounter),

@@ -1,8 +1,12 @@
 #include "meta/shop/characters/CharacterSelectionInstall.h"
 
 #include "contracts/lobby/LobbyMenuHooks.h"
+#include "contracts/shop/CharacterScreenHooks.h"
 #include "engine/core/Scene.h"
 #include "engine/ui/Button.h"
+#include "shell/scenes/RuvoScenesManager.h"
+#include "meta/shop/characters/CharacterInfoScreenBuilder.h"
+#include "meta/shop/characters/CharacterInfoScreenManager.h"
 #include "meta/shop/characters/CharacterSelectionManager.h"
 
 namespace Ruvo::OutOfMatch::Screens::Characters {
@@ -66,6 +70,16 @@ void InstallCharacterSelection() {
     Engine::SceneManager::RegisterTemplate(PORTRAIT_TEMPLATE, [](Engine::GameObject& card) { BuildPortrait(card); });
     Engine::SceneManager::RegisterScene(CharacterSelectionManager::SCENE_NAME,
                                         [](Engine::Scene&) { BuildSelectionScreen(); });
+    RegisterCharacterInfoTemplates();
+    Engine::SceneManager::RegisterScene(CharacterInfoScreenManager::SCENE_NAME,
+                                        [](Engine::Scene&) { BuildCharacterInfoScreen(); });
+    CharacterScreenHooks::OpenCharacterInfo = [](const std::string& ruvanId, const std::string& nextScene) {
+        CharacterInfoScreenManager::SetRuvanToDisplay(ruvanId);
+        if (nextScene.empty())
+            Helpers::RuvoScenesManager::ActivateScene(CharacterInfoScreenManager::SCENE_NAME).Done();
+        else
+            CharacterInfoScreenManager::Load(nextScene);
+    };
     LobbyMenuHooks::OpenCharacterSelection = [](const std::string& returnScene, int tournamentMinimumLevel) {
         CharacterSelectionManager::Load(returnScene, tournamentMinimumLevel);
     };

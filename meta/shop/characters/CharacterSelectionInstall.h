@@ -1,5 +1,6 @@
 #pragma once
-// The character selection scene and its card template, and the lobby menu's way to open it.
+// The character selection scene and its card template, the lobby menu's way to open it, and
+// the character information scene behind the selection's taps.
 // Idempotent; called by the client's composition.
 namespace Ruvo::OutOfMatch::Screens::Characters {
 

@@ -36,10 +36,11 @@ protected:
             Harlo::Quindle::Utils::JsonRecord::FromJson<std::vector<Account::RuvanLevelEconomy>>(
                 nlohmann::json::parse(in), Harlo::Quindle::Utils::JsonMode::Socket));
         _savedInfo = CharacterScreenHooks::OpenCharacterInfo;
+        OutOfMatch::Screens::Characters::InstallCharacterSelection();
+        // After the install, which fills the hook with the information screen.
         CharacterScreenHooks::OpenCharacterInfo = [this](const std::string& id, const std::string& next) {
             opened.push_back(id + " -> " + next);
         };
-        OutOfMatch::Screens::Characters::InstallCharacterSelection();
         auto* notifications = Engine::GameObject::Create("Notifications")->AddComponent<Notifications>();
         auto* view = Engine::GameObject::Create("Generic", &notifications->GetGameObject())
                          ->AddComponent<UI::FriendNotifications::NotificationView>();
