@@ -111,7 +111,7 @@ void ProgressionRoadsRewardsDisplayer::ShowPowerCeremony(int amount, const std::
 void ProgressionRoadsRewardsDisplayer::SetLevelBarFromAccount(const std::string& ruvanId) {
     auto* bar = _levelBar.Get();
     auto* manager = Account::ClientServices::AccountManager();
-    if (!bar || !manager || ruvanId.empty()) return;
+    if (!bar || !manager || ruvanId.empty() || !Account::RuvanLevelEconomyStore::IsInitialized()) return;
     const auto resources = manager->Account().RuvansResources.GetRuvanResourcesByName(ruvanId);
     const auto row = Account::RuvanLevelEconomyStore::GetRuvanLevelEconomy(resources.Level);
     bar->SetProgressInstantly(resources.Level, resources.Power, 0, row.power_required, true,
@@ -163,7 +163,7 @@ void ProgressionRoadsRewardsDisplayer::OnFirstPowerParticleReached() {
     StopListeningToFlyingPower();
     if (!_isPlayerSkipped) {
         auto* manager = Account::ClientServices::AccountManager();
-        if (auto* bar = _levelBar.Get(); bar && manager) {
+        if (auto* bar = _levelBar.Get(); bar && manager && Account::RuvanLevelEconomyStore::IsInitialized()) {
             const auto resources = manager->Account().RuvansResources.GetRuvanResourcesByName(_ruvanId);
             const auto row = Account::RuvanLevelEconomyStore::GetRuvanLevelEconomy(resources.Level);
             bar->AnimateProgress(resources.Level, resources.Power + _gainedPowerAmount, _gainedPowerAmount, 0,
@@ -266,7 +266,9 @@ void ProgressionRoadsRewardsDisplayer::OnShowCodeClickedCallback() {
     _codeButtonFade.Append(Engine::Tween::To<float>(getter, setter, 1.0f, CODE_BUTTON_FADE_DURATION));
 }
 
-void ProgressionRoadsRewardsDisplayer::OnSubmitCodeButtonClicked() { RealPrizes::RealPrizeUtils::OpenClaimPrizeUrl(_currentPrizeCode); }
+void ProgressionRoadsRewardsDisplayer::OnSubmitCodeButtonClicked() {
+    RealPrizes::RealPrizeUtils::OpenClaimPrizeUrl(_currentPrizeCode);
+}
 
 void ProgressionRoadsRewardsDisplayer::TrySetCanvasesCamera(Engine::Camera* camera) {
     for (auto& canvas : _canvases)

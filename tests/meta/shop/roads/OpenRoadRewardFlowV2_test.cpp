@@ -129,7 +129,7 @@ TEST_F(RoadRewardFlowTest, AGrantedClaimMarksTheRewardPlaysItsDisplaysThenComple
          {Ceremony(R::GemsSmall, 5), Ceremony(R::RuvoCoinsLarge, 40), Ceremony(R::Power, 7) + " kappa",
           Ceremony(R::Power, 3) + " zuko", Ceremony(R::Stars, 2)}},
         {"a box answered without a size opens a box", RoadType::Xp, 2, false, boxWithoutSize, {"box"}},
-        {"a gold box of the Stars road too", RoadType::Xp, 1, true, boxWithoutSize, {"box"}},
+        {"a gold-pass box answered without a size too", RoadType::Xp, 1, true, boxWithoutSize, {"box"}},
         {"a box on a stars road", RoadType::Stars, 1, false, megaBox, {"box"}},
         {"an empty reply for a skin reveals the skin", RoadType::Xp, 3, false, empty, {"reveal zuko_gold"}},
         {"an empty reply for a match type reveals the arena", RoadType::Xp, 4, false, empty, {"arena coin_rush"}},
