@@ -9,6 +9,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "backend/lobby/QuindleLobbyClient.h"
+#include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "match/core/data/BackendRuvanDataStore.h"
 #include "match/core/data/GameData.h"
@@ -176,6 +178,29 @@ TEST_F(RoadClaimDevBackendTest, ClaimsAreGrantedOrGivenBackAndTheNextLoginShowsW
     EXPECT_TRUE(Collected(RoadType::Stars, 2));
     EXPECT_FALSE(Collected(RoadType::Stars, 1));
     EXPECT_EQ(Record()["road_claims"]["xp:regular"], (json{1, 2}));
+}
+
+// The reply is lost (the backend granted the claim, the client never hears it): the reward comes
+// back to be tapped, the backend refuses the second claim, and the next login shows it collected.
+TEST_F(RoadClaimDevBackendTest, AClaimWithoutAReplyGivesTheRewardBackUntilTheNextLogin) {
+    ASSERT_NO_FATAL_FAILURE(Start(160, 30));
+    Engine::ScopedLogCapture log;
+    lobby->RequestTimeout = 0.5f;
+    json withheld = json::array();
+    for (int k = 0; k < Harlo::Quindle::Lobby::QuindleLobbyClient::MaxRequestAttempts; ++k)
+        withheld.push_back({{"mode", "withhold"}});
+    Script("call", withheld);
+    EXPECT_FALSE(Claim(RoadType::Xp, 1));
+    EXPECT_TRUE(log.Contains(Engine::LogLevel::Error, "Error claiming road item: "));
+    EXPECT_FALSE(Collected(RoadType::Xp, 1));
+    EXPECT_TRUE(ceremonies.empty());
+    EXPECT_EQ(Record()["road_claims"]["xp:regular"], (json{1}));
+
+    EXPECT_FALSE(Claim(RoadType::Xp, 1));  // 601: the backend holds it already
+    EXPECT_FALSE(Collected(RoadType::Xp, 1));
+    EXPECT_EQ(refreshes, 0);
+    ASSERT_NO_FATAL_FAILURE(Relogin());
+    EXPECT_TRUE(Collected(RoadType::Xp, 1));
 }
 
 }  // namespace
