@@ -8,6 +8,7 @@
 #include "backend/codec/JsonRecord.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/Scene.h"
 #include "meta/account/RuvanLevelEconomyStore.h"
 #include "meta/account/transactions/RuvanTransactions.h"
 #include "meta/shop/roads/ProgressionRoadsRewardsDisplayer.h"
@@ -20,6 +21,17 @@ using Account::RoadRewardType;
 using Account::SingleRewardCeremony;
 using OutOfMatch::Screens::Roads::BuildProgressionRoadsRewardsDisplayer;
 using D = OutOfMatch::Screens::Roads::ProgressionRoadsRewardsDisplayer;
+
+// A flying power effect that flies when the test says so.
+class FlyingPower : public Ruvo::UI::FlyingResources {
+public:
+    void Activate(int currencyCount, int emissionCount, const glm::vec3&, const glm::vec3&) override {
+        count = currencyCount;
+        emissions = emissionCount;
+    }
+    void Destroy() override { Engine::Destroy(&GetGameObject()); }
+    int count = 0, emissions = 0;
+};
 
 class RewardsDisplayerTest : public RewardFixture {
 protected:
@@ -117,6 +129,43 @@ TEST_F(RewardsDisplayerTest, TheFirstCloseOfAKnownPowerSkipsToItsEndAndCommitsTh
     displayer->OnRewardsHidden();
     EXPECT_TRUE(shown.IsResolved());
     EXPECT_EQ(Manager()->Account().RuvansResources.GetRuvanResourcesByName("zuko").Power, before + 7);
+}
+
+TEST_F(RewardsDisplayerTest, AKnownPowersCardAndParticlesCommitThePowerWhenTheFirstParticleArrives) {
+    Engine::SceneManager::RegisterTemplate("PowerCard", [](Engine::GameObject& card) {
+        Engine::GameObject::Create("Amount", &card)->AddComponent<Engine::UI::Text>();
+        Engine::GameObject::Create("Avatar", &card)->AddComponent<Engine::UI::Image>();
+    });
+    Engine::SceneManager::RegisterTemplate("FlyingPower", [](Engine::GameObject& o) { o.AddComponent<FlyingPower>(); });
+    displayer->_lobbyRuvanAssets._powerRewardCard = {"PowerCard", "PowerCard", "PowerCard"};
+    displayer->_flyingPowerTemplate = "FlyingPower";
+    const int before = Manager()->Account().RuvansResources.GetRuvanResourcesByName("zuko").Power;
+    Manager()->ModifyAccount(std::make_shared<Account::AddRuvanPowerAccountTransaction>("zuko", 9));
+
+    auto shown = displayer->ShowSingleCurrencyRewardCeremony({9, RoadRewardType::Power, std::string("zuko")});
+    auto* container = displayer->_powerCardContainer.Get();
+    ASSERT_EQ(container->Children().size(), 1u);
+    EXPECT_EQ(container->Children()[0]->GetComponentInChildren<Engine::UI::Text>()->GetText(), "9");
+    EXPECT_FALSE(log.Contains("Missing template for"));
+
+    displayer->StartFlyingResourcesAnimation();
+    auto* effect = dynamic_cast<FlyingPower*>(displayer->FlyingPowerEffect());
+    ASSERT_NE(effect, nullptr);
+    EXPECT_EQ(effect->count, 9);
+    EXPECT_EQ(effect->emissions, 9);
+    EXPECT_FLOAT_EQ(effect->GetGameObject().GetTransform().LocalPosition().z, D::FLYING_POWER_DEPTH);
+    EXPECT_EQ(Manager()->Account().RuvansResources.GetRuvanResourcesByName("zuko").Power, before);
+
+    effect->FirstCurrencyReachedTarget.Invoke();
+    EXPECT_EQ(Manager()->Account().RuvansResources.GetRuvanResourcesByName("zuko").Power, before + 9);
+    EXPECT_EQ(displayer->FlyingPowerEffect(), nullptr);
+    effect->FirstCurrencyReachedTarget.Invoke();  // listened to once
+    // Already at its end: the close hides it.
+    displayer->OnHideRewardsClicked();
+    EXPECT_EQ(Triggered(D::SKIP_TO_ENDING_TRIGGER_NAME), 0);
+    EXPECT_EQ(Triggered(D::KNOWN_RUVAN_POWER_DISAPPEAR_TRIGGER_NAME), 1);
+    displayer->OnRewardsHidden();
+    EXPECT_TRUE(shown.IsResolved());
 }
 
 TEST_F(RewardsDisplayerTest, OneDisplayerPerRunIsTheGainFlowsSharedOne) {
