@@ -24,6 +24,7 @@
 #include "meta/shop/ShopInstall.h"
 #include "meta/shop/boxes/BoxScreensInstall.h"
 #include "meta/shop/characters/CharacterSelectionInstall.h"
+#include "meta/shop/roads/ProgressionRoadsRewardsDisplayer.h"
 #include "meta/shop/roads/RoadsScreensInstall.h"
 #include "meta/tournaments/TournamentsInstall.h"
 #include "services/ads/IronSourceManager.h"
@@ -76,6 +77,7 @@ void CreateClientPersistentServices() {
     ::SoundManager::CreateWithPlayers();               // interface and positional sound players
     Ruvo::AppEvents::InstallAppEvents();               // social app events and install attribution
     Ruvo::UI::FriendNotifications::CreateInGameNotificationManager();  // the in-game banners over every screen
+    Ruvo::OutOfMatch::Screens::Roads::BuildProgressionRoadsRewardsDisplayer();  // the gains' single ceremonies
 }
 
 }  // namespace Ruvo::App

@@ -353,6 +353,14 @@ void ProgressionRoadsManager::ClaimRewardSuccess(RoadType type, int level, bool 
     (isGoldPassReward ? entry.GoldPassReward : entry.BasicReward).DidCollect = true;
 }
 
+void ProgressionRoadsManager::ClaimRewardFailed(RoadType type, int level, bool isGoldPassReward) {
+    if (type == RoadType::Ruvan) return;
+    auto& road = Road(type);
+    if (level < 0 || static_cast<size_t>(level) >= road.size()) return;
+    RoadLevelData& entry = road[static_cast<size_t>(level)];
+    (isGoldPassReward ? entry.GoldPassReward : entry.BasicReward).DidCollect = false;
+}
+
 void ProgressionRoadsManager::UpdateRoadLevelReward(RoadType type, int level, bool isGoldPass,
                                                     const RoadLevelReward& reward) {
     if (type == RoadType::Ruvan) return;

@@ -131,6 +131,9 @@ public:
     static bool ClaimXpOrStarRoadReward(RoadType type, int level, bool isGoldPass, RoadRewardType rewardType,
                                         std::function<void()> onComplete = {});
     static void ClaimRewardSuccess(RoadType type, int level, bool isGoldPassReward);
+    // The inverse of ClaimRewardSuccess, for a claim the backend did not grant: the reward may be
+    // claimed again.
+    static void ClaimRewardFailed(RoadType type, int level, bool isGoldPassReward);
     static void UpdateRoadLevelReward(RoadType type, int level, bool isGoldPass, const RoadLevelReward& reward);
     // Pays the gems and commits the stars of the next Stars level, then tells every
     // IRoadActionsListener. False, logged, when the Stars road has no level above the account's

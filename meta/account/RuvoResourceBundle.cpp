@@ -7,4 +7,9 @@ int RuvoResourceBundle::UniqueItemTypeCount() const {
            !RuvanSkins.empty() + !RealPrizeCodeToPrizeId.empty();
 }
 
+bool RuvoResourceBundle::IsEmpty() const {
+    return Gems == 0 && RuvoCoins == 0 && Stars == 0 && RuvanPower.empty() && Ruvans.empty() && MatchTypes.empty() &&
+           RealPrizeCodeToPrizeId.empty() && RuvanSkins.empty();
+}
+
 }  // namespace Ruvo::Account

@@ -31,6 +31,9 @@ public:
     // power, match types, skins and prizes. Characters to unlock are not among the kinds.
     int UniqueItemTypeCount() const;
     bool IsBox() const { return BoxSizeType != RuvoBoxSizeType::None; }
+    // Gives nothing: no gems, coins or stars (a negative amount is not nothing), no power,
+    // characters, match types, prizes or skins. The box size does not count.
+    bool IsEmpty() const;
 };
 
 }  // namespace Ruvo::Account

@@ -40,6 +40,7 @@
 #include "shell/ui/GenericPopupManager.h"
 #include "shell/ui/LoadingScreen.h"
 #include "shell/ui/flying/FlyingResourcesManager.h"
+#include "meta/shop/roads/ProgressionRoadsRewardsDisplayer.h"
 
 namespace Ruvo::Lobby {
 
@@ -98,6 +99,12 @@ Account::RuvoAccount LobbyMenuManager::Account() const {
 void LobbyMenuManager::Step(const char* name) { Engine::Log::Debug(std::string("Lobby activation: ") + name); }
 
 void LobbyMenuManager::OnSceneFirstActivateSinceBundleLoad() { LobbyMenuHooks::TryShowPendingLoginMessages(); }
+
+void LobbyMenuManager::ApplyCameraToCanvases(Engine::Camera* camera) {
+    RuvoSingleSceneManager::ApplyCameraToCanvases(camera);
+    if (auto* displayer = OutOfMatch::Screens::Roads::ProgressionRoadsRewardsDisplayer::Instance())
+        displayer->TrySetCanvasesCamera(camera);
+}
 
 void LobbyMenuManager::OnSceneActivated() {
     Step("front canvas");

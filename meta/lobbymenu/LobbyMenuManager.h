@@ -104,6 +104,8 @@ public:
 
     std::string SceneName() const override { return "Menu"; }
     void OnSceneActivated() override;
+    // The screen's canvases, and those of the road rewards displayer, on the lobby's camera.
+    void ApplyCameraToCanvases(Engine::Camera* camera) override;
     void OnSceneFirstActivateSinceBundleLoad() override;
     void OnSceneDeactivatedOrUnloaded() override;
 

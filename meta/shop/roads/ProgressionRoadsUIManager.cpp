@@ -194,7 +194,11 @@ void ProgressionRoadsUIManager::OnRewardClicked(ProgressRoadReward* button) {
                 start->GetTransform().SetPosition(button->GetGameObject().GetTransform().Position());
     const bool accepted = ProgressionRoadsManager::ClaimXpOrStarRoadReward(button->RoadType, button->Level,
                                                                            button->IsGoldPass, button->RoadRewardType);
-    if (accepted) button->DeactivateClaimButton();
+    // A claim that failed at once has already taken its mark back and redrawn the button.
+    Account::RoadLevelData data;
+    const bool stillMarked = ProgressionRoadsManager::TryGetLevelData(button->RoadType, button->Level, data) &&
+                             (button->IsGoldPass ? data.GoldPassReward : data.BasicReward).DidCollect;
+    if (accepted && stillMarked) button->DeactivateClaimButton();
 }
 
 void ProgressionRoadsUIManager::OnTabClicked(RoadType road) {

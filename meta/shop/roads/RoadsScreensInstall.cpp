@@ -3,6 +3,7 @@
 #include "contracts/lobby/LobbyMenuHooks.h"
 #include "contracts/services/AnalyticsSources.h"
 #include "engine/core/Scene.h"
+#include "meta/shop/roads/OpenRoadRewardFlowV2.h"
 #include "meta/shop/roads/ProgressionRoadsPanelManager.h"
 #include "meta/shop/roads/ProgressionRoadsUIManager.h"
 #include "shell/scenes/RuvoScenesManager.h"
@@ -156,6 +157,7 @@ void InstallRoadsScreens() {
         else
             Helpers::RuvoScenesManager::ActivateScene(ProgressionRoadsUIManager::SCENE_NAME).Done();
     };
+    InstallRoadRewardFlow();
 }
 
 }  // namespace Ruvo::OutOfMatch::Screens::Roads

@@ -1,7 +1,7 @@
 #pragma once
 // The roads screen's scene and cell templates, the lobby's road panel, and the seams they fill:
-// the lobby menu's road panel and counters, the roads manager's return to the screen after a
-// claim, and the analytics' current road. Idempotent; called by the client's composition.
+// the lobby menu's road panel and counters, the roads manager's claim flow and its return to the
+// screen after a claim, and the analytics' current road. Idempotent; called by the client's composition.
 #include <string>
 
 namespace Engine {

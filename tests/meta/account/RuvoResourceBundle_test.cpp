@@ -40,3 +40,24 @@ TEST(RuvoResourceBundleTest, EachKindCountsOnceAndCharactersNotAtAll) {
     negative.RuvoCoins = 0;
     EXPECT_EQ(negative.UniqueItemTypeCount(), 0);
 }
+
+TEST(RuvoResourceBundleTest, EmptyMeansNothingToGiveWhateverTheBoxSize) {
+    const std::vector<std::pair<const char*, std::function<void(RuvoResourceBundle&)>>> cases = {
+        {"gems", [](auto& b) { b.Gems = 1; }},
+        {"negative coins", [](auto& b) { b.RuvoCoins = -1; }},
+        {"stars", [](auto& b) { b.Stars = 2; }},
+        {"power", [](auto& b) { b.RuvanPower = {{"zuko", 0}}; }},
+        {"characters", [](auto& b) { b.Ruvans = {"zuko"}; }},
+        {"match types", [](auto& b) { b.MatchTypes = {"coin_rush"}; }},
+        {"skins", [](auto& b) { b.RuvanSkins = {"s1"}; }},
+        {"prizes", [](auto& b) { b.RealPrizeCodeToPrizeId = {{"c", "p"}}; }},
+    };
+    RuvoResourceBundle box;
+    box.BoxSizeType = RuvoBoxSizeType::Regular;
+    EXPECT_TRUE(box.IsEmpty());
+    for (const auto& [name, add] : cases) {
+        RuvoResourceBundle one;
+        add(one);
+        EXPECT_FALSE(one.IsEmpty()) << name;
+    }
+}

@@ -10,6 +10,7 @@
 #include "meta/account/RuvanSkinsManager.h"
 #include "meta/lobbymenu/LobbyHelper.h"
 #include "meta/shop/AccountClaimablePackageCredits.h"
+#include "meta/shop/roads/ProgressionRoadsRewardsDisplayer.h"
 #include "shell/reset/AppResetManager.h"
 #include "tests/meta/lobbymenu/LobbyMenuFixture.h"
 
@@ -80,6 +81,16 @@ TEST_F(LobbyMenuTest, ActivationRunsItsStepsInOrderAndPendingCreditsTakeThePlace
     EXPECT_EQ(Helpers::RuvoScenesManager::CurrentOpenedSceneName(), "Menu");
     EXPECT_EQ(calls, (std::vector<std::string>{"road panel", "portrait count"}));
     EXPECT_FALSE(LobbyMenuManager::DidRunFirstLoginTasks());
+}
+
+TEST_F(LobbyMenuTest, TheLobbysCameraAlsoReachesTheRoadRewardsDisplayersCanvases) {
+    OpenMenu();
+    auto* displayer = OutOfMatch::Screens::Roads::BuildProgressionRoadsRewardsDisplayer();
+    ASSERT_NE(displayer, nullptr);
+    auto* camera = Engine::GameObject::Create("Camera")->AddComponent<Engine::Camera>();
+    Menu()->ApplyCameraToCanvases(camera);
+    EXPECT_EQ(displayer->_canvases.at(0).Get()->WorldCamera(), camera);
+    Engine::Destroy(&displayer->GetGameObject());
 }
 
 TEST_F(LobbyMenuTest, CharactersBadgeCountsWhatWaitsOnUnlockedCharactersOnly) {

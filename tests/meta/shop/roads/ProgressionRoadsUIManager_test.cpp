@@ -32,12 +32,12 @@ class RoadsScreenTest : public RoadsFixture {
 protected:
     RoadsScreenTest() {
         _savedFlow = Roads::OpenRoadRewardFlow;
+        OutOfMatch::Screens::Roads::InstallRoadsScreens();
         Roads::OpenRoadRewardFlow = [this](RoadType, int level, bool gold, std::function<void()>) {
             flows.push_back(std::to_string(level) + (gold ? " gold" : " basic"));
             return pendingFlow;
         };
         ProgressionRoadsPanelManager::CurrentRoadType = RoadType::Xp;
-        OutOfMatch::Screens::Roads::InstallRoadsScreens();
         ListenerUtils::Register(&heard);
         // Xp levels 1..5 at 10 xp each, gold rewards on 1 and 2; the Stars road has 2 levels.
         Models::XpRoadRegularItems = {Xp(1, 10), Xp(2, 20), Xp(3, 30), Xp(4, 40), Xp(5, 50)};
