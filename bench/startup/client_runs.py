@@ -1,7 +1,6 @@
 """What the client start-up benchmarks share: the dev backend on loopback, and timed runs of a
 headless client process until a line of its output."""
 import contextlib
-import json
 import os
 import shutil
 import statistics
@@ -10,9 +9,7 @@ import sys
 import tempfile
 import time
 
-from process_lines import read_lines_until
-
-ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
+from process_lines import ROOT, read_lines_until, started_dev_backend
 DEFAULT_RUVO = os.path.join(ROOT, "build", "app", "ruvo")
 
 
@@ -20,22 +17,11 @@ DEFAULT_RUVO = os.path.join(ROOT, "build", "app", "ruvo")
 def dev_backend():
     """Starts the dev backend with the game's tables; yields the client's environment for it
     (a Development release, splash skipped, every address on the backend)."""
-    backend = subprocess.Popen(
-        ["node", os.path.join(ROOT, "devbackend", "main.js"), "--http-port", "0", "--link-port", "0",
-         "--game-tables", "--quiet"],
-        cwd=ROOT, stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
-    try:
-        ready = read_lines_until(backend, b"RUVO_DEVBACKEND_READY", 20)
-        if not ready:
-            sys.exit("dev backend did not start")
-        info = json.loads(ready[1].split(b" ", 1)[1])
+    with started_dev_backend() as info:
         base = "http://%s:%d" % (info["host"], info["http"])
         yield dict(os.environ, RUVO_RELEASE_TYPE="Development", RUVO_SKIP_SPLASH="1", RUVO_QUINDLE_URL=base,
                    RUVO_PROPERTIES_URL=base + "/cdn/client_properties_[version].json",
                    RUVO_CONTENT_URL=base + "/cdn/content")
-    finally:
-        backend.terminate()
-        backend.wait(5)
 
 
 def run_until(ruvo, env, data, needle, timeout=30):

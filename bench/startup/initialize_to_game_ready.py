@@ -17,20 +17,12 @@ import argparse
 import json
 import os
 import statistics
-import subprocess
 import sys
 import time
 import urllib.request
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from process_lines import read_lines_until  # noqa: E402
-
-
-def _line(found):
-    return found[1] if found else None
-
-
-ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
+from process_lines import ROOT, started_dev_backend  # noqa: E402
 
 
 def call(base, method, route, body=None):
@@ -48,15 +40,7 @@ def main():
     parser.add_argument("--match-type", default="battle_royale")
     args = parser.parse_args()
 
-    backend = subprocess.Popen(
-        ["node", os.path.join(ROOT, "devbackend", "main.js"), "--http-port", "0", "--link-port", "0", "--test",
-         "--game-tables", "--ruvo", os.path.abspath(args.ruvo), "--quiet"],
-        cwd=ROOT, stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
-    try:
-        ready = _line(read_lines_until(backend, b"RUVO_DEVBACKEND_READY", 20))
-        if not ready:
-            sys.exit("dev backend did not start")
-        info = json.loads(ready.split(b" ", 1)[1])
+    with started_dev_backend("--test", "--ruvo", os.path.abspath(args.ruvo)) as info:
         base = "http://%s:%d" % (info["host"], info["http"])
         times = []
         for run in range(args.runs):
@@ -80,9 +64,6 @@ def main():
         print("runs: " + ", ".join("%.0f" % t for t in times) + " ms")
         print("median initialize_game to game_ready: %.0f ms (min %.0f, max %.0f)"
               % (statistics.median(times), min(times), max(times)))
-    finally:
-        backend.terminate()
-        backend.wait(5)
 
 
 if __name__ == "__main__":

@@ -5,7 +5,6 @@ backend on loopback: the median of N runs (default 10). Goal: under 0.5 s.
     python3 bench/startup/startup_to_available.py [--ruvo build/app/ruvo] [--runs 10]
 """
 import argparse
-import json
 import socket
 import os
 import statistics
@@ -14,7 +13,7 @@ import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from process_lines import read_lines_until  # noqa: E402
+from process_lines import ROOT, read_lines_until, started_dev_backend  # noqa: E402
 
 def free_udp_port():
     """A UDP port free right now: the launcher takes ports 1-65535 only, so the script picks one."""
@@ -23,24 +22,13 @@ def free_udp_port():
         return probe.getsockname()[1]
 
 
-ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
-
-
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--ruvo", default=os.path.join(ROOT, "build", "app", "ruvo"))
     parser.add_argument("--runs", type=int, default=10)
     args = parser.parse_args()
 
-    backend = subprocess.Popen(
-        ["node", os.path.join(ROOT, "devbackend", "main.js"), "--http-port", "0", "--link-port", "0",
-         "--game-tables", "--link-id", "bench-server", "--quiet"],
-        cwd=ROOT, stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
-    try:
-        ready = read_lines_until(backend, b"RUVO_DEVBACKEND_READY", 20)
-        if not ready:
-            sys.exit("dev backend did not start")
-        info = json.loads(ready[1].split(b" ", 1)[1])
+    with started_dev_backend("--link-id", "bench-server") as info:
         link = "http://%s:%d" % (info["host"], info["link"])
         times = []
         for run in range(args.runs):
@@ -60,9 +48,6 @@ def main():
         print("runs: " + ", ".join("%.0f" % t for t in times_ms) + " ms")
         median = statistics.median(times_ms)
         print("median start-to-available: %.0f ms (goal < 500 ms)" % median)
-    finally:
-        backend.terminate()
-        backend.wait(5)
 
 
 if __name__ == "__main__":

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 
 #include "backend/Quindle.h"
 #include "backend/http/QuindleClient.h"
@@ -219,14 +220,17 @@ FriendSlot* FriendsScreenManager::AddFriendSlot(const FriendItem& item) {
         [self](const FriendData& d) {
             if (auto* s = self.Get()) s->ShowTooltip(d);
         });
+    // The friend's place in the cached leaderboard gives both its stars and its rank.
     int stars = 0;
-    if (_cachedLeaderboard)
-        for (const auto& entry : *_cachedLeaderboard)
-            if (entry.id == item.PublicId()) stars = entry.score;
-    slot->SetStars(stars);
+    std::optional<size_t> rank;
     if (_cachedLeaderboard)
         for (size_t i = 0; i < _cachedLeaderboard->size(); ++i)
-            if ((*_cachedLeaderboard)[i].id == item.PublicId()) slot->SetRank(static_cast<int>(i));
+            if ((*_cachedLeaderboard)[i].id == item.PublicId()) {
+                stars = (*_cachedLeaderboard)[i].score;
+                rank = i;
+            }
+    slot->SetStars(stars);
+    if (rank) slot->SetRank(static_cast<int>(*rank));
     _friendSlots.emplace_back(slot);
     return slot;
 }
