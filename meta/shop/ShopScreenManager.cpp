@@ -389,7 +389,8 @@ void ShopScreenManager::HandleShopOfferPopupClose(ShopOfferPopup& popup, const R
         SetInterfaceEnabled(true);
         ForgetActiveButton();
         Ruvo::UI::FriendNotifications::InGameNotificationManager::Notify(
-            Ruvo::UI::FriendNotifications::NotificationType::GenericNotification, "", "Not Enough Gems");
+            Ruvo::UI::FriendNotifications::NotificationType::GenericNotification, "",
+            Ruvo::UI::FriendNotifications::InGameNotificationManager::NOT_ENOUGH_GEMS_MESSAGE);
         return;
     }
     const auto limit = offer.GetOfferLimitData().LimitStatus;

@@ -131,7 +131,6 @@ const std::vector<HookSeam> g_seams = {
 // The client seams no install fills yet, with the work that fills them.
 const std::map<std::string, std::string>& StillUnfilled() {
     static const std::map<std::string, std::string> seams = {
-        {"LobbyStartupHooks::RegisterPartyMessages", "lobby and social: the party messages register at install"},
         {"TournamentsScreenHooks::OpenEnrolmentPopup", "tournaments: the tournaments screen"},
     };
     return seams;

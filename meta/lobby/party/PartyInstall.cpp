@@ -3,6 +3,7 @@
 #include "backend/lobby/QuindleLobbyClient.h"
 #include "backend/lobby/party/QuindlePartyStore.h"
 #include "contracts/lobby/LobbyMatchHooks.h"
+#include "contracts/lobby/LobbyStartupHooks.h"
 #include "contracts/lobby/PartyHooks.h"
 #include "meta/lobby/party/PartyEventListener.h"
 #include "meta/lobby/party/PartyMessages.h"
@@ -14,7 +15,10 @@ using Harlo::Quindle::Lobby::QuindleLobbyClient;
 using Harlo::Quindle::Lobby::QuindlePartyStore;
 
 void InstallParty() {
+    // Registered at install (tests and tools that never run the start-up have them too) and again
+    // by the start-up's lobby-messages step, in the order the lobby needs (registering replaces).
     RegisterPartyMessages();
+    LobbyStartupHooks::RegisterPartyMessages = [] { RegisterPartyMessages(); };
 
     PartyHooks::IsInParty = [] { return QuindlePartyStore::IsInParty(); };
     PartyHooks::PartySize = [] { return QuindlePartyStore::PartySize(); };

@@ -78,7 +78,8 @@ Engine::Promise<void> OpenRoadRewardFlowV2::OnClaimReply(ClaimResponse reply, co
     if (reply.status != QuindleResponseStatus::STATUS_SUCCESS) {
         if (reply.status == QuindleResponseStatus::STATUS_NOT_ENOUGH_RESOURCES) {
             Ruvo::UI::FriendNotifications::InGameNotificationManager::Notify(
-                Ruvo::UI::FriendNotifications::NotificationType::GenericNotification, "", "Not Enough Gems");
+                Ruvo::UI::FriendNotifications::NotificationType::GenericNotification, "",
+                Ruvo::UI::FriendNotifications::InGameNotificationManager::NOT_ENOUGH_GEMS_MESSAGE);
             if (auto* shop = Shop::RuvoShopUtils::LiveShopScreen) shop->ScrollToGemsCategory();
         }
         OnClaimRefused();
