@@ -39,7 +39,7 @@ if $sanitize; then
   dir=build-asan
   # Each file on its own here (no unity batches): a file that compiles only after another
   # file of its batch included what it needs fails in this build.
-  opts=(-DRUVO_SANITIZE=ON -DRUVO_BENCH=OFF -DRUVO_UNITY_BUILD=OFF)
+  opts=(-DRUVO_SANITIZE=ON -DRUVO_BENCH=OFF -DRUVO_UNITY_BUILD=OFF -DRUVO_SHARED_LIBS=ON)
   export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
   export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 fi

@@ -1,13 +1,13 @@
 # Helpers shared by every module's CMakeLists.txt.
 
 # ruvo_module(<name> [DEPS <targets...>] [PUBLIC_DEPS <targets...>])
-# Builds a static library from every .cpp in the calling directory (recursively).
+# Builds a library (static, or shared with RUVO_SHARED_LIBS) from every .cpp in the calling directory (recursively).
 # Include paths are rooted at the repository, so code includes "engine/core/Log.h".
 function(ruvo_module name)
   cmake_parse_arguments(M "" "" "DEPS;PUBLIC_DEPS" ${ARGN})
   file(GLOB_RECURSE _srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(_srcs)
-    add_library(${name} STATIC ${_srcs})
+    add_library(${name} ${_srcs})
     if(RUVO_UNITY_BUILD)
       set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${RUVO_UNITY_BATCH})
       # A batch includes its sources, so GCC takes a routine's frame that holds a file's own

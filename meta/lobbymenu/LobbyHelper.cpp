@@ -6,7 +6,7 @@
 #include "meta/account/AccountManager.h"
 #include "meta/account/RuvanLevelEconomyStore.h"
 #include "meta/account/RuvanRoadClaimedRewardsManager.h"
-#include "meta/utils/RuvanNotificationHelper.h"
+#include "meta/account/RuvanNotificationHelper.h"
 
 #include "engine/core/Log.h"
 

@@ -19,7 +19,7 @@
 #include "meta/lobbymenu/LobbyMenuManager.h"
 #include "meta/lobbymenu/MatchTypeSelectionManager.h"
 #include "meta/shop/roads/RoadsScreensInstall.h"
-#include "meta/utils/MatchSelectionUtils.h"
+#include "meta/account/MatchSelectionUtils.h"
 #include "shell/scenes/RuvoScenesManager.h"
 
 namespace Ruvo::Lobby {

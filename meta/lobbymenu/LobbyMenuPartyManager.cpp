@@ -11,7 +11,7 @@
 #include "meta/account/PlayerData.h"
 #include "meta/lobby/party/RuvoPartyDataStore.h"
 #include "meta/lobbymenu/LobbyMenuManager.h"
-#include "meta/utils/MatchSelectionUtils.h"
+#include "meta/account/MatchSelectionUtils.h"
 #include "shell/scenes/RuvoScenesManager.h"
 #include "shell/ui/GenericPopupManager.h"
 

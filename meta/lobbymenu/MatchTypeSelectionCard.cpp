@@ -6,7 +6,7 @@
 #include "match/core/data/MatchTypeData.h"
 #include "match/core/data/RuvoBoxData.h"
 #include "meta/account/MatchTypeRuvoCoinPoolsResolver.h"
-#include "meta/utils/MatchSelectionUtils.h"
+#include "meta/account/MatchSelectionUtils.h"
 #include "shell/scenes/RuvoScenesManager.h"
 
 namespace Ruvo::Lobby {

@@ -11,7 +11,7 @@
 #include "shell/ui/flying/FlyingResourcesManager.h"
 #include "meta/lobby/announcements/LobbyAnnouncementsManager.h"
 #include "meta/lobbymenu/LobbyMenuManager.h"
-#include "meta/utils/MatchSelectionUtils.h"
+#include "meta/account/MatchSelectionUtils.h"
 #include "shell/scenes/RuvoScenesManager.h"
 
 namespace Ruvo::Lobby {

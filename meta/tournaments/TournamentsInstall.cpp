@@ -9,7 +9,7 @@
 #include "meta/tournaments/TournamentsManager.h"
 #include "meta/mailbox/MailboxManager.h"
 #include "meta/prizes/RealPrizeUtils.h"
-#include "meta/utils/MatchSelectionUtils.h"
+#include "meta/account/MatchSelectionUtils.h"
 
 namespace Ruvo::OutOfMatch::Screens::Tournaments {
 

@@ -4,7 +4,7 @@
 #include "contracts/services/PlatformServicesHooks.h"
 #include "match/core/data/GameData.h"
 #include "meta/tournaments/TournamentsManager.h"
-#include "meta/utils/RuvanNotificationHelper.h"
+#include "meta/account/RuvanNotificationHelper.h"
 #include "services/analytics/ClientAnalyticsHandler.h"
 
 namespace Ruvo::Infrastructure::Analytics {

@@ -22,7 +22,7 @@
 #include "meta/lobby/notifications/InGameNotificationManager.h"
 #include "meta/shop/RuvoShopUtils.h"
 #include "meta/shop/characters/CharacterSelectionManager.h"
-#include "meta/utils/RuvanNotificationHelper.h"
+#include "meta/account/RuvanNotificationHelper.h"
 #include "shell/scenes/RuvoScenesManager.h"
 #include "shell/scenes/ScenesBundle.h"
 

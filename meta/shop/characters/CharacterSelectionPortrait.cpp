@@ -4,7 +4,7 @@
 #include "meta/account/ProgressionRoadsManager.h"
 #include "meta/account/RuvanLevelEconomyStore.h"
 #include "meta/account/RuvanSkinsManager.h"
-#include "meta/utils/RuvanNotificationHelper.h"
+#include "meta/account/RuvanNotificationHelper.h"
 
 namespace Ruvo::OutOfMatch::Screens::Characters {
 

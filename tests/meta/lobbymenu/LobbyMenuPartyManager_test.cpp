@@ -2,7 +2,7 @@
 // buttons for each party shape, the leader's checks before a start, and leaving.
 #include <gtest/gtest.h>
 
-#include "meta/utils/MatchSelectionUtils.h"
+#include "meta/account/MatchSelectionUtils.h"
 #include "tests/meta/lobbymenu/LobbyMenuFixture.h"
 
 namespace Ruvo::Lobby::Testing {

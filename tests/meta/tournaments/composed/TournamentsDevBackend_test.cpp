@@ -10,7 +10,7 @@
 #include "meta/tournaments/TournamentDataUtils.h"
 #include "meta/tournaments/TournamentsInstall.h"
 #include "meta/tournaments/TournamentsManager.h"
-#include "meta/utils/MatchSelectionUtils.h"
+#include "meta/account/MatchSelectionUtils.h"
 #include "tests/backend/lobby/LobbyFixture.h"
 
 using namespace Ruvo::OutOfMatch::Screens::Tournaments;

@@ -1,4 +1,4 @@
-#include "meta/utils/MatchSelectionUtils.h"
+#include "meta/account/MatchSelectionUtils.h"
 
 #include <algorithm>
 #include <memory>

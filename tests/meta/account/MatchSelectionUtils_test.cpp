@@ -1,6 +1,6 @@
 // Match-type selectability (the account's enabled types, the free-for-all set and its 300 s
 // refresh, the party's leader and size), the first selectable type, and the character badge.
-#include "meta/utils/MatchSelectionUtils.h"
+#include "meta/account/MatchSelectionUtils.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include "contracts/account/RuvanRoadRewards.h"
 #include "engine/core/Log.h"
 #include "meta/account/RuvanSkinsManager.h"
-#include "meta/utils/RuvanNotificationHelper.h"
+#include "meta/account/RuvanNotificationHelper.h"
 #include "tests/match/core/LobbyDouble.h"
 #include "tests/meta/account/AccountFixture.h"
 

@@ -1,4 +1,4 @@
-#include "meta/utils/RuvanNotificationHelper.h"
+#include "meta/account/RuvanNotificationHelper.h"
 
 #include <algorithm>
 
