@@ -30,6 +30,7 @@
 #include "contracts/shop/CharacterScreenHooks.h"
 #include "contracts/shop/ShopAccountHooks.h"
 #include "contracts/shop/ShopStartupHooks.h"
+#include "contracts/tournaments/TournamentEnrolmentHooks.h"
 #include "contracts/tournaments/TournamentMatchHooks.h"
 #include "contracts/tournaments/TournamentStartupHooks.h"
 #include "contracts/tournaments/TournamentsScreenHooks.h"
@@ -97,6 +98,8 @@ const std::vector<HookSeam> g_seams = {
     RUVO_HOOK_SEAM(LobbyMenuHooks::UpdateStarRoadRewardsCounter),
     RUVO_HOOK_SEAM(LobbyMenuHooks::TryActivateNextPromoPopup),
     RUVO_HOOK_SEAM(TournamentsScreenHooks::OpenEnrolmentPopup),
+    RUVO_HOOK_SEAM(TournamentEnrolmentHooks::GoToTournamentInfoScreen),
+    RUVO_HOOK_SEAM(TournamentEnrolmentHooks::RegisterTournamentStartedNotification),
     RUVO_HOOK_SEAM(TournamentStartupHooks::ClearMailboxCache),
     RUVO_HOOK_SEAM(TournamentStartupHooks::InitializeMailboxStatus),
     RUVO_HOOK_SEAM(TournamentStartupHooks::CachePrizeInformation),
@@ -131,7 +134,6 @@ const std::vector<HookSeam> g_seams = {
 // The client seams no install fills yet, with the work that fills them.
 const std::map<std::string, std::string>& StillUnfilled() {
     static const std::map<std::string, std::string> seams = {
-        {"TournamentsScreenHooks::OpenEnrolmentPopup", "tournaments: the tournaments screen"},
     };
     return seams;
 }
