@@ -309,6 +309,7 @@ TEST_F(TournamentEnrolmentTest, EachPurchaseReplyHasItsOutcomeAndInputComesBack)
              Case{"request failed", -Hour, true, Status::STATUS_SUCCESS, 0, "", "ERROR", false, false, false, true, false, 250},
          }) {
         SCOPED_TRACE(c.name);
+        TournamentDataUtils::AllowReinitialization();  // the list from scratch
         Load(json::array({Tournament("t", c.startIn, 30 * Hour)}));
         Accounts()->SetRuvoCoins(250);
         purchases.clear();
