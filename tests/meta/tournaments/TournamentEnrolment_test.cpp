@@ -39,6 +39,15 @@ void Click(Engine::UI::Button& button) {
 constexpr double Hour = 3600;
 using Status = Harlo::Quindle::Lobby::QuindleResponseStatus;
 
+// The tournaments screen as the enrolment sees it.
+class ScreenDouble : public Engine::Component, public ITournamentEnrolmentScreen {
+public:
+    std::vector<int> coinsShown;
+    int listsShown = 0;
+    void ShowRuvoCoinsBalance(int ruvoCoins) override { coinsShown.push_back(ruvoCoins); }
+    void LoadAndDisplayList() override { ++listsShown; }
+};
+
 class TournamentEnrolmentTest : public Ruvo::Testing::AccountFixture, public Ruvo::Testing::TournamentRecords {
 protected:
     void SetUp() override {
@@ -62,6 +71,7 @@ protected:
         };
         MakeMessageAndNotification();
         popup = Engine::SceneManager::Instantiate(TournamentEnrollPopup::TEMPLATE_NAME)->GetComponent<TournamentEnrollPopup>();
+        screen = Engine::GameObject::Create("Tournaments")->AddComponent<ScreenDouble>();
         rt.Step();
     }
     void TearDown() override {
@@ -142,6 +152,7 @@ protected:
 
     Ruvo::Testing::LobbyDouble lobby;
     TournamentEnrollPopup* popup = nullptr;
+    ScreenDouble* screen = nullptr;
     Ruvo::UI::GenericPopup* message = nullptr;
     NotificationView* banner = nullptr;
     std::vector<std::string> purchases;
@@ -315,6 +326,8 @@ TEST_F(TournamentEnrolmentTest, EachPurchaseReplyHasItsOutcomeAndInputComesBack)
         purchases.clear();
         infoScreens.clear();
         reminders.clear();
+        screen->coinsShown.clear();
+        screen->listsShown = 0;
         banner->_friendNameText.Get()->SetText("");
         message->CloseManually();
         purchaseReply = Engine::Promise<PurchaseTicketResponse>();
@@ -344,6 +357,8 @@ TEST_F(TournamentEnrolmentTest, EachPurchaseReplyHasItsOutcomeAndInputComesBack)
                                                            : TournamentEnrolment::FAILED_ENROLL_MESSAGE));
         }
         EXPECT_EQ(infoScreens, c.infoScreen ? std::vector<std::string>{"t"} : std::vector<std::string>{});
+        EXPECT_EQ(screen->coinsShown, c.ticket ? std::vector<int>{c.newCoins} : std::vector<int>{});
+        EXPECT_EQ(screen->listsShown, c.reminder ? 1 : 0) << "the list again for a tournament still to start";
         ASSERT_EQ(reminders.size(), c.reminder ? 1u : 0u);
         if (c.reminder) {
             EXPECT_NEAR(reminders[0].first, 600, 1);

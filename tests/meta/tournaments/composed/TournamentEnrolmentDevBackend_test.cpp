@@ -121,6 +121,10 @@ protected:
 };
 
 TEST_F(TournamentEnrolmentDevBackendTest, StartedOnlineAndLocalTournamentsOpenTheirInfoScreenWithTheTicket) {
+    // The list brings no mission pictures: the pop-up asks them and shows the fresh copy.
+    ASSERT_TRUE(TournamentDataUtils::GetDataByTournamentId("winter_cup").MatchTypeRewards.empty());
+    ASSERT_NO_FATAL_FAILURE(OpenPopup("winter_cup"));
+    ASSERT_TRUE(Until([&] { return popup->EnrollTournamentData().MatchTypeRewards.size() == 2; }));
     ASSERT_NO_FATAL_FAILURE(EnrolAndReachTheInfoScreen("winter_cup"));  // started, free
     const TournamentDataClone winter = TournamentDataUtils::GetDataByTournamentId("winter_cup");
     ASSERT_TRUE(winter.HasTicket);
