@@ -71,10 +71,11 @@ public:
     // True from the enrol tap until its purchase settles.
     bool IsEnrolling() const { return _isEnrolling; }
 
-    // " STARTS: 12/28/2026 9:04 AM" without the prefix: the short date and time of the moment.
+    // The short date and time of a local moment as the start and end lines show it after their
+    // prefix: "12/28/2026 9:04 AM".
     static std::string ShortDateTime(LocalTime moment);
-    // "ENDS IN 2 HOURS" / "STARTS IN 3 DAYS" with the colour tags kept: the upper-cased
-    // humanized time to the end (started) or the start.
+    // "ENDS " (started) or "STARTS " and the humanized time to the end or the start, upper-cased
+    // outside its colour tags: "STARTS <color=#FFFFFF>IN</color> <color=#FFFFFF>3 HOURS</color>".
     static std::string ComeBackLaterText(const TournamentDataClone& tournament);
 
 private:

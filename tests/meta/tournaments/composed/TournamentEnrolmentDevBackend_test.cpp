@@ -10,6 +10,7 @@
 #include "contracts/tournaments/TournamentsScreenHooks.h"
 #include "engine/core/Scene.h"
 #include "engine/ui/Canvas.h"
+#include "match/core/LocalPlayManager.h"
 #include "meta/tournaments/LocalTournamentsManager.h"
 #include "meta/tournaments/TournamentDataUtils.h"
 #include "meta/tournaments/TournamentEnrollPopup.h"
@@ -62,6 +63,11 @@ protected:
         ASSERT_NO_FATAL_FAILURE(LoadTournamentScenes());
         ASSERT_NO_FATAL_FAILURE(Await(TournamentDataUtils::LoadTournamentsData(), "tournaments"));
         ASSERT_NO_FATAL_FAILURE(Await(LocalTournamentsManager::LoadData(), "local tournaments"));
+    }
+
+    void TearDown() override {
+        Match::LocalPlayManager::ResetForTesting();
+        AccountDevBackendFixture::TearDown();
     }
 
     static Account::AccountManager* Accounts() { return Account::ClientServices::AccountManager(); }
@@ -167,6 +173,29 @@ TEST_F(TournamentEnrolmentDevBackendTest, ATournamentThatStartsLaterComesBackReg
     EXPECT_TRUE(message->IsOpen());
     EXPECT_EQ(message->TitleText.Get()->GetText(), "ERROR");
     EXPECT_EQ(Accounts()->Account().RuvoCoins, 500);
+}
+
+TEST_F(TournamentEnrolmentDevBackendTest, BeforeTheTutorialMatchesOnlyALocalTournamentTakesTheEnrolment) {
+    Script("call", nlohmann::json::array({{{"mode", "reply"},
+                                           {"reply", {{"status", 0}, {"max_tutorial_matches", 3}, {"tutorial_matches_left", 2}}}}}));
+    auto tutorial = Match::LocalPlayManager::Initialize();
+    ASSERT_TRUE(Until([] { return Match::LocalPlayManager::TutorialMatchesLeft() == 2; }));
+
+    ASSERT_NO_FATAL_FAILURE(OpenPopup("winter_cup"));
+    popup->EnrollClicked();
+    ASSERT_TRUE(Until([&] { return !popup->IsEnrolling(); }));
+    ASSERT_TRUE(message->IsOpen());
+    EXPECT_EQ(message->TitleText.Get()->GetText(), "Oops!");
+    EXPECT_EQ(message->DescriptionText.Get()->GetText(), "Complete 2 more matches to unlock!");
+    message->CloseManually();
+    TournamentDataUtils::AllowReinitialization();
+    Await(TournamentDataUtils::LoadTournamentsData(), "the backend's list");
+    EXPECT_FALSE(TournamentDataUtils::GetDataByTournamentId("winter_cup").HasTicket) << "nothing was bought";
+
+    Await(LocalTournamentsManager::LoadData(), "local tournaments");
+    ASSERT_NO_FATAL_FAILURE(EnrolAndReachTheInfoScreen("local_cup"));
+    Await(LocalTournamentsManager::LoadData(), "the backend's local tournaments");
+    EXPECT_TRUE(TournamentDataUtils::GetDataByTournamentId("local_cup").HasTicket) << "bought on the backend";
 }
 
 }  // namespace
