@@ -85,6 +85,7 @@ void YourPrizesPopup::BuildList() {
         });
         _items.emplace_back(item);
         if (!_selectedItem) Select(item);
+        else item->SetSelected(false);
     }
 }
 
