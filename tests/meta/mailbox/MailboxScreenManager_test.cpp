@@ -154,6 +154,16 @@ TEST_F(MailboxScreenTest, ARefreshClearsTheListAndLetsScrollingPageAgain) {
     ASSERT_EQ(screen->Rows().size(), 8u);
     ASSERT_EQ(screen->CurrentBottomMailboxPage(), 2);
 
+    // Opened again: page 0 into the rows it has, and scrolling starts again from page 1.
+    screen->OnSceneDeactivatedOrUnloaded();
+    screen->OnSceneActivated();
+    EXPECT_EQ(screen->Rows().size(), 8u) << "an opening does not clear the list";
+    EXPECT_EQ(screen->CurrentBottomMailboxPage(), 0);
+    Pull(-0.1f);
+    EXPECT_EQ(screen->LoadedBottomMailboxPage(), 1);
+    Pull(-0.1f);  // page 2 refused again
+    ASSERT_EQ(screen->CurrentBottomMailboxPage(), 2);
+
     Pull(1.16f);
     EXPECT_EQ(screen->Rows().size(), 6u) << "the list starts again at page 0";
     EXPECT_EQ(screen->CurrentBottomMailboxPage(), 0);
