@@ -227,6 +227,8 @@ void MailboxScreenManager::OnSelectedMessageClicked(const std::string& mailId, M
     MailboxManager::TryClaimEverythingFromMessage(mail, MailboxManager::ORIGIN_INBOX_MESSAGE)
         .Done(
             [self, detailHandle] {
+                // The claims' replies hid it; a mail with nothing to claim sent none.
+                RuvoScenesManager::HideOverlayLoader();
                 if (auto* d = detailHandle.Get()) ApplyReadState(*d);
                 if (auto* screen = self.Get())
                     if (auto* open = screen->_currentDisplayedMessageItem.Get()) open->Refresh();
