@@ -8,6 +8,7 @@
 #include "contracts/tournaments/MailboxHooks.h"
 #include "engine/core/Scene.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/EventTrigger.h"
 #include "engine/ui/HorizontalOrVerticalLayoutGroup.h"
 #include "engine/ui/Image.h"
 #include "meta/account/ClaimRewardUtils.h"
@@ -90,6 +91,14 @@ void BuildMailboxScreen() {
     scroll->SetViewport(Engine::UI::RectTransform::Of(*viewport));
     scroll->SetContent(Engine::UI::RectTransform::Of(*content));
     screen->messageListScrollRect = scroll;
+    // The end of a drag on the list ends the pull-down gesture.
+    Engine::Handle<MailboxScreenManager> handle(screen);
+    Engine::UI::EventTrigger::Entry dragEnd;
+    dragEnd.eventID = Engine::UI::EventTriggerType::EndDrag;
+    dragEnd.callback.AddListener([handle](Engine::UI::PointerEventData&) {
+        if (auto* s = handle.Get()) s->OnListDragEnded();
+    });
+    list->AddComponent<Engine::UI::EventTrigger>()->Triggers().push_back(std::move(dragEnd));
     screen->displayItemContainer = content;
     screen->displayItemTemplate = MESSAGE_ROW_TEMPLATE;
     auto* detail = ChildObject(*root, "SelectedMessage");

@@ -12,6 +12,7 @@
 #include "contracts/tournaments/MailboxHooks.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
+#include "engine/ui/EventTrigger.h"
 #include "meta/mailbox/MailboxInstall.h"
 #include "meta/mailbox/MailboxManager.h"
 #include "tests/support/TestRuntime.h"
@@ -179,7 +180,9 @@ TEST_F(MailboxScreenTest, ARefreshClearsTheListAndLetsScrollingPageAgain) {
     Pull(1.075f);  // half way
     rt.StepFrames(60);
     EXPECT_NEAR(indicator->Alpha(), 0.5f, 0.01f);
-    screen->OnListDragEnded();
+    Engine::UI::PointerEventData drag;
+    screen->messageListScrollRect.Get()->GetGameObject().GetComponent<Engine::UI::EventTrigger>()->OnEndDrag(drag);
+    EXPECT_EQ(screen->SwipeDownPercent(), 0.0f) << "the list's drag end ends the gesture";
     rt.StepFrames(60);
     EXPECT_NEAR(indicator->Alpha(), 0.0f, 0.01f);
 }
