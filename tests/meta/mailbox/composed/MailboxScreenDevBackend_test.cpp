@@ -86,13 +86,16 @@ protected:
         for (const auto& row : screen->Rows()) ids.push_back(row.Get()->MailId());
         return ids;
     }
-    std::vector<std::string> ClaimsSent() {
-        std::vector<std::string> eps;
+    // The claim calls that reached the backend, in order: the endpoint and its body.
+    std::vector<json> ClaimsSent() {
+        std::vector<json> claims;
         for (const json& call : ReceivedPayloads("call")) {
             const std::string ep = call.value("ep", "");
-            if (ep == "claim_package" || ep == "claim_tournament_stars") eps.push_back(ep);
+            if (ep != "claim_package" && ep != "claim_tournament_stars") continue;
+            const json& body = call["body"];
+            claims.push_back({{"ep", ep}, {"body", body.is_string() ? json::parse(body.get<std::string>()) : body}});
         }
-        return eps;
+        return claims;
     }
     int BackendStatus(const std::string& mailId) {
         for (const json& m : backend->Get("/__test/mailbox", {{"id", accountId}}))
@@ -204,7 +207,12 @@ TEST_F(MailboxScreenDevBackendTest, APushedMailTopsPageZeroIsClaimedAndMarkedRea
     ASSERT_TRUE(detail->button.Get()->GetGameObject().ActiveSelf());
     detail->button.Get()->OnClick().Invoke();
     ASSERT_TRUE(Until([] { return MailboxManager::UnreadCount() == 3; })) << "claimed and marked read";
-    EXPECT_EQ(ClaimsSent(), (std::vector<std::string>{"claim_package", "claim_tournament_stars"}));
+    EXPECT_EQ(ClaimsSent(),
+              (std::vector<json>{{{"ep", "claim_package"},
+                                  {"body", {{"package_id", "pkg_1"}, {"tournament_id", "winter_cup"}, {"mail_id", "prize"},
+                                            {"is_local_tournament", false}}}},
+                                 {{"ep", "claim_tournament_stars"},
+                                  {"body", {{"ticket_id", "ticket_1"}, {"mail_id", "prize"}, {"is_local_tournament", false}}}}}));
     const json record = backend->Get("/__test/account_record", {{"id", accountId}});
     EXPECT_EQ(record["claimed_packages"], json::array({"pkg_1"}));
     EXPECT_EQ(record["used_tickets"], json::array({"ticket_1"}));
