@@ -11,6 +11,7 @@
 
 #include "app/ClientInstall.h"
 #include "contracts/account/AccountStartupHooks.h"
+#include "contracts/account/MailClaims.h"
 #include "contracts/lobby/AccountScreenHooks.h"
 #include "contracts/lobby/LobbyMatchHooks.h"
 #include "contracts/lobby/LobbyMenuHooks.h"
@@ -32,6 +33,7 @@
 #include "contracts/shop/ShopStartupHooks.h"
 #include "contracts/tournaments/TournamentEnrolmentHooks.h"
 #include "contracts/tournaments/TournamentMatchHooks.h"
+#include "contracts/tournaments/MailboxHooks.h"
 #include "contracts/tournaments/TournamentStartupHooks.h"
 #include "contracts/tournaments/TournamentsScreenHooks.h"
 #include "match/core/ShellHooks.h"
@@ -129,6 +131,9 @@ const std::vector<HookSeam> g_seams = {
     RUVO_HOOK_SEAM(LobbyMenuHooks::OpenRewardedVideoRoadPopup),
     RUVO_HOOK_SEAM(LobbyMenuHooks::RewardedVideoRoadNotificationCount),
     RUVO_HOOK_SEAM(RewardedVideoRoadBadgeHooks::UpdateRewardedVideoRoadNotifications),
+    RUVO_HOOK_SEAM(Ruvo::Account::MailClaims::ClaimPrizePackage),
+    RUVO_HOOK_SEAM(Ruvo::Account::MailClaims::ClaimTournamentStars),
+    RUVO_HOOK_SEAM(MailboxHooks::CachedMessageTournamentId),
 };
 
 // The client seams no install fills yet, with the work that fills them.
@@ -167,10 +172,7 @@ TEST(ClientSeams, TheClientsInstallsFillTheGainFlowsDisplaysButTheListedOnes) {
         RUVO_HOOK_SEAM(RewardDisplays::RuvanReveal),         RUVO_HOOK_SEAM(RewardDisplays::ShowShopClaimCeremony),
         RUVO_HOOK_SEAM(RewardDisplays::GetPrizeData),        RUVO_HOOK_SEAM(RewardDisplays::CacheClaimedPrizes),
     };
-    const std::map<std::string, std::string> stillUnfilled = {
-        {"RewardDisplays::GetPrizeData", "prizes: the real-prize cache"},
-        {"RewardDisplays::CacheClaimedPrizes", "prizes: the real-prize cache"},
-    };
+    const std::map<std::string, std::string> stillUnfilled = {};
     Ruvo::App::InstallClientComposition();
     for (const HookSeam& seam : displays) {
         if (stillUnfilled.count(seam.name))
