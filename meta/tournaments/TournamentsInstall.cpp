@@ -5,6 +5,7 @@
 #include "contracts/tournaments/TournamentStartupHooks.h"
 #include "engine/core/Log.h"
 #include "meta/tournaments/LocalTournamentsManager.h"
+#include "meta/tournaments/TournamentBannersInstall.h"
 #include "meta/tournaments/TournamentDataUtils.h"
 #include "meta/tournaments/TournamentsManager.h"
 #include "meta/mailbox/MailboxManager.h"
@@ -49,6 +50,7 @@ void InstallTournaments() {
     };
     TournamentStartupHooks::LoadLocalTournaments = [] { return Ruvo::Tournaments::LocalTournamentsManager::LoadData(); };
     TournamentStartupHooks::RegisterLobbyMessages = [] {};  // registered once below, with the install
+    RegisterTournamentBannerTemplates();  // the banner carousel and the prize panel
     static bool registered = false;
     if (!registered) {
         TournamentsManager::RegisterMessages();
