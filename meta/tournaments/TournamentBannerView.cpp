@@ -184,6 +184,8 @@ void TournamentBannerView::Swap(bool forward) {
         auto* view = self.Get();
         if (!view) return;
         if (auto* picture = view->image.Get()) picture->SetSprite(view->loadedSprite);
+        // A first picture that never arrived left the fade group's object off.
+        if (auto* fadeGroup = view->canvasGroup.Get()) fadeGroup->GetGameObject().SetActive(true);
         if (auto* r = rectHandle.Get()) r->SetAnchoredPosition({-sign * view->tweenOffsetPixels, r->AnchoredPosition().y});
     });
     if (rect) sequence.Append(SlideX(rect, 0.0f, tweenInOutDuration).SetEase(Engine::Ease::OutCirc));

@@ -202,6 +202,15 @@ TEST_F(TournamentBannerViewTest, APictureThatNeverArrivesLeavesThePreviousOneWhi
     Press(view->scrollRightButton.Get());
     Seconds(1.5);
     EXPECT_EQ(Sprite(), sprites["c"]);
+
+    // When the first picture is the one that fails, the next one that arrives is shown.
+    view->Initialize({Make("broken", 1, "ftp://cdn.example.invalid/b.png"), Make("a", 2)});
+    Seconds(0.6);
+    Press(view->scrollRightButton.Get());
+    Seconds(1.5);
+    EXPECT_EQ(Sprite(), sprites["a"]);
+    EXPECT_TRUE(view->image.Get()->GetGameObject().ActiveInHierarchy());
+    EXPECT_FLOAT_EQ(Engine::UI::CanvasGroup::EffectiveAlpha(view->image.Get()->GetGameObject()), 1.0f);
 }
 
 }  // namespace
