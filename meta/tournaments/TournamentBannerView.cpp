@@ -79,6 +79,13 @@ void TournamentBannerView::SetArrowsActive(bool active) {
 }
 
 void TournamentBannerView::Initialize(const std::vector<TournamentBanner>& newBanners) {
+    // What the earlier banners left running: their wait, their swap and its picture.
+    if (swapTimer.Valid()) StopRoutine(swapTimer);
+    swapTimer = {};
+    swapSequence.Kill();
+    isAnimating = false;
+    ++_bannerRequest;
+    if (auto* rect = animationTargetTransform.Get()) rect->SetAnchoredPosition({0.0f, rect->AnchoredPosition().y});
     if (auto* group = canvasGroup.Get()) group->SetAlpha(0.0f);
     if (auto* container = dotsContainer.Get()) Ruvo::Utils::TransformExtensions::DestroyChildren(container->GetTransform());
     dots.clear();

@@ -162,9 +162,16 @@ TEST_F(TournamentBannerViewTest, ATapOpensTheOnlineTargetElseTheLocalOneElseNoth
 
 TEST_F(TournamentBannerViewTest, AReInitializationReplacesTheDotsAndStartsFromTheFirst) {
     view->Initialize({Make("a", 1), Make("b", 2), Make("c", 3)});
+    Seconds(0.6);
     Press(view->scrollRightButton.Get());
-    Seconds(1.5);
+    Seconds(0.3);
+    ASSERT_TRUE(view->isAnimating);
+    // Mid-swap: the swap of "b" is dropped, its picture never replaces the new first one.
     view->Initialize({Make("x", 1), Make("y", 2)});
+    EXPECT_FALSE(view->isAnimating);
+    Seconds(1.5);
+    EXPECT_EQ(Sprite(), sprites["x"]);
+    EXPECT_FLOAT_EQ(view->animationTargetTransform.Get()->AnchoredPosition().x, 0.0f);
     EXPECT_EQ(view->currentBannerIndex, 0);
     EXPECT_EQ(view->currentBanner.target_tournament_id, "x");
     EXPECT_EQ(DotAlphas(), (std::vector<float>{1.0f, 0.5f}));
