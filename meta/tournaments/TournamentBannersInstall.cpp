@@ -48,9 +48,17 @@ void BuildPrizesDisplay(Engine::GameObject& root) {
     display->prizeText = Child<Engine::UI::Text>(root, "Rank");
     display->nextPrizeButton = Child<Engine::UI::Button>(root, "Next");
     display->previousPrizeButton = Child<Engine::UI::Button>(root, "Previous");
-    auto* tooltip = Engine::GameObject::Create("Tooltip", &root);
-    tooltip->SetActive(false);
-    display->tooltipView = {tooltip, Child<Engine::UI::Text>(*tooltip, "Text"), Child<Engine::UI::Text>(*tooltip, "SubText")};
+    auto* tooltipObject = Engine::GameObject::Create("Tooltip", &root);
+    auto* tooltip = tooltipObject->AddComponent<Ruvo::Lobby::TooltipView>();
+    tooltip->_tooltipButton = Child<Engine::UI::Button>(*tooltipObject, "Info");
+    auto* bubble = Engine::GameObject::Create("Bubble", tooltipObject);
+    tooltip->_container = bubble;
+    tooltip->_canvasGroup = bubble->AddComponent<Engine::UI::CanvasGroup>();
+    tooltip->_text = Child<Engine::UI::Text>(*bubble, "Text");
+    tooltip->_subText = Child<Engine::UI::Text>(*bubble, "SubText");
+    tooltip->_orderedRectTransformsToRecalculate = {Engine::UI::RectTransform::Of(*bubble)};
+    tooltipObject->SetActive(false);
+    display->tooltipView = tooltip;
     root.SetActive(wasActive);
 }
 

@@ -75,10 +75,9 @@ void TournamentPrizesDisplayManager::ShowPrize(int index) {
     if (auto* picture = firstPrizeImage.Get()) picture->TryShowImage(prize.ImageUrl);
     if (auto* text = prizeText.Get()) text->SetText(PrizeRankText(prize.FirstRank, prize.LastRank));
     if (auto* name = prizeNameText.Get()) name->SetText(prize.Title);
-    if (auto* tooltip = tooltipView.view.Get()) tooltip->SetActive(prize.HasDetails());
-    if (prize.HasDetails()) {
-        if (auto* text = tooltipView.text.Get()) text->SetText(prize.Details);
-        if (auto* sub = tooltipView.subText.Get()) sub->SetText(HardPrizeDisclaimer());
+    if (auto* tooltip = tooltipView.Get()) {
+        tooltip->GetGameObject().SetActive(prize.HasDetails());
+        if (prize.HasDetails()) tooltip->SetTexts(prize.Details, HardPrizeDisclaimer());
     }
 }
 

@@ -10,6 +10,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "foundation/game/RuvoSceneBehaviour.h"
+#include "meta/lobby/widgets/TooltipView.h"
 #include "meta/tournaments/TournamentDataClone.h"
 #include "meta/utils/LoadedImageDisplay.h"
 
@@ -17,20 +18,14 @@ class TournamentPrizesDisplayManager : public RuvoSceneBehaviour {
 public:
     using TournamentPrizeDataClone = Ruvo::OutOfMatch::Screens::Tournaments::TournamentPrizeDataClone;
 
-    // The details tooltip: active only for a group with details; its text is the group's
-    // details and its sub-text the release settings' prize disclaimer.
-    struct Tooltip {
-        Engine::Handle<Engine::GameObject> view;
-        Engine::Handle<Engine::UI::Text> text;
-        Engine::Handle<Engine::UI::Text> subText;
-    };
-
     Engine::Handle<Ruvo::OutOfMatch::Utils::LoadedImageDisplay> firstPrizeImage;
     Engine::Handle<Engine::UI::Text> prizeNameText;
     Engine::Handle<Engine::UI::Text> prizeText;
     Engine::Handle<Engine::UI::Button> nextPrizeButton;
     Engine::Handle<Engine::UI::Button> previousPrizeButton;
-    Tooltip tooltipView;
+    // Active only for a group with details: its text is the group's details, its sub-text the
+    // release settings' prize disclaimer.
+    Engine::Handle<Ruvo::Lobby::TooltipView> tooltipView;
     std::vector<TournamentPrizeDataClone> prizesData;
     int currentPrizeIndex = 0;
 

@@ -65,7 +65,7 @@ protected:
     }
     std::string RankText() const { return display->prizeText.Get()->GetText(); }
     std::string Name() const { return display->prizeNameText.Get()->GetText(); }
-    bool TooltipShown() const { return display->tooltipView.view.Get()->ActiveSelf(); }
+    bool TooltipShown() const { return display->tooltipView.Get()->GetGameObject().ActiveSelf(); }
     void Press(Engine::UI::Button* button) {
         Engine::UI::PointerEventData tap;
         button->OnPointerClick(tap);
@@ -133,8 +133,8 @@ TEST_F(TournamentPrizesDisplayTest, TheTooltipShowsTheDetailsWithTheDisclaimerOn
     display->Initialize({TournamentPrizeDataClone{1, 1, "", "Phone", "A 128 GB phone"},
                          TournamentPrizeDataClone{2, 2, "", "Coins", ""}});
     EXPECT_TRUE(TooltipShown());
-    EXPECT_EQ(display->tooltipView.text.Get()->GetText(), "A 128 GB phone");
-    EXPECT_EQ(display->tooltipView.subText.Get()->GetText(), "Pictures are illustrations.");
+    EXPECT_EQ(display->tooltipView.Get()->_text.Get()->GetText(), "A 128 GB phone");
+    EXPECT_EQ(display->tooltipView.Get()->_subText.Get()->GetText(), "Pictures are illustrations.");
     Press(display->nextPrizeButton.Get());
     EXPECT_FALSE(TooltipShown());
     Bootstrap::Settings.reset();
