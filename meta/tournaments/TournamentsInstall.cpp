@@ -7,6 +7,7 @@
 #include "contracts/tournaments/TournamentsScreenHooks.h"
 #include "engine/core/Log.h"
 #include "meta/tournaments/LocalTournamentsManager.h"
+#include "meta/tournaments/TournamentBannersInstall.h"
 #include "meta/tournaments/TournamentDataUtils.h"
 #include "meta/tournaments/TournamentEnrollPopup.h"
 #include "meta/tournaments/TournamentEnrolment.h"
@@ -74,6 +75,7 @@ void InstallTournaments() {
         TournamentsManager::SetLastSelectedTournamentId(tournamentId);
         Ruvo::Helpers::RuvoScenesManager::ActivateScene(TournamentEnrolment::TOURNAMENT_INFO_SCENE).Done();
     };
+    RegisterTournamentBannerTemplates();  // the banner carousel and the prize panel
     static bool registered = false;
     if (!registered) {
         TournamentsManager::RegisterMessages();
