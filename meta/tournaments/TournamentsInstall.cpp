@@ -6,6 +6,7 @@
 #include "engine/core/Log.h"
 #include "meta/tournaments/LocalTournamentsManager.h"
 #include "meta/tournaments/TournamentDataUtils.h"
+#include "meta/tournaments/TournamentScreensInstall.h"
 #include "meta/tournaments/TournamentsManager.h"
 #include "meta/mailbox/MailboxManager.h"
 #include "meta/prizes/RealPrizeUtils.h"
@@ -49,6 +50,7 @@ void InstallTournaments() {
     };
     TournamentStartupHooks::LoadLocalTournaments = [] { return Ruvo::Tournaments::LocalTournamentsManager::LoadData(); };
     TournamentStartupHooks::RegisterLobbyMessages = [] {};  // registered once below, with the install
+    InstallTournamentScreens();  // the tournaments and tournament info scenes
     static bool registered = false;
     if (!registered) {
         TournamentsManager::RegisterMessages();
