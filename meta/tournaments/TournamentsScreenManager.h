@@ -71,6 +71,9 @@ public:
     void ShowEnrollPopup(const TournamentDataClone& tournament);
     void HideEnrollPopup();
     void GoToMenuCallback();
+    // Loads the store's list (at most once in 600 s) and shows it; what a finished enrolment
+    // calls so that the rows show the new ticket.
+    void LoadAndDisplay();
 
     // ---- the list's data source ----
     int GetItemCount() const { return static_cast<int>(_currentDisplayedTournamentDatas.size()); }
@@ -100,7 +103,6 @@ public:
 private:
     void ResetCategories();
     void SetSelectedCategoryButton(TournamentsCategory category);
-    void LoadAndDisplay();
     void OrganizeTournamentsLists();
     void RefreshScrollView();
     void ReloadRows();

@@ -31,6 +31,7 @@
 #include "contracts/shop/ShopAccountHooks.h"
 #include "contracts/shop/ShopStartupHooks.h"
 #include "contracts/tournaments/TournamentMatchHooks.h"
+#include "contracts/tournaments/TournamentScreenPartsHooks.h"
 #include "contracts/tournaments/TournamentStartupHooks.h"
 #include "contracts/tournaments/TournamentsScreenHooks.h"
 #include "match/core/ShellHooks.h"
@@ -97,6 +98,10 @@ const std::vector<HookSeam> g_seams = {
     RUVO_HOOK_SEAM(LobbyMenuHooks::UpdateStarRoadRewardsCounter),
     RUVO_HOOK_SEAM(LobbyMenuHooks::TryActivateNextPromoPopup),
     RUVO_HOOK_SEAM(TournamentsScreenHooks::OpenEnrolmentPopup),
+    RUVO_HOOK_SEAM(TournamentScreenPartsHooks::HideEnrolmentPopup),
+    RUVO_HOOK_SEAM(TournamentScreenPartsHooks::ShowBanners),
+    RUVO_HOOK_SEAM(TournamentScreenPartsHooks::ShowPrizes),
+    RUVO_HOOK_SEAM(TournamentScreenPartsHooks::InitializeMissions),
     RUVO_HOOK_SEAM(TournamentStartupHooks::ClearMailboxCache),
     RUVO_HOOK_SEAM(TournamentStartupHooks::InitializeMailboxStatus),
     RUVO_HOOK_SEAM(TournamentStartupHooks::CachePrizeInformation),
@@ -132,6 +137,10 @@ const std::vector<HookSeam> g_seams = {
 const std::map<std::string, std::string>& StillUnfilled() {
     static const std::map<std::string, std::string> seams = {
         {"TournamentsScreenHooks::OpenEnrolmentPopup", "tournaments: the tournaments screen"},
+        {"TournamentScreenPartsHooks::HideEnrolmentPopup", "tournaments: the enrolment pop-up"},
+        {"TournamentScreenPartsHooks::ShowBanners", "tournaments: the banner carousel"},
+        {"TournamentScreenPartsHooks::ShowPrizes", "tournaments: the prize display"},
+        {"TournamentScreenPartsHooks::InitializeMissions", "tournaments: the mission list"},
     };
     return seams;
 }
