@@ -27,6 +27,7 @@
 #include "shell/scenes/RuvoScenesManager.h"
 #include "shell/ui/BasicPopup.h"
 #include "shell/ui/GenericPopupManager.h"
+#include "shell/ui/flying/FlyingResourcesManager.h"
 
 namespace Ruvo::OutOfMatch::Screens::Tournaments {
 
@@ -138,6 +139,7 @@ void TournamentInfoScreenManager::OnSceneDeactivatedOrUnloaded() {
     ++_generation;
     StopFade();
     if (auto* group = _leaderboardCanvasGroup.Get()) group->SetAlpha(0.0f);
+    if (auto* flights = UI::FlyingResourcesManager::Instance()) flights->DestroyAllFlyingResources();
 }
 
 void TournamentInfoScreenManager::StopTimeRoutine() {
@@ -216,13 +218,18 @@ void TournamentInfoScreenManager::FlyAccumulatedDiamonds(int fullDiamonds) {
     const int accumulated = TournamentInfoScreenState::TakeAccumulatedDiamonds();
     _lastFlownDiamonds = std::max(accumulated, 0);
     if (accumulated <= 0) return;
+    if (auto* flights = UI::FlyingResourcesManager::Instance(); flights && _flyingResourcesPositionsData.Get())
+        flights->SetResourcesPositions(_flyingResourcesPositionsData.Get());
     auto announcement = std::make_shared<Lobby::DiamondsGainedAnnouncement>(fullDiamonds, accumulated,
                                                                             Lobby::ReceivedResourcesOrigin::TournamentMatch);
     Lobby::LobbyAnnouncementsManager::EnqueuePendingAnnouncement(announcement, SCENE_NAME);
     auto queued = Lobby::LobbyAnnouncementsManager::DequeuePendingAnnouncementData(SCENE_NAME);
     if (!queued) return;
-    // Nothing could fly (no flight effect on this screen): the counter shows the full diamonds at once.
-    if (!queued->Execute(*this).IsPending()) {
+    // The announcement is off the queue: it is kept here until its flight ends. Nothing could fly
+    // (no flight effect on this screen): the counter shows the full diamonds at once.
+    auto flight = queued->Execute(*this);
+    flight.OnSettled([queued](const auto&) {});
+    if (!flight.IsPending()) {
         SetText(_diamondsDisplayText, std::to_string(fullDiamonds));
         if (auto* counter = _ruvoDiamondsProgress.Get()) counter->SetProgressInstantly(fullDiamonds);
     }

@@ -16,6 +16,7 @@
 #include "engine/core/Routine.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
+#include "contracts/lobby/FlyingResourcesPositionsData.h"
 #include "engine/ui/Text.h"
 #include "meta/account/LobbyRuvanDisplayer.h"
 #include "meta/lobby/announcements/ILobbyMenuInterface.h"
@@ -61,6 +62,7 @@ public:
     Engine::Handle<Engine::UI::CanvasGroup> _leaderboardCanvasGroup;
     Engine::Handle<Account::LobbyRuvanDisplayer> _ruvanDisplayer;
     Engine::Handle<UI::NumericProgressUI> _ruvoDiamondsProgress, _ruvoCoinsNumericProgress, _gemsNumericProgress;
+    Engine::Handle<UI::FlyingResourcesPositionsData> _flyingResourcesPositionsData;  // where this screen's flights go
 
     static TournamentInfoScreenManager* Instance() { return _instance.Get(); }
 

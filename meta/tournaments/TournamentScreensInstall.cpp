@@ -129,6 +129,16 @@ void BuildTournamentInfoScreen() {
     screen->_leaderboardRowTemplate = TOURNAMENT_LEADERBOARD_ROW_TEMPLATE;
     screen->_ruvoCoinsNumericProgress = Counter(*root, "Coins");
     screen->_gemsNumericProgress = Counter(*root, "Gems");
+    auto* positions = root->AddComponent<UI::FlyingResourcesPositionsData>();
+    for (auto [type, counter] : {std::pair{UI::FlyingResourceType::Diamonds, screen->_ruvoDiamondsProgress.Get()},
+                                 std::pair{UI::FlyingResourceType::RuvoCoins, screen->_ruvoCoinsNumericProgress.Get()},
+                                 std::pair{UI::FlyingResourceType::Gems, screen->_gemsNumericProgress.Get()}})
+        positions->_flyingResourcesEndPositionDatas.push_back({type, &counter->GetGameObject()});
+    const std::pair<UI::FlyingResourceStartPositionType, const char*> starts[] = {
+        {UI::FlyingResourceStartPositionType::TournamentMatch, "FlightsFromMatch"},
+        {UI::FlyingResourceStartPositionType::TournamentMission, "FlightsFromMission"}};
+    for (const auto& [type, name] : starts) positions->_flyingResourcesStartPositionDatas.push_back({type, Group(*root, name)});
+    screen->_flyingResourcesPositionsData = positions;
 
     auto* stand = GameObject::Create("Stand", root);
     auto* displayer = stand->AddComponent<Account::LobbyRuvanDisplayer>();

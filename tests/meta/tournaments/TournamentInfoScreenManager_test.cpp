@@ -9,6 +9,8 @@
 #include "engine/core/Log.h"
 #include "meta/tournaments/LocalTournamentsManager.h"
 #include "meta/tournaments/TournamentInfoScreenState.h"
+#include "contracts/ui/FlyingResources.h"
+#include "shell/ui/flying/FlyingResourcesManager.h"
 #include "tests/meta/tournaments/TournamentScreenFixture.h"
 
 using namespace Ruvo::OutOfMatch::Screens::Tournaments;
@@ -17,6 +19,22 @@ using Ruvo::Tournaments::LocalTournamentsManager;
 using nlohmann::json;
 
 namespace {
+
+// A flight the test lands by hand: it records its count and raises its arrivals when told.
+class HandFlight : public Ruvo::UI::FlyingResources {
+public:
+    int count = -1;
+    static inline std::vector<HandFlight*> started;
+    void Activate(int currencyCount, int, const glm::vec3&, const glm::vec3&) override {
+        count = currencyCount;
+        started.push_back(this);
+    }
+    void Destroy() override { Engine::Destroy(&GetGameObject()); }
+    void Land() {
+        FirstCurrencyReachedTarget.Invoke();
+        LastCurrencyReachedTarget.Invoke();
+    }
+};
 
 class TournamentInfoScreenTest : public Ruvo::Testing::TournamentScreenFixture {
 protected:
@@ -103,17 +121,42 @@ TEST_F(TournamentInfoScreenTest, WithoutPrizeGroupsNobodyHasThePrizeLookAndWitho
     EXPECT_FALSE(On(Info()->_playButtonContainer));
 }
 
-TEST_F(TournamentInfoScreenTest, TheDiamondsOfFinishedMatchesArriveOnceAtTheNextOpening) {
+TEST_F(TournamentInfoScreenTest, TheDiamondsOfFinishedMatchesFlyInOnceAtTheNextOpening) {
+    HandFlight::started.clear();
+    Engine::SceneManager::RegisterTemplate("HandFlight", [](Engine::GameObject& go) { go.AddComponent<HandFlight>(); });
+    auto* flights = Engine::GameObject::Create("Flights");
+    flights->SetActive(false);
+    auto* manager = flights->AddComponent<Ruvo::UI::FlyingResourcesManager>();
+    manager->_flyingResourcesContainer = Engine::GameObject::Create("Container", flights);
+    manager->_flyingDiamondTemplate = "HandFlight";
+    flights->SetActive(true);
+
     LoadLocal(200, 0, {{"a", Member("Rival", 3, 1)}}, 1);
     TournamentInfoScreenManager::OnTournamentMatchComplete(20);
     TournamentInfoScreenManager::OnTournamentMatchComplete(15);
     ASSERT_NO_FATAL_FAILURE(Open("Tournament Info"));
     EXPECT_EQ(Info()->LastFlownDiamonds(), 35);
     EXPECT_EQ(TournamentInfoScreenState::AccumulatedDiamonds(), 0);
-    EXPECT_EQ(TextOf(Info()->_diamondsDisplayText), "200") << "no flight here: the counter ends on the total";
+    EXPECT_EQ(TextOf(Info()->_diamondsDisplayText), "165") << "the total less what is flying";
+    ASSERT_EQ(HandFlight::started.size(), 1u);
+    EXPECT_EQ(HandFlight::started[0]->count, 35);
+    HandFlight::started[0]->Land();
+    Advance(1.5);
+    EXPECT_EQ(TextOf(Info()->_diamondsDisplayText), "200") << "counted up to the total";
+
     ASSERT_NO_FATAL_FAILURE(Open("Menu"));
     ASSERT_NO_FATAL_FAILURE(Open("Tournament Info"));
     EXPECT_EQ(Info()->LastFlownDiamonds(), 0);
+    EXPECT_EQ(TextOf(Info()->_diamondsDisplayText), "200");
+    EXPECT_EQ(HandFlight::started.size(), 1u) << "nothing flies the second time";
+
+    // Without a flight effect on the screen the counter shows the total at once.
+    Engine::Destroy(flights);
+    rt.Step();
+    TournamentInfoScreenManager::OnTournamentMatchComplete(5);
+    ASSERT_NO_FATAL_FAILURE(Open("Menu"));
+    ASSERT_NO_FATAL_FAILURE(Open("Tournament Info"));
+    EXPECT_EQ(Info()->LastFlownDiamonds(), 5);
     EXPECT_EQ(TextOf(Info()->_diamondsDisplayText), "200");
 }
 
