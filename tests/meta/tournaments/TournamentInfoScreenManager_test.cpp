@@ -9,6 +9,7 @@
 #include "engine/core/Log.h"
 #include "meta/tournaments/LocalTournamentsManager.h"
 #include "meta/tournaments/TournamentInfoScreenState.h"
+#include "meta/utils/MenuNavigationUtils.h"
 #include "contracts/ui/FlyingResources.h"
 #include "shell/ui/flying/FlyingResourcesManager.h"
 #include "tests/meta/tournaments/TournamentScreenFixture.h"
@@ -197,4 +198,16 @@ TEST_F(TournamentInfoScreenTest, ALeaderboardPageIsKeptFor120SecondsAndReplacedW
     cache.Set("t", 0, {first});
     ASSERT_TRUE(cache.Get("t", 0).has_value());
     EXPECT_EQ(cache.Get("t", 0)->front().name, "B");
+}
+
+TEST_F(TournamentInfoScreenTest, TheReturnFromATournamentMatchLoadsTheInfoBundleOnTheInfoScreen) {
+    LoadLocal(3, 1, {{"a", Member("Rival", 3, 1)}}, 1);
+    Ruvo::OutOfMatch::Utils::MenuNavigationUtils::LoadTournamentInfo();
+    ASSERT_TRUE(rt.StepUntil(
+        [] { return Ruvo::Helpers::RuvoScenesManager::CurrentOpenedSceneName() == TournamentInfoScreenManager::SCENE_NAME; },
+        600));
+    ASSERT_NE(Info(), nullptr);
+    EXPECT_EQ(Info()->TournamentData().Id, "lt");
+    EXPECT_EQ(Info()->OpenedNotifications(), 1);
+    EXPECT_EQ(Info()->Rows().size(), 2u);
 }
