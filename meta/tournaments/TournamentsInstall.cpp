@@ -12,6 +12,7 @@
 #include "meta/tournaments/TournamentEnrollPopup.h"
 #include "meta/tournaments/TournamentEnrolment.h"
 #include "meta/tournaments/TournamentMatchTypeInfoItem.h"
+#include "meta/tournaments/TournamentScreensInstall.h"
 #include "meta/tournaments/TournamentsManager.h"
 #include "meta/mailbox/MailboxManager.h"
 #include "meta/prizes/RealPrizeUtils.h"
@@ -76,6 +77,7 @@ void InstallTournaments() {
         Ruvo::Helpers::RuvoScenesManager::ActivateScene(TournamentEnrolment::TOURNAMENT_INFO_SCENE).Done();
     };
     RegisterTournamentBannerTemplates();  // the banner carousel and the prize panel
+    InstallTournamentScreens();  // the tournaments and tournament info scenes
     static bool registered = false;
     if (!registered) {
         TournamentsManager::RegisterMessages();

@@ -34,6 +34,7 @@
 #include "contracts/tournaments/TournamentEnrolmentHooks.h"
 #include "contracts/tournaments/TournamentMatchHooks.h"
 #include "contracts/tournaments/MailboxHooks.h"
+#include "contracts/tournaments/TournamentScreenPartsHooks.h"
 #include "contracts/tournaments/TournamentStartupHooks.h"
 #include "contracts/tournaments/TournamentsScreenHooks.h"
 #include "match/core/ShellHooks.h"
@@ -102,6 +103,10 @@ const std::vector<HookSeam> g_seams = {
     RUVO_HOOK_SEAM(TournamentsScreenHooks::OpenEnrolmentPopup),
     RUVO_HOOK_SEAM(TournamentEnrolmentHooks::GoToTournamentInfoScreen),
     RUVO_HOOK_SEAM(TournamentEnrolmentHooks::RegisterTournamentStartedNotification),
+    RUVO_HOOK_SEAM(TournamentScreenPartsHooks::HideEnrolmentPopup),
+    RUVO_HOOK_SEAM(TournamentScreenPartsHooks::ShowBanners),
+    RUVO_HOOK_SEAM(TournamentScreenPartsHooks::ShowPrizes),
+    RUVO_HOOK_SEAM(TournamentScreenPartsHooks::InitializeMissions),
     RUVO_HOOK_SEAM(TournamentStartupHooks::ClearMailboxCache),
     RUVO_HOOK_SEAM(TournamentStartupHooks::InitializeMailboxStatus),
     RUVO_HOOK_SEAM(TournamentStartupHooks::CachePrizeInformation),
@@ -139,6 +144,10 @@ const std::vector<HookSeam> g_seams = {
 // The client seams no install fills yet, with the work that fills them.
 const std::map<std::string, std::string>& StillUnfilled() {
     static const std::map<std::string, std::string> seams = {
+        {"TournamentScreenPartsHooks::HideEnrolmentPopup", "tournaments: the enrolment pop-up"},
+        {"TournamentScreenPartsHooks::ShowBanners", "tournaments: the banner carousel"},
+        {"TournamentScreenPartsHooks::ShowPrizes", "tournaments: the prize display"},
+        {"TournamentScreenPartsHooks::InitializeMissions", "tournaments: the mission list"},
     };
     return seams;
 }
