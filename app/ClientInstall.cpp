@@ -21,6 +21,9 @@
 #include "meta/lobby/party/PartyInstall.h"
 #include "meta/lobby/widgets/LobbyPopupsInstall.h"
 #include "meta/lobbymenu/LobbyMenuInstall.h"
+#include "meta/mailbox/MailboxInstall.h"
+#include "meta/prizes/PrizesInstall.h"
+#include "meta/news/NewsInstall.h"
 #include "meta/shop/ShopInstall.h"
 #include "meta/shop/boxes/BoxScreensInstall.h"
 #include "meta/shop/characters/CharacterSelectionInstall.h"
@@ -56,6 +59,9 @@ void InstallClientComposition() {
     Ruvo::Infrastructure::Analytics::InstallAnalytics();  // the analytics handler and the values its events read
     Ruvo::Startup::InstallClientStartup();     // the client's start-up chain and its match permission
     Ruvo::OutOfMatch::Screens::Tournaments::InstallTournaments();  // tournaments, mailbox, prizes
+    Ruvo::OutOfMatch::Screens::Mailbox::InstallMailbox();  // the mailbox screen and the mail claims
+    Ruvo::OutOfMatch::RealPrizes::InstallPrizes();  // the your-prizes pop-up and the gain flow's prize cache
+    Ruvo::OutOfMatch::Screens::News::InstallNews();  // the news screen behind the lobby menu's news button
     Ruvo::Shop::InstallShop();                 // offers, limits, credits and the daily bonus
     Ruvo::OutOfMatch::Screens::Roads::InstallRoadsScreens();  // the roads screen and the lobby's road panel
     Ruvo::OutOfMatch::Screens::Characters::InstallCharacterSelection();  // the character selection grid

@@ -2,14 +2,22 @@
 
 #include "backend/lobby/QuindleLobbyClient.h"
 #include "contracts/tournaments/TournamentMatchHooks.h"
+#include "contracts/tournaments/TournamentEnrolmentHooks.h"
 #include "contracts/tournaments/TournamentStartupHooks.h"
+#include "contracts/tournaments/TournamentsScreenHooks.h"
 #include "engine/core/Log.h"
 #include "meta/tournaments/LocalTournamentsManager.h"
+#include "meta/tournaments/TournamentBannersInstall.h"
 #include "meta/tournaments/TournamentDataUtils.h"
+#include "meta/tournaments/TournamentEnrollPopup.h"
+#include "meta/tournaments/TournamentEnrolment.h"
+#include "meta/tournaments/TournamentMatchTypeInfoItem.h"
+#include "meta/tournaments/TournamentScreensInstall.h"
 #include "meta/tournaments/TournamentsManager.h"
 #include "meta/mailbox/MailboxManager.h"
 #include "meta/prizes/RealPrizeUtils.h"
 #include "meta/account/MatchSelectionUtils.h"
+#include "shell/scenes/RuvoScenesManager.h"
 
 namespace Ruvo::OutOfMatch::Screens::Tournaments {
 
@@ -49,6 +57,27 @@ void InstallTournaments() {
     };
     TournamentStartupHooks::LoadLocalTournaments = [] { return Ruvo::Tournaments::LocalTournamentsManager::LoadData(); };
     TournamentStartupHooks::RegisterLobbyMessages = [] {};  // registered once below, with the install
+    // The enrolment pop-up and the mission items, and where an enrolment goes on.
+    RegisterTournamentEnrollPopupTemplates();
+    RegisterTournamentMatchTypeInfoItemTemplate();
+    TournamentsScreenHooks::OpenEnrolmentPopup = [](const std::string& tournamentId) {
+        auto* popup = TournamentEnrollPopup::Live();
+        if (!popup) {
+            Engine::Log::Error("No tournament enrolment pop-up to show " + tournamentId);
+            return;
+        }
+        if (!TournamentDataUtils::GetIsTournamentDataExists(tournamentId)) {
+            Engine::Log::Error("Tournament " + tournamentId + " not found");
+            return;
+        }
+        popup->Show(TournamentDataUtils::GetDataByTournamentId(tournamentId));
+    };
+    TournamentEnrolmentHooks::GoToTournamentInfoScreen = [](const std::string& tournamentId) {
+        TournamentsManager::SetLastSelectedTournamentId(tournamentId);
+        Ruvo::Helpers::RuvoScenesManager::ActivateScene(TournamentEnrolment::TOURNAMENT_INFO_SCENE).Done();
+    };
+    RegisterTournamentBannerTemplates();  // the banner carousel and the prize panel
+    InstallTournamentScreens();  // the tournaments and tournament info scenes
     static bool registered = false;
     if (!registered) {
         TournamentsManager::RegisterMessages();

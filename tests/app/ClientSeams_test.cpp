@@ -11,6 +11,7 @@
 
 #include "app/ClientInstall.h"
 #include "contracts/account/AccountStartupHooks.h"
+#include "contracts/account/MailClaims.h"
 #include "contracts/lobby/AccountScreenHooks.h"
 #include "contracts/lobby/LobbyMatchHooks.h"
 #include "contracts/lobby/LobbyMenuHooks.h"
@@ -30,7 +31,10 @@
 #include "contracts/shop/CharacterScreenHooks.h"
 #include "contracts/shop/ShopAccountHooks.h"
 #include "contracts/shop/ShopStartupHooks.h"
+#include "contracts/tournaments/TournamentEnrolmentHooks.h"
 #include "contracts/tournaments/TournamentMatchHooks.h"
+#include "contracts/tournaments/MailboxHooks.h"
+#include "contracts/tournaments/TournamentScreenPartsHooks.h"
 #include "contracts/tournaments/TournamentStartupHooks.h"
 #include "contracts/tournaments/TournamentsScreenHooks.h"
 #include "match/core/ShellHooks.h"
@@ -97,6 +101,12 @@ const std::vector<HookSeam> g_seams = {
     RUVO_HOOK_SEAM(LobbyMenuHooks::UpdateStarRoadRewardsCounter),
     RUVO_HOOK_SEAM(LobbyMenuHooks::TryActivateNextPromoPopup),
     RUVO_HOOK_SEAM(TournamentsScreenHooks::OpenEnrolmentPopup),
+    RUVO_HOOK_SEAM(TournamentEnrolmentHooks::GoToTournamentInfoScreen),
+    RUVO_HOOK_SEAM(TournamentEnrolmentHooks::RegisterTournamentStartedNotification),
+    RUVO_HOOK_SEAM(TournamentScreenPartsHooks::HideEnrolmentPopup),
+    RUVO_HOOK_SEAM(TournamentScreenPartsHooks::ShowBanners),
+    RUVO_HOOK_SEAM(TournamentScreenPartsHooks::ShowPrizes),
+    RUVO_HOOK_SEAM(TournamentScreenPartsHooks::InitializeMissions),
     RUVO_HOOK_SEAM(TournamentStartupHooks::ClearMailboxCache),
     RUVO_HOOK_SEAM(TournamentStartupHooks::InitializeMailboxStatus),
     RUVO_HOOK_SEAM(TournamentStartupHooks::CachePrizeInformation),
@@ -126,12 +136,18 @@ const std::vector<HookSeam> g_seams = {
     RUVO_HOOK_SEAM(LobbyMenuHooks::OpenRewardedVideoRoadPopup),
     RUVO_HOOK_SEAM(LobbyMenuHooks::RewardedVideoRoadNotificationCount),
     RUVO_HOOK_SEAM(RewardedVideoRoadBadgeHooks::UpdateRewardedVideoRoadNotifications),
+    RUVO_HOOK_SEAM(Ruvo::Account::MailClaims::ClaimPrizePackage),
+    RUVO_HOOK_SEAM(Ruvo::Account::MailClaims::ClaimTournamentStars),
+    RUVO_HOOK_SEAM(MailboxHooks::CachedMessageTournamentId),
 };
 
 // The client seams no install fills yet, with the work that fills them.
 const std::map<std::string, std::string>& StillUnfilled() {
     static const std::map<std::string, std::string> seams = {
-        {"TournamentsScreenHooks::OpenEnrolmentPopup", "tournaments: the tournaments screen"},
+        {"TournamentScreenPartsHooks::HideEnrolmentPopup", "tournaments: the enrolment pop-up"},
+        {"TournamentScreenPartsHooks::ShowBanners", "tournaments: the banner carousel"},
+        {"TournamentScreenPartsHooks::ShowPrizes", "tournaments: the prize display"},
+        {"TournamentScreenPartsHooks::InitializeMissions", "tournaments: the mission list"},
     };
     return seams;
 }
@@ -165,10 +181,7 @@ TEST(ClientSeams, TheClientsInstallsFillTheGainFlowsDisplaysButTheListedOnes) {
         RUVO_HOOK_SEAM(RewardDisplays::RuvanReveal),         RUVO_HOOK_SEAM(RewardDisplays::ShowShopClaimCeremony),
         RUVO_HOOK_SEAM(RewardDisplays::GetPrizeData),        RUVO_HOOK_SEAM(RewardDisplays::CacheClaimedPrizes),
     };
-    const std::map<std::string, std::string> stillUnfilled = {
-        {"RewardDisplays::GetPrizeData", "prizes: the real-prize cache"},
-        {"RewardDisplays::CacheClaimedPrizes", "prizes: the real-prize cache"},
-    };
+    const std::map<std::string, std::string> stillUnfilled = {};
     Ruvo::App::InstallClientComposition();
     for (const HookSeam& seam : displays) {
         if (stillUnfilled.count(seam.name))

@@ -2,6 +2,7 @@
 // One entry of the player's real prizes: the prize's name, picture and redeem code, the code
 // covered by a button that asks for confirmation before it uncovers it. Selecting the item
 // shows its selected graphics and hides the others.
+#include <string>
 #include <vector>
 
 #include "engine/core/CallbackList.h"
@@ -22,6 +23,7 @@ public:
     std::vector<Engine::Handle<Engine::GameObject>> _selectedGraphics;
     std::vector<Engine::Handle<Engine::GameObject>> _unselectedGraphics;
     Engine::CallbackList<PrizePopupListItem*> Clicked;
+    std::string RedeemCode;  // the code the item stands for
 
     Engine::UI::Text* RedeemCodeText() const { return _redeemCodeText.Get(); }
     Engine::UI::Text* ItemNameText() const { return _itemNameText.Get(); }

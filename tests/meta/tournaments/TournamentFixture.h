@@ -16,8 +16,8 @@ namespace Ruvo::Testing {
 
 namespace T = Ruvo::OutOfMatch::Screens::Tournaments;
 
-class TournamentFixture : public ::testing::Test {
-protected:
+// The records alone, for fixtures that bring their own runtime.
+struct TournamentRecords {
     static constexpr double ResponseTime = 1766880001.0;
 
     static nlohmann::json Tournament(const std::string& id, double startIn, double endIn, const std::string& status = "open",
@@ -41,7 +41,11 @@ protected:
             nlohmann::json{{"status", 0}, {"tournaments", tournaments}, {"response_time", ResponseTime}},
             Harlo::Quindle::Utils::JsonMode::Socket);
     }
-    void Load(const nlohmann::json& tournaments) { T::TournamentDataUtils::ApplyTournamentList(Reply(tournaments)); }
+    static void Load(const nlohmann::json& tournaments) { T::TournamentDataUtils::ApplyTournamentList(Reply(tournaments)); }
+};
+
+class TournamentFixture : public ::testing::Test, public TournamentRecords {
+protected:
     void Advance(double seconds) {
         rt.wallClock.Advance(std::chrono::duration_cast<std::chrono::system_clock::duration>(
             std::chrono::duration<double>(seconds)));

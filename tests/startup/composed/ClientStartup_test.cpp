@@ -108,8 +108,10 @@ TEST_F(ClientStartupTest, WalksTheChainToTheLobbyAndNamesANewAccount) {
     }
     EXPECT_EQ(out.find("Screen active: Menu"), std::string::npos);
     for (const char* scene : {"Menu", "MatchTypeSelection", "FriendsScreen", "Settings", "AccountInfoScreen", "Ruvan Reveal",
-                              "OpenRuvoBox", "Arena Reveal", "Characters", "CharacterInfoScreen"})
+                              "OpenRuvoBox", "Arena Reveal", "Characters", "CharacterInfoScreen",
+                              "Tournaments", "Tournament Info"})
         EXPECT_EQ(out.find(std::string("Screen ") + scene + " is not built yet"), std::string::npos) << scene;
+    EXPECT_EQ(out.find("Screen News is not built yet"), std::string::npos) << "the news screen is built";
     // Its first activation asked the login messages overlay; the side bar, closed, shows its
     // portrait when opened.
     const size_t messages = out.find("Lobby: login messages asked", lobby);
