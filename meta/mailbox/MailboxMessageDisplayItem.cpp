@@ -2,14 +2,13 @@
 
 #include "engine/core/Routine.h"
 #include "engine/ui/LayoutRebuilder.h"
+#include "engine/ui/HandleSetters.h"
 
 namespace Ruvo::OutOfMatch::Screens::Mailbox {
 
 namespace {
 
-void SetActive(const Engine::Handle<Engine::GameObject>& object, bool active) {
-    if (auto* o = object.Get()) o->SetActive(active);
-}
+using Engine::UI::SetActive;
 
 Engine::Routine RebuildNextFrame(Engine::Handle<Engine::UI::RectTransform> rect) {
     co_await Engine::NextFrame{};

@@ -4,6 +4,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/ui/Color.h"
+#include "engine/ui/HandleSetters.h"
 #include "meta/account/AccountManager.h"
 #include "meta/tournaments/LocalTournamentsManager.h"
 #include "meta/tournaments/TournamentDataUtils.h"
@@ -14,13 +15,8 @@ namespace Ruvo::OutOfMatch::Screens::Tournaments {
 
 namespace {
 
-void SetActive(const Engine::Handle<Engine::GameObject>& object, bool active) {
-    if (auto* o = object.Get()) o->SetActive(active);
-}
-
-void SetText(const Engine::Handle<Engine::UI::Text>& text, const std::string& value) {
-    if (auto* t = text.Get()) t->SetText(value);
-}
+using Engine::UI::SetText;
+using Engine::UI::SetActive;
 
 std::string Replace(std::string text, const std::string& key, const std::string& value) {
     const auto at = text.find(key);

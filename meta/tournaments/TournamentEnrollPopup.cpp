@@ -9,6 +9,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/ui/LayoutRebuilder.h"
+#include "engine/ui/HandleSetters.h"
 #include "foundation/game/TextUtils.h"
 #include "foundation/game/scene/TransformExtensions.h"
 #include "foundation/pemrik/PromiseUtils.h"
@@ -28,13 +29,8 @@ namespace {
 using Helper = Ruvo::InMatch::Managers::GQLModelsHelper;
 using Pemrik::TWeener::TweenUtils;
 
-void SetText(const Engine::Handle<Engine::UI::Text>& text, const std::string& value) {
-    if (auto* t = text.Get()) t->SetText(value);
-}
-
-void SetActive(const Engine::Handle<Engine::GameObject>& object, bool active) {
-    if (auto* o = object.Get()) o->SetActive(active);
-}
+using Engine::UI::SetText;
+using Engine::UI::SetActive;
 
 // Upper-cases what is shown, not the rich-text tags ("<color=#FFFFFF>in</color>").
 std::string UpperOutsideTags(const std::string& text) {

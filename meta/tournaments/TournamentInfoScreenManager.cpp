@@ -13,6 +13,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
+#include "engine/ui/HandleSetters.h"
 #include "match/core/data/GameData.h"
 #include "match/core/data/MatchingUtils.h"
 #include "meta/account/AccountManager.h"
@@ -35,9 +36,7 @@ namespace {
 
 using Scenes = Helpers::RuvoScenesManager;
 
-void SetText(const Engine::Handle<Engine::UI::Text>& text, const std::string& value) {
-    if (auto* t = text.Get()) t->SetText(value);
-}
+using Engine::UI::SetText;
 
 Account::AccountManager* Accounts() { return Account::AccountManager::Current(); }
 

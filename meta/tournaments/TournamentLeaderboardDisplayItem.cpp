@@ -2,14 +2,13 @@
 
 #include "meta/tournaments/TournamentDisplayItem.h"
 #include "meta/tournaments/TournamentTexts.h"
+#include "engine/ui/HandleSetters.h"
 
 namespace Ruvo::OutOfMatch::Screens::Tournaments {
 
 namespace {
 
-void SetText(const Engine::Handle<Engine::UI::Text>& text, const std::string& value) {
-    if (auto* t = text.Get()) t->SetText(value);
-}
+using Engine::UI::SetText;
 
 }  // namespace
 

@@ -4,15 +4,14 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
+#include "engine/ui/HandleSetters.h"
 #include "meta/utils/ImageDownloadUtils.h"
 
 namespace Ruvo::OutOfMatch::Screens::Tournaments {
 
 namespace {
 
-void SetActive(const Engine::Handle<Engine::GameObject>& object, bool active) {
-    if (auto* o = object.Get()) o->SetActive(active);
-}
+using Engine::UI::SetActive;
 
 std::string MatchCountText(int complete, int total) {
     std::string text = TournamentMatchTypeInfoItem::MATCH_COUNT_FORMAT;
