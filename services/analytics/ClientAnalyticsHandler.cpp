@@ -343,6 +343,46 @@ void ClientAnalyticsHandler::OnRewardedVideoRewardClaimed(const std::string& typ
     SubmitEvent(evt);
 }
 
+void ClientAnalyticsHandler::OnTournamentTicketPurchased(const std::string& tournamentId, const std::string& name,
+                                                         int participationCost) {
+    TolvaneAnalyticsEvent evt("Tournament_Ticket_Purchased");
+    evt.Track("TournamentId", tournamentId).Track("TournamentName", name).Track("Cost", participationCost);
+    SubmitEvent(evt);
+}
+
+void ClientAnalyticsHandler::OnTournamentInfoScreenOpened(const std::string& tournamentId, const std::string& name,
+                                                          int participationCost,
+                                                          std::chrono::system_clock::time_point startTime,
+                                                          int playerRank, bool isFeatured) {
+    TolvaneAnalyticsEvent evt("Tournament_Info_Screen_Opened");
+    evt.Track("TournamentId", tournamentId)
+        .Track("TournamentName", name)
+        .Track("Cost", participationCost)
+        .Track("StartDateTime", Harlo::Analytics::AnalyticsDateTime{startTime})
+        .Track("CurrentRank", playerRank)
+        .Track("IsFeatured", isFeatured);
+    SubmitEvent(evt);
+}
+
+void ClientAnalyticsHandler::OnTournamentCompleted(const std::string& tournamentId) {
+    TolvaneAnalyticsEvent evt("Tournament_Completed");
+    evt.Track("TournamentId", tournamentId);
+    SubmitEvent(evt);
+}
+
+void ClientAnalyticsHandler::OnMailboxMessageOpened(const std::string& mailId, bool hasClaimablePackage) {
+    TolvaneAnalyticsEvent evt("Mailbox_Message_Opened");
+    evt.Track("MailId", mailId).Track("HasClaimButton", hasClaimablePackage);
+    SubmitEvent(evt);
+}
+
+void ClientAnalyticsHandler::OnTournamentPrizeClaimed(const std::string& tournamentId, const std::string& mailId,
+                                                      const std::string& prizeName) {
+    TolvaneAnalyticsEvent evt("Mailbox_Prize_Claimed");
+    evt.Track("TournamentId", tournamentId).Track("MailId", mailId).Track("PrizeName", prizeName);
+    SubmitEvent(evt);
+}
+
 void ClientAnalyticsHandler::OnGeoBlock() {
     TolvaneAnalyticsEvent evt("Geo_Block");
     SubmitEvent(evt);

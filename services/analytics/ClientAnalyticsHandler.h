@@ -1,7 +1,7 @@
 #pragma once
 // The one place where the game client turns what happens into analytics events: it listens,
 // through the listener registry, to the screens, the account, the matches, the ping rules,
-// local play and the rewarded videos, and sends named events with the session attributes
+// local play, the rewarded videos, the tournaments and the mailbox, and sends named events with the session attributes
 // ("SessionNum", "EventNum", "SessionDuration") through the default manager. It also sets the
 // global attributes and the profile properties of the account. One per process, made by the
 // client start-up at its first login and registered for all its interfaces; never on the
@@ -16,8 +16,13 @@
 #include "engine/core/Time.h"
 #include "match/core/LocalPlayManager.h"
 #include "match/core/MatchPingAnalyticsManager.h"
+#include "match/core/data/MatchingUtils.h"
 #include "meta/account/IManageRuvanListener.h"
+#include "meta/account/ClaimRewardUtils.h"
 #include "meta/account/IRuvoAccountDataListener.h"
+#include "meta/mailbox/MailboxManager.h"
+#include "meta/tournaments/TournamentEnrolment.h"
+#include "meta/tournaments/TournamentInfoScreenManager.h"
 #include "services/ads/IronSourceManager.h"
 #include "services/analytics/TolvaneAnalyticsEvent.h"
 #include "shell/bootstrap/IAccountNameChangeListener.h"
@@ -44,7 +49,12 @@ class ClientAnalyticsHandler : public ISceneChangedHandler,
                                public Ruvo::Ads::IronSourceManager::IRewardedVideoRewardClaimedListener,
                                public IRuvoLoginListener,
                                public IGeoBlockListener,
-                               public IAccountNameChangeListener {
+                               public IAccountNameChangeListener,
+                               public Ruvo::OutOfMatch::Screens::Tournaments::ITournamentTicketPurchasedListener,
+                               public Ruvo::OutOfMatch::Screens::Tournaments::ITournamentInfoScreenOpenedListener,
+                               public Ruvo::Infrastructure::Utils::MatchingUtils::ITournamentCompletedListener,
+                               public Ruvo::OutOfMatch::Screens::Mailbox::IMailboxMessageOpenedListener,
+                               public Ruvo::Account::ClaimRewardUtils::ITournamentPrizeClaimedListener {
 public:
     static constexpr const char* SessionNumberKey = "sessionNumber";
 
@@ -91,6 +101,16 @@ public:
     void OnRewardedVideoOffered(const std::string& type, int gems, int ruvoCoins) override;
     void OnStartedWatchingRewardedVideo(const std::string& type, int gems, int ruvoCoins) override;
     void OnRewardedVideoRewardClaimed(const std::string& type, int gems, int ruvoCoins) override;
+    // Tournaments and the mailbox
+    void OnTournamentTicketPurchased(const std::string& tournamentId, const std::string& name,
+                                     int participationCost) override;
+    void OnTournamentInfoScreenOpened(const std::string& tournamentId, const std::string& name, int participationCost,
+                                      std::chrono::system_clock::time_point startTime, int playerRank,
+                                      bool isFeatured) override;
+    void OnTournamentCompleted(const std::string& tournamentId) override;
+    void OnMailboxMessageOpened(const std::string& mailId, bool hasClaimablePackage) override;
+    void OnTournamentPrizeClaimed(const std::string& tournamentId, const std::string& mailId,
+                                  const std::string& prizeName) override;
 
     void SendSessionStartEvent();
     void SendSessionEndEvent();

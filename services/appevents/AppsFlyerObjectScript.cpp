@@ -123,3 +123,7 @@ void AppsFlyerObjectScript::OnRewardedVideoRewardClaimed(const std::string& type
     Engine::Log::Info("Sending Appsflyer event " + eventName + ", type: " + type + ", gems: " + std::to_string(gems) +
                       ", ruvo coins: " + std::to_string(ruvoCoins));
 }
+
+void AppsFlyerObjectScript::OnTournamentTicketPurchased(const std::string&, const std::string&, int) {
+    SendEvent("af_purchased_tournament_ticket");
+}

@@ -11,6 +11,7 @@
 
 #include "engine/core/Object.h"
 #include "engine/platform/InstallAttributionClient.h"
+#include "meta/tournaments/TournamentEnrolment.h"
 #include "services/ads/IronSourceManager.h"
 
 namespace Engine {
@@ -19,7 +20,8 @@ class HttpClient;
 
 class AppsFlyerObjectScript : public Engine::Component,
                               public Engine::Platform::IInstallAttributionReceiver,
-                              public Ruvo::Ads::IronSourceManager::IRewardedVideoRewardClaimedListener {
+                              public Ruvo::Ads::IronSourceManager::IRewardedVideoRewardClaimedListener,
+                              public Ruvo::OutOfMatch::Screens::Tournaments::ITournamentTicketPurchasedListener {
 public:
     static constexpr const char* ServerPath = "/attribution";
 
@@ -42,6 +44,9 @@ public:
 
     // IronSourceManager::IRewardedVideoRewardClaimedListener
     void OnRewardedVideoRewardClaimed(const std::string& type, int gems, int ruvoCoins) override;
+    // ITournamentTicketPurchasedListener
+    void OnTournamentTicketPurchased(const std::string& tournamentId, const std::string& name,
+                                     int participationCost) override;
 
     // The library behind the script (made at the start), for tests.
     Engine::Platform::InstallAttributionClient* Client() const { return _client.get(); }

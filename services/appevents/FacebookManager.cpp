@@ -138,3 +138,7 @@ void FacebookManager::LogEvent(const std::string& eventName, const std::map<std:
 }
 
 void FacebookManager::OnLocalPlayAllMatchesCompleted() { LogEvent("fb_mobile_tutorial_completion"); }
+
+void FacebookManager::OnTournamentTicketPurchased(const std::string&, const std::string&, int) {
+    LogEvent("fb_mobile_purchased_tournament_ticket");
+}

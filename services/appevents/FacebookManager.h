@@ -12,6 +12,7 @@
 #include "engine/core/Object.h"
 #include "engine/core/Promise.h"
 #include "match/core/LocalPlayManager.h"
+#include "meta/tournaments/TournamentEnrolment.h"
 
 namespace Engine {
 class HttpClient;
@@ -20,7 +21,9 @@ namespace Engine::Platform {
 class AppEventsClient;
 }
 
-class FacebookManager : public Engine::Component, public Ruvo::Match::ILocalPlayAllMatchesCompletedListener {
+class FacebookManager : public Engine::Component,
+                        public Ruvo::Match::ILocalPlayAllMatchesCompletedListener,
+                        public Ruvo::OutOfMatch::Screens::Tournaments::ITournamentTicketPurchasedListener {
 public:
     static constexpr const char* ReceiverPath = "/appevents/batch";
 
@@ -43,6 +46,9 @@ public:
 
     // ILocalPlayAllMatchesCompletedListener
     void OnLocalPlayAllMatchesCompleted() override;
+    // ITournamentTicketPurchasedListener
+    void OnTournamentTicketPurchased(const std::string& tournamentId, const std::string& name,
+                                     int participationCost) override;
 
     // The library behind the manager (made at the start), for tests.
     Engine::Platform::AppEventsClient* Client() const { return _client.get(); }

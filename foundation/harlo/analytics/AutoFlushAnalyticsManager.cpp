@@ -32,9 +32,16 @@ AutoFlushAnalyticsManager::AutoFlushAnalyticsManager(std::shared_ptr<IAnalyticsM
     _runner = object->AddComponent<AutoFlushRunner>();
 }
 
+AutoFlushAnalyticsManager::~AutoFlushAnalyticsManager() {
+    if (auto* runner = _runner.Get()) {
+        runner->StopAllRoutines();
+        Engine::Destroy(&runner->GetGameObject());
+    }
+}
+
 void AutoFlushAnalyticsManager::Initialize() {
     InternalManager->Initialize();
-    _runner->StartRoutine(FlushLoop(this));
+    if (auto* runner = _runner.Get()) runner->StartRoutine(FlushLoop(this));
 }
 
 }  // namespace Harlo::Analytics

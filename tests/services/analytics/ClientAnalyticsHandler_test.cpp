@@ -1,5 +1,6 @@
 // The client's analytics events: session numbering, focus changes, what blocking does, the
-// lobby entrance source, and the events raised through the listener registry.
+// lobby entrance source, and the events raised through the listener registry (among them the
+// tournaments' and the mailbox's).
 #include "services/analytics/ClientAnalyticsHandler.h"
 
 #include <gtest/gtest.h>
@@ -171,4 +172,69 @@ TEST_F(ClientAnalyticsHandlerTest, PingRulesAndRewardedVideosReachTheirEvents) {
     EXPECT_EQ(recorder->Text(1, "Type"), "rewarded_video_road");
     EXPECT_EQ(recorder->Int(1, "GemsReward"), 10);
     EXPECT_EQ(recorder->Int(1, "RvcReward"), 0);
+}
+
+TEST_F(ClientAnalyticsHandlerTest, TournamentAndMailboxNotificationsBecomeTheirEvents) {
+    namespace Tournaments = Ruvo::OutOfMatch::Screens::Tournaments;
+    using Storage = AnalyticsValue::Storage;
+    using Attributes = std::vector<std::pair<std::string, Storage>>;
+    // 2026-03-01 04:05:06 UTC, tracked as a date-time (the wire's text form is the manager's)
+    const auto start = std::chrono::system_clock::time_point{} + std::chrono::seconds(1772337906);
+    struct Case {
+        const char* event;
+        std::function<void()> raise;
+        Attributes attributes;  // the event's own, in order
+    };
+    const Case cases[] = {
+        {"Tournament_Ticket_Purchased",
+         [] {
+             ListenerUtils::ExecuteListener<Tournaments::ITournamentTicketPurchasedListener>(
+                 [](auto& l) { l.OnTournamentTicketPurchased("t-1", "Weekend Cup", 250); });
+         },
+         {{"TournamentId", std::string("t-1")}, {"TournamentName", std::string("Weekend Cup")}, {"Cost", int32_t(250)}}},
+        {"Tournament_Info_Screen_Opened",
+         [&] {
+             ListenerUtils::ExecuteListener<Tournaments::ITournamentInfoScreenOpenedListener>(
+                 [&](auto& l) { l.OnTournamentInfoScreenOpened("t-2", "Daily Dash", 0, start, 7, true); });
+         },
+         {{"TournamentId", std::string("t-2")},
+          {"TournamentName", std::string("Daily Dash")},
+          {"Cost", int32_t(0)},
+          {"StartDateTime", AnalyticsDateTime{start}},
+          {"CurrentRank", int32_t(7)},
+          {"IsFeatured", true}}},
+        {"Tournament_Completed",
+         [] {
+             using Completed = Ruvo::Infrastructure::Utils::MatchingUtils::ITournamentCompletedListener;
+             ListenerUtils::ExecuteListener<Completed>([](Completed& l) { l.OnTournamentCompleted("t-3"); });
+         },
+         {{"TournamentId", std::string("t-3")}}},
+        {"Mailbox_Message_Opened",
+         [] {
+             ListenerUtils::ExecuteListener<Ruvo::OutOfMatch::Screens::Mailbox::IMailboxMessageOpenedListener>(
+                 [](auto& l) { l.OnMailboxMessageOpened("mail-9", false); });
+         },
+         {{"MailId", std::string("mail-9")}, {"HasClaimButton", false}}},
+        {"Mailbox_Prize_Claimed",
+         [] {
+             using Claimed = Ruvo::Account::ClaimRewardUtils::ITournamentPrizeClaimedListener;
+             ListenerUtils::ExecuteListener<Claimed>(
+                 [](Claimed& l) { l.OnTournamentPrizeClaimed("t-4", "mail-10", "Headphones"); });
+         },
+         {{"TournamentId", std::string("t-4")}, {"MailId", std::string("mail-10")}, {"PrizeName", std::string("Headphones")}}},
+    };
+    for (const auto& c : cases) {
+        recorder->sent.clear();
+        c.raise();
+        ASSERT_EQ(recorder->Names(), std::vector<std::string>{c.event}) << c.event;  // once: registered, not doubled
+        const auto& sent = recorder->sent[0];
+        std::vector<std::string> expectedOrder;
+        for (const auto& [key, value] : c.attributes) {
+            expectedOrder.push_back(key);
+            ASSERT_TRUE(sent.attributes.count(key)) << c.event << " " << key;
+            EXPECT_EQ(sent.attributes.at(key), value) << c.event << " " << key;  // value and kind
+        }
+        for (const char* session : {"SessionNum", "EventNum", "SessionDuration"}) expectedOrder.push_back(session);
+        EXPECT_EQ(sent.order, expectedOrder) << c.event;
+    }
 }

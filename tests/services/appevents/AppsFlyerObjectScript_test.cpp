@@ -73,7 +73,10 @@ TEST(AppsFlyerObjectScriptTest, AClaimedRewardIsSentWithTextValuesAndLoggedEvenW
         ASSERT_EQ(QueuedEvents(*script->Client()), std::vector<std::string>{"af_rewarded_video_watched"});
         EXPECT_EQ(script->Client()->Queue()[0]["values"],
                   (nlohmann::json{{"type", "Gems"}, {"gems", "3"}, {"ruvo_coins", "0"}}));
-        script->SendEvent("af_purchased_tournament_ticket");
+        using Ticket = Ruvo::OutOfMatch::Screens::Tournaments::ITournamentTicketPurchasedListener;
+        ListenerUtils::ExecuteListener<Ticket>([](Ticket& l) { l.OnTournamentTicketPurchased("t-1", "Cup", 250); });
+        ASSERT_EQ(QueuedEvents(*script->Client()),
+                  (std::vector<std::string>{"af_rewarded_video_watched", "af_purchased_tournament_ticket"}));
         EXPECT_EQ(script->Client()->Queue()[1]["values"], nlohmann::json::object());
     }
 }

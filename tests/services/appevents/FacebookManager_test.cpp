@@ -105,11 +105,15 @@ TEST(FacebookManagerTest, NotificationsBecomeAppEventsWithNumbersAsNumbers) {
     auto* manager = MakeStartedManager(world);
     ListenerUtils::ExecuteListener<Ruvo::Match::ILocalPlayAllMatchesCompletedListener>(
         [](Ruvo::Match::ILocalPlayAllMatchesCompletedListener& l) { l.OnLocalPlayAllMatchesCompleted(); });
+    using Ticket = Ruvo::OutOfMatch::Screens::Tournaments::ITournamentTicketPurchasedListener;
+    ListenerUtils::ExecuteListener<Ticket>([](Ticket& l) { l.OnTournamentTicketPurchased("t-1", "Cup", 250); });
     manager->LogEvent("fb_mobile_started_party_match", {{"Party Size", 3}});
     ASSERT_EQ(QueuedEvents(*manager->Client()),
-              (std::vector<std::string>{"fb_mobile_tutorial_completion", "fb_mobile_started_party_match"}));
+              (std::vector<std::string>{"fb_mobile_tutorial_completion", "fb_mobile_purchased_tournament_ticket",
+                                        "fb_mobile_started_party_match"}));
     EXPECT_EQ(manager->Client()->Queue()[0]["parameters"], nlohmann::json::object());
-    const auto& size = manager->Client()->Queue()[1]["parameters"]["Party Size"];
+    EXPECT_EQ(manager->Client()->Queue()[1]["parameters"], nlohmann::json::object());
+    const auto& size = manager->Client()->Queue()[2]["parameters"]["Party Size"];
     EXPECT_TRUE(size.is_number_integer());
     EXPECT_EQ(size, 3);
 }

@@ -318,4 +318,19 @@ TEST(AutoFlushAnalyticsManagerTest, FlushesEveryPeriodOfGameTimeFromAHiddenPersi
     EXPECT_EQ(calls.front(), "r: Initialize");
 }
 
+TEST(AutoFlushAnalyticsManagerTest, ARunnerEndsWithItsManagerWhileAReplacementFlushesOn) {
+    Engine::Testing::TestRuntime runtime;
+    std::vector<std::string> calls;
+    auto inner = std::make_shared<Recorder>("r", true, &calls);
+    auto first = std::make_shared<AutoFlushAnalyticsManager>(inner, 1.0f);
+    first->Initialize();
+    Engine::Handle<Engine::Component> firstRunner(first->Runner());
+    first.reset();  // its routine would flush a freed manager
+    AutoFlushAnalyticsManager second(inner, 1.0f);
+    second.Initialize();
+    runtime.StepFrames(70, 1.0 / 60.0);
+    EXPECT_TRUE(firstRunner.IsDestroyed());
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "r: Flush"), 1);
+}
+
 }  // namespace

@@ -2,7 +2,8 @@
 // account's claim flow: paging through real feeds of 0, 8 and 12 mails, one refresh for a
 // pull held past the threshold while page 0 is on its way, a mail pushed before any page
 // dropped, and a pushed mail that tops page 0, raises the unread count, is claimed (package,
-// then stars) from the detail panel and marked read on the backend.
+// then stars) from the detail panel and marked read on the backend; its opening reaches the
+// backend's analytics store through the client's analytics handler and stack.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,11 +16,15 @@
 #include "engine/core/Scene.h"
 #include "match/core/data/BackendRuvanDataStore.h"
 #include "match/core/data/GameData.h"
+#include "meta/account/AnalyticsStack.h"
 #include "meta/account/ClientServices.h"
 #include "meta/account/GQLModelsHelper.h"
 #include "meta/mailbox/MailboxInstall.h"
 #include "meta/mailbox/MailboxManager.h"
 #include "meta/mailbox/MailboxScreenManager.h"
+#include "services/analytics/ClientAnalyticsHandler.h"
+#include "shell/bootstrap/Bootstrap.h"
+#include "shell/bootstrap/BootstrapSettings.h"
 #include "tests/meta/account/composed/AccountDevBackendFixture.h"
 
 namespace Ruvo::Testing {
@@ -51,8 +56,22 @@ protected:
         OutOfMatch::Screens::Mailbox::InstallMailbox();
         MailboxManager::ClearCache();  // as the start-up does
         Harlo::Quindle::Utils::ListenerUtils::Register(&pushed);
+        // The client's analytics, its product-analytics records going to this backend.
+        auto settings = std::make_shared<BootstrapSettings>();
+        ReleaseSettings release;
+        release.ReleaseType = ReleaseType::Development;
+        release.QuindleUrl = backend->HttpUrl();
+        settings->_availableRelease = {release};
+        settings->SetCurrentReleaseType(ReleaseType::Development);
+        Bootstrap::Settings = settings;
+        Account::AnalyticsStack::ResetForTesting();
+        Account::AnalyticsStack::Compose();
+        Infrastructure::Analytics::ClientAnalyticsHandler::CreateOnce();
     }
     void TearDown() override {
+        Infrastructure::Analytics::ClientAnalyticsHandler::ResetForTesting();
+        Account::AnalyticsStack::ResetForTesting();
+        Bootstrap::Settings.reset();
         Harlo::Quindle::Utils::ListenerUtils::Unregister(&pushed);
         Account::MailClaims::ClaimPrizePackage = [](const Account::MailPackageClaim&, int) {
             return Engine::Promise<void>::Rejected("the package claim is not installed");
@@ -222,6 +241,18 @@ TEST_F(MailboxScreenDevBackendTest, APushedMailTopsPageZeroIsClaimedAndMarkedRea
     EXPECT_EQ(accounts->Account().RuvoCoins, coins + 40);
     ASSERT_TRUE(Until([&] { return BackendStatus("prize") == 1; })) << "marked read on the backend";
     EXPECT_EQ(BackendStatus("m0"), 0);
+
+    // The stack's own timer sends the opening's event.
+    json opened = json::array();
+    int frames = 0;
+    ASSERT_TRUE(Until([&] {
+        if (++frames % 20) return false;
+        opened = backend->Get("/__test/analytics", {{"event", "Mailbox_Message_Opened"}});
+        return !opened.empty();
+    })) << "the opening's event stored";
+    ASSERT_EQ(opened.size(), 1u) << opened.dump();
+    EXPECT_EQ(opened[0]["properties"]["MailId"], "prize");
+    EXPECT_EQ(opened[0]["properties"]["HasClaimButton"], true);
 }
 
 }  // namespace Ruvo::Testing
