@@ -186,6 +186,15 @@ void TournamentInfoScreenManager::ShowPendingAnnouncements() {
     Lobby::LobbyAnnouncementsManager::ShowPendingAnnouncement(*this, SCENE_NAME).Done();
 }
 
+void TournamentInfoScreenManager::MoveMissionFlightsStartTo(const Engine::GameObject& item) {
+    auto* positions = _flyingResourcesPositionsData.Get();
+    if (!positions) return;
+    if (!positions->_flyingResourcesStartPositionDatas.empty())
+        if (auto* start = positions->_flyingResourcesStartPositionDatas.front().FlyingResourceStartPosition.Get())
+            start->GetTransform().SetPosition(item.GetTransform().Position());
+    if (auto* flights = UI::FlyingResourcesManager::Instance()) flights->SetResourcesPositions(positions);
+}
+
 Engine::Promise<void> TournamentInfoScreenManager::SetPlayerLeaderboardData() {
     const int generation = _generation;
     Engine::Handle<TournamentInfoScreenManager> self(this);
