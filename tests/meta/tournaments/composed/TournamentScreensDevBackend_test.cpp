@@ -3,12 +3,14 @@
 // the account's ticket opens its info screen with the leaderboard, the account's row marked,
 // and a second opening within 120 s asks only for the player's own listing; a tournament without
 // a ticket is enrolled in through the real pop-up and reaches the info screen with its
-// leaderboard, its missions and the play button, every part of both screens the installs' own.
+// leaderboard, its missions and the play button, every part of both screens the installs' own;
+// a played-out mission is claimed from the backend, and a second claim of it is refused.
 #include <gtest/gtest.h>
 
 #include "engine/camera/Camera.h"
 #include "engine/core/Scene.h"
 #include "engine/ui/Canvas.h"
+#include "meta/shop/ShopInstall.h"
 #include "meta/tournaments/TournamentBannerView.h"
 #include "meta/tournaments/TournamentDataUtils.h"
 #include "meta/tournaments/TournamentEnrollPopup.h"
@@ -159,6 +161,7 @@ TEST_F(TournamentScreensDevBackendTest, AListedTournamentWithATicketOpensItsInfo
 TEST_F(TournamentScreensDevBackendTest, ATappedTournamentIsEnrolledInThroughThePopUpAndShowsItsMissionsAndPlay) {
     GiveCoinsAndACharacter();
     ASSERT_NO_FATAL_FAILURE(Start());
+    Shop::InstallShop();  // the claim ceremony and the package credits, as the client's main() has them
     auto* message = MakeMessagePopup();
     auto logs = std::make_shared<Engine::CaptureLogSink>();
     Engine::Log::AddSink(logs);
@@ -215,6 +218,32 @@ TEST_F(TournamentScreensDevBackendTest, ATappedTournamentIsEnrolledInThroughTheP
     auto* prizes = info->_tournamentPrizesDisplayManager.Get()->GetComponentInChildren<TournamentPrizesDisplayManager>(true);
     ASSERT_NE(prizes, nullptr);
     EXPECT_EQ(prizes->prizeNameText.Get()->GetText(), "Top three");
+
+    // One mission played out: after the next list it shows "CLICK TO CLAIM >>", and a tap claims
+    // it from the backend while the selection stays on the one with matches left.
+    auto played = std::make_shared<PlayTournamentRequest>("winter_cup", "battle_royale", "blaze", "")->Send();
+    ASSERT_NO_FATAL_FAILURE(Await(played, "a played match"));
+    TournamentDataUtils::AllowReinitialization();
+    ASSERT_NO_FATAL_FAILURE(Open("Tournaments"));
+    ASSERT_TRUE(Until([&] { return list->IsDataLoaded(); }));
+    Row("winter_cup")->_tournamentButton.Get()->OnClick().Invoke();
+    ASSERT_TRUE(Until([&] { return info->OpenedNotifications() == 2; }));
+    auto* playedOut = missions->Items()[0].Get();
+    ASSERT_EQ(playedOut->State(), TournamentMatchTypeInfoItem::MissionState::Claimable);
+    EXPECT_EQ(missions->Items()[1].Get()->State(), TournamentMatchTypeInfoItem::MissionState::Selected);
+    EXPECT_EQ(missions->_matchesCompleteText.Get()->GetText(), "1 / 3");
+    playedOut->_button.Get()->OnClick().Invoke();
+    ASSERT_TRUE(Until([&] { return playedOut->State() == TournamentMatchTypeInfoItem::MissionState::Claimed; }));
+    EXPECT_EQ(backend->Received("claim_tournament_match_reward").size(), 1u);
+    EXPECT_TRUE(TournamentDataUtils::GetDataByTournamentId("winter_cup").IsMatchTypeRewardClaimed("battle_royale"));
+    EXPECT_EQ(TournamentInfoScreenState::SelectedMatchType(), "coin_rush");
+    EXPECT_FALSE(message->IsOpen());
+    // A second claim of it is refused by the backend: the claiming-failed pop-up.
+    missions->TryClaimTournamentMissionReward(*playedOut);
+    ASSERT_TRUE(Until([&] { return message->IsOpen(); }));
+    EXPECT_EQ(message->TitleText.Get()->GetText(), "CLAIMING FAILED");
+    EXPECT_EQ(message->DescriptionText.Get()->GetText(), "Could not claim prize. Please try again later");
+
     Engine::Log::RemoveSink(logs);
     for (const char* missing : {"No tournament banner carousel", "No tournament prize panel", "No tournament mission list",
                                 "No tournament enrolment pop-up", "without an installed operation"})
