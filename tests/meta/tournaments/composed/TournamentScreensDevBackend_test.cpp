@@ -21,6 +21,7 @@
 #include "meta/tournaments/TournamentMessages.h"
 #include "meta/tournaments/TournamentsInstall.h"
 #include "meta/tournaments/TournamentsScreenManager.h"
+#include "services/notifications/NotificationsInstall.h"
 #include "shell/scenes/LobbyUIBlocker.h"
 #include "shell/scenes/RuvoScenesManager.h"
 #include "shell/ui/BasicPopup.h"
@@ -161,7 +162,10 @@ TEST_F(TournamentScreensDevBackendTest, AListedTournamentWithATicketOpensItsInfo
 TEST_F(TournamentScreensDevBackendTest, ATappedTournamentIsEnrolledInThroughThePopUpAndShowsItsMissionsAndPlay) {
     GiveCoinsAndACharacter();
     ASSERT_NO_FATAL_FAILURE(Start());
-    Shop::InstallShop();  // the claim ceremony and the package credits, as the client's main() has them
+    // As the client's main() has them: the claim ceremony and the package credits, and the
+    // reminder of a tournament that starts later.
+    Shop::InstallShop();
+    PushNotifications::InstallLocalNotifications();
     auto* message = MakeMessagePopup();
     auto logs = std::make_shared<Engine::CaptureLogSink>();
     Engine::Log::AddSink(logs);
@@ -180,6 +184,22 @@ TEST_F(TournamentScreensDevBackendTest, ATappedTournamentIsEnrolledInThroughTheP
     ASSERT_TRUE(Until([&] { return banners->GetIsBannersExist(); })) << "the backend's banners in the carousel";
     EXPECT_EQ(list->_ruvoCoinsBalanceText.Get()->GetText(), "2000");
 
+    // One that starts later: bought from its pop-up, the screen shows the coins left and its list
+    // again, the tournament among the registered ones; the pop-up stays, now registered.
+    Row("spring_cup")->_tournamentButton.Get()->OnClick().Invoke();
+    ASSERT_TRUE(Until([&] { return popup->GetGameObject().ActiveSelf(); })) << "the enrolment pop-up";
+    Advance(0.5);
+    popup->_enrollButton.Get()->OnClick().Invoke();
+    ASSERT_TRUE(Until([&] { return popup->_registeredLabel.Get()->ActiveSelf(); }))
+        << (message->IsOpen() ? message->DescriptionText.Get()->GetText() : "no message");
+    EXPECT_EQ(list->_ruvoCoinsBalanceText.Get()->GetText(), "500");
+    ASSERT_TRUE(Until([&] { return TournamentsScreenManager::RegisteredTournamentIds() == std::vector<std::string>{"spring_cup"}; }));
+    EXPECT_EQ(TournamentsScreenManager::AllTournamentIds(), (std::vector<std::string>{"spring_cup", "winter_cup"}));
+    ASSERT_NE(Row("spring_cup"), nullptr);
+    EXPECT_TRUE(Row("spring_cup")->_registeredTournamentGraphics[0].Get()->ActiveSelf());
+    popup->Hide();
+    Advance(0.5);
+
     // No ticket yet: the tap opens the pop-up, with the tournament's prize groups in its panel.
     auto* winter = Row("winter_cup");
     ASSERT_NE(winter, nullptr);
@@ -193,7 +213,7 @@ TEST_F(TournamentScreensDevBackendTest, ATappedTournamentIsEnrolledInThroughTheP
     ASSERT_TRUE(Until([] { return Scenes::CurrentOpenedSceneName() == TournamentInfoScreenManager::SCENE_NAME; }))
         << (message->IsOpen() ? message->DescriptionText.Get()->GetText() : "no message");
     EXPECT_FALSE(message->IsOpen());
-    EXPECT_EQ(list->_ruvoCoinsBalanceText.Get()->GetText(), "2000") << "a free ticket: the balance the backend sent";
+    EXPECT_EQ(list->_ruvoCoinsBalanceText.Get()->GetText(), "500") << "a free ticket: the balance the backend sent";
 
     auto* info = TournamentInfoScreenManager::Instance();
     ASSERT_TRUE(Until([&] { return info->OpenedNotifications() == 1; })) << "the leaderboard";
@@ -214,6 +234,7 @@ TEST_F(TournamentScreensDevBackendTest, ATappedTournamentIsEnrolledInThroughTheP
     EXPECT_EQ(missions->_matchesCompleteText.Get()->GetText(), "0 / 3");
     EXPECT_TRUE(info->_playButtonContainer.Get()->ActiveSelf());
     ASSERT_TRUE(Until([&] { return missions->TournamentData().MatchTypeRewardsSet(); }));
+    EXPECT_EQ(missions->Items()[0].Get()->State(), TournamentMatchTypeInfoItem::MissionState::Selected) << "filled again, same selection";
     EXPECT_EQ(missions->Items()[1].Get()->MissionData.PrizeImageUrl, missions->TournamentData().MatchTypeRewards.at("coin_rush"));
     auto* prizes = info->_tournamentPrizesDisplayManager.Get()->GetComponentInChildren<TournamentPrizesDisplayManager>(true);
     ASSERT_NE(prizes, nullptr);
