@@ -189,9 +189,13 @@ void TournamentInfoScreenManager::ShowPendingAnnouncements() {
 void TournamentInfoScreenManager::MoveMissionFlightsStartTo(const Engine::GameObject& item) {
     auto* positions = _flyingResourcesPositionsData.Get();
     if (!positions) return;
-    if (!positions->_flyingResourcesStartPositionDatas.empty())
-        if (auto* start = positions->_flyingResourcesStartPositionDatas.front().FlyingResourceStartPosition.Get())
-            start->GetTransform().SetPosition(item.GetTransform().Position());
+    auto& starts = positions->_flyingResourcesStartPositionDatas;
+    auto mission = std::find_if(starts.begin(), starts.end(), [](const auto& start) {
+        return start.FlyingResourceStartPositionType == UI::FlyingResourceStartPositionType::TournamentMission;
+    });
+    if (mission == starts.end()) mission = starts.begin();
+    if (mission != starts.end())
+        if (auto* start = mission->FlyingResourceStartPosition.Get()) start->GetTransform().SetPosition(item.GetTransform().Position());
     if (auto* flights = UI::FlyingResourcesManager::Instance()) flights->SetResourcesPositions(positions);
 }
 

@@ -92,8 +92,8 @@ public:
     // The coin and gem gains of tournament missions committed, then this scene's announcements
     // shown (at activation, and after a mission claim that stays here).
     void ShowPendingAnnouncements();
-    // Mission rewards fly from `item`: the first flight start point moves there and the
-    // positions are handed to the flying-resources manager.
+    // Mission rewards fly from `item`: the mission flights' start point (the first one when
+    // there is none) moves there and the positions are handed to the flying-resources manager.
     void MoveMissionFlightsStartTo(const Engine::GameObject& item);
 
     // ILobbyMenuInterface: the coin, gem and diamond counters; the other members are not implemented.

@@ -1,7 +1,7 @@
 // The tournament info screen's mission list: which mission is selected (the stored one while it
 // has matches left, else the first with matches left, else none), the items reused across
 // openings, the overall progress, the taps; and on the screen itself, the play button only while
-// a mission has matches left in a playable tournament.
+// a mission has matches left in a playable tournament, and a tapped mission's reward flying from it.
 #include "meta/tournaments/TournamentMissionList.h"
 
 #include <gtest/gtest.h>
@@ -220,4 +220,20 @@ TEST_F(TournamentInfoMissionsTest, ThePlayButtonShowsOnlyWhileAMissionHasMatches
         ASSERT_NE(prizes, nullptr) << "the info screen carries the real prize panel";
         ASSERT_NO_FATAL_FAILURE(Open("Menu"));
     }
+}
+
+TEST_F(TournamentInfoMissionsTest, ATappedMissionsRewardFliesFromIt) {
+    Load(json::array({Tournament("t", -2 * Hour, 5 * Hour, "open", true)}));
+    TournamentDataUtils::SetMatchTypeRewardsData("t", {{"battle_royale", ""}, {"coin_rush", ""}});
+    TournamentsManager::SetLastSelectedTournamentId("t");
+    ASSERT_NO_FATAL_FAILURE(Open("Tournament Info"));
+    auto* missions = Info()->_matchTypeInfosContainer.Get()->GetComponent<TournamentMissionList>();
+    auto* item = missions->Items()[1].Get();
+    item->GetGameObject().GetTransform().SetPosition({40.0f, -120.0f, 0.0f});
+    Click(*item->_button.Get());
+    for (const auto& start : Info()->_flyingResourcesPositionsData.Get()->_flyingResourcesStartPositionDatas) {
+        const bool mission = start.FlyingResourceStartPositionType == Ruvo::UI::FlyingResourceStartPositionType::TournamentMission;
+        EXPECT_EQ(start.FlyingResourceStartPosition.Get()->GetTransform().Position() == glm::vec3(40.0f, -120.0f, 0.0f), mission);
+    }
+    EXPECT_EQ(TournamentInfoScreenState::SelectedMatchType(), "coin_rush");
 }
