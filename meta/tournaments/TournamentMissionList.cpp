@@ -221,6 +221,7 @@ void TournamentMissionList::OnClaimMissionRewardSuccess(TournamentMatchTypeInfoI
         claim.box_type != Data::RuvoBoxSizeType::None || ShopAccountHooks::GetTotalCreditsAmount() >= 1;
     const Account::RuvoResourceBundle bundle =
         Account::ClaimRewardUtils::ConvertClaimResponseToResourceBundle(claim, Data::RuvoBoxSource::Unknown, Data::RuvoBoxSizeType::None);
+    if (!Account::RewardDisplays::ShowShopClaimCeremony) return;
     Account::RewardDisplays::ShowShopClaimCeremony(bundle).Done(
         [shouldOpenRuvoBoxScene] {
             // A box ends on this screen again (its activation shows the announcements).
