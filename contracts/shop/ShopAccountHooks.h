@@ -19,4 +19,7 @@ public:
     // Before an account swap: the shop's once-only stores load again for the next account
     // (DailyBonusManager.AllowReinitialization).
     static inline std::function<void()> AllowReinitialization = [] {};
+    // The account's package credits of every group (AccountClaimablePackageCredits.GetTotalCreditsAmount);
+    // 0 without a shop.
+    static inline std::function<int32_t()> GetTotalCreditsAmount = [] { return int32_t{0}; };
 };

@@ -1,8 +1,8 @@
 #pragma once
 // The parts of the tournaments screen and the tournament info screen that other components
 // draw: the enrolment pop-up's hiding, the banner carousel, the prize groups and the mission
-// list. Installed by their owners; until then each is logged once and skipped (no mission
-// list: nothing to play).
+// list. Installed by their owners (the tournaments install, with the parts the screens' builders
+// make); until then each is logged once and skipped (no mission list: nothing to play).
 #include <functional>
 #include <string>
 #include <vector>

@@ -67,6 +67,25 @@ test('tournaments: list, ticket purchase, play, leaderboard, local tournaments',
   }
 });
 
+test('tournaments: a paid ticket takes the coins off the stored record', async () => {
+  const b = await startBackend();
+  let c;
+  try {
+    c = await client(b.base);
+    await post(b.base, '/__test/account_record', { id: c.account.id, record: { resources: { ruvo_coins: 2000 } } });
+    const stored = async () => (await fetch(`${b.base}/__test/account_record?id=${c.account.id}`).then((r) => r.json())).resources.ruvo_coins;
+    const spring = await c.request('purchase_tournament_ticket', { tournament_id: 'spring_cup' });
+    assert.deepStrictEqual([spring.status, spring.ruvo_coins, await stored()], [0, 500, 500]);
+    const winter = await c.request('purchase_tournament_ticket', { tournament_id: 'winter_cup' });
+    assert.deepStrictEqual([winter.status, winter.ruvo_coins, await stored()], [0, 500, 500], 'a free ticket pays nothing');
+    const local = await c.request('call', { ep: 'buy_local_tournament_ticket', body: JSON.stringify({ tournament_id: 'local_cup' }) });
+    assert.deepStrictEqual([local.status, local.ruvo_coins], [0, 500]);
+  } finally {
+    if (c) c.socket.close();
+    await stop(b.child);
+  }
+});
+
 test('mailbox: pages, status, a pushed mail and the news', async () => {
   const b = await startBackend();
   let c;

@@ -21,6 +21,7 @@ void InstallShop() {
     ShopAccountHooks::AddCredits = [](const std::string& groupId, int32_t credits) {
         AccountClaimablePackageCredits::AddCredits(groupId, credits);
     };
+    ShopAccountHooks::GetTotalCreditsAmount = [] { return AccountClaimablePackageCredits::GetTotalCreditsAmount(); };
     ShopAccountHooks::AllowReinitialization = [] { OutOfMatch::Screens::Shop::DailyBonusManager::AllowReinitialization(); };
     // Another screen's claim plays the shop's ceremony and ends on the screen it started from.
     Account::RewardDisplays::ShowShopClaimCeremony = [](const Account::RuvoResourceBundle& bundle) {

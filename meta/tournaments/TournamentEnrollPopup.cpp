@@ -15,6 +15,7 @@
 #include "foundation/pemrik/PromiseUtils.h"
 #include "foundation/pemrik/TweenUtils.h"
 #include "meta/tournaments/LocalTournamentsManager.h"
+#include "meta/tournaments/TournamentBannersInstall.h"
 #include "meta/tournaments/TournamentDataUtils.h"
 #include "meta/tournaments/TournamentEnrolment.h"
 #include "meta/tournaments/TournamentTexts.h"
@@ -223,6 +224,7 @@ void TournamentEnrollPopup::Fill(const TournamentDataClone& t) {
                 Engine::Log::Warning("TournamentEnrollPopup: picture " + url + " not shown: " + Engine::ErrorMessage(error));
             });
     }
+    if (auto* prizes = _prizeDisplayManager.Get()) ShowTournamentPrizes(*prizes, t);
     SetText(_starsMinText, std::to_string(t.StarsRewardMin));
     SetText(_starsMaxText, std::to_string(t.StarsRewardMax));
     Engine::Handle<TournamentEnrollPopup> self(this);
@@ -263,6 +265,9 @@ void BuildTournamentEnrollPopup(Engine::GameObject& root) {
     popup->_registrationClosedLabel = GameObject::Create("RegistrationClosed", panel);
     popup->_closeButton = GameObject::Create("Close", panel)->AddComponent<Engine::UI::Button>();
     popup->_prizeContainer = GameObject::Create("MissionPrizes", panel);
+    if (Engine::SceneManager::HasTemplate(TOURNAMENT_PRIZES_DISPLAY_TEMPLATE))
+        popup->_prizeDisplayManager = Engine::SceneManager::Instantiate(TOURNAMENT_PRIZES_DISPLAY_TEMPLATE, panel)
+                                          ->GetComponent<TournamentPrizesDisplayManager>();
     popup->_starsMinText = text(*panel, "StarsMin");
     popup->_starsMaxText = text(*panel, "StarsMax");
     popup->_orderedRectTransformsToRecalculate = {Engine::UI::RectTransform::Of(*panel)};

@@ -19,6 +19,7 @@
 #include "engine/ui/Text.h"
 #include "foundation/game/RuvoSceneBehaviour.h"
 #include "meta/tournaments/TournamentDataClone.h"
+#include "meta/tournaments/TournamentPrizesDisplayManager.h"
 #include "shell/ui/EndlessLoadingBarController.h"
 
 namespace Ruvo::OutOfMatch::Screens::Tournaments {
@@ -34,6 +35,7 @@ public:
     Engine::Handle<Engine::GameObject> _popupContainer;
     Engine::Handle<Engine::UI::CanvasGroup> _backgroundImage;
     Engine::Handle<Engine::UI::Image> _tournamentImage;
+    Engine::Handle<TournamentPrizesDisplayManager> _prizeDisplayManager;  // the tournament's prize groups
     Engine::Handle<Engine::UI::Text> _nameText;
     Engine::Handle<Engine::UI::Text> _comeBackLaterText;
     Engine::Handle<Engine::UI::Text> _amountText;

@@ -185,6 +185,19 @@ void TournamentInfoScreenManager::ShowPendingAnnouncements() {
     Lobby::LobbyAnnouncementsManager::ShowPendingAnnouncement(*this, SCENE_NAME).Done();
 }
 
+void TournamentInfoScreenManager::MoveMissionFlightsStartTo(const Engine::GameObject& item) {
+    auto* positions = _flyingResourcesPositionsData.Get();
+    if (!positions) return;
+    auto& starts = positions->_flyingResourcesStartPositionDatas;
+    auto mission = std::find_if(starts.begin(), starts.end(), [](const auto& start) {
+        return start.FlyingResourceStartPositionType == UI::FlyingResourceStartPositionType::TournamentMission;
+    });
+    if (mission == starts.end()) mission = starts.begin();
+    if (mission != starts.end())
+        if (auto* start = mission->FlyingResourceStartPosition.Get()) start->GetTransform().SetPosition(item.GetTransform().Position());
+    if (auto* flights = UI::FlyingResourcesManager::Instance()) flights->SetResourcesPositions(positions);
+}
+
 Engine::Promise<void> TournamentInfoScreenManager::SetPlayerLeaderboardData() {
     const int generation = _generation;
     Engine::Handle<TournamentInfoScreenManager> self(this);

@@ -89,6 +89,12 @@ public:
     void OnStandClicked();
     void GoToMenuCallback();
     void GoToTournamentsCallback();
+    // The coin and gem gains of tournament missions committed, then this scene's announcements
+    // shown (at activation, and after a mission claim that stays here).
+    void ShowPendingAnnouncements();
+    // Mission rewards fly from `item`: the mission flights' start point (the first one when
+    // there is none) moves there and the positions are handed to the flying-resources manager.
+    void MoveMissionFlightsStartTo(const Engine::GameObject& item);
 
     // ILobbyMenuInterface: the coin, gem and diamond counters; the other members are not implemented.
     UI::NumericProgressUI* RuvoCoinsProgressUI() override { return _ruvoCoinsNumericProgress.Get(); }
@@ -120,7 +126,6 @@ private:
     void SetTimeText();
     void EnsureEligibleCurrentRuvan();
     void ShowCurrentRuvan();
-    void ShowPendingAnnouncements();
     Engine::Promise<void> SetPlayerLeaderboardData();
     void ShowScore(int rank, int diamonds, int kills);
     void FlyAccumulatedDiamonds(int fullDiamonds);

@@ -3,10 +3,21 @@
 #include <string>
 
 #include "engine/animation/Animator.h"
+#include "contracts/tournaments/TournamentScreenPartsHooks.h"
+#include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/ScrollRect.h"
+#include "engine/ui/Slider.h"
+#include "meta/tournaments/TournamentBannersInstall.h"
+#include "meta/tournaments/TournamentBannerView.h"
+#include "meta/tournaments/TournamentDataUtils.h"
+#include "meta/tournaments/TournamentEnrollPopup.h"
 #include "meta/tournaments/TournamentInfoScreenManager.h"
+#include "meta/tournaments/TournamentMissionList.h"
+#include "meta/tournaments/TournamentPrizesDisplayManager.h"
 #include "meta/tournaments/TournamentsScreenManager.h"
 #include "shell/ui/buttons/MenuCharacterButton.h"
 
@@ -22,6 +33,26 @@ T* Child(GameObject& parent, const std::string& name) {
 }
 
 GameObject* Group(GameObject& parent, const std::string& name) { return GameObject::Create(name, &parent); }
+
+// A part another install registers (the pop-up, the carousel, the prize panel) made under
+// `parent` when its template is there.
+GameObject* Part(const char* templateName, GameObject& parent) {
+    return Engine::SceneManager::HasTemplate(templateName) ? Engine::SceneManager::Instantiate(templateName, &parent)
+                                                           : nullptr;
+}
+
+void BuildMissionList(GameObject& missions) {
+    auto* list = missions.AddComponent<TournamentMissionList>();
+    auto* scrollObject = GameObject::Create("Scroll", &missions);
+    auto* scroll = scrollObject->AddComponent<Engine::UI::ScrollRect>();
+    auto* items = GameObject::Create("Items", scrollObject);
+    scroll->SetContent(Engine::UI::RectTransform::Of(*items));
+    scroll->SetHorizontal(false);
+    list->_matchTypeInfosScrollRect = scroll;
+    list->_matchTypeInfosContainer = items;
+    list->_matchesCompleteProgressBar = Child<Engine::UI::Slider>(missions, "MatchesBar");
+    list->_matchesCompleteText = Child<Engine::UI::Text>(missions, "MatchesText");
+}
 
 Utils::LoadedImageDisplay* Picture(GameObject& parent, const std::string& name) {
     auto* object = GameObject::Create(name, &parent);
@@ -92,6 +123,7 @@ void BuildTournamentsScreen() {
     screen->_ruvoCoinsBalanceText = Child<Engine::UI::Text>(*root, "Coins");
     screen->_loadingBarController = LoadingBar(*root);
     screen->_tournamentBannerView = Group(*root, "Banners");
+    Part(TOURNAMENT_BANNER_VIEW_TEMPLATE, *screen->_tournamentBannerView.Get());
     screen->_listContent = Group(*root, "List");
     screen->_rowTemplate = TOURNAMENT_ROW_TEMPLATE;
     auto* tabs = Group(*root, "Categories");
@@ -103,6 +135,7 @@ void BuildTournamentsScreen() {
     }
     screen->BindCategoryButtons();
     Child<Engine::UI::Button>(*root, "Back")->OnClick().AddListener([screen] { screen->GoToMenuCallback(); });
+    Part(TournamentEnrollPopup::TEMPLATE_NAME, *root);  // last: drawn over the list
 }
 
 void BuildTournamentInfoScreen() {
@@ -119,7 +152,9 @@ void BuildTournamentInfoScreen() {
     screen->_starsMinText = Child<Engine::UI::Text>(*root, "StarsMin");
     screen->_starsMaxText = Child<Engine::UI::Text>(*root, "StarsMax");
     screen->_tournamentPrizesDisplayManager = Group(*root, "Prizes");
+    Part(TOURNAMENT_PRIZES_DISPLAY_TEMPLATE, *screen->_tournamentPrizesDisplayManager.Get());
     screen->_matchTypeInfosContainer = Group(*root, "Missions");
+    BuildMissionList(*screen->_matchTypeInfosContainer.Get());
     auto* play = Group(*root, "Play");
     screen->_playButtonContainer = play;
     screen->_playButton = Child<Engine::UI::Button>(*play, "Button");
@@ -168,6 +203,51 @@ void InstallTournamentScreens() {
                                         [](Engine::Scene&) { BuildTournamentsScreen(); });
     Engine::SceneManager::RegisterScene(TournamentInfoScreenManager::SCENE_NAME,
                                         [](Engine::Scene&) { BuildTournamentInfoScreen(); });
+}
+
+void InstallTournamentScreenParts() {
+    TournamentScreenPartsHooks::HideEnrolmentPopup = [] {
+        if (auto* popup = TournamentEnrollPopup::Live()) popup->Hide();
+    };
+    TournamentScreenPartsHooks::ShowBanners = [](Engine::GameObject* container, const std::vector<TournamentBannerInfo>& banners,
+                                                 std::function<void(const std::string&)> onClicked) {
+        auto* view = container ? container->GetComponentInChildren<TournamentBannerView>(true) : nullptr;
+        if (!view) {
+            Engine::Log::Error("No tournament banner carousel to show the banners in");
+            return;
+        }
+        std::vector<TournamentBanner> shown;
+        for (const auto& b : banners)
+            shown.push_back({b.ImageUrl, b.Order, b.TargetTournamentId, b.TargetLocalTournamentId});
+        view->OnBannerClicked = std::move(onClicked);
+        view->Initialize(shown);
+    };
+    TournamentScreenPartsHooks::ShowPrizes = [](Engine::GameObject* container, const std::string& tournamentId) {
+        auto* display = container ? container->GetComponentInChildren<TournamentPrizesDisplayManager>(true) : nullptr;
+        if (!display) {
+            Engine::Log::Error("No tournament prize panel to show the prizes of " + tournamentId);
+            return;
+        }
+        try {
+            ShowTournamentPrizes(*display, TournamentDataUtils::GetDataByTournamentId(tournamentId));
+        } catch (const std::exception& e) {
+            display->Hide();
+            Engine::Log::Error("Tournament prizes of " + tournamentId + " not shown: " + e.what());
+        }
+    };
+    TournamentScreenPartsHooks::InitializeMissions = [](Engine::GameObject* container, const std::string& tournamentId) {
+        auto* list = container ? container->GetComponentInChildren<TournamentMissionList>(true) : nullptr;
+        if (!list) {
+            Engine::Log::Error("No tournament mission list to show the missions of " + tournamentId);
+            return false;
+        }
+        try {
+            return list->InitializeMissions(TournamentDataUtils::GetDataByTournamentId(tournamentId));
+        } catch (const std::exception& e) {
+            Engine::Log::Error("Tournament missions of " + tournamentId + " not shown: " + e.what());
+            return false;
+        }
+    };
 }
 
 }  // namespace Ruvo::OutOfMatch::Screens::Tournaments

@@ -12,6 +12,7 @@
 #include "meta/tournaments/TournamentEnrollPopup.h"
 #include "meta/tournaments/TournamentEnrolment.h"
 #include "meta/tournaments/TournamentMatchTypeInfoItem.h"
+#include "meta/tournaments/TournamentsScreenManager.h"
 #include "meta/tournaments/TournamentScreensInstall.h"
 #include "meta/tournaments/TournamentsManager.h"
 #include "meta/mailbox/MailboxManager.h"
@@ -73,11 +74,15 @@ void InstallTournaments() {
         popup->Show(TournamentDataUtils::GetDataByTournamentId(tournamentId));
     };
     TournamentEnrolmentHooks::GoToTournamentInfoScreen = [](const std::string& tournamentId) {
-        TournamentsManager::SetLastSelectedTournamentId(tournamentId);
-        Ruvo::Helpers::RuvoScenesManager::ActivateScene(TournamentEnrolment::TOURNAMENT_INFO_SCENE).Done();
+        try {
+            TournamentsScreenManager::GoToTournamentInfoScreen(TournamentDataUtils::GetDataByTournamentId(tournamentId));
+        } catch (const std::exception& e) {
+            Engine::Log::Error("Tournament " + tournamentId + " not opened: " + e.what());
+        }
     };
     RegisterTournamentBannerTemplates();  // the banner carousel and the prize panel
     InstallTournamentScreens();  // the tournaments and tournament info scenes
+    InstallTournamentScreenParts();
     static bool registered = false;
     if (!registered) {
         TournamentsManager::RegisterMessages();

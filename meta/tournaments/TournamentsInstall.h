@@ -4,7 +4,9 @@
 // registers the ticket update message with the lobby client; registers the templates of the
 // enrolment pop-up and the mission item, opens the live enrolment pop-up for other screens
 // (TournamentsScreenHooks) and sends an enrolment in a started tournament on to "Tournament Info"
-// (TournamentEnrolmentHooks). Idempotent; the client's main() calls it.
+// (TournamentEnrolmentHooks, through TournamentsScreenManager::GoToTournamentInfoScreen); fills
+// the screens' parts (TournamentScreenPartsHooks: the pop-up, the banner carousel, the prize
+// panel, the mission list). Idempotent; the client's main() calls it.
 namespace Ruvo::OutOfMatch::Screens::Tournaments {
 
 void InstallTournaments();

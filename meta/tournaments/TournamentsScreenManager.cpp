@@ -79,8 +79,7 @@ void TournamentsScreenManager::OnSceneActivated() {
     HideEnrollPopup();
     _highestRuvanLevel = HighestUnlockedRuvanLevel();
     auto* accounts = Account::AccountManager::Current();
-    if (auto* coins = _ruvoCoinsBalanceText.Get())
-        coins->SetText(std::to_string(accounts ? accounts->Account().RuvoCoins : 0));
+    ShowRuvoCoinsBalance(accounts ? accounts->Account().RuvoCoins : 0);
     if (auto* bar = _loadingBarController.Get()) bar->Show(UI::EndlessLoadingBarController::LOADER_PRE_ACTIVATION_DELAY);
     RequestBanners();
     LoadAndDisplay();
@@ -126,6 +125,10 @@ void TournamentsScreenManager::RequestBanners() {
         [](const Engine::Error& error) {
             Engine::Log::Error("Tournaments: the banners not shown: " + Engine::ErrorMessage(error));
         });
+}
+
+void TournamentsScreenManager::ShowRuvoCoinsBalance(int ruvoCoins) {
+    if (auto* coins = _ruvoCoinsBalanceText.Get()) coins->SetText(std::to_string(ruvoCoins));
 }
 
 void TournamentsScreenManager::LoadAndDisplay() {

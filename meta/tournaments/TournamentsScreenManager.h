@@ -19,6 +19,7 @@
 #include "meta/tournaments/TournamentDataClone.h"
 #include "contracts/tournaments/TournamentScreenPartsHooks.h"
 #include "meta/tournaments/TournamentDisplayItem.h"
+#include "meta/tournaments/TournamentEnrolment.h"
 #include "shell/scenes/RuvoSingleSceneManager.h"
 #include "shell/ui/EndlessLoadingBarController.h"
 
@@ -32,7 +33,7 @@ struct CategoryButton {
     Engine::Handle<Engine::UI::Text> Text;
 };
 
-class TournamentsScreenManager : public Helpers::RuvoSingleSceneManager {
+class TournamentsScreenManager : public Helpers::RuvoSingleSceneManager, public ITournamentEnrolmentScreen {
 public:
     static constexpr const char* SCENE_NAME = "Tournaments";
     static constexpr const char* TOURNAMENT_INFO_SCENE = "Tournament Info";
@@ -74,6 +75,10 @@ public:
     // Loads the store's list (at most once in 600 s) and shows it; what a finished enrolment
     // calls so that the rows show the new ticket.
     void LoadAndDisplay();
+
+    // ITournamentEnrolmentScreen: what a finished enrolment shows here.
+    void ShowRuvoCoinsBalance(int ruvoCoins) override;
+    void LoadAndDisplayList() override { LoadAndDisplay(); }
 
     // ---- the list's data source ----
     int GetItemCount() const { return static_cast<int>(_currentDisplayedTournamentDatas.size()); }

@@ -93,6 +93,7 @@ const std::vector<HookSeam> g_seams = {
     RUVO_HOOK_SEAM(EnterNamePanel::Account.GamesServiceUserName),
     RUVO_HOOK_SEAM(EnterNamePanel::Account.UpdateAccountName),
     RUVO_HOOK_SEAM(ShopAccountHooks::AllowReinitialization),
+    RUVO_HOOK_SEAM(ShopAccountHooks::GetTotalCreditsAmount),
     RUVO_HOOK_SEAM(LobbyMenuHooks::PromoPopupsQueried),
     RUVO_HOOK_SEAM(LobbyMenuHooks::OpenCharacterSelection),
     RUVO_HOOK_SEAM(CharacterScreenHooks::OpenCharacterInfo),
@@ -144,10 +145,6 @@ const std::vector<HookSeam> g_seams = {
 // The client seams no install fills yet, with the work that fills them.
 const std::map<std::string, std::string>& StillUnfilled() {
     static const std::map<std::string, std::string> seams = {
-        {"TournamentScreenPartsHooks::HideEnrolmentPopup", "tournaments: the enrolment pop-up"},
-        {"TournamentScreenPartsHooks::ShowBanners", "tournaments: the banner carousel"},
-        {"TournamentScreenPartsHooks::ShowPrizes", "tournaments: the prize display"},
-        {"TournamentScreenPartsHooks::InitializeMissions", "tournaments: the mission list"},
     };
     return seams;
 }

@@ -132,12 +132,17 @@ class Tournaments {
   find(body) { return body ? this.online.find((t) => t.id === String(body.tournament_id)) : undefined; }
 
   // The account's coins after paying, or null when they do not reach.
+  // The account's coins after paying `cost` (stored), or null when they do not reach it.
   pay(accountId, cost) {
     const records = this.accounts.records;
-    if (!records || !cost) return records ? ((records.get(accountId).resources || {}).ruvo_coins || 0) : 0;
-    const r = records.get(accountId).resources || {};
+    if (!records) return 0;
+    const record = records.get(accountId);
+    const r = record.resources || {};
+    if (!cost) return r.ruvo_coins || 0;
     if ((r.ruvo_coins || 0) < cost) return null;
     r.ruvo_coins -= cost;
+    record.resources = r;
+    records.set(accountId, record);
     return r.ruvo_coins;
   }
 
