@@ -17,6 +17,10 @@
 #include "meta/shop/DailyBonusManager.h"
 #include "meta/shop/RuvoShopUtils.h"
 #include "meta/shop/ShopPopups.h"
+#include "match/core/LocalPlayManager.h"
+#include "match/core/data/MatchContext.h"
+#include "shell/ui/LoadingScreen.h"
+#include "shell/ui/LoadingScreenDisplaySettings.h"
 #include "shell/scenes/RuvoScenesManager.h"
 #include "shell/ui/EndlessLoadingBarController.h"
 
@@ -529,10 +533,39 @@ void ShopScreenManager::OpenMenuCallback() {
 
 void ShopScreenManager::TrySkinOrRuvanInLocalPlay(const std::string& offerId, const std::string& ruvanId,
                                                   const std::string& skinId) {
-    Engine::Log::Error("ShopScreenManager: the training try-out of " + offerId + " (" + ruvanId + " " + skinId +
-                       ") is not available in this build");
-    SetInterfaceEnabled(true);
-    ForgetActiveButton();
+    // The match skips the lobby bundle's own load: the shop loads it once the match has ended and
+    // opens the offer again there. This screen goes with the match's scenes, so what follows the
+    // match holds nothing of it.
+    Match::LocalPlayManager::StartLocalPlay(TRY_OUT_MATCH_TYPE, false, ruvanId, skinId, 0.0f,
+                                            Helpers::ScenesBundle::LobbyMenu, true)
+        .Then([offerId] { return ReturnToShopAfterTryOut(offerId); })
+        .Done([] {}, [offerId](const Engine::Error& error) {
+            Engine::Log::Error("ShopScreenManager: the training try-out of " + offerId +
+                               " failed: " + Engine::ErrorMessage(error));
+            if (auto* loading = UI::LoadingScreen::Main()) loading->Hide();
+        });
+}
+
+Engine::Promise<void> ShopScreenManager::ReturnToShopAfterTryOut(const std::string& offerId) {
+    if (auto* loading = UI::LoadingScreen::Main()) loading->Show(UI::LoadingScreenDisplaySettings::CreateAppLoading());
+    auto loaded = Scenes::LoadSceneBundle(Helpers::ScenesBundle::LobbyMenu, 2, [](float progress) {
+        if (auto* loading = UI::LoadingScreen::Main()) loading->SetLoadingProgress(progress);
+    });
+    Ruvo::Infrastructure::Services::MatchContext::SetStartedMatchTypeData(
+        Ruvo::Infrastructure::Services::MatchContext::LobbySelectedMatchTypeId(), false, 0);
+    return loaded
+        .Then([offerId] {
+            return Scenes::ActivateScene("Shop").Then([offerId] {
+                if (auto* shop = Instance())
+                    shop->OpenShopOfferPopup(offerId);
+                else
+                    Engine::Log::Error("ShopScreenManager: no shop screen to reopen " + offerId + " on");
+            });
+        })
+        .Then([] { return Pemrik::Utils::PromiseUtils::WaitSeconds(0.5f); })
+        .Then([] {
+            if (auto* loading = UI::LoadingScreen::Main()) loading->Hide();
+        });
 }
 
 }  // namespace Ruvo::OutOfMatch::Screens::Shop

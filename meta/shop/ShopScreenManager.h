@@ -87,8 +87,13 @@ public:
     bool GoToShopOffer(const std::string& offerId) override;
     void OpenShopOfferPopup(const std::string& offerId) override { OpenShopOfferPopupPromise(offerId); }
     void TryPerformPurchase(const RuvoShopButtonData& data, RuvoShopButton* button) override;
+    // A training match with the offer's character and skin; when it ends, the lobby bundle is loaded
+    // behind the loading screen and the offer's pop-up opens again on "Shop".
     void TrySkinOrRuvanInLocalPlay(const std::string& offerId, const std::string& ruvanId,
                                    const std::string& skinId) override;
+    static constexpr const char* TRY_OUT_MATCH_TYPE = "training";
+    // What follows a try-out match (static: the screen that started it is gone by then).
+    static Engine::Promise<void> ReturnToShopAfterTryOut(const std::string& offerId);
 
     Engine::Promise<void> OpenShopOfferPopupPromise(const std::string& shopOfferId);
     void GoToCategory(const std::string& category);

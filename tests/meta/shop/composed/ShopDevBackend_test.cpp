@@ -29,6 +29,10 @@
 #include "meta/shop/RuvoShopUtils.h"
 #include "meta/shop/ShopScreenManager.h"
 #include "meta/shop/ShopInstall.h"
+#include "match/core/data/MatchContext.h"
+#include "shell/scenes/RuvoScenesManager.h"
+#include "shell/ui/LoadingScreen.h"
+#include "startup/ClientScenes.h"
 #include "tests/meta/account/composed/AccountDevBackendFixture.h"
 #include "tests/support/LogLines.h"
 
@@ -516,6 +520,42 @@ TEST_F(ShopScreenTest, TheInstalledSceneShowsTheDailyBoxCountdownUntilItIsAvaila
     EXPECT_TRUE(shop->_dailyBoxNotification->ActiveSelf());
 }
 
+
+// After a training try-out the lobby bundle comes back behind the loading screen (the match
+// skipped it), "Shop" is the screen again with the tried offer's pop-up open, and the started
+// match type is the lobby's selection again.
+TEST_F(ShopScreenTest, AfterATryOutTheLobbyComesBackOnTheShopWithTheOfferOpenAgain) {
+    using Ruvo::Helpers::RuvoScenesManager;
+    using Ruvo::Infrastructure::Services::MatchContext;
+    ASSERT_NO_FATAL_FAILURE(Start(10));
+    Ruvo::Startup::ClientScenes::RegisterStandIns();  // the lobby bundle's other screens, as the client has them
+    Engine::GameObject::Create("RuvoScenesManager")->AddComponent<RuvoScenesManager>();
+    auto* loading = Engine::GameObject::Create("LoadingScreen")->AddComponent<Ruvo::UI::LoadingScreen>();
+    loading->_isMain = true;
+    rt.Step();
+    ASSERT_EQ(Ruvo::UI::LoadingScreen::Main(), loading);
+    std::vector<float> progress;
+    const auto listener = Ruvo::UI::LoadingScreen::ProgressSet.Add([&](float p) { progress.push_back(p); });
+    MatchContext::SetLobbySelectedMatchTypeId("coin_rush");
+    MatchContext::SetLastStartedMatchTypeId("training");
+    MatchContext::SetLastArenaLayoutSeed(7);
+
+    auto back = ShopScreenManager::ReturnToShopAfterTryOut("coins_bag");
+    EXPECT_TRUE(loading->IsVisible());
+    ASSERT_TRUE(Until([&] { return !back.IsPending(); }));
+    ASSERT_TRUE(back.IsResolved()) << Engine::ErrorMessage(back.GetError());
+    EXPECT_EQ(RuvoScenesManager::CurrentOpenedSceneName(), "Shop");
+    auto* shop = ShopScreenManager::Instance();
+    ASSERT_NE(shop, nullptr);
+    EXPECT_TRUE(shop->_shopOfferPopup->IsOpen());
+    EXPECT_FALSE(loading->IsVisible());
+    ASSERT_FALSE(progress.empty());
+    EXPECT_FLOAT_EQ(progress.back(), 1.0f);
+    EXPECT_EQ(MatchContext::LastStartedMatchTypeId(), "coin_rush");
+    EXPECT_EQ(MatchContext::LastArenaLayoutSeed(), 0);
+    EXPECT_FALSE(MatchContext::LastStartedMatchIsTournament());
+    Ruvo::UI::LoadingScreen::ProgressSet.Remove(listener);
+}
 
 TEST_F(ShopScreenTest, ACategoryTapScrollsForASecondKeepingItsButtonThenTheViewLeadsAgain) {
     ASSERT_NO_FATAL_FAILURE(Start(10));
