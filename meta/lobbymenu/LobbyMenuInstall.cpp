@@ -8,6 +8,7 @@
 #include "contracts/lobby/RewardedVideoRoadBadgeHooks.h"
 #include "contracts/lobby/LobbyStartupHooks.h"
 #include "contracts/services/AnalyticsSources.h"
+#include "engine/core/ChildObjects.h"
 #include "engine/animation/AnimatorController.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
@@ -28,14 +29,8 @@ namespace {
 
 constexpr const char* CARD_TEMPLATE = "MatchTypeSelectionCard";
 
-template <class T>
-T* Child(Engine::GameObject& parent, const std::string& name) {
-    return Engine::GameObject::Create(name, &parent)->AddComponent<T>();
-}
-
-Engine::GameObject* ChildObject(Engine::GameObject& parent, const std::string& name) {
-    return Engine::GameObject::Create(name, &parent);
-}
+using Engine::Child;
+using Engine::ChildObject;
 
 UI::BadgeUI* Badge(Engine::GameObject& parent, const std::string& name) {
     auto* badge = Child<UI::BadgeUI>(parent, name);

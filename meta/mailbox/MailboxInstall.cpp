@@ -6,6 +6,7 @@
 
 #include "contracts/account/MailClaims.h"
 #include "contracts/tournaments/MailboxHooks.h"
+#include "engine/core/ChildObjects.h"
 #include "engine/core/Scene.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventTrigger.h"
@@ -19,14 +20,8 @@ namespace Ruvo::OutOfMatch::Screens::Mailbox {
 
 namespace {
 
-template <class T>
-T* Child(Engine::GameObject& parent, const std::string& name) {
-    return Engine::GameObject::Create(name, &parent)->AddComponent<T>();
-}
-
-Engine::GameObject* ChildObject(Engine::GameObject& parent, const std::string& name) {
-    return Engine::GameObject::Create(name, &parent);
-}
+using Engine::Child;
+using Engine::ChildObject;
 
 Utils::LoadedImageDisplay* ImageSlot(Engine::GameObject& parent, const std::string& name) {
     auto* object = ChildObject(parent, name);

@@ -1,5 +1,6 @@
 #include "meta/news/NewsInstall.h"
 
+#include "engine/core/ChildObjects.h"
 #include "engine/core/Scene.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -11,10 +12,7 @@ namespace Ruvo::OutOfMatch::Screens::News {
 
 namespace {
 
-template <class T>
-T* Child(Engine::GameObject& parent, const std::string& name) {
-    return Engine::GameObject::Create(name, &parent)->AddComponent<T>();
-}
+using Engine::Child;
 
 void BuildItem(Engine::GameObject& object) {
     auto* view = object.AddComponent<NewsItemView>();

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/ChildObjects.h"
 #include "engine/core/Scene.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
@@ -14,14 +15,8 @@ namespace Ruvo::OutOfMatch::RealPrizes {
 
 namespace {
 
-template <class T>
-T* Child(Engine::GameObject& parent, const std::string& name) {
-    return Engine::GameObject::Create(name, &parent)->AddComponent<T>();
-}
-
-Engine::GameObject* ChildObject(Engine::GameObject& parent, const std::string& name) {
-    return Engine::GameObject::Create(name, &parent);
-}
+using Engine::Child;
+using Engine::ChildObject;
 
 void BuildPrizeItem(Engine::GameObject& object) {
     auto* item = object.AddComponent<Lobby::PrizePopupListItem>();

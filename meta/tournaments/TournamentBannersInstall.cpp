@@ -1,5 +1,6 @@
 #include "meta/tournaments/TournamentBannersInstall.h"
 
+#include "engine/core/ChildObjects.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/ui/CanvasGroup.h"
@@ -13,10 +14,7 @@ namespace Ruvo::OutOfMatch::Screens::Tournaments {
 
 namespace {
 
-template <class T>
-T* Child(Engine::GameObject& parent, const std::string& name) {
-    return Engine::GameObject::Create(name, &parent)->AddComponent<T>();
-}
+using Engine::Child;
 
 // The fields are wired before the components wake (they register their listeners then).
 void BuildBannerView(Engine::GameObject& root) {
