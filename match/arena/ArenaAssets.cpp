@@ -5,6 +5,7 @@
 #include "engine/core/Scene.h"
 #include "foundation/game/ProcessRole.h"
 #include "match/arena/Arena.h"
+#include "match/arena/ArenaRevealModel.h"
 #include "match/arena/layout/ArenaLayoutBuilder.h"
 #include "match/arena/layout/ArenaLayoutData.h"
 
@@ -46,6 +47,11 @@ void RegisterArenaResourceScenes() {
             });
             // Placeholder visuals: the client shows the layout's own objects.
             Engine::SceneManager::RegisterTemplate(visualTemplate, [](Engine::GameObject&) {});
+            Engine::SceneManager::RegisterTemplate(Match::ArenaRevealModel::TemplateName(layoutName),
+                                                   [layoutName](Engine::GameObject& root) {
+                                                       Match::ArenaRevealModel::Build(
+                                                           Match::Layout::ArenaLayoutData::Load(layoutName), root);
+                                                   });
         }
         Engine::SceneManager::RegisterScene(sceneName, [layoutTemplate, visualTemplate](Engine::Scene&) {
             Engine::GameObject* root = Engine::GameObject::Create("ArenaAssets");
@@ -57,13 +63,14 @@ void RegisterArenaResourceScenes() {
                 assets->_visualAssets = visualTemplate;
             }
         });
-        // The lobby's reveal of the same match type shows its first layout.
+        // The lobby's reveal of the same match type shows the model of its first layout (the
+        // layout itself is a match's arena, with its behaviour and no meshes).
         const auto cut = sceneName.rfind('_');
         const std::string matchType = sceneName.substr(6, cut == std::string::npos ? std::string::npos : cut - 6);
         const std::string revealScene = "ArenaReveal_" + matchType;
         if (sceneName.find("_tournament_") == std::string::npos && !Engine::SceneManager::HasScene(revealScene))
-            Engine::SceneManager::RegisterScene(revealScene, [layoutTemplate](Engine::Scene&) {
-                Engine::GameObject::Create("ArenaRevealAssets")->AddComponent<ArenaRevealAseets>()->_template = layoutTemplate;
+            Engine::SceneManager::RegisterScene(revealScene, [revealTemplate = Match::ArenaRevealModel::TemplateName(layoutName)](Engine::Scene&) {
+                Engine::GameObject::Create("ArenaRevealAssets")->AddComponent<ArenaRevealAseets>()->_template = revealTemplate;
             });
     }
 }

@@ -31,7 +31,9 @@ public:
 
 // Registers, from "Arenas/Scenes" (scene name -> layout name), one resource scene per arena
 // scene name and one reveal scene per match type, the layout templates ("ArenaLayout/<layout>")
-// and the placeholder visual templates ("ArenaVisuals/<layout>"). A scene built on the dedicated
+// the placeholder visual templates ("ArenaVisuals/<layout>") and the reveal models of the layouts
+// ("ArenaReveal/<layout>", which the reveal scene of a match type names: the model of its first
+// non-tournament layout). A scene built on the dedicated
 // server carries ArenaAuthorityAssets, elsewhere ArenaClientAssets. The layout file is read when
 // the template is instantiated, so a layout that does not parse fails that instantiation,
 // naming the file.

@@ -8,13 +8,19 @@
 #include <tuple>
 #include <vector>
 
+#include "engine/camera/Camera.h"
+#include "engine/content/Resources.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
+#include "engine/render/Renderer.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "foundation/game/UserTouchManagerEvents.h"
+#include "match/arena/ArenaAssets.h"
 #include "match/client/input/UserTouchManager.h"
+#include "match/composition/ArenaResourceScenes.h"
 #include "match/core/data/GameData.h"
+#include "match/core/data/MatchTypeContent.h"
 #include "match/core/data/MatchTypeData.h"
 #include "match/core/data/MatchTypeDataLoader.h"
 #include "meta/account/GainResourcesFlow.h"
@@ -103,6 +109,7 @@ protected:
         RewardDisplays::ResetToDefaults();
         Ruvo::Account::RuvanSkinsManager::ResetForTesting();
         Ruvo::Data::MatchTypeData::SetArenaResourceScenes(nullptr);
+        Engine::Resources::SetRoot("");
     }
 
     bool WaitForScene(const std::string& name) {
@@ -346,6 +353,55 @@ TEST_F(BoxScreensTest, ARevealWithoutDataOrModelLogsAndEntersItsInterfaceSoConti
         RuvoScenesManager::ActivateScene("Menu").Done();
         rt.StepFrames(30);
     }
+}
+
+TEST_F(BoxScreensTest, TheGameContentsRevealShowsItsArenaModelInTheCameraOnceThePullBackEnds) {
+    // The content's match types and arena scenes, loaded as the program's composition does.
+    Engine::Resources::SetRoot(std::string(RUVO_SOURCE_DIR) + "/content");
+    ASSERT_GT(Ruvo::Data::MatchTypeContent::BuildLoaders(false), 0);
+    Ruvo::ArenaAssets::RegisterArenaResourceScenes();
+    Ruvo::Data::MatchTypeData::SetArenaResourceScenes(&Ruvo::Match::ArenaResourceScenes::Shared());
+    rt.Step();
+
+    Engine::ScopedLogCapture log;
+    auto done = ArenaRevealManager::Load("coin_rush", std::nullopt);
+    ASSERT_TRUE(WaitForScene(ArenaRevealManager::SCENE_NAME));
+    auto* reveal = dynamic_cast<ArenaRevealManager*>(RuvoScenesManager::LoadedScreen(ArenaRevealManager::SCENE_NAME));
+    ASSERT_NE(reveal, nullptr);
+    EXPECT_FALSE(log.Contains(Engine::LogLevel::Error, "was null"));
+    Engine::GameObject* arena = ArenaRevealManager::CurrentArena();
+    ASSERT_NE(arena, nullptr);
+    EXPECT_EQ(arena->GetTransform().Parent(), &reveal->_arenaContainer->GetTransform());
+    EXPECT_EQ(reveal->_arenaNameText->GetText(), "Coin Rush");
+    EXPECT_FALSE(reveal->IsRevealAnimationCompletelyStarted()) << "a model was shown: the camera pulls back first";
+
+    rt.StepFrames(240);
+    EXPECT_TRUE(reveal->IsRevealAnimationCompletelyStarted());
+    Engine::Camera* camera = reveal->_cameraRig->Camera();
+    ASSERT_NE(camera, nullptr);
+    const auto renderers = arena->GetComponentsInChildren<Engine::MeshRenderer>();
+    ASSERT_FALSE(renderers.empty());
+    Engine::GameObject* floor = nullptr;
+    for (auto* renderer : renderers)
+        if (renderer->GetGameObject().Name() == "Floor0") floor = &renderer->GetGameObject();
+    ASSERT_NE(floor, nullptr);
+    // The floor's middle is in the middle of the picture and its four corners are in the picture.
+    const glm::vec3 centre = floor->GetTransform().Position();
+    const glm::vec3 half = floor->GetTransform().LossyScale() * 0.5f;
+    const glm::vec3 middle = camera->WorldToViewportPoint(centre);
+    EXPECT_NEAR(middle.x, 0.5f, 0.1f);
+    EXPECT_NEAR(middle.y, 0.5f, 0.25f);
+    EXPECT_GT(middle.z, 0.0f) << "in front of the camera";
+    for (const glm::vec3 corner : {glm::vec3{-half.x, 0, -half.z}, glm::vec3{half.x, 0, -half.z},
+                                   glm::vec3{-half.x, 0, half.z}, glm::vec3{half.x, 0, half.z}}) {
+        const glm::vec3 at = camera->WorldToViewportPoint(centre + corner);
+        EXPECT_GT(at.x, 0.0f);
+        EXPECT_LT(at.x, 1.0f);
+        EXPECT_GT(at.y, 0.0f);
+        EXPECT_LT(at.y, 1.0f);
+    }
+    reveal->OnContinueButtonClickedHandler();
+    EXPECT_TRUE(done.IsResolved());
 }
 
 // ---- through the gain flow ----
