@@ -166,11 +166,15 @@ void RecyclingScrollList::RefreshVisibleRows() {
     UpdateRows(true);
 }
 
-Promise<void> RecyclingScrollList::ScrollToIndex(int index, float seconds) {
+Promise<void> RecyclingScrollList::ScrollToIndex(int index, float seconds, float alignment) {
     FinishScroll();
     Promise<void> done;
     if (!_loaded) ReloadData();
-    const float target = _count <= 0 ? 0.0f : std::clamp(float(std::clamp(index, 0, _count - 1)) * Stride(), 0.0f, MaxScrollOffset());
+    float target = 0.0f;
+    if (_count > 0) {
+        const float start = _padding + float(std::clamp(index, 0, _count - 1)) * Stride();
+        target = std::clamp(start - alignment * (ViewExtent() - _rowExtent), 0.0f, MaxScrollOffset());
+    }
     if (auto* scroll = _scrollRect.Get()) scroll->StopMovement();
     if (!(seconds > 0.0f) || !ContentRect()) {
         SetScrollOffset(target);

@@ -18,11 +18,11 @@
 #include "engine/core/Handle.h"
 #include "engine/core/Object.h"
 #include "engine/core/Promise.h"
+#include "engine/ui/ScrollRect.h"
 
 namespace Engine::UI {
 
 class RectTransform;
-class ScrollRect;
 
 class IRecyclingScrollListDataSource {
 public:
@@ -63,11 +63,12 @@ public:
     void ReloadData();
     // Fills the rows in view again for their indices (a reload when the count changed).
     void RefreshVisibleRows();
-    // Moves the view so that item `index` (clamped to the items) starts at the view's edge,
-    // or as near as the content allows, over `seconds` (at once when not positive), eased
-    // in and out on the frame clock. Resolves when there; a later scroll, a reload or the
-    // list's destruction settles an earlier one as resolved where it stopped.
-    Promise<void> ScrollToIndex(int index, float seconds);
+    // Moves the view to item `index` (clamped to the items), or as near as the content
+    // allows, over `seconds` (at once when not positive), eased in and out on the frame
+    // clock. `alignment` is where the row lands in the view: 0 at its start edge (top or
+    // left), 0.5 centred, 1 at its end edge. Resolves when there; a later scroll, a reload or
+    // the list's destruction settles an earlier one as resolved where it stopped.
+    Promise<void> ScrollToIndex(int index, float seconds, float alignment = 0.0f);
     bool IsScrolling() const { return _scrolling; }
 
     // Items [first, last) that have rows now.

@@ -171,6 +171,10 @@ TEST_F(RecyclingScrollListTest, ScrollToIndexMovesOverTheTimeOnTheFrameClock) {
     EXPECT_FLOAT_EQ(list->ScrollOffset(), list->MaxScrollOffset());
     EXPECT_NE(list->RowFor(99), nullptr);
 
+    // Centred: the row's middle at the view's.
+    list->ScrollToIndex(20, 0.0f, 0.5f);
+    EXPECT_FLOAT_EQ(list->ScrollOffset(), 2200.0f - 200.0f);
+
     // A new scroll settles the one under way where it stopped.
     Promise<void> first = list->ScrollToIndex(0, 1.0f);
     rt.StepFrames(10);
