@@ -166,6 +166,19 @@ void RecyclingScrollList::RefreshVisibleRows() {
     UpdateRows(true);
 }
 
+void RecyclingScrollList::ClearRows() {
+    std::vector<Handle<GameObject>> rows = std::move(_pool);
+    _pool.clear();
+    for (auto& [index, row] : _active) rows.push_back(row);
+    _active.clear();
+    _first = _last = 0;
+    for (auto& handle : rows)
+        if (GameObject* row = handle.Get()) {
+            if (_source) _source->BeforeDestroyRow(*row);
+            Destroy(row);
+        }
+}
+
 Promise<void> RecyclingScrollList::ScrollToIndex(int index, float seconds, float alignment) {
     FinishScroll();
     Promise<void> done;

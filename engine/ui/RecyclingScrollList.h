@@ -34,6 +34,8 @@ public:
     virtual void InitRow(GameObject& row, int index) = 0;
     // Shows item `index` on a row made before (reused, or refreshed in place).
     virtual void FillRow(GameObject& row, int index) = 0;
+    // Told before the list destroys a row it made (ClearRows).
+    virtual void BeforeDestroyRow(GameObject&) {}
 };
 
 enum class ScrollListAxis { Vertical = 0, Horizontal = 1 };
@@ -63,6 +65,9 @@ public:
     void ReloadData();
     // Fills the rows in view again for their indices (a reload when the count changed).
     void RefreshVisibleRows();
+    // Destroys every row made so far, in view or kept for reuse, telling the source first;
+    // the next reload makes new ones (for a source whose rows change kind).
+    void ClearRows();
     // Moves the view to item `index` (clamped to the items), or as near as the content
     // allows, over `seconds` (at once when not positive), eased in and out on the frame
     // clock. `alignment` is where the row lands in the view: 0 at its start edge (top or
@@ -99,7 +104,6 @@ private:
     // Rows for the range in view, reusing rows that left it; `refill` fills every kept row too.
     void UpdateRows(bool refill);
     void PlaceRow(GameObject& row, int index) const;
-    void ReleaseAll();
     void FinishScroll();
 
     Handle<ScrollRect> _scrollRect;

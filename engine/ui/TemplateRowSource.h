@@ -20,6 +20,7 @@ public:
     std::function<int()> count;
     std::function<void(Row&, int)> init;  // a row just made
     std::function<void(Row&, int)> fill;  // a row reused or refreshed
+    std::function<void(Row&)> beforeDestroy;
 
     int GetItemCount() override { return count ? count() : 0; }
     GameObject* CreateRow(GameObject& parent) override {
@@ -34,6 +35,9 @@ public:
     }
     void FillRow(GameObject& row, int index) override {
         if (auto* r = row.GetComponent<Row>(); r && fill) fill(*r, index);
+    }
+    void BeforeDestroyRow(GameObject& row) override {
+        if (auto* r = row.GetComponent<Row>(); r && beforeDestroy) beforeDestroy(*r);
     }
 };
 

@@ -31,6 +31,8 @@ public:
         fills.push_back(index);
         shown[&row] = index;
     }
+    void BeforeDestroyRow(GameObject&) override { ++destroyed; }
+    int destroyed = 0;
 };
 
 // A 400×500 view over rows 100 high, with 10 between them: four or five rows in view.
@@ -148,6 +150,17 @@ TEST_F(RecyclingScrollListTest, ReloadAfterTheCountShrinksKeepsWithinTheItems) {
     list->ReloadData();
     EXPECT_EQ(list->ActiveRowCount(), 0u);
     EXPECT_EQ(list->PooledRowCount(), size_t(list->CreatedRows()));
+
+    // Cleared, every row made is told and destroyed; the next reload makes new ones.
+    const int made = list->CreatedRows();
+    list->ClearRows();
+    EXPECT_EQ(source.destroyed, made);
+    EXPECT_EQ(list->PooledRowCount(), 0u);
+    source.count = 2;
+    source.inits.clear();
+    list->ReloadData();
+    EXPECT_EQ(source.inits, (std::vector<int>{0, 1}));
+    ExpectRowsMatch();
 }
 
 TEST_F(RecyclingScrollListTest, ScrollToIndexMovesOverTheTimeOnTheFrameClock) {
