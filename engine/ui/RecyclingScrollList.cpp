@@ -213,6 +213,11 @@ void RecyclingScrollList::FinishScroll() {
 
 void RecyclingScrollList::Update() {
     if (!_scrolling) return;
+    // A drag takes the list over: the scroll ends where it is.
+    if (auto* scroll = _scrollRect.Get(); scroll && scroll->IsDragging()) {
+        FinishScroll();
+        return;
+    }
     _scrollElapsed += Time::UnscaledDeltaTime();
     const float t = std::min(1.0f, _scrollElapsed / _scrollSeconds);
     const float eased = t * t * (3.0f - 2.0f * t);

@@ -71,8 +71,8 @@ public:
     // Moves the view to item `index` (clamped to the items), or as near as the content
     // allows, over `seconds` (at once when not positive), eased in and out on the frame
     // clock. `alignment` is where the row lands in the view: 0 at its start edge (top or
-    // left), 0.5 centred, 1 at its end edge. Resolves when there; a later scroll, a reload or
-    // the list's destruction settles an earlier one as resolved where it stopped.
+    // left), 0.5 centred, 1 at its end edge. Resolves when there; a later scroll, a reload, a
+    // drag of the list or its destruction settles an earlier one as resolved where it stopped.
     Promise<void> ScrollToIndex(int index, float seconds, float alignment = 0.0f);
     bool IsScrolling() const { return _scrolling; }
 

@@ -196,6 +196,21 @@ TEST_F(RecyclingScrollListTest, ScrollToIndexMovesOverTheTimeOnTheFrameClock) {
     rt.StepFrames(31);
     EXPECT_TRUE(second.IsResolved());
     EXPECT_FLOAT_EQ(list->ScrollOffset(), 1100.0f);
+
+    // A drag takes over: the scroll ends at once and no longer moves the list.
+    Promise<void> dragged = list->ScrollToIndex(90, 1.0f);
+    rt.StepFrames(10);
+    events->PointerDown(0, {500, 500});
+    rt.Step();
+    events->PointerMove(0, {500, 560});
+    rt.Step();
+    EXPECT_TRUE(dragged.IsResolved());
+    EXPECT_FALSE(list->IsScrolling());
+    const float held = list->ScrollOffset();
+    rt.StepFrames(60);
+    EXPECT_LT(list->ScrollOffset(), held + 100.0f) << "the list is not carried on to item 90";
+    events->PointerUp(0, {500, 560});
+    ExpectRowsMatch();
 }
 
 }  // namespace
