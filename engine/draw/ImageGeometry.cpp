@@ -198,4 +198,46 @@ std::vector<ImagePart> BuildImageParts(const UI::Image& image, const Rect& r, co
     return parts;
 }
 
+namespace {
+
+// One Sutherland-Hodgman pass: keeps the side where sign × (p[axis] − edge) ≥ 0.
+void ClipHalf(const std::vector<glm::vec2>& points, const std::vector<glm::vec2>& uvs, int axis, float edge, float sign,
+              std::vector<glm::vec2>& outPoints, std::vector<glm::vec2>& outUvs) {
+    outPoints.clear();
+    outUvs.clear();
+    const bool withUv = uvs.size() == points.size();
+    const size_t n = points.size();
+    for (size_t i = 0; i < n; ++i) {
+        const size_t j = (i + 1) % n;
+        const glm::vec2 &a = points[i], &b = points[j];
+        const float da = sign * (a[axis] - edge), db = sign * (b[axis] - edge);
+        if (da >= 0.0f) {
+            outPoints.push_back(a);
+            if (withUv) outUvs.push_back(uvs[i]);
+        }
+        if ((da >= 0.0f) != (db >= 0.0f)) {
+            // Cut from the lower point of the edge, so that both sides of the line get the same point.
+            const bool aLow = a[axis] < b[axis] || (a[axis] == b[axis] && (a.x < b.x || (a.x == b.x && a.y < b.y)));
+            const glm::vec2 &p0 = aLow ? a : b, &p1 = aLow ? b : a;
+            const float t = (edge - p0[axis]) / (p1[axis] - p0[axis]);
+            glm::vec2 cut = p0 + (p1 - p0) * t;
+            cut[axis] = edge;
+            outPoints.push_back(cut);
+            if (withUv) {
+                const glm::vec2 &u0 = aLow ? uvs[i] : uvs[j], &u1 = aLow ? uvs[j] : uvs[i];
+                outUvs.push_back(u0 + (u1 - u0) * t);
+            }
+        }
+    }
+}
+
+}  // namespace
+
+void ClipToBand(const std::vector<glm::vec2>& points, const std::vector<glm::vec2>& uvs, int axis, float lo, float hi,
+                std::vector<glm::vec2>& outPoints, std::vector<glm::vec2>& outUvs) {
+    std::vector<glm::vec2> midPoints, midUvs;
+    ClipHalf(points, uvs, axis, lo, 1.0f, midPoints, midUvs);
+    ClipHalf(midPoints, midUvs, axis, hi, -1.0f, outPoints, outUvs);
+}
+
 }  // namespace Engine::Draw

@@ -48,4 +48,11 @@ Rect FitAspect(const Rect& r, const glm::vec2& size);
 std::vector<ImagePart> BuildImageParts(const UI::Image& image, const Rect& r, const glm::vec2& size,
                                        const glm::vec4& border);
 
+// The part of the convex polygon `points` (with texture coordinates `uvs`, paired, or
+// empty) whose coordinate on `axis` (0 x, 1 y) lies within [lo, hi], as a convex polygon in
+// the same order; fewer than three points when nothing is left. The coordinates are
+// interpolated along the cut edges. Neighbouring bands cut a shared edge at the same points.
+void ClipToBand(const std::vector<glm::vec2>& points, const std::vector<glm::vec2>& uvs, int axis, float lo, float hi,
+                std::vector<glm::vec2>& outPoints, std::vector<glm::vec2>& outUvs);
+
 }  // namespace Engine::Draw

@@ -15,6 +15,7 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/CanvasUpdate.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/ImageGradient.h"
 #include "engine/ui/RectMask2D.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
@@ -97,12 +98,54 @@ struct Walker {
         }
         const auto shape = FillShape(image, rt.GetRect());
         if (shape.size() < 3) return;
-        std::vector<glm::vec2> screen(shape.size());
         const glm::mat4 toWorld = rt.GetTransform().LocalToWorldMatrix();
+        if (const UI::ImageGradient* gradient = GradientOf(image)) {
+            const Bands bands = BandsOf(*gradient, rt);
+            std::vector<glm::vec2> band, unusedUvs;
+            bool any = false;
+            for (int k = 0; k < bands.count; ++k) {
+                ClipToBand(shape, {}, bands.axis, bands.Edge(k), bands.Edge(k + 1), band, unusedUvs);
+                if (band.size() < 3) continue;
+                for (glm::vec2& p : band)
+                    if (!ToScreen(toWorld, p, p)) return;
+                list.AddPolygon(band.data(), int(band.size()), color * gradient->At(bands.Middle(k)));
+                any = true;
+            }
+            if (any) ++drawn;
+            return;
+        }
+        std::vector<glm::vec2> screen(shape.size());
         for (size_t i = 0; i < shape.size(); ++i)
             if (!ToScreen(toWorld, shape[i], screen[i])) return;
         list.AddPolygon(screen.data(), int(screen.size()), color);
         ++drawn;
+    }
+
+    // The enabled gradient over the image, if any.
+    static const UI::ImageGradient* GradientOf(const UI::Image& image) {
+        const auto* gradient = image.GetGameObject().GetComponent<UI::ImageGradient>();
+        return gradient && gradient->Enabled() ? gradient : nullptr;
+    }
+
+    // Bands across the rectangle along the gradient, about one screen pixel each (at most
+    // 256), each drawn in the gradient's colour at its middle.
+    struct Bands {
+        int axis = 1;
+        float lo = 0.0f, extent = 0.0f;
+        int count = 1;
+        float Edge(int k) const { return k >= count ? lo + extent : lo + extent * float(k) / float(count); }
+        float Middle(int k) const { return (float(k) + 0.5f) / float(count); }
+    };
+    Bands BandsOf(const UI::ImageGradient& gradient, const RectTransform& rt) const {
+        Bands b;
+        b.axis = gradient.Direction() == UI::GradientDirection::Vertical ? 1 : 0;
+        const Rect r = rt.GetRect();
+        b.lo = r.Min()[b.axis];
+        b.extent = r.Size()[b.axis];
+        const auto box = ScreenBox(rt);
+        const float screenExtent = box ? (b.axis == 1 ? box->height : box->width) : 1.0f;
+        b.count = std::clamp(int(std::ceil(screenExtent)), 1, 256);
+        return b;
     }
 
     void DrawSprite(const UI::Image& image, const RectTransform& rt, const Image::Sprite& sprite, const glm::vec4& color) {
@@ -111,11 +154,17 @@ struct Walker {
         // The sprite's corner in its texture.
         const glm::ivec2 at = sprite.rect.z > 0 && sprite.rect.w > 0 ? glm::ivec2(sprite.rect.x, sprite.rect.y) : glm::ivec2(0);
         const glm::mat4 toWorld = rt.GetTransform().LocalToWorldMatrix();
+        const UI::ImageGradient* gradient = GradientOf(image);
         bool any = false;
         for (const ImagePart& part : parts) {
             TextureSampler sampler{sprite.texture,
                                    {at.x + part.spriteRect.x, at.y + part.spriteRect.y, part.spriteRect.z, part.spriteRect.w},
                                    part.repeat};
+            if (gradient) {
+                if (!DrawGradientPart(part, sampler, toWorld, BandsOf(*gradient, rt), *gradient, color)) return;
+                any = any || !part.points.empty();
+                continue;
+            }
             scratch.resize(part.points.size());
             for (size_t i = 0; i < part.points.size(); ++i) {
                 if (!ToScreen(toWorld, part.points[i], scratch[i].position)) return;
@@ -127,6 +176,42 @@ struct Walker {
             any = any || !scratch.empty();
         }
         if (any) ++drawn;
+    }
+
+    // A textured part cut into the gradient's bands, each band's triangles tinted by its
+    // colour; false when a point lies behind the camera.
+    bool DrawGradientPart(const ImagePart& part, const TextureSampler& sampler, const glm::mat4& toWorld,
+                          const Bands& bands, const UI::ImageGradient& gradient, const glm::vec4& color) {
+        std::vector<glm::vec2> tri(3), triUv(3), band, bandUv;
+        for (size_t i = 0; i + 2 < part.points.size(); i += 3) {
+            float lo = 1e30f, hi = -1e30f;
+            for (size_t j = 0; j < 3; ++j) {
+                tri[j] = part.points[i + j];
+                triUv[j] = part.uvs[i + j];
+                lo = std::min(lo, tri[j][bands.axis]);
+                hi = std::max(hi, tri[j][bands.axis]);
+            }
+            const float scale = bands.extent > 0.0f ? float(bands.count) / bands.extent : 0.0f;
+            const int k0 = std::clamp(int(std::floor((lo - bands.lo) * scale)), 0, bands.count - 1);
+            const int k1 = std::clamp(int(std::ceil((hi - bands.lo) * scale)), k0 + 1, bands.count);
+            for (int k = k0; k < k1; ++k) {
+                ClipToBand(tri, triUv, bands.axis, k == 0 ? -1e30f : bands.Edge(k),
+                           k == bands.count - 1 ? 1e30f : bands.Edge(k + 1), band, bandUv);
+                if (band.size() < 3) continue;
+                const glm::vec4 tint = color * gradient.At(bands.Middle(k));
+                scratch.clear();
+                for (size_t j = 1; j + 1 < band.size(); ++j)
+                    for (size_t v : {size_t(0), j, j + 1}) {
+                        TexVertex& out = scratch.emplace_back();
+                        if (!ToScreen(toWorld, band[v], out.position)) return false;
+                        out.uv = bandUv[v];
+                        out.w = 1.0f;
+                        out.color = tint;
+                    }
+                list.AddTexturedTriangles(scratch.data(), scratch.size(), sampler);
+            }
+        }
+        return true;
     }
 
     void DrawText(const UI::Text& text, const RectTransform& rt, float alpha) {

@@ -74,6 +74,8 @@ void RuvoShopButton::Initialize(const RuvoShopButtonData& data) {
     const Engine::Color color1 = ToColor(data.color1);
     Engine::Color highlight = color1 * GRADIENT_HIGHLIGHT_EMISSION;
     _backgroundGradient = GetGradientFromColors(color1, highlight);
+    if (auto* effect = _backgroundGradientEffect.Get())
+        effect->SetColors(_backgroundGradient.Evaluate(0.0f), _backgroundGradient.Evaluate(1.0f));
     if (auto* background = _titleBackgroundImage.Get()) background->SetColor(color1);
 
     SetExpirationTimeDisplay(data.can_expire, data.expiration_date);
@@ -192,6 +194,7 @@ void BuildRuvoShopButton(Engine::GameObject& root) {
     auto* button = root.AddComponent<RuvoShopButton>();
     Engine::UI::RectTransform::Of(root)->SetSizeDelta({button->_singleAdWidth, 240});
     button->_buttonImage = root.AddComponent<Engine::UI::Image>();
+    button->_backgroundGradientEffect = root.AddComponent<Engine::UI::ImageGradient>();
     auto* titleBackground = GameObject::Create("TitleBackground", &root);
     button->_titleBackgroundImage = titleBackground->AddComponent<Engine::UI::Image>();
     auto* title = GameObject::Create("Title", titleBackground);

@@ -15,6 +15,7 @@
 #include "engine/ui/ContentSizeFitter.h"
 #include "engine/ui/EventInterfaces.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/ImageGradient.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "meta/shop/RuvoShopButtonData.h"
@@ -41,6 +42,8 @@ public:
     Engine::Handle<Ruvo::UI::PriceDisplayer> _priceDisplayer;
     Engine::Handle<Ruvo::UI::PriceDisplayer> _preDiscountPriceDisplayer;
     Engine::Handle<Engine::UI::Image> _buttonImage;
+    // Draws the background gradient over the button's image.
+    Engine::Handle<Engine::UI::ImageGradient> _backgroundGradientEffect;
     Engine::Handle<Engine::UI::Image> _titleBackgroundImage;
     Engine::Handle<Engine::GameObject> _expiryContainer;
     Engine::Handle<Engine::UI::Text> _expiryText;

@@ -62,13 +62,19 @@ std::string TournamentInfoScreenManager::GetRankString(int playerRank, int diamo
     return TournamentTexts::GetRankString(playerRank, diamonds);
 }
 
-void TournamentInfoScreenManager::Awake() { _instance = Engine::Handle<TournamentInfoScreenManager>(this); }
+void TournamentInfoScreenManager::Awake() {
+    _instance = Engine::Handle<TournamentInfoScreenManager>(this);
+    _rowSource.count = [this] { return GetItemCount(); };
+    _rowSource.init = [this](TournamentLeaderboardDisplayItem& cell, int index) { InitCell(cell, index); };
+    _rowSource.fill = [this](TournamentLeaderboardDisplayItem& cell, int index) { SetCell(cell, index); };
+}
 
 void TournamentInfoScreenManager::BindButtons() {
     if (auto* play = _playButton.Get()) play->OnClick().AddListener([this] { OnPlayClicked(); });
 }
 
 void TournamentInfoScreenManager::OnDestroy() {
+    if (auto* list = _leaderboardList.Get()) list->SetDataSource(nullptr);
     if (auto* play = _playButton.Get()) play->OnClick().RemoveAllListeners();
     StopFade();
     StopTimeRoutine();
@@ -321,24 +327,25 @@ void TournamentInfoScreenManager::ShowRows() {
             this);
     }
     _cachedEntriesCount = static_cast<int>(_leaderboardItemDatasCache.size());
-    for (auto& row : _rows)
-        if (auto* r = row.Get()) {
-            BeforeDestroy(*r);
-            Engine::Destroy(&r->GetGameObject());
-        }
-    _rows.clear();
-    for (int index = 0; index < _cachedEntriesCount; ++index) {
-        auto* object = Engine::SceneManager::Instantiate(_leaderboardRowTemplate, _leaderboardContent.Get());
-        auto* row = object ? object->GetComponent<TournamentLeaderboardDisplayItem>() : nullptr;
-        if (!row) {
-            Engine::Log::Error("Tournament info: the leaderboard row template \"" + _leaderboardRowTemplate +
-                               "\" carries no leaderboard row");
-            if (object) Engine::Destroy(object);
-            return;
-        }
-        _rows.emplace_back(row);
-        InitCell(*row, index);
+    ++_rowReloads;
+    auto* list = _leaderboardList.Get();
+    if (!list) {
+        Engine::Log::Error("Tournament info: the screen has no list to show the leaderboard in");
+        return;
     }
+    _rowSource.templateName = _leaderboardRowTemplate;
+    list->SetDataSource(&_rowSource);
+    list->ReloadData();
+}
+
+std::vector<Engine::Handle<TournamentLeaderboardDisplayItem>> TournamentInfoScreenManager::Rows() const {
+    std::vector<Engine::Handle<TournamentLeaderboardDisplayItem>> rows;
+    auto* list = _leaderboardList.Get();
+    if (!list) return rows;
+    for (int index = list->FirstVisibleIndex(); index < list->LastVisibleIndex(); ++index)
+        if (auto* object = list->RowFor(index))
+            if (auto* row = object->GetComponent<TournamentLeaderboardDisplayItem>()) rows.emplace_back(row);
+    return rows;
 }
 
 void TournamentInfoScreenManager::SetCell(TournamentLeaderboardDisplayItem& cell, int index) {

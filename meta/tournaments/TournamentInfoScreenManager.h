@@ -16,6 +16,8 @@
 #include "engine/core/Routine.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/RecyclingScrollList.h"
+#include "engine/ui/TemplateRowSource.h"
 #include "contracts/lobby/FlyingResourcesPositionsData.h"
 #include "engine/ui/Text.h"
 #include "meta/account/LobbyRuvanDisplayer.h"
@@ -57,7 +59,7 @@ public:
     Engine::Handle<Engine::GameObject> _matchTypeInfosContainer;         // the mission list's container
     Engine::Handle<Engine::UI::Button> _playButton;
     Engine::Handle<Engine::GameObject> _playButtonContainer;
-    Engine::Handle<Engine::GameObject> _leaderboardContent;  // the leaderboard's rows are made under it
+    Engine::Handle<Engine::UI::RecyclingScrollList> _leaderboardList;  // the rows are made under its content
     std::string _leaderboardRowTemplate;                     // a template whose root carries a TournamentLeaderboardDisplayItem
     Engine::Handle<Engine::UI::CanvasGroup> _leaderboardCanvasGroup;
     Engine::Handle<Account::LobbyRuvanDisplayer> _ruvanDisplayer;
@@ -113,7 +115,10 @@ public:
     int LocalPlayerIndex() const { return _localPlayerIndex; }
     int NumberOfPrizeWinners() const { return _numberOfPrizeWinners; }
     static const std::vector<TournamentLeaderboardItemData>& LeaderboardRows() { return _leaderboardItemDatasCache; }
-    const std::vector<Engine::Handle<TournamentLeaderboardDisplayItem>>& Rows() const { return _rows; }
+    // The leaderboard rows in view now, in the list's order.
+    std::vector<Engine::Handle<TournamentLeaderboardDisplayItem>> Rows() const;
+    // Every reload of the leaderboard's rows so far.
+    int RowReloads() const { return _rowReloads; }
     // The diamonds that flew in at the last activation (0 when none did).
     int LastFlownDiamonds() const { return _lastFlownDiamonds; }
     // Screen-opened notifications sent so far.
@@ -147,7 +152,8 @@ private:
     int _lastFlownDiamonds = 0;
     int _openedNotifications = 0;
     Engine::RoutineHandle _refreshTimeRoutine, _fadeRoutine;
-    std::vector<Engine::Handle<TournamentLeaderboardDisplayItem>> _rows;
+    Engine::UI::TemplateRowSource<TournamentLeaderboardDisplayItem> _rowSource;
+    int _rowReloads = 0;
     // Bumped by every activation and deactivation: a pending answer of an older one is dropped.
     int _generation = 0;
 };

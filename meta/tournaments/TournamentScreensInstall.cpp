@@ -8,6 +8,8 @@
 #include "engine/core/Scene.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RecyclingScrollList.h"
+#include "engine/ui/RectMask2D.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Slider.h"
@@ -27,12 +29,31 @@ namespace {
 
 using Engine::GameObject;
 
+// The rows' heights in canvas units (the list lays them out one under another).
+constexpr float TOURNAMENT_ROW_HEIGHT = 220.0f;
+constexpr float LEADERBOARD_ROW_HEIGHT = 96.0f;
+
 template <class T>
 T* Child(GameObject& parent, const std::string& name) {
     return GameObject::Create(name, &parent)->AddComponent<T>();
 }
 
 GameObject* Group(GameObject& parent, const std::string& name) { return GameObject::Create(name, &parent); }
+
+// A vertical recycling list over its parent's rectangle, rows `rowExtent` high.
+Engine::UI::RecyclingScrollList* RecyclingList(GameObject& parent, const std::string& name, float rowExtent, float spacing) {
+    auto* view = GameObject::Create(name, &parent);
+    Engine::UI::RectTransform::Of(*view)->StretchToParent();
+    view->AddComponent<Engine::UI::RectMask2D>();
+    auto* scroll = view->AddComponent<Engine::UI::ScrollRect>();
+    scroll->SetHorizontal(false);
+    scroll->SetContent(Engine::UI::RectTransform::Of(*GameObject::Create("Content", view)));
+    auto* list = view->AddComponent<Engine::UI::RecyclingScrollList>();
+    list->SetScrollRect(scroll);
+    list->SetRowExtent(rowExtent);
+    list->SetSpacing(spacing);
+    return list;
+}
 
 // A part another install registers (the pop-up, the carousel, the prize panel) made under
 // `parent` when its template is there.
@@ -124,7 +145,7 @@ void BuildTournamentsScreen() {
     screen->_loadingBarController = LoadingBar(*root);
     screen->_tournamentBannerView = Group(*root, "Banners");
     Part(TOURNAMENT_BANNER_VIEW_TEMPLATE, *screen->_tournamentBannerView.Get());
-    screen->_listContent = Group(*root, "List");
+    screen->_recyclableScrollRect = RecyclingList(*root, "List", TOURNAMENT_ROW_HEIGHT, 12.0f);
     screen->_rowTemplate = TOURNAMENT_ROW_TEMPLATE;
     auto* tabs = Group(*root, "Categories");
     const std::pair<TournamentsCategory, const char*> categories[] = {
@@ -159,8 +180,9 @@ void BuildTournamentInfoScreen() {
     screen->_playButtonContainer = play;
     screen->_playButton = Child<Engine::UI::Button>(*play, "Button");
     auto* board = Group(*root, "Leaderboard");
+    Engine::UI::RectTransform::Of(*board)->StretchToParent();
     screen->_leaderboardCanvasGroup = board->AddComponent<Engine::UI::CanvasGroup>();
-    screen->_leaderboardContent = Group(*board, "Rows");
+    screen->_leaderboardList = RecyclingList(*board, "Rows", LEADERBOARD_ROW_HEIGHT, 4.0f);
     screen->_leaderboardRowTemplate = TOURNAMENT_LEADERBOARD_ROW_TEMPLATE;
     screen->_ruvoCoinsNumericProgress = Counter(*root, "Coins");
     screen->_gemsNumericProgress = Counter(*root, "Gems");

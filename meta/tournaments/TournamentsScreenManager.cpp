@@ -57,7 +57,12 @@ void TournamentsScreenManager::GoToTournamentInfoScreen(const TournamentDataClon
     Scenes::ActivateScene(TOURNAMENT_INFO_SCENE).Done();
 }
 
-void TournamentsScreenManager::Awake() { _instance = Engine::Handle<TournamentsScreenManager>(this); }
+void TournamentsScreenManager::Awake() {
+    _instance = Engine::Handle<TournamentsScreenManager>(this);
+    _rowSource.count = [this] { return GetItemCount(); };
+    _rowSource.init = [this](TournamentDisplayItem& cell, int index) { InitCell(cell, index); };
+    _rowSource.fill = [this](TournamentDisplayItem& cell, int index) { SetCell(cell, index); };
+}
 
 void TournamentsScreenManager::BindCategoryButtons() {
     for (const auto& tab : _categoryButtons)
@@ -68,6 +73,7 @@ void TournamentsScreenManager::BindCategoryButtons() {
 }
 
 void TournamentsScreenManager::OnDestroy() {
+    if (auto* list = _recyclableScrollRect.Get()) list->SetDataSource(nullptr);
     for (const auto& tab : _categoryButtons)
         if (auto* button = tab.Button.Get()) button->OnClick().RemoveAllListeners();
     if (_instance.Get() == this) _instance = {};
@@ -195,32 +201,28 @@ void TournamentsScreenManager::RefreshScrollView() {
 void TournamentsScreenManager::ReloadRows() {
     _forceRebuildScrollRectData = false;
     ++_rowReloads;
-    for (auto& row : _rows)
-        if (auto* r = row.Get()) {
-            BeforeDestroy(*r);
-            Engine::Destroy(&r->GetGameObject());
-        }
-    _rows.clear();
-    for (int index = 0; index < GetItemCount(); ++index) {
-        auto* object = Engine::SceneManager::Instantiate(_rowTemplate, _listContent.Get());
-        auto* row = object ? object->GetComponent<TournamentDisplayItem>() : nullptr;
-        if (!row) {
-            Engine::Log::Error("Tournaments: the row template \"" + _rowTemplate + "\" carries no tournament row");
-            if (object) Engine::Destroy(object);
-            return;
-        }
-        _rows.emplace_back(row);
-        InitCell(*row, index);
+    auto* list = _recyclableScrollRect.Get();
+    if (!list) {
+        Engine::Log::Error("Tournaments: the screen has no list to show the rows in");
+        return;
     }
+    _rowSource.templateName = _rowTemplate;
+    list->SetDataSource(&_rowSource);
+    list->ReloadData();
 }
 
 void TournamentsScreenManager::RefreshVisibleRows() {
-    if (static_cast<int>(_rows.size()) != GetItemCount()) {
-        ReloadRows();
-        return;
-    }
-    for (int index = 0; index < GetItemCount(); ++index)
-        if (auto* row = _rows[size_t(index)].Get()) SetCell(*row, index);
+    if (auto* list = _recyclableScrollRect.Get()) list->RefreshVisibleRows();
+}
+
+std::vector<Engine::Handle<TournamentDisplayItem>> TournamentsScreenManager::Rows() const {
+    std::vector<Engine::Handle<TournamentDisplayItem>> rows;
+    auto* list = _recyclableScrollRect.Get();
+    if (!list) return rows;
+    for (int index = list->FirstVisibleIndex(); index < list->LastVisibleIndex(); ++index)
+        if (auto* object = list->RowFor(index))
+            if (auto* row = object->GetComponent<TournamentDisplayItem>()) rows.emplace_back(row);
+    return rows;
 }
 
 void TournamentsScreenManager::InitCell(TournamentDisplayItem& cell, int index) {
@@ -269,11 +271,15 @@ void TournamentsScreenManager::OnBannerClicked(const std::string& tournamentId) 
     _scrollTargetIndex = static_cast<int>(at - _currentDisplayedTournamentDatas.begin());
     Engine::Handle<TournamentsScreenManager> self(this);
     const std::string id = tournamentId;
-    Engine::Routines::Start(Engine::AfterSeconds(SCROLL_DURATION,
-                                                 [self, id] {
-                                                     if (auto* s = self.Get()) s->HandleTournamentClicked(id);
-                                                 }),
-                            this);
+    auto* list = _recyclableScrollRect.Get();
+    if (!list) {
+        HandleTournamentClicked(id);
+        return;
+    }
+    // Handled when the scroll ends (or a later scroll or reload cuts it short).
+    list->ScrollToIndex(*_scrollTargetIndex, SCROLL_DURATION, _scrollIndexOffset).Done([self, id] {
+        if (auto* s = self.Get()) s->HandleTournamentClicked(id);
+    });
 }
 
 void TournamentsScreenManager::ShowEnrollPopup(const TournamentDataClone& tournament) {

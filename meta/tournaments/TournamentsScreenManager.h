@@ -4,8 +4,8 @@
 // player's ruvo coins and the banner carousel. A tapped tournament that the player holds a
 // ticket of and that has started opens the tournament info screen; any other opens the
 // enrolment pop-up. Category tabs do nothing until the first load of an activation is shown.
-// The rows are TournamentDisplayItem objects made from a template in the list's content, one
-// per tournament of the shown category. Main thread only.
+// The rows are TournamentDisplayItem objects made from a template in the recycling list's
+// content, only for the tournaments in view, reused as the list scrolls. Main thread only.
 #include <optional>
 #include <string>
 #include <vector>
@@ -15,6 +15,8 @@
 #include "engine/core/Promise.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Color.h"
+#include "engine/ui/RecyclingScrollList.h"
+#include "engine/ui/TemplateRowSource.h"
 #include "engine/ui/Text.h"
 #include "meta/tournaments/TournamentDataClone.h"
 #include "contracts/tournaments/TournamentScreenPartsHooks.h"
@@ -43,7 +45,7 @@ public:
 
     // ---- scene objects ----
     Engine::Handle<Engine::UI::Text> _ruvoCoinsBalanceText;
-    Engine::Handle<Engine::GameObject> _listContent;  // the list's rows are made under it
+    Engine::Handle<Engine::UI::RecyclingScrollList> _recyclableScrollRect;  // rows are made under its content
     std::string _rowTemplate;                         // a template whose root carries a TournamentDisplayItem
     Engine::Handle<UI::EndlessLoadingBarController> _loadingBarController;
     Engine::Handle<Engine::GameObject> _tournamentBannerView;  // the banner carousel's container
@@ -93,8 +95,9 @@ public:
     static const std::vector<std::string>& DisplayedTournamentIds() { return _currentDisplayedTournamentDatas; }
     static int HighestRuvanLevel() { return _highestRuvanLevel; }
     TournamentsCategory CurrentCategory() const { return _currentCategory; }
-    const std::vector<Engine::Handle<TournamentDisplayItem>>& Rows() const { return _rows; }
-    // Every full rebuild of the rows so far (the first build counts).
+    // The rows in view now, in the list's order.
+    std::vector<Engine::Handle<TournamentDisplayItem>> Rows() const;
+    // Every full reload of the rows so far (the first counts).
     int RowReloads() const { return _rowReloads; }
     bool IsSceneActivated() const { return _sceneActivatedPromise.IsResolved(); }
     bool IsDataLoaded() const { return _dataLoadedPromise.IsResolved(); }
@@ -125,7 +128,7 @@ private:
     bool _forceRebuildScrollRectData = false;
     bool _hasDataSource = false;
     Engine::Promise<void> _sceneActivatedPromise, _dataLoadedPromise;
-    std::vector<Engine::Handle<TournamentDisplayItem>> _rows;
+    Engine::UI::TemplateRowSource<TournamentDisplayItem> _rowSource;
     int _rowReloads = 0;
     std::optional<int> _scrollTargetIndex;
     std::vector<TournamentBannerInfo> _shownBanners;

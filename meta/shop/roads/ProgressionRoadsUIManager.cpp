@@ -1,5 +1,7 @@
 #include "meta/shop/roads/ProgressionRoadsUIManager.h"
 
+#include <cstddef>
+
 #include "backend/utils/ListenerUtils.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
@@ -25,10 +27,18 @@ void ActivateRoadsScreenScene(const std::string& scene) { Helpers::RuvoScenesMan
 
 }  // namespace
 
-void ProgressionRoadsUIManager::Awake() { _instance = Engine::Handle<ProgressionRoadsUIManager>(this); }
+void ProgressionRoadsUIManager::Awake() {
+    _instance = Engine::Handle<ProgressionRoadsUIManager>(this);
+    _rowSource.count = [this] { return GetItemCount(); };
+    _rowSource.init = [this](ProgressRoadCell& cell, int index) { InitCell(cell, index); };
+    _rowSource.fill = [this](ProgressRoadCell& cell, int index) { SetCell(cell, index); };
+    _rowSource.beforeDestroy = [this](ProgressRoadCell& cell) { BeforeDestroy(cell); };
+}
 
 void ProgressionRoadsUIManager::OnDestroy() {
-    for (auto& cell : _cells)
+    if (auto* list = _recyclableScrollRect.Get()) list->SetDataSource(nullptr);
+    const auto cells = _cells;
+    for (auto& cell : cells)
         if (auto* c = cell.Get()) BeforeDestroy(*c);
     if (_instance.Get() == this) _instance = {};
 }
@@ -75,6 +85,8 @@ void ProgressionRoadsUIManager::Update() {
         _scrollAfterFrame.reset();
         _scrollTargetLevel = ProgressionRoadsManager::GetFirstRoadRewardsAvailableToCollectLevel(_currentRoadType);
         _scrollDuration = SCROLL_DURATION;
+        // The cells are the road's levels from 0.
+        if (auto* list = _recyclableScrollRect.Get()) list->ScrollToIndex(*_scrollTargetLevel, SCROLL_DURATION).Done();
     }
     if (_commitAfterFrame && frame > *_commitAfterFrame) {
         _commitAfterFrame.reset();
@@ -129,47 +141,41 @@ void ProgressionRoadsUIManager::UpdateGoldPassButton() {
 }
 
 void ProgressionRoadsUIManager::ReloadList(const std::string& cellTemplate) {
-    for (auto& cell : _cells) {
-        if (auto* c = cell.Get()) {
-            BeforeDestroy(*c);
-            Engine::Destroy(&c->GetGameObject());
-        }
+    auto* list = _recyclableScrollRect.Get();
+    if (!list) {
+        Engine::Log::Error("The roads screen has no list to show the road in");
+        return;
     }
-    _cells.clear();
-    _cellSubscriptions.clear();
+    // Cells of the other road's template are not reused.
+    if (cellTemplate != _cellTemplateInUse) list->ClearRows();
     _cellTemplateInUse = cellTemplate;
-    auto* content = _listContent.Get();
-    for (int index = 0; index < GetItemCount(); ++index) {
-        auto* object = Engine::SceneManager::Instantiate(cellTemplate, content);
-        auto* cell = object ? object->GetComponent<ProgressRoadCell>() : nullptr;
-        if (!cell) {
-            Engine::Log::Error("The road cell template \"" + cellTemplate + "\" carries no road cell");
-            if (object) Engine::Destroy(object);
-            return;
-        }
-        _cells.emplace_back(cell);
-        _cellSubscriptions.emplace_back(0, 0);
-        InitCell(*cell, index);
-    }
+    _rowSource.templateName = cellTemplate;
+    list->SetDataSource(&_rowSource);
+    list->ReloadData();
 }
 
 void ProgressionRoadsUIManager::RefreshVisibleCells() {
-    // The road keeps its levels between redraws; a road that grew or shrank is built again.
-    if (static_cast<int>(_cells.size()) != GetItemCount()) {
-        ReloadList(_cellTemplateInUse);
-        return;
-    }
-    for (int index = 0; index < GetItemCount(); ++index)
-        if (auto* cell = _cells[index].Get()) SetCell(*cell, index);
+    // A road that grew or shrank is reloaded by the list.
+    if (auto* list = _recyclableScrollRect.Get()) list->RefreshVisibleRows();
+}
+
+std::vector<Engine::Handle<ProgressRoadCell>> ProgressionRoadsUIManager::Cells() const {
+    std::vector<Engine::Handle<ProgressRoadCell>> cells;
+    auto* list = _recyclableScrollRect.Get();
+    if (!list) return cells;
+    for (int index = list->FirstVisibleIndex(); index < list->LastVisibleIndex(); ++index)
+        if (auto* object = list->RowFor(index))
+            if (auto* cell = object->GetComponent<ProgressRoadCell>()) cells.emplace_back(cell);
+    return cells;
 }
 
 void ProgressionRoadsUIManager::InitCell(ProgressRoadCell& cell, int index) {
+    // Once per cell made: a reused cell keeps its subscriptions, its buttons say which level they show.
     auto subscribe = [this](ProgressRoadReward* reward) -> Engine::CallbackId {
         return reward ? reward->RewardClicked.Add([this](ProgressRoadReward* button) { OnRewardClicked(button); }) : 0;
     };
-    const auto ids = std::make_pair(subscribe(cell.BasicReward()), subscribe(cell.GoldPassReward()));
-    for (size_t k = 0; k < _cells.size(); ++k)
-        if (_cells[k].Get() == &cell) _cellSubscriptions[k] = ids;
+    _cells.emplace_back(&cell);
+    _cellSubscriptions.emplace_back(subscribe(cell.BasicReward()), subscribe(cell.GoldPassReward()));
     SetCell(cell, index);
 }
 
@@ -182,7 +188,9 @@ void ProgressionRoadsUIManager::BeforeDestroy(ProgressRoadCell& cell) {
         if (_cells[k].Get() != &cell) continue;
         if (auto* basic = cell.BasicReward()) basic->RewardClicked.Remove(_cellSubscriptions[k].first);
         if (auto* gold = cell.GoldPassReward()) gold->RewardClicked.Remove(_cellSubscriptions[k].second);
-        _cellSubscriptions[k] = {0, 0};
+        _cells.erase(_cells.begin() + std::ptrdiff_t(k));
+        _cellSubscriptions.erase(_cellSubscriptions.begin() + std::ptrdiff_t(k));
+        return;
     }
 }
 

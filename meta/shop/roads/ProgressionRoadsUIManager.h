@@ -3,7 +3,7 @@
 // level cells with their reward buttons, the road tabs and unclaimed counters, the player's
 // coins and gems, and the gold pass bought with gems. A tapped reward is claimed through the
 // roads manager, which decides whether it may be; the list opens on the lowest level that has
-// something to collect.
+// something to collect. The list recycles its cells: only the levels in view have one.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -12,6 +12,8 @@
 #include "contracts/lobby/FlyingResourcesPositionsData.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Object.h"
+#include "engine/ui/RecyclingScrollList.h"
+#include "engine/ui/TemplateRowSource.h"
 #include "engine/ui/Text.h"
 #include "meta/account/ProgressionRoadsManager.h"
 #include "meta/lobby/announcements/ILobbyMenuInterface.h"
@@ -40,8 +42,8 @@ public:
     Engine::Handle<Engine::GameObject> _goldPassButton;
     Engine::Handle<Ruvo::UI::GenericButtonGraphics> _goldPassButtonGraphics;
     Engine::Handle<Engine::UI::Text> _goldPassPriceText;
-    // The list's content and the registered cell templates (each root carries a ProgressRoadCell).
-    Engine::Handle<Engine::GameObject> _listContent;
+    // The recycling list and the registered cell templates (each root carries a ProgressRoadCell).
+    Engine::Handle<Engine::UI::RecyclingScrollList> _recyclableScrollRect;
     std::string _xpCellTemplate, _starsCellTemplate;
     Engine::Handle<Ruvo::UI::NumericProgressUI> _ruvoCoinsCounter, _gemsCounter;
     Engine::Handle<Ruvo::UI::FlyingResourcesPositionsData> _flyingResourcesPositions;
@@ -77,7 +79,8 @@ public:
     void RefreshUIAfterGoldPassPurchase() { UpdateRoadAndUI(false); }
 
     const std::vector<Account::ProgressRoadCellInitData>& CurrentRoadDatas() const { return _currentRoadDatas; }
-    const std::vector<Engine::Handle<ProgressRoadCell>>& Cells() const { return _cells; }
+    // The cells in view now, in the list's order.
+    std::vector<Engine::Handle<ProgressRoadCell>> Cells() const;
     const std::string& CellTemplateInUse() const { return _cellTemplateInUse; }
     // The level the list was last scrolled to, and over how long (none before the first scroll).
     std::optional<int> ScrollTargetLevel() const { return _scrollTargetLevel; }
@@ -96,6 +99,8 @@ private:
     static inline Engine::Handle<ProgressionRoadsUIManager> _instance;
 
     std::vector<Account::ProgressRoadCellInitData> _currentRoadDatas;
+    Engine::UI::TemplateRowSource<ProgressRoadCell> _rowSource;
+    // Every cell the list made, with its reward buttons' subscriptions.
     std::vector<Engine::Handle<ProgressRoadCell>> _cells;
     std::vector<std::pair<Engine::CallbackId, Engine::CallbackId>> _cellSubscriptions;
     bool _listBound = false;

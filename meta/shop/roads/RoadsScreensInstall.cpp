@@ -3,6 +3,10 @@
 #include "contracts/lobby/LobbyMenuHooks.h"
 #include "contracts/services/AnalyticsSources.h"
 #include "engine/core/Scene.h"
+#include "engine/ui/RectMask2D.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/RecyclingScrollList.h"
+#include "engine/ui/ScrollRect.h"
 #include "meta/shop/roads/OpenRoadRewardFlowV2.h"
 #include "meta/shop/roads/ProgressionRoadsPanelManager.h"
 #include "meta/shop/roads/ProgressionRoadsUIManager.h"
@@ -11,6 +15,9 @@
 namespace Ruvo::OutOfMatch::Screens::Roads {
 
 namespace {
+
+// A level cell's height in canvas units.
+constexpr float ROAD_CELL_HEIGHT = 150.0f;
 
 template <class T>
 T* RoadsChild(Engine::GameObject& parent, const std::string& name) {
@@ -95,7 +102,19 @@ void BuildRoadsScreen() {
     screen->_goldPassPriceText = RoadsChild<Engine::UI::Text>(screen->_goldPassButtonGraphics.Get()->GetGameObject(), "Price");
     RoadsChild<Engine::UI::Button>(*root, "Close")->OnClick().AddListener([screen] { screen->OnCloseClicked(); });
     RoadsChild<Engine::UI::Button>(*root, "Shop")->OnClick().AddListener([screen] { screen->OnShopClicked(); });
-    screen->_listContent = RoadsChildObject(*root, "List");
+    {
+        // A vertical list over the screen, one level cell after another.
+        auto* view = RoadsChildObject(*root, "List");
+        Engine::UI::RectTransform::Of(*view)->StretchToParent();
+        view->AddComponent<Engine::UI::RectMask2D>();
+        auto* scroll = view->AddComponent<Engine::UI::ScrollRect>();
+        scroll->SetHorizontal(false);
+        scroll->SetContent(Engine::UI::RectTransform::Of(*RoadsChildObject(*view, "Content")));
+        auto* list = view->AddComponent<Engine::UI::RecyclingScrollList>();
+        list->SetScrollRect(scroll);
+        list->SetRowExtent(ROAD_CELL_HEIGHT);
+        screen->_recyclableScrollRect = list;
+    }
     screen->_xpCellTemplate = XP_ROAD_CELL_TEMPLATE;
     screen->_starsCellTemplate = STARS_ROAD_CELL_TEMPLATE;
     screen->_ruvoCoinsCounter = RoadsChild<Ruvo::UI::NumericProgressUI>(*root, "Coins");

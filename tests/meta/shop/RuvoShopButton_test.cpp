@@ -158,6 +158,9 @@ TEST_F(ShopButtonTest, PriceDiscountAndColours) {
         ASSERT_EQ(keys.size(), 2u);
         EXPECT_EQ(keys[0].color, glm::vec3(0.4f, 0.2f, 0.1f));
         EXPECT_EQ(keys[1].color, glm::vec3(0.4f, 0.2f, 0.1f) * 1.5f);
+        // The effect over the button's image draws it.
+        EXPECT_EQ(button->_backgroundGradientEffect->StartColor(), glm::vec4(0.4f, 0.2f, 0.1f, 1));
+        EXPECT_EQ(button->_backgroundGradientEffect->EndColor(), glm::vec4(glm::vec3(0.4f, 0.2f, 0.1f) * 1.5f, 1));
         EXPECT_EQ(button->_titleBackgroundImage->GetColor(), glm::vec4(0.4f, 0.2f, 0.1f, 1));
     }
 }

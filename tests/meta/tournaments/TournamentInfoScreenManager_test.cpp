@@ -122,6 +122,37 @@ TEST_F(TournamentInfoScreenTest, WithoutPrizeGroupsNobodyHasThePrizeLookAndWitho
     EXPECT_FALSE(On(Info()->_playButtonContainer));
 }
 
+TEST_F(TournamentInfoScreenTest, ALongLeaderboardHasRowsOnlyInViewAndReusedRowsTakeTheirEntrysLook) {
+    // 40 members ahead of the account, which ranks last (41st).
+    json members = json::object();
+    for (int i = 0; i < 40; ++i) members["m" + std::to_string(i)] = Member("M" + std::to_string(i), 100 - i, 0);
+    LoadLocal(1, 0, members, 3);
+    ASSERT_NO_FATAL_FAILURE(Open("Tournament Info"));
+    ASSERT_EQ(Info()->LocalPlayerIndex(), 40);
+    auto* list = Info()->_leaderboardList.Get();
+    ASSERT_NE(list, nullptr);
+    EXPECT_LT(Info()->Rows().size(), 41u) << "rows for the entries in view only";
+    EXPECT_TRUE(On(Info()->Rows()[0].Get()->_firstPlaceGraphics));
+
+    // At the bottom the rows made for the top show the last entries: the account's is local,
+    // none keeps the first or prize look of the row it was.
+    list->ScrollToIndex(40, 0.0f);
+    rt.Step();
+    const auto rows = Info()->Rows();
+    ASSERT_FALSE(rows.empty());
+    const int first = list->FirstVisibleIndex();
+    for (size_t i = 0; i < rows.size(); ++i) {
+        SCOPED_TRACE(first + int(i));
+        auto* row = rows[i].Get();
+        const bool local = first + int(i) == 40;
+        EXPECT_EQ(On(row->_localEntryGraphics), local);
+        EXPECT_EQ(TextOf(row->_nameText), local ? "Pim" : "M" + std::to_string(first + int(i)));
+        EXPECT_FALSE(On(row->_firstPlaceGraphics));
+        EXPECT_FALSE(On(row->_prizePlaceGraphics));
+    }
+    EXPECT_EQ(list->CreatedRows(), int(list->ActiveRowCount() + list->PooledRowCount()));
+}
+
 TEST_F(TournamentInfoScreenTest, TheDiamondsOfFinishedMatchesFlyInOnceAtTheNextOpening) {
     HandFlight::started.clear();
     Engine::SceneManager::RegisterTemplate("HandFlight", [](Engine::GameObject& go) { go.AddComponent<HandFlight>(); });

@@ -74,7 +74,19 @@ TEST_F(TournamentsScreenTest, CategoriesListTheRegisteredFirstThenTheOpenOnesAnd
         Tab(c.tab);
         EXPECT_EQ(List()->CurrentCategory(), c.tab);
         EXPECT_EQ(TournamentsScreenManager::DisplayedTournamentIds(), c.shown);
-        ASSERT_EQ(List()->Rows().size(), c.shown.size());
+        // Rows only for the tournaments in view, in the category's order from the top.
+        const auto rows = List()->Rows();
+        ASSERT_FALSE(rows.empty());
+        ASSERT_LE(rows.size(), c.shown.size());
+        for (size_t i = 0; i < rows.size(); ++i) EXPECT_EQ(rows[i].Get()->TournamentData().Id, c.shown[i]);
+        if (c.tab == TournamentsCategory::Ended) {
+            EXPECT_LT(rows.size(), c.shown.size()) << "ten rows do not fit in the view";
+            auto* list = List()->_recyclableScrollRect.Get();
+            list->ScrollToIndex(int(c.shown.size()) - 1, 0.0f);
+            EXPECT_EQ(list->RowFor(int(c.shown.size()) - 1)->GetComponent<TournamentDisplayItem>()->TournamentData().Id,
+                      c.shown.back());
+            list->ScrollToIndex(0, 0.0f);
+        }
         for (const auto& tab : List()->_categoryButtons) {
             EXPECT_EQ(tab.Button.Get()->Interactable(), tab.Category != c.tab);
             EXPECT_EQ(tab.Text.Get()->GetColor() == List()->_selectedButtonTextColor, tab.Category == c.tab);
@@ -221,6 +233,23 @@ TEST_F(TournamentsScreenTest, ABannerScrollsToItsRowBeforeOpeningItUnlessTheRowI
     EXPECT_TRUE(enrolmentPopups.empty()) << "still scrolling";
     Advance(0.2);
     EXPECT_EQ(enrolmentPopups, std::vector<std::string>{"waiting"});
+
+    // A row below the view: the list moves to it over the second, then it is handled.
+    Tab(TournamentsCategory::All);
+    enrolmentPopups.clear();
+    auto* list = List()->_recyclableScrollRect.Get();
+    ASSERT_GT(list->MaxScrollOffset(), 0.0f) << "six rows are more than the view holds";
+    const float before = list->ScrollOffset();
+    List()->OnBannerClicked("expert");
+    EXPECT_EQ(List()->ScrollTargetIndex(), 5);
+    Advance(0.5);
+    EXPECT_GT(list->ScrollOffset(), before);
+    EXPECT_TRUE(enrolmentPopups.empty()) << "still scrolling";
+    Advance(0.6);
+    EXPECT_FLOAT_EQ(list->ScrollOffset(), list->MaxScrollOffset());
+    ASSERT_NE(list->RowFor(5), nullptr);
+    EXPECT_EQ(list->RowFor(5)->GetComponent<TournamentDisplayItem>()->TournamentData().Id, "expert");
+    EXPECT_EQ(enrolmentPopups, std::vector<std::string>{"expert"});
 }
 
 TEST_F(TournamentsScreenTest, ARowWhoseRegistrationClosesTakesTheClosedLookFourSecondsLater) {

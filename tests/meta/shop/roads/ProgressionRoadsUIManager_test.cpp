@@ -159,5 +159,36 @@ TEST_F(RoadsScreenTest, BuyingTheGoldPassUnlocksTheGoldLaneAndHidesTheButton) {
     EXPECT_EQ(screen->ScrollTargetLevel().value_or(-1), 1);
 }
 
+TEST_F(RoadsScreenTest, ALongRoadHasCellsOnlyInViewAndTheJumpScrollsToTheLevelOverASecond) {
+    Models::XpRoadRegularItems.clear();
+    for (int level = 1; level <= 40; ++level) Models::XpRoadRegularItems.push_back(Xp(level, level * 10));
+    Models::XpRoadGoldItems.clear();
+    std::vector<int> claimed;
+    for (int level = 1; level < 30; ++level) claimed.push_back(level);
+    Models::AccountRoadClaimedData = {{"a1", "xp:regular", claimed}};
+    xp = 305;  // level 30, everything below it claimed
+    Build(false);
+    auto* screen = Open();
+    auto* list = screen->_recyclableScrollRect.Get();
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(screen->GetItemCount(), 41);
+    EXPECT_LT(screen->Cells().size(), 12u) << "cells for the levels in view only";
+    EXPECT_EQ(list->RowFor(30), nullptr);
+    rt.Step();
+    EXPECT_EQ(screen->ScrollTargetLevel().value_or(-1), 30);
+    rt.StepFrames(30);
+    EXPECT_TRUE(list->IsScrolling());
+    rt.StepFrames(31);
+    EXPECT_FALSE(list->IsScrolling());
+    EXPECT_LT(screen->Cells().size(), 12u) << "cells reused on the way";
+
+    // The reused cell shows level 30, and its tap claims that level.
+    ASSERT_NE(list->RowFor(30), nullptr);
+    auto* reward = list->RowFor(30)->GetComponent<OutOfMatch::Screens::Roads::ProgressRoadCell>()->BasicReward();
+    EXPECT_EQ(reward->Level, 30);
+    reward->_button.Get()->OnClick().Invoke();
+    EXPECT_EQ(flows, std::vector<std::string>{"30 basic"});
+}
+
 }  // namespace
 }  // namespace Ruvo::Testing
