@@ -69,6 +69,12 @@ protected:
         ASSERT_NO_FATAL_FAILURE(Await(Scenes::LoadSceneBundle(Helpers::ScenesBundle::LobbyMenu, 2), "lobby bundle"));
         ASSERT_EQ(Scenes::CurrentOpenedSceneName(), "Menu");
     }
+    // The store as the client's start-up leaves it before any screen opens: the screen's banners
+    // are kept only for tournaments the store lists, and they are asked for beside the list.
+    void LoadTheStore() {
+        TournamentDataUtils::AllowReinitialization();
+        ASSERT_NO_FATAL_FAILURE(Await(TournamentDataUtils::LoadTournamentsData(), "the tournaments"));
+    }
     void Open(const std::string& scene) {
         ASSERT_NO_FATAL_FAILURE(Await(Scenes::ActivateScene(scene), scene.c_str()));
         ASSERT_EQ(Scenes::CurrentOpenedSceneName(), scene);
@@ -115,7 +121,7 @@ TEST_F(TournamentScreensDevBackendTest, AListedTournamentWithATicketOpensItsInfo
     ASSERT_NO_FATAL_FAILURE(Await(bought, "ticket"));
     ASSERT_EQ(bought.Value().status, Harlo::Quindle::Lobby::QuindleResponseStatus::STATUS_SUCCESS);
 
-    TournamentDataUtils::AllowReinitialization();
+    ASSERT_NO_FATAL_FAILURE(LoadTheStore());
     ASSERT_NO_FATAL_FAILURE(Open("Tournaments"));
     auto* list = TournamentsScreenManager::Instance();
     ASSERT_NE(list, nullptr);
@@ -170,6 +176,7 @@ TEST_F(TournamentScreensDevBackendTest, ATappedTournamentIsEnrolledInThroughTheP
     auto logs = std::make_shared<Engine::CaptureLogSink>();
     Engine::Log::AddSink(logs);
     TournamentInfoScreenState::SetSelectedMatchType("");
+    ASSERT_NO_FATAL_FAILURE(LoadTheStore());
 
     ASSERT_NO_FATAL_FAILURE(Open("Tournaments"));
     auto* list = TournamentsScreenManager::Instance();
