@@ -19,7 +19,7 @@ function text(v) { return typeof v === 'string' ? v : ''; }
 
 class Accounts {
   // `catalogue()`: the skin catalogue rows the login reply's models carry.
-  constructor(store, { test = false, catalogue = () => [] } = {}) {
+  constructor(store, { test = false, catalogue = () => [], roster = () => [] } = {}) {
     this.db = store.db;
     this.test = test;
     this.catalogue = catalogue;
@@ -41,7 +41,7 @@ class Accounts {
     };
     // Test control: path -> how many of its next requests answer HTTP 500.
     this.failures = new Map();
-    this.records = new AccountRecords(store);
+    this.records = new AccountRecords(store, { roster });
   }
 
   create(deviceId) {
