@@ -2,7 +2,7 @@
 // it: clicks through the terms of use and the content download, to the lobby, and Play into an
 // online match on a dedicated server the backend's lobby starts, with bots. What the window
 // shows in the lobby and in the match is read back from the display and saved as PNG files
-// (build/screenshots/), which the README shows.
+// (build/screenshots/), which the README shows; a key held in the match pulls the movement stick.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -148,6 +148,20 @@ TEST_F(PlayInWindowTest, ClicksThroughTheStartToTheLobbyAndPlaysIntoAnOnlineMatc
     for (auto [px, py] : {std::pair{200, 550}, std::pair{1075, 550}})
         EXPECT_TRUE(Near(match.At(px, py), knob)) << px << "," << py << ": " << Show(match.At(px, py));
     EXPECT_FALSE(Near(match.At(1110, 600), button)) << "the lobby's play button is gone";
+
+    // W held steers through the movement stick, whose base turns white while it is pulled and
+    // goes back once W is released.
+    const std::array<int, 3> white{255, 255, 255};
+    XDisplayDriver::Pixels now;
+    auto stickIsWhite = [&] {
+        now = x.Grab();
+        return now.width > 120 && Near(now.At(120, 460), white);
+    };
+    x.Key("w", true);
+    const bool lit = Until(stickIsWhite, 5.0);
+    x.Key("w", false);
+    EXPECT_TRUE(lit) << "the movement stick did not answer W: " << Show(now.At(120, 460));
+    EXPECT_TRUE(Until([&] { return !stickIsWhite(); }, 5.0)) << "the stick stays pulled after W is released";
 }
 
 }  // namespace
