@@ -87,6 +87,12 @@ class App {
           return this.queries.run('from ruvans_data').items.filter((r) => r.is_enabled !== false).map((r) => r.ruvan_id || r.id);
         } catch (e) { return []; }  // tables without characters keep the fixture's
       },
+      matchSettings: () => {
+        try {
+          const rows = this.queries.run('from match_settings_v1').items;
+          return rows.length > 0 ? rows : null;
+        } catch (e) { return null; }  // tables without them keep the fixture's
+      },
     });
     this.router.addAll(this.accounts.routes());
     this.analytics = new Analytics(this.store);

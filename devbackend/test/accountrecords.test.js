@@ -79,3 +79,22 @@ test('a new account starts with a character of the tables', () => {
     store.close();
   }
 });
+
+// The game's tables carry the match types' settings, which the client needs to show and play
+// them; other tables leave the fixture's (none).
+test('the login reply carries the match settings of the game tables', () => {
+  const rows = (dirs) => {
+    const queries = new QueryEngine(dirs);
+    const store = new Store(':memory:');
+    const accounts = new Accounts(store, {
+      test: true,
+      matchSettings: () => { const r = queries.run('from match_settings_v1').items; return r.length ? r : null; },
+    });
+    const reply = accounts.routes()['POST /device_id_login']({ d_id: 'phone-1' });
+    store.close();
+    return reply.models.match_settings_v1;
+  };
+  const game = rows([path.join(__dirname, '..', 'fixtures', 'tables'), path.join(__dirname, '..', 'tables')]);
+  assert.deepStrictEqual(game.map((r) => r.match_type), ['battle_royale', 'practice']);
+  assert.deepStrictEqual(rows([path.join(__dirname, '..', 'tables')]), []);
+});
