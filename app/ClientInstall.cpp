@@ -2,6 +2,10 @@
 
 #include "app/ScoreScreenServicesInstall.h"
 
+#include "engine/core/Object.h"
+#include "engine/core/Scene.h"
+#include "engine/ui/EventSystem.h"
+
 #include "foundation/game/sound/SoundManager.h"
 #include "match/arena/MatchSoundContext.h"
 #include "match/client/MatchClientPresentationInstall.h"
@@ -79,6 +83,11 @@ void InstallClientComposition() {
 }
 
 void CreateClientPersistentServices() {
+    // The UI's event system, which hears the window's mouse and touches: without it no
+    // button on any screen takes a click.
+    auto* events = Engine::GameObject::Create("EventSystem");
+    events->AddComponent<Engine::UI::EventSystem>();
+    Engine::SceneManager::DontDestroyOnLoad(events);
     Ruvo::Ads::IronSourceManager::CreatePersistent();  // the start-up chain initialises it
     ::SoundManager::CreateWithPlayers();               // interface and positional sound players
     Ruvo::AppEvents::InstallAppEvents();               // social app events and install attribution

@@ -80,7 +80,20 @@ class App {
     this.router.addAll(cdn.install());
     this.router.addPrefix('GET', cdn.CONTENT_PREFIX, cdn.contentRoute(opts.contentDir));
     this.queries = new QueryEngine(opts.tables || require('path').join(__dirname, '..', 'tables'));
-    this.accounts = new Accounts(this.store, { test: opts.test, catalogue: () => this.queries.run('from ruvan_skins').items });
+    this.accounts = new Accounts(this.store, {
+      test: opts.test, catalogue: () => this.queries.run('from ruvan_skins').items,
+      roster: () => {
+        try {
+          return this.queries.run('from ruvans_data').items.filter((r) => r.is_enabled !== false).map((r) => r.ruvan_id || r.id);
+        } catch (e) { return []; }  // tables without characters keep the fixture's
+      },
+      matchSettings: () => {
+        try {
+          const rows = this.queries.run('from match_settings_v1').items;
+          return rows.length > 0 ? rows : null;
+        } catch (e) { return null; }  // tables without them keep the fixture's
+      },
+    });
     this.router.addAll(this.accounts.routes());
     this.analytics = new Analytics(this.store);
     this.router.addAll(this.analytics.routes());

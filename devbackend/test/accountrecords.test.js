@@ -59,3 +59,42 @@ test('per-account queries answer the asking account only, with the text as a bou
   assert.deepStrictEqual(records.run('from account_ruvan_skins', a.id).items[0].skin_ids, ['blaze_ember']);
   store.close();
 });
+
+// A new account's character is one the tables know: the game's tables have no "ruvan_scout",
+// so the account starts with their first character, its power, level and unlock with it.
+test('a new account starts with a character of the tables', () => {
+  const cases = [
+    { name: 'the game tables', roster: ['blaze', 'frost'], want: 'blaze' },
+    { name: 'the default tables', roster: ['ruvan_scout', 'other'], want: 'ruvan_scout' },
+    { name: 'no characters in the tables', roster: [], want: 'ruvan_scout' },
+  ];
+  for (const c of cases) {
+    const store = new Store(':memory:');
+    const accounts = new Accounts(store, { test: true, roster: () => c.roster });
+    const reply = accounts.routes()['POST /device_id_login']({ d_id: 'phone-1' });
+    assert.strictEqual(reply.default_ruvan, c.want, c.name);
+    assert.deepStrictEqual(reply.resources.unlocked_ruvans, [c.want], c.name);
+    assert.deepStrictEqual(reply.resources.ruvan_power, [{ name: c.want, power: 10 }], c.name);
+    assert.deepStrictEqual(reply.resources.ruvan_levels, [{ name: c.want, level: 2 }], c.name);
+    store.close();
+  }
+});
+
+// The game's tables carry the match types' settings, which the client needs to show and play
+// them; other tables leave the fixture's (none).
+test('the login reply carries the match settings of the game tables', () => {
+  const rows = (dirs) => {
+    const queries = new QueryEngine(dirs);
+    const store = new Store(':memory:');
+    const accounts = new Accounts(store, {
+      test: true,
+      matchSettings: () => { const r = queries.run('from match_settings_v1').items; return r.length ? r : null; },
+    });
+    const reply = accounts.routes()['POST /device_id_login']({ d_id: 'phone-1' });
+    store.close();
+    return reply.models.match_settings_v1;
+  };
+  const game = rows([path.join(__dirname, '..', 'fixtures', 'tables'), path.join(__dirname, '..', 'tables')]);
+  assert.deepStrictEqual(game.map((r) => r.match_type), ['battle_royale', 'practice']);
+  assert.deepStrictEqual(rows([path.join(__dirname, '..', 'tables')]), []);
+});

@@ -22,6 +22,9 @@
 #include "meta/shop/roads/RoadsScreensInstall.h"
 #include "meta/account/MatchSelectionUtils.h"
 #include "shell/scenes/RuvoScenesManager.h"
+#include "shell/ui/templates/PopupBuild.h"
+#include "engine/ui/GraphicRaycaster.h"
+#include "engine/ui/Hierarchy.h"
 
 namespace Ruvo::Lobby {
 
@@ -105,10 +108,15 @@ void BuildMatchTypeSelectionCard(Engine::GameObject& object) {
 }
 
 LobbyMenuManager* BuildLobbyMenuScreen() {
-    auto* root = Engine::GameObject::Create("Menu");
+    // A screen-filling canvas that hears the pointer: its backdrop under everything, the play
+    // button in the lower right corner.
+    auto* root = Engine::UI::CreateUIObject("Menu");
     auto* party = root->AddComponent<LobbyMenuPartyManager>();
     auto* menu = root->AddComponent<LobbyMenuManager>();
     menu->_canvases = {root->AddComponent<Engine::UI::Canvas>()};
+    root->AddComponent<Engine::UI::GraphicRaycaster>();
+    Ruvo::UI::Build::Picture(*root, "Backdrop", Ruvo::UI::Build::Centre, {0.0f, 0.0f}, {4096.0f, 4096.0f},
+                             Engine::Color{0.10f, 0.20f, 0.36f, 1.0f});
 
     auto* stand = Child<Account::LobbyRuvanDisplayer>(*root, "Stand");
     menu->_ruvanDisplayer = stand;
@@ -131,7 +139,7 @@ LobbyMenuManager* BuildLobbyMenuScreen() {
     menu->_gemsNumericProgress = Child<UI::NumericProgressUI>(*root, "Gems");
     menu->_selfTeamLeaderIcon = ChildObject(*root, "SelfLeader");
     menu->_selfTeamReadyIcon = ChildObject(*root, "SelfReady");
-    auto* play = Child<Engine::UI::Button>(*root, "Play");
+    auto* play = Ruvo::UI::Build::TextButton(*root, "Play", {1.0f, 0.0f}, {-170.0f, 90.0f}, {260.0f, 100.0f}, "Play").button;
     play->OnClick().AddListener([menu] { menu->InstantMatchClickedCallback(); });
     menu->_playButton = play;
     auto* ready = Child<ReadyButton>(*root, "Ready");

@@ -42,6 +42,8 @@
 #include "meta/account/RewardDisplays.h"
 #include "shell/bootstrap/EnterNamePanel.h"
 #include "startup/ServerComposition.h"
+#include "engine/core/Scene.h"
+#include "engine/ui/EventSystem.h"
 #include "tests/support/HookSeam.h"
 #include "tests/support/TestRuntime.h"
 
@@ -187,4 +189,19 @@ TEST(ClientSeams, TheClientsInstallsFillTheGainFlowsDisplaysButTheListedOnes) {
             EXPECT_TRUE(seam.Filled()) << seam.name << " still logs instead of showing on the client";
     }
     RewardDisplays::ResetToDefaults();
+}
+
+// The window hands its mouse and touches to the current UI event system: the client's persistent
+// services hold one that outlives every scene load, so buttons on every screen take clicks.
+TEST(ClientSeams, TheClientsPersistentServicesHoldTheUIEventSystem) {
+    Engine::Testing::TestRuntime rt;
+    Ruvo::Match::InstallShellHooks();
+    Ruvo::Startup::ServerComposition::Install();
+    Ruvo::App::InstallClientComposition();
+    EXPECT_EQ(Engine::UI::EventSystem::Current(), nullptr);
+    Ruvo::App::CreateClientPersistentServices();
+    Engine::UI::EventSystem* events = Engine::UI::EventSystem::Current();
+    ASSERT_NE(events, nullptr);
+    ASSERT_NE(events->GetGameObject().GetScene(), nullptr);
+    EXPECT_EQ(events->GetGameObject().GetScene()->Name(), Engine::SceneManager::PersistentSceneName);
 }

@@ -22,11 +22,22 @@ const PER_ACCOUNT_TABLES = ['account_road_claim_data_v2', 'account_ruvan_skins',
 function isObject(v) { return v !== null && typeof v === 'object' && !Array.isArray(v); }
 
 // What a new account starts with: the fixture's account half, no skins, no claims, and a full
-// coin pool for each match type that has a pool size.
-function startingRecord() {
+// coin pool for each match type that has a pool size. `roster` is the characters the tables
+// know; when the fixture's character is not among them (the game's tables), the account starts
+// with the roster's first one instead, so that its character can enter a match.
+function startingRecord(roster = []) {
   const fixture = JSON.parse(fs.readFileSync(FIXTURE, 'utf8'));
   const record = {};
   for (const k of LOGIN_KEYS) record[k] = fixture[k];
+  const own = fixture.default_ruvan;
+  if (roster.length > 0 && !roster.includes(own)) {
+    const first = roster[0];
+    const res = record.resources;
+    record.default_ruvan = first;
+    res.ruvan_power = res.ruvan_power.map((r) => (r.name === own ? { ...r, name: first } : r));
+    res.ruvan_levels = res.ruvan_levels.map((r) => (r.name === own ? { ...r, name: first } : r));
+    res.unlocked_ruvans = res.unlocked_ruvans.map((n) => (n === own ? first : n));
+  }
   record.skin_ids = [];
   record.road_claims = {};
   record.ruvan_road_claims = {};
@@ -48,7 +59,9 @@ function amount(v) {
 function add32(a, b) { return Math.min((Number(a) || 0) + b, 0x7fffffff); }
 
 class AccountRecords {
-  constructor(store) {
+  // `roster()`: the enabled characters' ids in the tables' order (see startingRecord).
+  constructor(store, { roster = () => [] } = {}) {
+    this.roster = roster;
     this.db = store.db;
     this.db.exec('CREATE TABLE IF NOT EXISTS account_records (account_id TEXT PRIMARY KEY, record TEXT NOT NULL)');
     this.q = {
@@ -63,7 +76,7 @@ class AccountRecords {
     if (typeof accountId !== 'string' || !accountId) throw new Error('no account');
     let row = this.q.get.get(accountId);
     if (!row) {
-      this.q.insert.run(accountId, JSON.stringify(startingRecord()));
+      this.q.insert.run(accountId, JSON.stringify(startingRecord(this.roster())));
       row = this.q.get.get(accountId);
     }
     return JSON.parse(row.record);

@@ -19,7 +19,10 @@ function text(v) { return typeof v === 'string' ? v : ''; }
 
 class Accounts {
   // `catalogue()`: the skin catalogue rows the login reply's models carry.
-  constructor(store, { test = false, catalogue = () => [] } = {}) {
+  // `matchSettings()`: the match types' settings rows the login reply's models carry, or null
+  // for the fixture's.
+  constructor(store, { test = false, catalogue = () => [], roster = () => [], matchSettings = () => null } = {}) {
+    this.matchSettings = matchSettings;
     this.db = store.db;
     this.test = test;
     this.catalogue = catalogue;
@@ -41,7 +44,7 @@ class Accounts {
     };
     // Test control: path -> how many of its next requests answer HTTP 500.
     this.failures = new Map();
-    this.records = new AccountRecords(store);
+    this.records = new AccountRecords(store, { roster });
   }
 
   create(deviceId) {
@@ -151,6 +154,8 @@ class Accounts {
     const { account_match_ruvo_coins_pool: pools, ...half } = this.records.loginHalf(account.id);
     const data = this.data(account);
     const models = { ...fixture.models, account_match_ruvo_coins_pool: pools, ruvan_skins: this.catalogue() };
+    const settings = this.matchSettings();
+    if (settings) models.match_settings_v1 = settings;
     return {
       ...fixture, ...half, models, game_types: gameTypes(),
       first_name: text(data.first_name), last_name: text(data.last_name), address: text(data.address),

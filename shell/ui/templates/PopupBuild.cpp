@@ -65,6 +65,8 @@ Engine::GameObject* DressPopup(BasicPopup& popup, glm::vec2 panelSize) {
     const float width = panelSize.x - 40.0f;
     popup.TitleText = Engine::Handle<Engine::UI::Text>(Label(panel, "Title", Top, {0.0f, -40.0f}, {width, 48.0f}, 34.0f));
     auto* body = Label(panel, "Description", Centre, {0.0f, 10.0f}, {width, panelSize.y * 0.45f}, 24.0f);
+    // The game's own messages colour parts of a body ("download <color=yellow>74 KB</color>").
+    body->SetRichText(true);
     popup.DescriptionText = Engine::Handle<Engine::UI::Text>(body);
     popup._orderedRectTransformsToRecalculate = {
         Engine::Handle<Engine::UI::RectTransform>(Engine::UI::RectTransform::Of(panel))};

@@ -39,7 +39,8 @@ struct CaptionedButton {
 CaptionedButton TextButton(Engine::GameObject& parent, const std::string& name, glm::vec2 anchor, glm::vec2 position,
                            glm::vec2 size, const std::string& caption);
 
-// The backdrop, the centred panel of `panelSize`, the title and the body text of `popup`;
+// The backdrop, the centred panel of `panelSize`, the title and the body text (which takes the
+// colour markup of the game's messages) of `popup`;
 // returns the panel (where the buttons go).
 Engine::GameObject* DressPopup(BasicPopup& popup, glm::vec2 panelSize);
 

@@ -95,6 +95,18 @@ TEST_F(PersistentShellUITest, TheButtonsAnswerThePopups) {
     }
 }
 
+// A body's colour markup colours its words instead of showing as typed; the title stays plain.
+TEST_F(PersistentShellUITest, APopupsBodyTakesColourMarkup) {
+    GenericPopup* message = GenericPopupManager::Popup();
+    message->Open("<b>Download</b>", "Needs <color=yellow>74 KB</color> more.", "OK", false);
+    Engine::UI::Text* body = message->DescriptionText.Get();
+    ASSERT_NE(body, nullptr);
+    EXPECT_EQ(body->PlainText(), "Needs 74 KB more.");
+    ASSERT_EQ(body->ColoredRuns().size(), 1u);
+    EXPECT_EQ(body->ColoredRuns()[0].text, "74 KB");
+    EXPECT_EQ(message->TitleText.Get()->PlainText(), "<b>Download</b>");
+}
+
 TEST_F(PersistentShellUITest, TheMainLoadingScreenTakesTheBarAndTextsAndTheGenericOneIsMadeOnUse) {
     LoadingScreen* screen = LoadingScreen::Main();
     ASSERT_NE(screen, nullptr);
