@@ -14,7 +14,9 @@
 
 #include "backend/lobby/QuindleLobbyClient.h"
 #include "backend/utils/ListenerUtils.h"
+#include "engine/core/Log.h"
 #include "engine/core/Object.h"
+#include "engine/core/Scene.h"
 #include "match/core/data/BackendRuvanDataStore.h"
 #include "match/core/data/GameData.h"
 #include "meta/account/ClientServices.h"
@@ -22,9 +24,11 @@
 #include "meta/lobby/notifications/InGameNotificationManager.h"
 #include "meta/lobby/notifications/NotificationView.h"
 #include "meta/shop/AccountClaimablePackageCredits.h"
+#include "meta/shop/DailyBonusManager.h"
 #include "meta/shop/LimitedShopOffersResolver.h"
 #include "meta/shop/RuvoShopUtils.h"
 #include "meta/shop/ShopInstall.h"
+#include "meta/shop/ShopScreenManager.h"
 #include "shell/ui/BasicPopup.h"
 #include "shell/ui/GenericPopupManager.h"
 #include "tests/meta/account/composed/AccountDevBackendFixture.h"
@@ -246,6 +250,68 @@ TEST_F(ShopReplyPathsTest, EachReplyShowsItsTextsAndTheNextLoginFindsTheAccountT
         EXPECT_EQ(client, start.Plus(row.change));
         EXPECT_EQ(Stored(), client.Plus(row.unheard));
 
+        ASSERT_NO_FATAL_FAILURE(Relogin());
+        EXPECT_EQ(Client(), Stored()) << "the next login";
+    }
+}
+
+
+// The daily box taken from the installed shop screen: granted, refused by a backend whose box is
+// not due yet while the client's is, and lost on the way back.
+TEST_F(ShopReplyPathsTest, EachDailyBoxReplyKeepsTheAccountTheBackendKept) {
+    ASSERT_NO_FATAL_FAILURE(Start(10));
+    Engine::SceneManager::LoadScene("Shop", Engine::LoadSceneMode::Additive);
+    auto* shop = ShopScreenManager::Instance();
+    ASSERT_NE(shop, nullptr);
+    const auto due = [this](int seconds) {
+        backend->Post("/__test/shop/daily", {{"id", accountId}, {"seconds_to_activate", seconds}});
+    };
+    struct Row {
+        const char* what;
+        std::function<void()> after;  // what the backend changes once the client has loaded the box
+        const char* failure;          // the screen's logged failure, "" when granted
+        Purse change;                 // the client's account afterwards, against before
+        Purse unheard;                // stored, learnt at the next login only
+    };
+    const Row rows[] = {
+        {"granted: its gains queued for the screen", [] {}, "", {2, 40, 0, {}}, {}},
+        {"not due on the backend", [&] { due(3600); }, "ShopScreenManager: daily box: Failed claiming daily bonus", {}, {}},
+        {"no reply: granted on the backend, nothing on the client",
+         [&] {
+             lobby->RequestTimeout = 0.5f;
+             json withheld = json::array();
+             for (int k = 0; k < Harlo::Quindle::Lobby::QuindleLobbyClient::MaxRequestAttempts; ++k)
+                 withheld.push_back({{"mode", "withhold"}});
+             Script("claim_daily_bonus", withheld);
+         },
+         "ShopScreenManager: daily box: Aborting due to too many attempts", {}, {2, 40, 0, {}}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        due(0);
+        ASSERT_NO_FATAL_FAILURE(Relogin());
+        DailyBonusManager::AllowReinitialization();
+        ASSERT_NO_FATAL_FAILURE(Await(DailyBonusManager::Initialize(), "daily bonus"));
+        ASSERT_TRUE(DailyBonusManager::IsAvailable());
+        const Purse start = Client();
+        ASSERT_EQ(start, Stored());
+        row.after();
+        Engine::ScopedLogCapture log;
+        const size_t sent = ReceivedNames({"claim_daily_bonus"}).size();
+        shop->OpenDailyBoxCallback();
+        ASSERT_TRUE(Until([&] { return ReceivedNames({"claim_daily_bonus"}).size() > sent; }));
+        if (*row.failure) {
+            EXPECT_TRUE(Until([&] { return log.Contains(Engine::LogLevel::Error, row.failure); }, 0.05, 30.0));
+            EXPECT_TRUE(DailyBonusManager::IsAvailable());
+        } else {
+            EXPECT_TRUE(Until([&] { return !DailyBonusManager::IsAvailable(); }));
+            EXPECT_TRUE(Until([&] { return Client() != start; }, 0.05, 10.0));
+        }
+        lobby->RequestTimeout = 8.0f;
+        Pump(0.5);
+        const Purse client = Client();
+        EXPECT_EQ(client, start.Plus(row.change));
+        EXPECT_EQ(Stored(), client.Plus(row.unheard));
         ASSERT_NO_FATAL_FAILURE(Relogin());
         EXPECT_EQ(Client(), Stored()) << "the next login";
     }
