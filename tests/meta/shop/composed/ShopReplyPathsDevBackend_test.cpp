@@ -217,6 +217,18 @@ TEST_F(ShopReplyPathsTest, EachReplyShowsItsTextsAndTheNextLoginFindsTheAccountT
          "coins_bag", "Unknown error: STATUS_GENERAL_ERROR", "", {"Error|try again"}, false, 0, {}, {}},
         {"an unknown offer", [] {}, "nothing_like_it", "Unknown error: STATUS_NOT_FOUND", "",
          {"Error|no offer 'nothing_like_it'"}, false, 0, {}, {}},
+        {"602 again, leaving two credits", [&] { Refuse(602, "daily limit reached", {{"pkg_group_a", 2}}); },
+         "coins_bag", "Already reached daily limit", "Already reached daily limit. Please try again tomorrow.", {}, false,
+         0, {0, 0, 0, {{"pkg_group_a", 2}}}, {}},
+        {"0 whose credit claim gets no reply: the credits stay on the client",
+         [&] {
+             lobby->RequestTimeout = 0.5f;
+             json withheld = json::array();
+             for (int k = 0; k < QuindleLobbyClient::MaxRequestAttempts; ++k) withheld.push_back({{"mode", "withhold"}});
+             Script("claim_package_with_credits", withheld);
+         },
+         "daily_coins", "", "", {"ERROR|Aborting due to too many attempts"}, true, 1, {-5, 100, 0, {}},
+         {3, 0, 0, {{"pkg_group_a", -1}}}},
         {"no reply: the purchase fails, the client takes nothing",
          [&] {
              lobby->RequestTimeout = 0.5f;
