@@ -174,6 +174,19 @@ protected:
     void SetStoredGems(int gems) {
         backend->Post("/__test/account_record", {{"id", accountId}, {"record", {{"resources", {{"gems", gems}}}}}});
     }
+    // Every attempt of `event` reaches the backend, which acts on it, and no reply comes back.
+    void WithholdEveryReply(const char* event) {
+        lobby->RequestTimeout = 0.5f;
+        json withheld = json::array();
+        for (int k = 0; k < Harlo::Quindle::Lobby::QuindleLobbyClient::MaxRequestAttempts; ++k)
+            withheld.push_back({{"mode", "withhold"}});
+        Script(event, withheld);
+    }
+    static int Counted(const std::string& offer) {
+        const auto& purchases = LimitedShopOffersResolver::Purchases();
+        const auto it = purchases.find(offer);
+        return it == purchases.end() ? 0 : it->second.Purchases;
+    }
     void Refuse(int status, const char* reason, json credits) {
         backend->Post("/__test/shop/refusal",
                       {{"id", accountId}, {"status", status}, {"reason", reason}, {"credits", credits}});
@@ -187,7 +200,6 @@ protected:
 
 TEST_F(ShopReplyPathsTest, EachReplyShowsItsTextsAndTheNextLoginFindsTheAccountTheBackendKept) {
     ASSERT_NO_FATAL_FAILURE(Start(100));
-    using Harlo::Quindle::Lobby::QuindleLobbyClient;
     struct Row {
         const char* what;
         std::function<void()> answer;  // how the backend is made to answer
@@ -195,8 +207,8 @@ TEST_F(ShopReplyPathsTest, EachReplyShowsItsTextsAndTheNextLoginFindsTheAccountT
         const char* outcome;  // "" bought, else the rejection
         const char* banner;   // the generic notification, "" for none
         std::vector<std::string> popups;
-        bool purchased;        // "PURCHASED" heard
-        size_t claims;         // package claims the ceremony sent
+        bool purchased;  // "PURCHASED" heard and the purchase counted for the offer's limits
+        size_t claims;   // package claims the ceremony sent
         Purse change;    // the client's account afterwards, against before
         Purse unheard;   // what the backend stored that the client learns at the next login only
     };
@@ -221,21 +233,11 @@ TEST_F(ShopReplyPathsTest, EachReplyShowsItsTextsAndTheNextLoginFindsTheAccountT
          "coins_bag", "Already reached daily limit", "Already reached daily limit. Please try again tomorrow.", {}, false,
          0, {0, 0, 0, {{"pkg_group_a", 2}}}, {}},
         {"0 whose credit claim gets no reply: the credits stay on the client",
-         [&] {
-             lobby->RequestTimeout = 0.5f;
-             json withheld = json::array();
-             for (int k = 0; k < QuindleLobbyClient::MaxRequestAttempts; ++k) withheld.push_back({{"mode", "withhold"}});
-             Script("claim_package_with_credits", withheld);
-         },
+         [&] { WithholdEveryReply("claim_package_with_credits"); },
          "daily_coins", "", "", {"ERROR|Aborting due to too many attempts"}, true, 1, {-5, 100, 0, {}},
          {3, 0, 0, {{"pkg_group_a", -1}}}},
         {"no reply: the purchase fails, the client takes nothing",
-         [&] {
-             lobby->RequestTimeout = 0.5f;
-             json withheld = json::array();
-             for (int k = 0; k < QuindleLobbyClient::MaxRequestAttempts; ++k) withheld.push_back({{"mode", "withhold"}});
-             Script("purchase_with_gems", withheld);
-         },
+         [&] { WithholdEveryReply("purchase_with_gems"); },
          "coins_bag", "Aborting due to too many attempts", "", {"Error|Purchase failed. Please try again later"}, false,
          0, {}, {-10, 300, 0, {}}},
     };
@@ -249,6 +251,7 @@ TEST_F(ShopReplyPathsTest, EachReplyShowsItsTextsAndTheNextLoginFindsTheAccountT
         TakeBanner();
         purchases.heard.clear();
         const size_t claimsBefore = ReceivedPayloads("claim_package_with_credits").size();
+        const int countedBefore = Counted(row.offer);
 
         std::vector<std::string> popups;
         EXPECT_EQ(Buy(row.offer, popups), row.outcome);
@@ -256,6 +259,7 @@ TEST_F(ShopReplyPathsTest, EachReplyShowsItsTextsAndTheNextLoginFindsTheAccountT
         EXPECT_EQ(TakeBanner(), row.banner);
         EXPECT_EQ(popups, row.popups);
         EXPECT_EQ(purchases.heard.size(), row.purchased ? 1u : 0u);
+        EXPECT_EQ(Counted(row.offer) - countedBefore, row.purchased ? 1 : 0);
         EXPECT_EQ(ReceivedPayloads("claim_package_with_credits").size() - claimsBefore, row.claims);
 
         const Purse client = Client();
@@ -289,13 +293,7 @@ TEST_F(ShopReplyPathsTest, EachDailyBoxReplyKeepsTheAccountTheBackendKept) {
         {"granted: its gains queued for the screen", [] {}, "", {2, 40, 0, {}}, {}},
         {"not due on the backend", [&] { due(3600); }, "ShopScreenManager: daily box: Failed claiming daily bonus", {}, {}},
         {"no reply: granted on the backend, nothing on the client",
-         [&] {
-             lobby->RequestTimeout = 0.5f;
-             json withheld = json::array();
-             for (int k = 0; k < Harlo::Quindle::Lobby::QuindleLobbyClient::MaxRequestAttempts; ++k)
-                 withheld.push_back({{"mode", "withhold"}});
-             Script("claim_daily_bonus", withheld);
-         },
+         [&] { WithholdEveryReply("claim_daily_bonus"); },
          "ShopScreenManager: daily box: Aborting due to too many attempts", {}, {2, 40, 0, {}}},
     };
     for (const Row& row : rows) {
