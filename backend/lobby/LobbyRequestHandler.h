@@ -19,6 +19,7 @@ class LobbyRequestHandler {
 public:
     virtual ~LobbyRequestHandler() = default;
     int ExecutionAttemptCount = 0;
+    int MaxAttempts = 0;  // the request's own limit; 0 for the client's
     HandlerState State = HandlerState::WaitForExecution;
 
     // State Done; the caller's promise rejected with `reason`.
@@ -36,7 +37,9 @@ public:
     LobbyRequestHandlerOf(std::shared_ptr<QuindleLobbyRequest<T>> request, Engine::Promise<T> finalPromise,
                           QuindleLobbyClient* lobbyClient, float attemptTimeout)
         : _request(std::move(request)), _lobbyClient(lobbyClient), _attemptTimeout(attemptTimeout),
-          _finalPromise(std::move(finalPromise)) {}
+          _finalPromise(std::move(finalPromise)) {
+        MaxAttempts = _request->MaxAttempts();
+    }
 
     void Cancel(const std::string& reason) override {
         State = HandlerState::Done;

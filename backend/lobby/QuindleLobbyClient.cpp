@@ -1,6 +1,8 @@
 // The lobby client's connection, authentication and per-frame update.
 #include "backend/lobby/QuindleLobbyClient.h"
 
+#include <algorithm>
+
 #include "backend/Quindle.h"
 #include "backend/listeners/IQuindleLobbyAuthenticationHandler.h"
 #include "backend/lobby/party/PartyEvents.h"
@@ -266,7 +268,8 @@ void QuindleLobbyClient::ProcessRequestQueue() {
         switch (handler->State) {
             case HandlerState::WaitForExecution:
             case HandlerState::Timedout:
-                if (handler->ExecutionAttemptCount >= MaxRequestAttempts) {
+                if (handler->ExecutionAttemptCount >=
+                    (handler->MaxAttempts > 0 ? std::min(handler->MaxAttempts, MaxRequestAttempts) : MaxRequestAttempts)) {
                     Log::Error("Quindle: Lobby: Client: Aborting request " + handler->ToString());
                     handler->Cancel("Aborting due to too many attempts");
                 } else {

@@ -35,6 +35,10 @@ public:
     virtual std::string ToString() const { return Utils::ShortTypeName(typeid(*this)); }
     // The request class's name in log lines.
     std::string TypeName() const { return Utils::ShortTypeName(typeid(*this)); }
+    // How many times the queue may send it; 0 for the client's limit. A request the backend
+    // would apply again on every copy it receives (a purchase) allows 1: once its reply is
+    // lost it fails, and the next login shows what the backend did.
+    virtual int MaxAttempts() const { return 0; }
 
     // Sends this request through the facade's lobby client (QuindleLobbyRequestSend.h).
     Engine::Promise<T> Send();

@@ -120,3 +120,24 @@ test('daily windows: a purchase past the window restarts the count', () => {
   now += 1;
   assert.deepStrictEqual([buy(), buy(), buy()], [0, 0, 602]);
 });
+
+test('a refusal set by the test control answers the next purchase once, its credits stored', async () => {
+  const b = await startBackend();
+  let c;
+  try {
+    c = await client(b.base);
+    await c.setGems(100);
+    assert.strictEqual((await post(b.base, '/__test/shop/refusal', { id: c.account.id, status: 0 })).error !== undefined, true);
+    await post(b.base, '/__test/shop/refusal', { id: c.account.id, status: 602, reason: 'later', credits: { pkg_group_b: 1 } });
+    const refused = await c.request('purchase_with_gems', { package: 'coins_bag' });
+    assert.deepStrictEqual([refused.status, refused.reason, refused.claimable_package_group_id_credits], [602, 'later', { pkg_group_b: 1 }]);
+    const record = await c.record();
+    assert.strictEqual(record.resources.gems, 100, 'nothing bought');
+    assert.deepStrictEqual(record.shop.credits, [{ group: 'pkg_group_b', credits: 1 }]);
+    assert.deepStrictEqual(record.shop.purchases, {});
+    assert.strictEqual((await c.request('purchase_with_gems', { package: 'coins_bag' })).status, 0, 'once only');
+  } finally {
+    if (c) c.socket.close();
+    await stop(b.child);
+  }
+});

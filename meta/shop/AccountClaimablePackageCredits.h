@@ -31,6 +31,8 @@ public:
     struct ClaimPackageWithCreditsRequest
         : Harlo::Quindle::Lobby::QuindleLobbyRequestOf<ClaimPackageWithCreditsRequest, Account::ClaimResponse> {
         ClaimPackageWithCreditsRequest() : QuindleLobbyRequestOf(CLAIM_REQUEST) {}
+        // Every copy the backend receives spends a credit: sent once, never again after a lost reply.
+        int MaxAttempts() const override { return 1; }
         std::string claimable_package_group_id;
         int32_t credits_left = 0;  // the group's credits before this claim uses one
         QUINDLE_FIELDS(ClaimPackageWithCreditsRequest, claimable_package_group_id, credits_left)

@@ -95,6 +95,8 @@ struct GetDynamicShopOffersRequest
 struct RuvoSoftPurchaseRequest
     : Harlo::Quindle::Lobby::QuindleLobbyRequestOf<RuvoSoftPurchaseRequest, Account::ClaimResponse> {
     RuvoSoftPurchaseRequest() : QuindleLobbyRequestOf("purchase_with_gems") {}
+    // Every copy the backend receives is a purchase: sent once, never again after a lost reply.
+    int MaxAttempts() const override { return 1; }
     std::string package;
     QUINDLE_FIELDS(RuvoSoftPurchaseRequest, package)
 };

@@ -16,7 +16,8 @@
 // checked and applied in one SQLite transaction; what it grants (amounts, unlocks and package
 // credits) comes from fixtures/shop_grants.json, the client sends the offer id only. Test
 // controls (with --test): POST /__test/shop/daily {id, seconds_to_activate} moves the daily
-// box's next time.
+// box's next time; POST /__test/shop/refusal {id, status, reason, credits: {group: n}} refuses the
+// account's next purchase with `status` and `reason`, the credits still granted and stored.
 const fs = require('fs');
 const path = require('path');
 const { parse, QueryError } = require('../gql/parser');
@@ -88,6 +89,7 @@ class Shop {
     this.db = accounts.records.db;
     this.queries = queries;
     this.now = now || (() => Date.now());
+    this.refusals = new Map(); // account id -> the next purchase's refusal (test control)
   }
 
   offer(id) {
@@ -105,6 +107,17 @@ class Shop {
   }
 
   purchase(accountId, body) {
+    const refusal = this.refusals.get(accountId);
+    if (refusal) {
+      this.refusals.delete(accountId);
+      return this.db.transaction(() => {
+        const record = this.records.get(accountId);
+        const granted = applyGrant(record, { credits: refusal.credits });
+        this.records.set(accountId, record);
+        return { status: refusal.status, reason: refusal.reason,
+          claimable_package_group_id_credits: granted.claimable_package_group_id_credits };
+      })();
+    }
     const id = body && typeof body.package === 'string' ? body.package : '';
     const offer = this.offer(id);
     if (!offer) return { status: 404, reason: `no offer '${id}'` };
@@ -193,6 +206,14 @@ class Shop {
         shopOf(record).daily_next = this.now() + Math.max(0, Number(b.seconds_to_activate) || 0) * 1000;
         return { status: 0 };
       }),
+      'POST /__test/shop/refusal': (b) => {
+        const status = Number(b.status);
+        if (!Number.isInteger(status) || status === 0) throw Object.assign(new Error('a refusal needs a non-zero status'), { status: 400 });
+        this.records.get(String(b.id));
+        this.refusals.set(String(b.id), { status, reason: typeof b.reason === 'string' ? b.reason : '',
+          credits: isObject(b.credits) ? b.credits : {} });
+        return { ok: true };
+      },
     };
   }
 }

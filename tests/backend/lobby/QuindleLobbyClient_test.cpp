@@ -176,6 +176,25 @@ TEST_F(LobbyClientTest, ANeverAcknowledgedCallGoesOutSixTimesThenFails) {
     EXPECT_TRUE(log.Contains("Quindle: Lobby: Client: Timeout waiting for 'call' - CallRequest(never_answered), waited for 8 seconds."));
 }
 
+// A request the backend applies on every copy it receives allows one attempt: its reply lost,
+// it fails without a second copy.
+struct OnceOnlyRequest : QuindleLobbyRequestOf<OnceOnlyRequest, BaseQuindleLobbyResponse> {
+    OnceOnlyRequest() : QuindleLobbyRequestOf("once_only") {}
+    int MaxAttempts() const override { return 1; }
+    QUINDLE_NO_FIELDS(OnceOnlyRequest)
+};
+
+TEST_F(LobbyClientTest, ARequestAllowingOneAttemptFailsAfterItsFirstTimeOut) {
+    ConnectAndAuthenticate();
+    backend->Post("/__test/ack", {{"event", "once_only"}, {"mode", "withhold"}});
+    auto once = lobby->SendRequest(std::make_shared<OnceOnlyRequest>());
+    ASSERT_TRUE(Until([&] { return !once.IsPending(); }, 0.25, 40.0));
+    ASSERT_TRUE(once.IsRejected());
+    EXPECT_EQ(Engine::ErrorMessage(once.GetError()), "Aborting due to too many attempts");
+    Advance(10, 0.25);
+    EXPECT_EQ(ReceivedNames({"once_only"}).size(), 1u);
+}
+
 TEST_F(LobbyClientTest, AReply101ReauthenticatesAndSendsAgain) {
     ConnectAndAuthenticate();
     Script("call", json::array({{{"mode", "reply"}, {"reply", {{"status", 101}}}}}));

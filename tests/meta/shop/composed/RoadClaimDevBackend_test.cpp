@@ -4,6 +4,7 @@
 // ceremony, and the next login shows the claims the backend kept.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -79,22 +80,44 @@ protected:
             if (e["name"] == ruvan) return e["power"];
         return 0;
     }
-    static bool Collected(RoadType road, int level) {
+    static bool Collected(RoadType road, int level, bool gold = false) {
         Account::RoadLevelData data;
-        return ProgressionRoadsManager::TryGetLevelData(road, level, data) && data.BasicReward.DidCollect;
+        return ProgressionRoadsManager::TryGetLevelData(road, level, data) &&
+               (gold ? data.GoldPassReward : data.BasicReward).DidCollect;
+    }
+    // What a road claim can change, on the client (queued gains included) or stored.
+    struct Purse {
+        int gems = 0, coins = 0, stars = 0;
+        bool operator==(const Purse&) const = default;
+    };
+    static Purse Client() {
+        const auto a = Account::ClientServices::AccountManager()->GetAccountWithTransaction(
+            false, Account::ReceivedResourcesOrigin::None, {}, false, "");
+        return {a.Gems, a.RuvoCoins, a.Stars};
+    }
+    Purse Stored() {
+        const json res = Record()["resources"];
+        return {res.value("gems", 0), res.value("ruvo_coins", 0), res.value("stars", 0)};
+    }
+    // The next login as the application's reset and a new start-up make it: an empty
+    // transaction queue, the roads dropped, the account anew.
+    void FreshLogin() {
+        Account::ClientServices::AccountManager()->ClearTransactions();
+        ProgressionRoadsManager::ResetData();
+        ASSERT_NO_FATAL_FAILURE(Relogin());
     }
     // Claims a basic reward and answers its ceremonies as the player and the animation do;
     // true when the claim's completion ran.
-    bool Claim(RoadType road, int level) {
+    bool Claim(RoadType road, int level, bool gold = false) {
         bool completed = false;
         const size_t calls = ReceivedPayloads("call").size();
-        EXPECT_TRUE(ProgressionRoadsManager::ClaimXpOrStarRoadReward(road, level, false, RoadRewardType::None,
+        EXPECT_TRUE(ProgressionRoadsManager::ClaimXpOrStarRoadReward(road, level, gold, RoadRewardType::None,
                                                                      [&] { completed = true; }));
-        EXPECT_TRUE(Collected(road, level));  // marked while the backend answers
+        EXPECT_TRUE(Collected(road, level, gold));  // marked while the backend answers
         EXPECT_TRUE(Until([&] { return ReceivedPayloads("call").size() > calls; }));
         // The reply either starts a ceremony or ends the claim.
         for (int shown = 0; shown < 4 && !completed; ++shown) {
-            if (!Until([&] { return displayer->IsCeremonyPending() || !Collected(road, level); }, 0.05, 5.0)) break;
+            if (!Until([&] { return displayer->IsCeremonyPending() || !Collected(road, level, gold); }, 0.05, 5.0)) break;
             if (!displayer->IsCeremonyPending()) break;
             ceremonies.push_back(static_cast<int>(displayer->DisplayedRewardType()));
             if (displayer->IsKnownPower()) {
@@ -178,6 +201,67 @@ TEST_F(RoadClaimDevBackendTest, ClaimsAreGrantedOrGivenBackAndTheNextLoginShowsW
     EXPECT_TRUE(Collected(RoadType::Stars, 2));
     EXPECT_FALSE(Collected(RoadType::Stars, 1));
     EXPECT_EQ(Record()["road_claims"]["xp:regular"], (json{1, 2}));
+}
+
+// Each way a claim's reply can go, on one account: the reward shown collected or given back, and
+// the next login's account equal to the backend's record and to the client's own.
+TEST_F(RoadClaimDevBackendTest, EachClaimReplyKeepsTheAccountTheBackendKept) {
+    accountId = Login()["id"];
+    backend->Post("/__test/account_record", {{"id", accountId}, {"record", {{"resources", {{"is_goldpass_active", true}}}}}});
+    ASSERT_NO_FATAL_FAILURE(Start(160, 30));
+    const auto patch = [this](json resources) {
+        backend->Post("/__test/account_record", {{"id", accountId}, {"record", {{"resources", resources}}}});
+    };
+    struct Row {
+        const char* what;
+        std::function<void()> answer;  // how the backend is made to answer, before the login
+        std::function<void()> after;   // what the backend changes after it
+        RoadType road;
+        int level;
+        bool gold;
+        bool completed;  // granted and shown
+        bool kept;       // the backend holds the claim afterwards
+    };
+    const Row rows[] = {
+        {"granted", [] {}, [] {}, RoadType::Xp, 1, false, true, true},
+        {"level not reached on the backend", [] {}, [&] { patch({{"xp", 100}}); }, RoadType::Xp, 2, false, false, false},
+        {"gold pass gone on the backend", [] {}, [&] { patch({{"is_goldpass_active", false}}); }, RoadType::Xp, 1, true,
+         false, false},
+        {"already claimed: 601",
+         [&] { patch({{"is_goldpass_active", true}}); },
+         [] { ProgressionRoadsManager::ClaimRewardFailed(RoadType::Xp, 1, false); }, RoadType::Xp, 1, false, false, true},
+        {"gold half granted", [] {}, [] {}, RoadType::Xp, 1, true, true, true},
+        {"no reply: granted on the backend, given back on the client",
+         [] {},
+         [&] {
+             lobby->RequestTimeout = 0.5f;
+             json withheld = json::array();
+             for (int k = 0; k < Harlo::Quindle::Lobby::QuindleLobbyClient::MaxRequestAttempts; ++k)
+                 withheld.push_back({{"mode", "withhold"}});
+             Script("call", withheld);
+         },
+         RoadType::Stars, 1, false, false, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        row.answer();
+        ASSERT_NO_FATAL_FAILURE(FreshLogin());
+        const Purse start = Client();
+        ASSERT_EQ(start, Stored());
+        row.after();
+        ceremonies.clear();
+        EXPECT_EQ(Claim(row.road, row.level, row.gold), row.completed);
+        lobby->RequestTimeout = 8.0f;
+        EXPECT_EQ(Collected(row.road, row.level, row.gold), row.completed);
+        EXPECT_EQ(ceremonies.empty(), !row.completed);
+        if (row.completed) EXPECT_NE(Client(), start);
+        if (row.completed || !row.kept) EXPECT_EQ(Client(), Stored());
+        if (!row.completed) EXPECT_EQ(Client(), start) << "nothing granted before a reply";
+
+        ASSERT_NO_FATAL_FAILURE(FreshLogin());
+        EXPECT_EQ(Client(), Stored()) << "the next login";
+        EXPECT_EQ(Collected(row.road, row.level, row.gold), row.kept);
+    }
 }
 
 // The reply is lost (the backend granted the claim, the client never hears it): the reward comes
