@@ -20,6 +20,7 @@
 #include "shell/scenes/LobbyUIBlocker.h"
 #include "shell/scenes/RuvoScenesManager.h"
 #include "shell/scenes/RuvoSingleSceneManager.h"
+#include "tests/support/LobbyScenes.h"
 #include "tests/match/core/LobbyDouble.h"
 #include "tests/meta/tournaments/TournamentFixture.h"
 
@@ -32,34 +33,13 @@ using Scenes = Ruvo::Helpers::RuvoScenesManager;
 using nlohmann::json;
 constexpr double Hour = 3600;
 
-class Screen : public Helpers::RuvoSingleSceneManager {
-public:
-    std::string name;
-    std::string SceneName() const override { return name; }
-    void OnSceneActivated() override {}
-    void OnSceneDeactivatedOrUnloaded() override {}
-};
-
 class PromoPopupTest : public TournamentFixture {
 protected:
     void SetUp() override {
         Engine::Log::AddSink(sink);
         Engine::PlayerPrefs::DeleteAll();
         Engine::GameObject::Create("ScenesManager")->AddComponent<Helpers::RuvoScenesManager>();
-        for (const auto& n : Scenes::BundleScenes(Helpers::ScenesBundle::LobbyMenu)) {
-            if (n == "Root") continue;
-            Engine::SceneManager::RegisterScene(n, [n](Engine::Scene&) {
-                Engine::GameObject::Create(n + " Screen")->AddComponent<Screen>()->name = n;
-            });
-        }
-        Engine::SceneManager::RegisterScene("Root", [](Engine::Scene&) {
-            auto* root = Engine::GameObject::Create("Root");
-            root->AddComponent<Helpers::RootSceneManager>();
-            Engine::GameObject::Create("RootCamera", root)->AddComponent<Engine::Camera>();
-            auto* blocker = Engine::GameObject::Create("Blocker");
-            blocker->AddComponent<Engine::UI::Canvas>();
-            blocker->AddComponent<UI::LobbyUIBlocker>();
-        });
+        Testing::RegisterLobbyScenes();
         auto loaded = Scenes::LoadSceneBundle(Helpers::ScenesBundle::LobbyMenu, 2);
         ASSERT_TRUE(rt.StepUntil([&] { return !loaded.IsPending(); }, 600));
         ASSERT_EQ(Scenes::CurrentOpenedSceneName(), "Menu");

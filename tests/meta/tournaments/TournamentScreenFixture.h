@@ -26,6 +26,7 @@
 #include "shell/ui/BasicPopup.h"
 #include "shell/ui/GenericPopupManager.h"
 #include "shell/scenes/LobbyUIBlocker.h"
+#include "tests/support/LobbyScenes.h"
 #include "tests/meta/account/AccountFixture.h"
 
 namespace Ruvo::Testing {
@@ -35,14 +36,6 @@ namespace T = Ruvo::OutOfMatch::Screens::Tournaments;
 class TournamentScreenFixture : public AccountFixture {
 protected:
     static constexpr double Hour = 3600;
-
-    class EmptyScreen : public Helpers::RuvoSingleSceneManager {
-    public:
-        std::string name;
-        std::string SceneName() const override { return name; }
-        void OnSceneActivated() override {}
-        void OnSceneDeactivatedOrUnloaded() override {}
-    };
 
     void SetUp() override {
         AccountFixture::SetUp();
@@ -54,21 +47,8 @@ protected:
             return missionsLeft;
         };
         Engine::GameObject::Create("ScenesManager")->AddComponent<Helpers::RuvoScenesManager>();
-        for (const auto& n : Helpers::RuvoScenesManager::BundleScenes(Helpers::ScenesBundle::LobbyMenu)) {
-            if (n == "Root" || n == T::TournamentsScreenManager::SCENE_NAME || n == T::TournamentInfoScreenManager::SCENE_NAME)
-                continue;
-            Engine::SceneManager::RegisterScene(n, [n](Engine::Scene&) {
-                Engine::GameObject::Create(n + " Screen")->AddComponent<EmptyScreen>()->name = n;
-            });
-        }
-        Engine::SceneManager::RegisterScene("Root", [](Engine::Scene&) {
-            auto* root = Engine::GameObject::Create("Root");
-            root->AddComponent<Helpers::RootSceneManager>();
-            Engine::GameObject::Create("RootCamera", root)->AddComponent<Engine::Camera>();
-            auto* blocker = Engine::GameObject::Create("Blocker");
-            blocker->AddComponent<Engine::UI::Canvas>();
-            blocker->AddComponent<UI::LobbyUIBlocker>();
-        });
+        RegisterLobbyScenes(Helpers::ScenesBundle::LobbyMenu,
+                            {T::TournamentsScreenManager::SCENE_NAME, T::TournamentInfoScreenManager::SCENE_NAME});
         MakePopup();
         auto loaded = Helpers::RuvoScenesManager::LoadSceneBundle(Helpers::ScenesBundle::LobbyMenu, 2);
         ASSERT_TRUE(rt.StepUntil([&] { return !loaded.IsPending(); }, 600));

@@ -33,6 +33,7 @@
 #include "shell/scenes/RuvoScenesManager.h"
 #include "shell/scenes/RuvoSingleSceneManager.h"
 #include "shell/ui/GenericPopupManager.h"
+#include "tests/support/LobbyScenes.h"
 #include "tests/backend/lobby/LobbyFixture.h"
 
 namespace Ruvo::Lobby::Party::Testing {
@@ -146,29 +147,9 @@ protected:
     }
 
     // The scenes manager with the lobby bundle's scenes, each with a screen of its name.
-    class Screen : public Helpers::RuvoSingleSceneManager {
-    public:
-        std::string name;
-        std::string SceneName() const override { return name; }
-        void OnSceneActivated() override {}
-        void OnSceneDeactivatedOrUnloaded() override {}
-    };
     void MakeScenes() {
         Engine::GameObject::Create("ScenesManager")->AddComponent<Helpers::RuvoScenesManager>();
-        for (const auto& n : Helpers::RuvoScenesManager::BundleScenes(Helpers::ScenesBundle::LobbyMenu)) {
-            if (n == "Root") continue;
-            Engine::SceneManager::RegisterScene(n, [n](Engine::Scene&) {
-                Engine::GameObject::Create(n + " Screen")->AddComponent<Screen>()->name = n;
-            });
-        }
-        Engine::SceneManager::RegisterScene("Root", [](Engine::Scene&) {
-            auto* root = Engine::GameObject::Create("Root");
-            root->AddComponent<Helpers::RootSceneManager>();
-            Engine::GameObject::Create("RootCamera", root)->AddComponent<Engine::Camera>();
-            auto* blocker = Engine::GameObject::Create("Blocker");
-            blocker->AddComponent<Engine::UI::Canvas>();
-            blocker->AddComponent<UI::LobbyUIBlocker>();
-        });
+        Ruvo::Testing::RegisterLobbyScenes();
     }
     // Loads the lobby bundle: the opened screen is "Menu".
     void OpenMenu() {

@@ -26,6 +26,7 @@
 #include "shell/scenes/RuvoScenesManager.h"
 #include "shell/ui/BasicPopup.h"
 #include "shell/ui/GenericPopupManager.h"
+#include "tests/support/LobbyScenes.h"
 #include "tests/meta/account/composed/AccountDevBackendFixture.h"
 
 namespace Ruvo::Testing {
@@ -33,14 +34,6 @@ namespace {
 
 using namespace OutOfMatch::Screens::Tournaments;
 using Scenes = Helpers::RuvoScenesManager;
-
-class EmptyScreen : public Helpers::RuvoSingleSceneManager {
-public:
-    std::string name;
-    std::string SceneName() const override { return name; }
-    void OnSceneActivated() override {}
-    void OnSceneDeactivatedOrUnloaded() override {}
-};
 
 class TournamentScreensDevBackendTest : public AccountDevBackendFixture {
 protected:
@@ -51,21 +44,8 @@ protected:
         accountName = reply["name"];
         InstallTournaments();  // as the client's main() does: the two scenes among them
         Engine::GameObject::Create("ScenesManager")->AddComponent<Scenes>();
-        for (const auto& n : Scenes::BundleScenes(Helpers::ScenesBundle::LobbyMenu)) {
-            if (n == "Root" || n == TournamentsScreenManager::SCENE_NAME || n == TournamentInfoScreenManager::SCENE_NAME)
-                continue;
-            Engine::SceneManager::RegisterScene(n, [n](Engine::Scene&) {
-                Engine::GameObject::Create(n + " Screen")->AddComponent<EmptyScreen>()->name = n;
-            });
-        }
-        Engine::SceneManager::RegisterScene("Root", [](Engine::Scene&) {
-            auto* root = Engine::GameObject::Create("Root");
-            root->AddComponent<Helpers::RootSceneManager>();
-            Engine::GameObject::Create("RootCamera", root)->AddComponent<Engine::Camera>();
-            auto* blocker = Engine::GameObject::Create("Blocker");
-            blocker->AddComponent<Engine::UI::Canvas>();
-            blocker->AddComponent<UI::LobbyUIBlocker>();
-        });
+        RegisterLobbyScenes(Helpers::ScenesBundle::LobbyMenu,
+                            {TournamentsScreenManager::SCENE_NAME, TournamentInfoScreenManager::SCENE_NAME});
         ASSERT_NO_FATAL_FAILURE(Await(Scenes::LoadSceneBundle(Helpers::ScenesBundle::LobbyMenu, 2), "lobby bundle"));
         ASSERT_EQ(Scenes::CurrentOpenedSceneName(), "Menu");
     }
