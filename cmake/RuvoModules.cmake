@@ -1,5 +1,20 @@
 # Helpers shared by every module's CMakeLists.txt.
 
+# ruvo_unity(<target>): with RUVO_UNITY_BUILD, the target's sources compile in batches of
+# RUVO_UNITY_BATCH, reusing the precompiled headers of ruvo_pch (RUVO_PCH). Every library of
+# ours takes it, whether ruvo_module made it or not.
+function(ruvo_unity target)
+  if(RUVO_UNITY_BUILD)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${RUVO_UNITY_BATCH})
+    # A batch includes its sources, so GCC takes a routine's frame that holds a file's own
+    # (anonymous-namespace) type for a header's and warns; each file keeps its own types.
+    target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+  endif()
+  if(RUVO_PCH)
+    target_precompile_headers(${target} REUSE_FROM ruvo_pch)
+  endif()
+endfunction()
+
 # ruvo_module(<name> [DEPS <targets...>] [PUBLIC_DEPS <targets...>])
 # Builds a library (static, or shared with RUVO_SHARED_LIBS) from every .cpp in the calling directory (recursively).
 # Include paths are rooted at the repository, so code includes "engine/core/Log.h".
@@ -8,12 +23,7 @@ function(ruvo_module name)
   file(GLOB_RECURSE _srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(_srcs)
     add_library(${name} ${_srcs})
-    if(RUVO_UNITY_BUILD)
-      set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${RUVO_UNITY_BATCH})
-      # A batch includes its sources, so GCC takes a routine's frame that holds a file's own
-      # (anonymous-namespace) type for a header's and warns; each file keeps its own types.
-      target_compile_options(${name} PRIVATE -Wno-subobject-linkage)
-    endif()
+    ruvo_unity(${name})
     target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
     target_link_libraries(${name} PUBLIC ${M_PUBLIC_DEPS} PRIVATE ${M_DEPS})
   else()

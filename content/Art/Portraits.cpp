@@ -10,10 +10,10 @@ using namespace Shapes;
 using glm::vec2;
 using glm::vec4;
 
-constexpr int Size = 128;
-const vec2 Centre(64.0f, 64.0f);
+constexpr int PortraitSize = 128;
+const vec2 PortraitCentre(64.0f, 64.0f);
 // The part of the picture a portrait may paint on: the disc inside the frame.
-const Sdf Disc = Circle(Centre, 56);
+const Sdf Disc = Circle(PortraitCentre, 56);
 
 struct Face {
     vec4 skin;
@@ -34,12 +34,12 @@ void DrawFace(Canvas& c, const Face& f, const Sdf& head) {
 // Frame, background and what the character wears, clipped to the disc.
 template <typename DrawFeatures>
 PictureAsset Portrait(const std::string& id, uint32_t colour, DrawFeatures features) {
-    Canvas c(Size, Size);
+    Canvas c(PortraitSize, PortraitSize);
     const vec4 base = Rgb(colour);
-    c.Fill(Circle(Centre, 62), Shade(base, -0.5f));
+    c.Fill(Circle(PortraitCentre, 62), Shade(base, -0.5f));
     c.Fill(Disc, Paints::Radial(vec2(64, 40), 80, Shade(base, 0.35f), Shade(base, -0.1f)));
     features(c);
-    c.Fill(Outline(Circle(Centre, 59), 4), Shade(base, 0.5f));
+    c.Fill(Outline(Circle(PortraitCentre, 59), 4), Shade(base, 0.5f));
     return Finish("Portraits/" + id, c, true);
 }
 

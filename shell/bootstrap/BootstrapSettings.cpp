@@ -7,6 +7,7 @@
 
 #include "engine/content/Resources.h"
 #include "shell/bootstrap/ClientCDNProperties.h"
+#include "shell/bootstrap/SettingsFields.h"
 
 void BootstrapSettings::SetCurrentReleaseType(ReleaseType releaseType) {
     _selectedReleaseType = releaseType;
@@ -41,11 +42,7 @@ std::string BootstrapSettings::GetMixPanelToken(const ClientCDNProperties& overr
     return GetCurrentReleaseSettings().MixPanelToken;
 }
 
-namespace {
-void ReadText(const nlohmann::json& data, const char* key, std::string& out) {
-    if (data.contains(key)) out = data.at(key).get<std::string>();
-}
-}  // namespace
+using SettingsFields::ReadText;
 
 std::shared_ptr<BootstrapSettings> BootstrapSettings::FromJson(const nlohmann::json& data,
                                                                std::vector<ReleaseSettings> releases) {

@@ -6,7 +6,7 @@
 #include "shell/bootstrap/UrlPolicy.h"
 
 namespace {
-void ReadText(const nlohmann::json& data, const char* key, std::string& out) {
+void ReadTextUnlessNull(const nlohmann::json& data, const char* key, std::string& out) {
     if (data.contains(key) && !data.at(key).is_null()) out = data.at(key).get<std::string>();
 }
 void ReadBool(const nlohmann::json& data, const char* key, bool& out) {
@@ -25,16 +25,16 @@ std::optional<ClientCDNProperties> ClientCDNProperties::FromJsonText(const std::
     if (data.is_discarded() || !data.is_object()) return std::nullopt;
     ClientCDNProperties p;
     try {
-        ReadText(data, "quindle_url", p.quindle_url);
-        ReadText(data, "ironsource_android_app_id", p.ironsource_android_app_id);
-        ReadText(data, "ironsource_ios_app_id", p.ironsource_ios_app_id);
+        ReadTextUnlessNull(data, "quindle_url", p.quindle_url);
+        ReadTextUnlessNull(data, "ironsource_android_app_id", p.ironsource_android_app_id);
+        ReadTextUnlessNull(data, "ironsource_ios_app_id", p.ironsource_ios_app_id);
         ReadBool(data, "server_downtime_active", p.server_downtime_active);
-        ReadText(data, "server_downtime_title", p.server_downtime_title);
-        ReadText(data, "server_downtime_description", p.server_downtime_description);
-        ReadText(data, "mixpanel_project_token", p.mixpanel_project_token);
-        ReadText(data, "facebook_project_token", p.facebook_project_token);
+        ReadTextUnlessNull(data, "server_downtime_title", p.server_downtime_title);
+        ReadTextUnlessNull(data, "server_downtime_description", p.server_downtime_description);
+        ReadTextUnlessNull(data, "mixpanel_project_token", p.mixpanel_project_token);
+        ReadTextUnlessNull(data, "facebook_project_token", p.facebook_project_token);
         ReadBool(data, "enable_srdebugger", p.enable_srdebugger);
-        ReadText(data, "addressables_url", p.addressables_url);
+        ReadTextUnlessNull(data, "addressables_url", p.addressables_url);
         ReadBool(data, "block_mixpanel_analytics", p.block_mixpanel_analytics);
         ReadBool(data, "block_facebook_analytics", p.block_facebook_analytics);
         ReadBool(data, "block_appsflyer_analytics", p.block_appsflyer_analytics);

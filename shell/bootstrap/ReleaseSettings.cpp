@@ -4,6 +4,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "shell/bootstrap/SettingsFields.h"
+
 std::string ReleaseTypeName(ReleaseType type) {
     switch (type) {
         case ReleaseType::Production: return "Production";
@@ -23,11 +25,7 @@ bool TryParseReleaseType(const std::string& name, ReleaseType& out) {
     return false;
 }
 
-namespace {
-void ReadText(const nlohmann::json& data, const char* key, std::string& out) {
-    if (data.contains(key)) out = data.at(key).get<std::string>();
-}
-}  // namespace
+using SettingsFields::ReadText;
 
 ReleaseSettings ReleaseSettings::FromJson(const nlohmann::json& data) {
     ReleaseSettings s;

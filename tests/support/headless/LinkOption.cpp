@@ -8,7 +8,7 @@
 namespace Ruvo::Testing::Headless {
 namespace {
 
-std::optional<Engine::Net::LinkSimulation> Fail(std::string* error, std::string why) {
+std::optional<Engine::Net::LinkSimulation> Refuse(std::string* error, std::string why) {
     if (error) *error = std::move(why);
     return std::nullopt;
 }
@@ -16,25 +16,25 @@ std::optional<Engine::Net::LinkSimulation> Fail(std::string* error, std::string 
 }  // namespace
 
 std::optional<Engine::Net::LinkSimulation> ParseLinkOption(const std::string& text, std::string* error) {
-    if (text.empty()) return Fail(error, "an empty link (give at least one of rtt, jitter, loss, seed)");
+    if (text.empty()) return Refuse(error, "an empty link (give at least one of rtt, jitter, loss, seed)");
     std::map<std::string, double> values{{"rtt", 0.0}, {"jitter", 0.0}, {"loss", 0.0}, {"seed", 1.0}};
     std::stringstream items(text);
     std::string item;
     while (std::getline(items, item, ',')) {
         const size_t eq = item.find('=');
         const std::string key = item.substr(0, eq);
-        if (eq == std::string::npos || !values.count(key)) return Fail(error, "unknown item \"" + item + "\"");
+        if (eq == std::string::npos || !values.count(key)) return Refuse(error, "unknown item \"" + item + "\"");
         const std::string number = item.substr(eq + 1);
         char* end = nullptr;
         const double value = std::strtod(number.c_str(), &end);
         if (number.empty() || *end != '\0' || !std::isfinite(value) || value < 0.0)
-            return Fail(error, key + " takes a number of at least 0, not \"" + number + "\"");
+            return Refuse(error, key + " takes a number of at least 0, not \"" + number + "\"");
         values[key] = value;
     }
     const double rtt = values["rtt"], jitter = values["jitter"], loss = values["loss"], seed = values["seed"];
-    if (rtt > 10000.0 || jitter > rtt) return Fail(error, "rtt must be at most 10000 ms and at least the jitter");
-    if (loss > 100.0) return Fail(error, "loss is a percentage (0..100)");
-    if (seed > 4294967295.0 || seed != std::floor(seed)) return Fail(error, "seed is a whole number below 2^32");
+    if (rtt > 10000.0 || jitter > rtt) return Refuse(error, "rtt must be at most 10000 ms and at least the jitter");
+    if (loss > 100.0) return Refuse(error, "loss is a percentage (0..100)");
+    if (seed > 4294967295.0 || seed != std::floor(seed)) return Refuse(error, "seed is a whole number below 2^32");
     Engine::Net::LinkSimulation link;
     link.enabled = true;
     link.latencyUp = link.latencyDown = static_cast<float>((rtt - jitter) / 2000.0);
