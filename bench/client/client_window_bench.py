@@ -306,7 +306,8 @@ def play(args, env, display, template, base, extra, label):
         if stats is None:
             sys.exit("%s: the server printed no tick statistics (%s)" % (label, running[0]["log"]))
         report["server"] = {
-            "fps_cap": stats["fps_cap"],
+            "fps_cap": stats["fps_cap"], "slots": running[0].get("max_players"),
+            "players": len(running[0].get("players", [])),
             **{p: {"ticks": stats["phases"][p]["ticks"],
                    **({"tick_cpu_ms": stats["phases"][p]["tick_cpu_ms"]} if stats["phases"][p]["ticks"] else {})}
                for p in ("countdown", "fight_opening", "fight_end")},
