@@ -47,6 +47,16 @@ LaunchOptions ParseLaunchOptions(const std::vector<std::string>& args) {
             o.frames = n;
         } else if (a == "--data-dir") {
             if (!value(o.dataDir)) break;
+        } else if (a == "--frame-times") {
+            if (!value(o.frameTimesPath)) break;
+        } else if (a == "--draw-threads") {
+            long n = 0;
+            if (!value(v)) break;
+            if (!ParseLong(v, n) || n < 1 || n > 64) {
+                o.error = "--draw-threads takes a whole number from 1 to 64, not \"" + v + "\"";
+                break;
+            }
+            o.drawThreads = n;
         } else if (a == "--audio") {
             o.audio = true;
         } else if (a == "--help" || a == "-h") {
@@ -93,6 +103,10 @@ std::string Usage() {
            "Launcher:\n"
            "  --frames N              stop after N frames (0 runs none)\n"
            "  --data-dir DIR          the persistent data folder\n"
+           "  --frame-times PATH      write each frame's time to PATH (\"<seconds since start>\n"
+           "                          <milliseconds>\" a line) and print their summary at exit\n"
+           "  --draw-threads N        the threads that draw a frame, 1 to 64 (default: the\n"
+           "                          machine's hardware threads, at most 4)\n"
            "  --help, -h              print this text and exit\n"
            "\n"
            "Dedicated server:\n"

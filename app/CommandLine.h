@@ -15,6 +15,8 @@ struct LaunchOptions {
     std::string dataDir;
     bool help = false;  // --help or -h: print Usage() and exit
     bool audio = false; // --audio: the client plays sound even without a window
+    std::string frameTimesPath;       // --frame-times PATH: each frame's time to PATH (FrameTimes.h)
+    std::optional<long> drawThreads;  // --draw-threads N: the drawing's threads, 1 to 64
     // The window's options with their values, in order (ParseWindowOptions reads them).
     std::vector<std::string> windowArgs;
     // What the game's command line reads: every other argument, in order. The game's options

@@ -1,5 +1,7 @@
 // ruvo: the game client or the dedicated match server.
+#include <chrono>
 #include <cstdio>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -7,6 +9,7 @@
 #include "app/ClientInstall.h"
 #include "app/CommandLine.h"
 #include "app/FramePacer.h"
+#include "app/FrameTimes.h"
 #include "app/StopSignals.h"
 #include "app/WindowLaunch.h"
 #include "backend/lobby/QuindleLobbyClient.h"
@@ -15,6 +18,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
+#include "engine/draw/Workers.h"
 #include "match/core/ShellHooks.h"
 #include "shell/bootstrap/ShellScenes.h"
 #include "engine/input/Input.h"
@@ -36,6 +40,15 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "ruvo: %s\n", windowOptions.error.c_str());
         return 2;
     }
+    std::ofstream frameTimesFile;
+    if (!options.frameTimesPath.empty()) {
+        frameTimesFile.open(options.frameTimesPath, std::ios::trunc);
+        if (!frameTimesFile) {
+            std::fprintf(stderr, "ruvo: cannot write the frame times to %s\n", options.frameTimesPath.c_str());
+            return 2;
+        }
+    }
+    if (options.drawThreads) Engine::Draw::Workers::SetCount(static_cast<size_t>(*options.drawThreads));
     Ruvo::App::InstallStopSignals();
     Engine::Runtime runtime;  // system clocks
     // The game's command line is read here, once for the process, so that a bad value ends the
@@ -65,6 +78,7 @@ int main(int argc, char** argv) {
     Ruvo::App::FramePacer pacer(Engine::Application::TargetFrameRate());
     int appliedFps = Engine::Application::TargetFrameRate();
     long frames = 0;
+    Ruvo::App::FrameTimes frameTimes(frameTimesFile.is_open() ? &frameTimesFile : nullptr);
     if (options.frames && *options.frames == 0) Engine::Application::Quit(0);  // runs no frame
     while (!Engine::FrameLoop::QuitRequested()) {
         // A stop signal ends the loop between frames as a quit with code 0 does.
@@ -72,7 +86,11 @@ int main(int argc, char** argv) {
             Engine::Application::Quit(0);
             break;
         }
+        const auto frameStart = std::chrono::steady_clock::now();
         runtime.Frame();
+        if (!options.frameTimesPath.empty())
+            frameTimes.Add(Engine::Time::RealtimeSinceStartup(),
+                           std::chrono::duration<double>(std::chrono::steady_clock::now() - frameStart).count());
         ++frames;
         if (window && windowOptions.screenshotFrame == frames && !window->SaveScreenshot(windowOptions.screenshotPath)) {
             std::fprintf(stderr, "ruvo: cannot write the screenshot %s\n", windowOptions.screenshotPath.c_str());
@@ -90,6 +108,10 @@ int main(int argc, char** argv) {
     audio.reset();
     window.reset();
     int code = Engine::FrameLoop::ExitCode();
+    if (!options.frameTimesPath.empty()) {
+        frameTimesFile.flush();
+        std::printf("ruvo: frame times: %s\n", Ruvo::App::FrameTimes::Describe(frameTimes.Summarise()).c_str());
+    }
     std::printf("ruvo: ran %ld frames in %.3f s, exit code %d\n", frames, Engine::Time::RealtimeSinceStartup(), code);
     return code;
 }

@@ -28,6 +28,19 @@ TEST(CommandLineTest, LauncherAndWindowOptionsAreTakenOutAndTheRestGoesToTheGame
     EXPECT_TRUE(o.portGiven);
 }
 
+// The measuring options stay with the launcher: the game's parser never sees them.
+TEST(CommandLineTest, FrameTimesAndDrawThreadsAreTheLaunchers) {
+    const auto o = ParseLaunchOptions({"--frame-times", "/tmp/f.txt", "--draw-threads", "1", "--port", "7000"});
+    EXPECT_EQ(o.error, "");
+    EXPECT_EQ(o.frameTimesPath, "/tmp/f.txt");
+    ASSERT_TRUE(o.drawThreads.has_value());
+    EXPECT_EQ(*o.drawThreads, 1);
+    EXPECT_EQ(o.gameArgs, (Strings{"--port", "7000"}));
+    const auto none = ParseLaunchOptions({});
+    EXPECT_EQ(none.frameTimesPath, "");
+    EXPECT_FALSE(none.drawThreads.has_value());
+}
+
 TEST(CommandLineTest, AGameOptionsValueIsTheNextArgumentWhateverItLooksLike) {
     // "--fps" here is the host's name, "--frames" the link's address: neither is an option.
     const auto o = ParseLaunchOptions({"--host", "--fps", "--serverlinkUrl", "--frames", "--port"});
@@ -47,7 +60,8 @@ TEST(CommandLineTest, HelpInEitherSpelling) {
     }
     // Every option the program takes is listed, in its group.
     const std::string usage = Ruvo::App::Usage();
-    for (const char* text : {"Launcher:", "--frames N", "--data-dir", "Dedicated server:", "--serverlinkUrl",
+    for (const char* text : {"Launcher:", "--frames N", "--data-dir", "--frame-times PATH", "--draw-threads N",
+                             "Dedicated server:", "--serverlinkUrl",
                              "--serverlinkId", "--port N", "--host", "--fps N", "Client window:", "--headless",
                              "--window-size", "--screenshot", "--audio", "Environment:", "RUVO_SERVERLINK_ID",
                              "SDL_AUDIODRIVER"})
@@ -63,6 +77,11 @@ TEST(CommandLineTest, MalformedLauncherValuesAreErrors) {
         {{"--frames", "-1"}, "--frames takes a whole number >= 0, not \"-1\""},
         {{"--frames", "3x"}, "--frames takes a whole number >= 0, not \"3x\""},
         {{"--data-dir"}, "--data-dir needs a value"},
+        {{"--frame-times"}, "--frame-times needs a value"},
+        {{"--draw-threads"}, "--draw-threads needs a value"},
+        {{"--draw-threads", "0"}, "--draw-threads takes a whole number from 1 to 64, not \"0\""},
+        {{"--draw-threads", "65"}, "--draw-threads takes a whole number from 1 to 64, not \"65\""},
+        {{"--draw-threads", "two"}, "--draw-threads takes a whole number from 1 to 64, not \"two\""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.error);

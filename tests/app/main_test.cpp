@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/TempDir.h"
+
 namespace {
 
 struct Child {
@@ -134,6 +136,32 @@ TEST(RuvoBinaryTest, SigintAndSigtermEndTheLoopWithTheSummaryAndExitZero) {
         EXPECT_EQ(Finish(c), 0) << c.text;
         EXPECT_NE(c.text.find("exit code 0"), std::string::npos) << c.text;
     }
+}
+
+// Each frame's line goes to the file, in order, and the summary counts the same frames; a file
+// that cannot be written stops the program before it starts.
+TEST(RuvoBinaryTest, FrameTimesWritesEachFrameAndItsSummary) {
+    Engine::Testing::TempDir dir("ruvo-frame-times");
+    const std::string path = dir.Str() + "/frames.txt";
+    Child c = Start({"--headless", "--frames", "5", "--frame-times", path});
+    ASSERT_EQ(Finish(c), 0) << c.text;
+    EXPECT_NE(c.text.find("ruvo: frame times: 5 frames, mean "), std::string::npos) << c.text;
+    std::ifstream in(path);
+    double end = 0.0, ms = 0.0, lastEnd = -1.0;
+    int lines = 0;
+    while (in >> end >> ms) {
+        EXPECT_GT(end, lastEnd) << "line " << lines;
+        EXPECT_GE(ms, 0.0) << "line " << lines;
+        lastEnd = end;
+        ++lines;
+    }
+    EXPECT_TRUE(in.eof()) << "a line that is not two numbers";
+    EXPECT_EQ(lines, 5);
+
+    Child refused = Start({"--headless", "--frames", "1", "--frame-times", dir.Str() + "/no/such/folder/f.txt"});
+    EXPECT_EQ(Finish(refused), 2);
+    EXPECT_NE(refused.text.find("ruvo: cannot write the frame times to "), std::string::npos) << refused.text;
+    EXPECT_EQ(refused.text.find("ran "), std::string::npos) << refused.text;
 }
 
 }  // namespace
