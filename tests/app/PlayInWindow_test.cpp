@@ -263,9 +263,10 @@ TEST_F(PlayInWindowTest, PlaysAnOnlineMatchToTheScoreScreenAndBackToTheLobby) {
     XDisplayDriver::Pixels match;
     EXPECT_TRUE(Until([&] {
         match = x.Grab();
-        return match.width > 800 && CountNear(match, 440, 160, 840, 560, friendlyBar) > 100;
+        return match.width > 1160 && CountNear(match, 120, 40, 1160, 680, friendlyBar) > 100;
     }, 8.0)) << "no health bar over the local player";
     SaveShot(match, "road-match.png");
+    EXPECT_FALSE(Near(match.At(600, 320), white)) << "nothing stands over the arena's middle";
     ASSERT_TRUE(Until([&] { return Logged("HUD: the local player's health bar shows"); }, 5.0));
     const std::string hp = LastLogged("HUD: the local player's health bar shows ([0-9]+) of");
     EXPECT_GT(std::atoi(hp.c_str()), 0);
