@@ -290,15 +290,22 @@ TEST_F(PlayInWindowTest, PlaysAnOnlineMatchToTheScoreScreenAndBackToTheLobby) {
     const auto score = ShotWhen(160, 660, exitButton, "road-score.png");
     EXPECT_TRUE(Near(score.At(160, 660), exitButton)) << Show(score.At(160, 660));
     EXPECT_GT(CountNear(score, 380, 20, 900, 80, white), 100) << "the place is written at the top";
-    if (coinsWon > 0)
-        EXPECT_TRUE(Until([&] { return LastLogged("Score screen: Amount counted to ([0-9]+)") == std::to_string(coinsWon); }, 10.0));
+    // The coins the backend applied to the account (the server's, up to the coin pool) count up
+    // in the coins panel; without any, the panel says why.
+    const int coinsApplied = AccountRecords()[accountId]["resources"]["ruvo_coins"].get<int>() - coinsBefore;
+    EXPECT_GE(coinsApplied, 0);
+    EXPECT_LE(coinsApplied, std::max(coinsWon, 0));
+    if (coinsApplied > 0)
+        EXPECT_TRUE(Until([&] { return LastLogged("Score screen: Amount counted to ([0-9]+)") == std::to_string(coinsApplied); }, 10.0));
+    else
+        EXPECT_EQ(LastLogged("Score screen: no coins, ([^\\n]+)"), "BETTER LUCK NEXT TIME");
 
     // Exit: back to the lobby, whose coins are the account's new balance in the store.
     const size_t lobbyShown = Count("Lobby: counters show");
     ASSERT_TRUE(ClickUntil(160, 660, "player_left_score_screen", 10.0)) << "Exit took no click";
     ASSERT_TRUE(Until([&] { return Count("Lobby: counters show") > lobbyShown; }, 15.0));
     const int coinsAfter = AccountRecords()[accountId]["resources"]["ruvo_coins"].get<int>();
-    EXPECT_EQ(coinsAfter, coinsBefore + std::max(coinsWon, 0));
+    EXPECT_EQ(coinsAfter, coinsBefore + coinsApplied) << "the account changed once, by the match";
     EXPECT_TRUE(Until([&] { return LastLogged("Lobby: counters show ([0-9,]+) coins") == std::to_string(coinsAfter); }, 10.0));
     const auto again = ShotWhen(885, 48, coinIcon, "road-lobby-again.png");
     EXPECT_TRUE(Near(again.At(1110, 600), button)) << "the lobby is back";

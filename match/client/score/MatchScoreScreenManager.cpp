@@ -261,6 +261,7 @@ void MatchScoreScreenManager::SetCoinsOrRankOnly() {
         SetText(_noCoinsText, BetterLuckText);
     else
         SetText(_noCoinsText, CoinsLimitText);
+    if (auto* text = _noCoinsText.Get()) Engine::Log::Debug("Score screen: no coins, " + text->GetText());
 }
 
 void MatchScoreScreenManager::SetBoxGraphics(int boxes, bool withLevelUpAnimation) {
