@@ -277,12 +277,13 @@ TEST_F(PlayInWindowTest, PlaysAnOnlineMatchToTheScoreScreenAndBackToTheLobby) {
     const auto matches = backend->Get("/__test/orchestrator/matches");
     ASSERT_EQ(matches.size(), 1u);
     const auto results = backend->Get("/__test/orchestrator/results", {{"match_id", matches[0]["match_id"].get<std::string>()}});
-    int rank = 0, coinsWon = -1;
+    int rank = 0, coinsWon = -1, xpWon = -1;
     ASSERT_FALSE(results["results"].empty()) << "the server stored no results";
     for (const auto& row : results["results"][0]["results"]["PlayerResults"])
         if (row.value("AccountId", "") == accountId) {
             rank = row["Rank"].get<int>();
             coinsWon = row["Currency"].get<int>();
+            xpWon = row["XpFromParticipation"].get<int>() + row["XpFromKills"].get<int>();
         }
     ASSERT_GT(rank, 0) << results.dump();
     EXPECT_EQ(LastLogged("Score screen: shows the place .*#([0-9]+)"), std::to_string(rank));
@@ -299,6 +300,10 @@ TEST_F(PlayInWindowTest, PlaysAnOnlineMatchToTheScoreScreenAndBackToTheLobby) {
         EXPECT_TRUE(Until([&] { return LastLogged("Score screen: Amount counted to ([0-9]+)") == std::to_string(coinsApplied); }, 10.0));
     else
         EXPECT_EQ(LastLogged("Score screen: no coins, ([^\\n]+)"), "BETTER LUCK NEXT TIME");
+
+    // The panels play to the last one, the xp counted to what the match gave.
+    EXPECT_TRUE(Until([&] { return LastLogged("Score screen: Xp counted to ([0-9]+)") == std::to_string(xpWon); }, 15.0))
+        << "xp shown: " << LastLogged("Score screen: Xp counted to ([0-9]+)") << ", won " << xpWon;
 
     // Exit: back to the lobby, whose coins are the account's new balance in the store.
     const size_t lobbyShown = Count("Lobby: counters show");
