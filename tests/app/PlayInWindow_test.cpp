@@ -248,11 +248,14 @@ TEST_F(PlayInWindowTest, PlaysAnOnlineMatchToTheScoreScreenAndBackToTheLobby) {
 
     // Play: the loading screen stands in for the lobby until the match is there.
     ASSERT_TRUE(ClickUntil(1110, 630, kPlayed, 10.0)) << "Play took no click";
+    // Its backdrop over the whole window and its progress bar along the bottom.
+    const std::array<int, 3> loadingBackdrop{23, 41, 82}, loadingBar{9, 16, 33};
     XDisplayDriver::Pixels loading;
     EXPECT_TRUE(Until([&] {
         loading = x.Grab();
-        return loading.width > 1110 && !Near(loading.At(1110, 600), button) && !Near(loading.At(885, 48), coinIcon);
-    }, 15.0)) << "the lobby stays in front";
+        return loading.width > 1110 && Near(loading.At(20, 200), loadingBackdrop) && Near(loading.At(1040, 640), loadingBar) &&
+               !Near(loading.At(1110, 600), button) && !Near(loading.At(885, 48), coinIcon);
+    }, 15.0)) << "no loading screen between the lobby and the match";
     SaveShot(loading, "road-loading.png");
     ASSERT_TRUE(Until([&] { return Logged(kMatchStarted); }, 30.0));
 
