@@ -5,6 +5,7 @@
 // (build/screenshots/), which the README shows; a key held in the match pulls the movement stick.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -144,6 +145,11 @@ protected:
         for (auto it = std::sregex_iterator(out.begin(), out.end(), re); it != std::sregex_iterator(); ++it) last = (*it)[1];
         return last;
     }
+    // A number as the counters write it, without its thousands separators.
+    static std::string Plain(std::string shown) {
+        shown.erase(std::remove(shown.begin(), shown.end(), ','), shown.end());
+        return shown;
+    }
     size_t Count(const std::string& line) {
         const std::string out = client->Output();
         size_t n = 0;
@@ -243,8 +249,8 @@ TEST_F(PlayInWindowTest, PlaysAnOnlineMatchToTheScoreScreenAndBackToTheLobby) {
     EXPECT_GT(CountNear(lobby, 905, 30, 1035, 66, white), 30) << "the coins are written";
     EXPECT_GT(CountNear(lobby, 1115, 30, 1245, 66, white), 15) << "the gems are written";
     EXPECT_FALSE(LastLogged("Lobby: side bar shows the name ([^\\n]+)").empty());
-    EXPECT_EQ(LastLogged("Lobby: counters show ([0-9,]+) coins"), std::to_string(coinsBefore));
-    EXPECT_EQ(LastLogged("Lobby: counters show [0-9,]+ coins and ([0-9,]+) gems"), std::to_string(gems));
+    EXPECT_EQ(Plain(LastLogged("Lobby: counters show ([0-9,]+) coins")), std::to_string(coinsBefore));
+    EXPECT_EQ(Plain(LastLogged("Lobby: counters show [0-9,]+ coins and ([0-9,]+) gems")), std::to_string(gems));
 
     // Play: the loading screen stands in for the lobby until the match is there.
     ASSERT_TRUE(ClickUntil(1110, 630, kPlayed, 10.0)) << "Play took no click";
@@ -314,7 +320,7 @@ TEST_F(PlayInWindowTest, PlaysAnOnlineMatchToTheScoreScreenAndBackToTheLobby) {
     ASSERT_TRUE(Until([&] { return Count("Lobby: counters show") > lobbyShown; }, 15.0));
     const int coinsAfter = AccountRecords()[accountId]["resources"]["ruvo_coins"].get<int>();
     EXPECT_EQ(coinsAfter, coinsBefore + coinsApplied) << "the account changed once, by the match";
-    EXPECT_TRUE(Until([&] { return LastLogged("Lobby: counters show ([0-9,]+) coins") == std::to_string(coinsAfter); }, 10.0));
+    EXPECT_TRUE(Until([&] { return Plain(LastLogged("Lobby: counters show ([0-9,]+) coins")) == std::to_string(coinsAfter); }, 10.0));
     const auto again = ShotWhen(885, 48, coinIcon, "road-lobby-again.png");
     EXPECT_TRUE(Near(again.At(1110, 600), button)) << "the lobby is back";
 }
