@@ -3,6 +3,9 @@
 // online match on a dedicated server the backend's lobby starts, with bots. What the window
 // shows in the lobby and in the match is read back from the display and saved as PNG files
 // (build/screenshots/), which the README shows; a key held in the match pulls the movement stick.
+// A second case plays a short online match to its end, through the score screen and back to
+// the lobby, and compares what the window shows with what the dev backend recorded (its SQLite
+// store and the match server's stored results) and with the client's debug lines.
 #include <gtest/gtest.h>
 
 #include <algorithm>
