@@ -231,6 +231,12 @@ TEST_F(PlayInWindowTest, PlaysAnOnlineMatchToTheScoreScreenAndBackToTheLobby) {
     constexpr int kMatchSeconds = 12;
     backend->Post("/__test/lobby/matchmake_options",
                   {{"models", {{"match_settings_v1", {{{"match_type", "battle_royale"}, {"max_match_time", kMatchSeconds}}}}}}});
+    // The rewards the match server is told to give: xp for taking part and box tokens for every place.
+    nlohmann::json tokensByRank = nlohmann::json::array();
+    for (int place = 1; place <= 10; ++place) tokensByRank.push_back({{"rank", place}, {"box_tokens", 2}});
+    backend->Post("/__test/link/call_reply",
+                  {{"ep", "get_server_match_rewards_config"},
+                   {"reply", {{"status", 0}, {"solo_xp_for_participation", 15}, {"solo_box_token_by_ranks", tokensByRank}}}});
     ASSERT_TRUE(Until([&] { return Logged(kTerms); }, 15.0));
     ASSERT_TRUE(ClickUntil(640, 520, kAfterTerms, 10.0)) << "Accept took no click";
     ASSERT_TRUE(ClickUntil(500, 500, kAfterDownload, 15.0)) << "the download's OK took no click";
@@ -316,6 +322,8 @@ TEST_F(PlayInWindowTest, PlaysAnOnlineMatchToTheScoreScreenAndBackToTheLobby) {
     // The panels play to the last one, the xp counted to what the match gave.
     EXPECT_TRUE(Until([&] { return LastLogged("Score screen: Xp counted to ([0-9]+)") == std::to_string(xpWon); }, 15.0))
         << "xp shown: " << LastLogged("Score screen: Xp counted to ([0-9]+)") << ", won " << xpWon;
+    EXPECT_EQ(xpWon, 15);
+    SaveShot(x.Grab(), "road-score.png");
 
     // Exit: back to the lobby, whose coins are the account's new balance in the store.
     const size_t lobbyShown = Count("Lobby: counters show");
