@@ -249,6 +249,7 @@ TEST_F(PlayInWindowTest, PlaysAnOnlineMatchToTheScoreScreenAndBackToTheLobby) {
     const std::string accountId = records.begin()->first;
     const int coinsBefore = records.begin()->second["resources"]["ruvo_coins"].get<int>();
     const int gems = records.begin()->second["resources"]["gems"].get<int>();
+    const int xpBefore = records.begin()->second["resources"]["xp"].get<int>();
     const std::array<int, 3> button{242, 184, 31}, coinIcon{254, 211, 19}, gemIcon{77, 217, 140}, white{255, 255, 255};
     const auto lobby = ShotWhen(885, 48, coinIcon, "road-lobby.png");
     EXPECT_TRUE(Near(lobby.At(1110, 600), button));
@@ -329,7 +330,9 @@ TEST_F(PlayInWindowTest, PlaysAnOnlineMatchToTheScoreScreenAndBackToTheLobby) {
     const size_t lobbyShown = Count("Lobby: counters show");
     ASSERT_TRUE(ClickUntil(160, 660, "player_left_score_screen", 10.0)) << "Exit took no click";
     ASSERT_TRUE(Until([&] { return Count("Lobby: counters show") > lobbyShown; }, 15.0));
-    const int coinsAfter = AccountRecords()[accountId]["resources"]["ruvo_coins"].get<int>();
+    const auto after = AccountRecords()[accountId]["resources"];
+    const int coinsAfter = after["ruvo_coins"].get<int>();
+    EXPECT_EQ(after["xp"].get<int>(), xpBefore + xpWon) << "the match's xp applied once";
     EXPECT_EQ(coinsAfter, coinsBefore + coinsApplied) << "the account changed once, by the match";
     EXPECT_TRUE(Until([&] { return Plain(LastLogged("Lobby: counters show ([0-9,]+) coins")) == std::to_string(coinsAfter); }, 10.0));
     const auto again = ShotWhen(885, 48, coinIcon, "road-lobby-again.png");
