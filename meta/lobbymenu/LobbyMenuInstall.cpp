@@ -19,6 +19,8 @@
 #include "meta/lobbymenu/LobbyHelper.h"
 #include "meta/lobbymenu/LobbyMenuManager.h"
 #include "meta/lobbymenu/MatchTypeSelectionManager.h"
+#include "meta/utils/LoadedImageDisplay.h"
+#include "engine/ui/RectTransform.h"
 #include "meta/shop/roads/RoadsScreensInstall.h"
 #include "meta/account/MatchSelectionUtils.h"
 #include "shell/scenes/RuvoScenesManager.h"
@@ -85,6 +87,52 @@ void PartyPanelTakesMember(const std::string& memberPublicId) {
     panel->OnPartyMemberJoined(event);
 }
 
+// Places `object` in its parent: a box of `size` whose centre sits at `position` from the anchor.
+void Place(Engine::GameObject& object, glm::vec2 anchor, glm::vec2 position, glm::vec2 size) {
+    auto* rect = Engine::UI::RectTransform::Of(object);
+    rect->SetAnchors(anchor, anchor);
+    rect->SetSizeDelta(size);
+    rect->SetAnchoredPosition(position);
+}
+
+// A counter of the top bar: a dark pill with its icon on the left and its number beside it.
+void DressCounter(UI::NumericProgressUI& counter, glm::vec2 position, const Engine::Color& icon) {
+    Engine::GameObject& object = counter.GetGameObject();
+    Place(object, {1.0f, 1.0f}, position, {190.0f, 56.0f});
+    Ruvo::UI::Build::Picture(object, "Back", Ruvo::UI::Build::Centre, {0.0f, 0.0f}, {190.0f, 56.0f},
+                             Engine::Color{0.04f, 0.08f, 0.16f, 0.9f});
+    Ruvo::UI::Build::Picture(object, "Icon", {0.0f, 0.5f}, {30.0f, 0.0f}, {36.0f, 36.0f}, icon);
+    counter._numericText = Ruvo::UI::Build::Label(object, "Value", {0.0f, 0.5f}, {115.0f, 0.0f}, {130.0f, 50.0f}, 30.0f, "0");
+    counter._isApplyCommaSeparation = true;
+}
+
+// The side bar in the upper left corner: the player's portrait and name; the top bar in the
+// upper right: the coins and the gems the menu fills.
+void PlaceNameAndCounters(LobbyMenuManager& menu, MenuSideBar& sideBar, OutOfMatch::AccountPortraits::PortraitController* portrait) {
+    Engine::GameObject& bar = sideBar.GetGameObject();
+    Place(bar, {0.0f, 1.0f}, {200.0f, -48.0f}, {360.0f, 64.0f});
+    Ruvo::UI::Build::Picture(bar, "Back", Ruvo::UI::Build::Centre, {0.0f, 0.0f}, {360.0f, 64.0f},
+                             Engine::Color{0.04f, 0.08f, 0.16f, 0.9f})
+        ->GetGameObject()
+        .SetSiblingIndex(0);
+    if (portrait) {
+        Place(portrait->GetGameObject(), {0.0f, 0.5f}, {34.0f, 0.0f}, {52.0f, 52.0f});
+        if (auto* display = portrait->_loadedImageDisplay.Get())
+            if (auto* picture = display->image.Get()) Place(picture->GetGameObject(), Ruvo::UI::Build::Centre, {0.0f, 0.0f}, {52.0f, 52.0f});
+    }
+    if (auto* name = sideBar._usernameText.Get()) {
+        Place(name->GetGameObject(), {0.0f, 0.5f}, {200.0f, 0.0f}, {270.0f, 56.0f});
+        name->SetFontSize(30.0f);
+        name->SetColor(Engine::Colors::White);
+        name->SetAlignment(Engine::UI::TextAnchor::MiddleLeft);
+        name->SetRichText(false);
+        name->SetRaycastTarget(false);
+    }
+    if (auto* version = sideBar._versionNumber.Get()) version->GetGameObject().SetActive(false);
+    if (auto* coins = menu._ruvoCoinsProgress.Get()) DressCounter(*coins, {-330.0f, -48.0f}, Engine::Color{0.996f, 0.827f, 0.075f, 1.0f});
+    if (auto* gems = menu._gemsNumericProgress.Get()) DressCounter(*gems, {-120.0f, -48.0f}, Engine::Color{0.3f, 0.85f, 0.55f, 1.0f});
+}
+
 }  // namespace
 
 void BuildMatchTypeSelectionCard(Engine::GameObject& object) {
@@ -137,6 +185,7 @@ LobbyMenuManager* BuildLobbyMenuScreen() {
 
     menu->_ruvoCoinsProgress = Child<UI::NumericProgressUI>(*root, "Coins");
     menu->_gemsNumericProgress = Child<UI::NumericProgressUI>(*root, "Gems");
+    PlaceNameAndCounters(*menu, *sideBar, sideBar->_myPortrait.Get());
     menu->_selfTeamLeaderIcon = ChildObject(*root, "SelfLeader");
     menu->_selfTeamReadyIcon = ChildObject(*root, "SelfReady");
     auto* play = Ruvo::UI::Build::TextButton(*root, "Play", {1.0f, 0.0f}, {-170.0f, 90.0f}, {260.0f, 100.0f}, "Play").button;

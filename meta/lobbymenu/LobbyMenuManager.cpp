@@ -240,6 +240,11 @@ void LobbyMenuManager::UpdateResources() {
         bar->SetPlayerXpBar(Account::ProgressionRoadsManager::GetPlayerLevelStatus(Account::RoadType::Xp, account.Xp));
     if (auto* gems = _gemsNumericProgress.Get()) gems->SetProgressInstantly(account.Gems);
     if (auto* coins = _ruvoCoinsProgress.Get()) coins->SetProgressInstantly(account.RuvoCoins);
+    auto shown = [](const Engine::Handle<UI::NumericProgressUI>& counter) {
+        const auto* text = counter ? counter->_numericText.Get() : nullptr;
+        return text ? text->GetText() : std::string("-");
+    };
+    Engine::Log::Debug("Lobby: counters show " + shown(_ruvoCoinsProgress) + " coins and " + shown(_gemsNumericProgress) + " gems");
 }
 
 void LobbyMenuManager::ShowCurrentRuvan() {

@@ -17,7 +17,10 @@ void MenuSideBar::Start() {
 }
 
 void MenuSideBar::ShowUsername(const std::string& name) {
-    if (auto* text = _usernameText.Get()) text->SetText(name);
+    if (auto* text = _usernameText.Get()) {
+        text->SetText(name);
+        Engine::Log::Debug("Lobby: side bar shows the name " + text->GetText());
+    }
 }
 
 Engine::Promise<void> MenuSideBar::SetPortraitImage() { return LobbyMenuHooks::ShowOwnSideBarPortrait(); }

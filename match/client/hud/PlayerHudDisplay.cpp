@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "contracts/matchclient/IMatchCameraManager.h"
+#include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/ui/LayoutRebuilder.h"
 #include "match/client/ui/MatchClientView.h"
@@ -167,6 +168,7 @@ void PlayerHudDisplay::LateUpdate() {
 }
 
 void PlayerHudDisplay::LateUpdateExtension() {
+    if (IsLocal()) LogLocalHealthShown();
     if (IsLocal())
         if (WeaponController* weapon = Weapon()) {
             const AmmoFill fill =
@@ -182,6 +184,19 @@ void PlayerHudDisplay::ActivateNoAmmoEffect() {
     ++_noAmmoEffects;
     if (auto* shaker = _weaponBarShaker.Get()) shaker->Activate(0.0f);
     if (auto* flash = _flashEffect.Get()) flash->ActivateOutFlash();
+}
+
+}  // namespace Ruvo::Match
+
+namespace Ruvo::Match {
+
+// What the local player's bar shows, logged at debug level whenever it changes.
+void PlayerHudDisplay::LogLocalHealthShown() {
+    const HPBar* bar = ActiveHpBar();
+    const Engine::UI::Text* text = bar ? bar->_hpText.Get() : nullptr;
+    if (!text || text->GetText() == _loggedLocalHealth) return;
+    _loggedLocalHealth = text->GetText();
+    Engine::Log::Debug("HUD: the local player's health bar shows " + _loggedLocalHealth + " of " + std::to_string(HpMax()));
 }
 
 }  // namespace Ruvo::Match

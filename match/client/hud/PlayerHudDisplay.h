@@ -85,6 +85,8 @@ private:
     int _lastBuffs = -1;
     int _lastKeys = -1;
     int _lastEmptyClipFeedback = 0;
+    std::string _loggedLocalHealth;
+    void LogLocalHealthShown();
     int _lastSeenHp = 0;
     int _noAmmoEffects = 0;
 };

@@ -240,6 +240,8 @@ void MatchScoreScreenManager::PlayOutcome() {
 
 void MatchScoreScreenManager::SetRank() {
     for (auto& text : _rankTexts) SetText(text, FormatOne(_rankTextFormat, std::to_string(_scoreScreenData->PlayerRank)));
+    if (!_rankTexts.empty() && _rankTexts.front())
+        Engine::Log::Debug("Score screen: shows the place " + _rankTexts.front()->GetText());
 }
 
 void MatchScoreScreenManager::SetCoinsOrRankOnly() {
@@ -259,6 +261,7 @@ void MatchScoreScreenManager::SetCoinsOrRankOnly() {
         SetText(_noCoinsText, BetterLuckText);
     else
         SetText(_noCoinsText, CoinsLimitText);
+    if (auto* text = _noCoinsText.Get()) Engine::Log::Debug("Score screen: no coins, " + text->GetText());
 }
 
 void MatchScoreScreenManager::SetBoxGraphics(int boxes, bool withLevelUpAnimation) {
@@ -457,8 +460,11 @@ void MatchScoreScreenManager::StartAmountTween(Engine::UI::Text* targetText, int
                                 })
         .SetEase(Engine::Ease::OutCirc)
         .SetTarget(this)
-        .OnComplete([this, alive, onCompleteAnimatorStep] {
-            if (!alive.expired()) SetAnimatorStep(onCompleteAnimatorStep);
+        .OnComplete([this, alive, text, onCompleteAnimatorStep] {
+            if (alive.expired()) return;
+            if (auto* label = text.Get())
+                Engine::Log::Debug("Score screen: " + label->GetGameObject().Name() + " counted to " + label->GetText());
+            SetAnimatorStep(onCompleteAnimatorStep);
         });
 }
 

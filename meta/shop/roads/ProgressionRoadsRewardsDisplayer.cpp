@@ -63,6 +63,7 @@ Engine::Promise<void> ProgressionRoadsRewardsDisplayer::ShowSingleCurrencyReward
     const Account::SingleRewardCeremony& ceremony) {
     Engine::Promise<void> pending;
     _singleCurrencySequenceCompletePromise = pending;
+    SetCanvasesShown(true);
     const RoadRewardType type = ceremony.RewardType;
     if (ProgressionRoadsManager::IsRuvoCoinReward(type)) {
         const size_t pile = static_cast<size_t>(type) - static_cast<size_t>(RoadRewardType::RuvoCoinsSmall);
@@ -239,8 +240,14 @@ void ProgressionRoadsRewardsDisplayer::StartTouchWait() {
         [](const Engine::Error&) {});
 }
 
+void ProgressionRoadsRewardsDisplayer::SetCanvasesShown(bool shown) {
+    for (auto& canvas : _canvases)
+        if (auto* c = canvas.Get()) c->SetEnabled(shown);
+}
+
 void ProgressionRoadsRewardsDisplayer::OnRewardsHidden() {
     _touchWaitNextFrame = false;
+    SetCanvasesShown(false);
     if (_touchPromise) {
         Pemrik::Utils::PromiseUtils::RejectTouchPromise(*_touchPromise);
         _touchPromise.reset();
@@ -283,6 +290,7 @@ ProgressionRoadsRewardsDisplayer* BuildProgressionRoadsRewardsDisplayer() {
     auto child = [root](const char* name) { return Engine::GameObject::Create(name, root); };
     displayer->_rewardsAnimator = root->AddComponent<Engine::Animator>();
     displayer->_canvases = {root->AddComponent<Engine::UI::Canvas>()};
+    displayer->SetCanvasesShown(false);
     displayer->_amountText = child("Amount")->AddComponent<Engine::UI::Text>();
     auto* close = child("Close")->AddComponent<Engine::UI::Button>();
     close->OnClick().AddListener([displayer] { displayer->OnHideRewardsClicked(); });

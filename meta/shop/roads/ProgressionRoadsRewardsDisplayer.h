@@ -93,6 +93,10 @@ public:
     bool IsCeremonyPending() const { return _singleCurrencySequenceCompletePromise.has_value(); }
     Ruvo::UI::FlyingResources* FlyingPowerEffect() const { return _flyingPowerEffect.Get(); }
 
+    // The canvases draw only while a ceremony is on: between ceremonies the displayer, which
+    // outlives every scene, shows nothing over the screens.
+    void SetCanvasesShown(bool shown);
+
 private:
     void ShowPowerCeremony(int amount, const std::string& ruvanId);
     void MakePowerCard(int amount, const std::string& ruvanId);

@@ -93,6 +93,27 @@ TEST_F(LobbyMenuTest, TheLobbysCameraAlsoReachesTheRoadRewardsDisplayersCanvases
     Engine::Destroy(&displayer->GetGameObject());
 }
 
+TEST_F(LobbyMenuTest, TheSideBarAndTheCountersWriteTheAccountsNameAndBalances) {
+    Accounts()->SetRuvoCoins(1234567);
+    Accounts()->SetGems(15);
+    OpenMenu();
+    Frame();
+    auto shown = [this](const char* counter) {
+        const auto* text = Part<UI::NumericProgressUI>(counter)->_numericText.Get();
+        return text ? text->GetText() : std::string("(no text)");
+    };
+    EXPECT_EQ(shown("Coins"), "1,234,567");
+    EXPECT_EQ(shown("Gems"), "15");
+    const auto* name = Part<MenuSideBar>("SideBar")->_usernameText.Get();
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(name->GetText(), Accounts()->Account().Name);
+    EXPECT_FALSE(Accounts()->Account().Name.empty());
+
+    Accounts()->SetGems(9);
+    Menu()->UpdateResources();
+    EXPECT_EQ(shown("Gems"), "9");
+}
+
 TEST_F(LobbyMenuTest, CharactersBadgeCountsWhatWaitsOnUnlockedCharactersOnly) {
     // zuko: unlocked at level 2 with 10 power; the row of level 2 asks 5 power and 10 gems of
     // the account's 15; never viewed; its road's level 2 unclaimed; one owned skin unviewed.

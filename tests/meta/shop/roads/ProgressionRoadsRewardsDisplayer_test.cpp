@@ -1,5 +1,5 @@
-// The road rewards displayer: each ceremony's appear and disappear triggers, the promise that
-// settles only once the disappear animation has ended, a known character's power skipped to its
+// The road rewards displayer: each ceremony's appear and disappear triggers, its canvas drawn
+// only while a ceremony is on, the promise that settles only once the disappear animation has ended, a known character's power skipped to its
 // end by the first close, and one displayer per run.
 #include <gtest/gtest.h>
 
@@ -53,6 +53,7 @@ protected:
     int Triggered(const char* name) const { return displayer->_rewardsAnimator.Get()->TriggerCount(name); }
     bool CloseEnabled() const { return displayer->_closeButton.Get()->Interactable(); }
     std::string Amount() const { return displayer->_amountText.Get()->GetText(); }
+    bool Drawn() const { return displayer->_canvases[0].Get()->Enabled(); }
 
     Engine::ScopedLogCapture log;
     D* displayer = nullptr;
@@ -73,7 +74,9 @@ TEST_F(RewardsDisplayerTest, EachCeremonyAppearsAndDisappearsByItsTriggersAndSet
          D::UNKNOWN_RUVAN_POWER_DISAPPEAR_TRIGGER_NAME},  // no character id
     };
     for (const Case& c : cases) {
+        EXPECT_FALSE(Drawn()) << "before " << c.appear;
         auto shown = displayer->ShowSingleCurrencyRewardCeremony({42, c.type});
+        EXPECT_TRUE(Drawn()) << c.appear;
         EXPECT_EQ(Triggered(c.appear), 1) << c.appear;
         EXPECT_EQ(Amount(), "42") << c.appear;
         EXPECT_TRUE(CloseEnabled()) << c.appear;
@@ -82,7 +85,9 @@ TEST_F(RewardsDisplayerTest, EachCeremonyAppearsAndDisappearsByItsTriggersAndSet
         EXPECT_FALSE(CloseEnabled()) << c.appear;
         rt.Step();
         EXPECT_TRUE(shown.IsPending()) << c.appear;  // until the disappear animation has ended
+        EXPECT_TRUE(Drawn()) << "while " << c.disappear << " plays";
         displayer->OnRewardsHidden();
+        EXPECT_FALSE(Drawn()) << c.disappear;
         EXPECT_TRUE(shown.IsResolved()) << c.appear;
         EXPECT_FALSE(displayer->IsCeremonyPending()) << c.appear;
     }
