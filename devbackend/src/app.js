@@ -19,6 +19,7 @@ const { Lobby } = require('./lobby/lobby');
 const { AccountClaims } = require('./lobby/accountclaims');
 const { relayMatchResults } = require('./lobby/resultsrelay');
 const { MatchResults } = require('./lobby/matchresults');
+const { LocalPlay, DEFAULT_TUTORIAL_MATCHES } = require('./lobby/localplay');
 const { installShop } = require('./lobby/shop');
 const { installPortraits } = require('./lobby/portraits');
 const { Orchestrator } = require('./orchestrator/orchestrator');
@@ -130,6 +131,11 @@ class App {
       return row ? Math.max(0, Math.trunc(Number(row.box_token_cost) || 0)) : 0;
     };
     this.rewards = { apply: (accountId, matchType, row) => this.accounts.applyMatchResult(accountId, matchType, row, tokensPerBox()) };
+    // Local matches against bots: the tutorial matches and the rewards, from the account record.
+    this.localPlay = new LocalPlay({ accounts: this.accounts, queries: this.queries, tokensPerBox,
+      tutorialMatches: opts.tutorialMatches !== null && opts.tutorialMatches !== undefined ? opts.tutorialMatches
+        : (opts.test ? 0 : DEFAULT_TUTORIAL_MATCHES) });
+    this.lobbyService.callHandlers.push(this.localPlay);
     this.matchResults = new MatchResults({ accounts: this.accounts, lobby: this.lobbyService, rewards: this.rewards, test: opts.test });
     this.router.addAll(this.accounts.wrap(this.matchResults.routes()));
     if (opts.test) {
