@@ -150,6 +150,7 @@ class App {
       this.router.addAll(this.lobbyService.tournaments.testRoutes());
       this.router.addAll(this.claims.testRoutes());
       this.router.addAll(this.matchResults.testRoutes());
+      this.router.addAll(this.localPlay.testRoutes());
       // A scripted result row for one account, applied and relayed as a server's would be.
       this.router.add('POST', '/__test/match_results', (b) => {
         if (typeof b.account_id !== 'string' || !this.accounts.q.byId.get(b.account_id)) {

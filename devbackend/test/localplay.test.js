@@ -93,3 +93,23 @@ test('a request that does not fit is refused with nothing applied', () => {
   assert.deepStrictEqual(rec(), before);
   assert.strictEqual(localPlay.call(a.id, 'claim_package', '{}'), null, 'another endpoint is not answered here');
 });
+
+test('the test route lists the accounts that asked, with their balances', () => {
+  const { call, localPlay, a, login } = setup(2);
+  login('phone-b'); // never asked
+  call('get_local_play_tutorial_data', {});
+  call('get_local_play_tutorial_rewards', regular({ collected_currency: 5 }));
+  const { accounts } = localPlay.testRoutes()['GET /__test/local_play']();
+  assert.deepStrictEqual(accounts.map((x) => [x.id, x.local_play.tutorial_matches_left]), [[a.id, 1]]);
+  assert.ok(Number.isInteger(accounts[0].ruvo_coins));
+});
+
+test('the test control sets what accounts made from then on get', () => {
+  const { call, localPlay, login } = setup(2);
+  const routes = localPlay.testRoutes();
+  assert.throws(() => routes['POST /__test/local_play']({ tutorial_matches: -1 }), /whole number/);
+  routes['POST /__test/local_play']({ tutorial_matches: 0 });
+  const b = login('phone-b');
+  assert.deepStrictEqual([call('get_local_play_tutorial_data', {}).tutorial_matches_left,
+    call('get_local_play_tutorial_data', {}, b.id).tutorial_matches_left], [0, 0]);
+});

@@ -17,7 +17,8 @@
 // table's row for the kills, and BOX_TOKENS_BY_RANK. A local tournament match pays diamonds
 // only, which the client adds to the tournament's ticket: the diamonds collected, one per kill
 // and DIAMONDS_BY_RANK; the record keeps nothing of it. Status 0, or 400 with a body that does
-// not fit (nothing applied).
+// not fit (nothing applied). With --test, GET /__test/local_play lists the accounts' local-play
+// blocks and balances; POST /__test/local_play {tutorial_matches} sets what new accounts get.
 const { logger } = require('../log');
 
 const log = logger('LocalPlay');
@@ -115,6 +116,31 @@ class LocalPlay {
     return {
       get_local_play_tutorial_data: (id) => this.tutorialData(id),
       get_local_play_tutorial_rewards: (id, body) => this.rewards(id, body),
+    };
+  }
+
+  // Test mode: every account that asked for its tutorial matches, with its local-play block and
+  // the balances local matches change.
+  testRoutes() {
+    return {
+      'GET /__test/local_play': () => {
+        const rows = this.accounts.records.db.prepare('SELECT account_id, record FROM account_records ORDER BY account_id').all();
+        const accounts = [];
+        for (const { account_id: id, record: text } of rows) {
+          const r = JSON.parse(text);
+          if (!isObject(r.local_play)) continue;
+          const res = r.resources || {};
+          accounts.push({ id, local_play: r.local_play, ruvo_coins: res.ruvo_coins, xp: res.xp, coin_pools: r.coin_pools,
+            match_passes: r.match_passes });
+        }
+        return { accounts };
+      },
+      // What each account gets when it first asks from now on.
+      'POST /__test/local_play': (b) => {
+        if (!whole(b.tutorial_matches)) throw Object.assign(new Error('tutorial_matches: a whole number'), { status: 400 });
+        this.tutorialMatches = b.tutorial_matches;
+        return { ok: true };
+      },
     };
   }
 
