@@ -246,7 +246,10 @@ TEST_F(TrainingInWindowTest, ClosingTheWindowEndsTheClientCleanlyOnAnyScreen) {
         const int pid = client->Pid();
         const std::set<int> children = Descendants(pid);
         ASSERT_GE(x.CloseWindows(), 1) << "no window takes the close";
+        const auto closed = Clock::now();
         ASSERT_TRUE(Until([&] { return client->Exited(); }, 15.0)) << "the client did not end after its window's close";
+        std::printf("%s: ended %.2f s after the close, %zu child process(es) before it\n", stage.name,
+                    std::chrono::duration<double>(Clock::now() - closed).count(), children.size());
         EXPECT_EQ(client->ExitCode(), 0);
         for (const char* crash : {"Segmentation fault", "terminate called", "Aborted", "stack trace", "SIGSEGV"})
             EXPECT_EQ(client->Output().find(crash), std::string::npos) << crash;
