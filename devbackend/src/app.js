@@ -79,7 +79,8 @@ class App {
     this.router.add('GET', '/health', () => ({ ok: true, test: opts.test }));
     const cdn = require('./cdn');
     this.router.addAll(cdn.install());
-    this.router.addPrefix('GET', cdn.CONTENT_PREFIX, cdn.contentRoute(opts.contentDir));
+    this.contentRate = new cdn.ContentRate();
+    this.router.addPrefix('GET', cdn.CONTENT_PREFIX, cdn.contentRoute(opts.contentDir, opts.test ? this.contentRate : null));
     this.queries = new QueryEngine(opts.tables || require('path').join(__dirname, '..', 'tables'));
     this.accounts = new Accounts(this.store, {
       test: opts.test, catalogue: () => this.queries.run('from ruvan_skins').items,
@@ -165,6 +166,7 @@ class App {
       const images = new cdn.TestImages();
       this.router.addPrefix('GET', cdn.IMAGES_PREFIX, images.route());
       this.router.addAll(images.testRoutes());
+      this.router.addAll(this.contentRate.testRoutes());
       log.warn('test mode: /__test/ controls are enabled');
     }
   }
