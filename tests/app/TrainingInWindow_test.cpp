@@ -19,7 +19,7 @@ constexpr const char* kMatchEnd = "Running end match flow, reason: ";
 constexpr const char* kOnlineMatch = "ClientConnectToMatchFlow: Done waiting, match started!";
 constexpr int kTutorialMatches = 3;
 // The training match's time limit: long enough to see it running, short enough for the test.
-constexpr int kMatchSeconds = 12;
+constexpr int kMatchSeconds = 8;
 
 // The process ids below `pid` (its children, theirs, ...), read from /proc.
 std::set<int> Descendants(int pid) {
@@ -146,7 +146,8 @@ TEST_F(TrainingInWindowTest, ClosingTheWindowEndsTheClientCleanlyOnAnyScreen) {
         std::printf("%s: ended %.2f s after the close, %zu child process(es) before it\n", stage.name,
                     std::chrono::duration<double>(Clock::now() - closed).count(), children.size());
         EXPECT_EQ(client->ExitCode(), 0);
-        for (const char* crash : {"Segmentation fault", "terminate called", "Aborted", "stack trace", "SIGSEGV"})
+        // A crash ends with a signal (an exit code above 128); these are what it or the sanitizers print.
+        for (const char* crash : {"Segmentation fault", "terminate called", "Aborted", "Sanitizer", "runtime error:"})
             EXPECT_EQ(client->Output().find(crash), std::string::npos) << crash;
         for (int child : children) EXPECT_FALSE(Alive(child)) << "process " << child << " stayed behind";
         client.reset();
