@@ -376,10 +376,13 @@ void LobbyMenuManager::OnStartedMatch() {
     if (_partyManager) _partyManager->FadeButtons();
 
     if (Match::LocalPlayManager::TutorialMatchesLeft() > 0) {
+        // Back through the score screen (no next bundle: the after-match one), which asks the
+        // backend for the rewards and so counts the tutorial match; straight to the lobby it
+        // would never be counted and every Play would stay a tutorial match.
         const std::string ruvan = ::PlayerData::CurrentRuvanId();
         Match::LocalPlayManager::StartLocalPlay(MatchContext::LobbySelectedMatchTypeId(), false, ruvan,
                                                 Account::RuvanSkinsManager::GetRuvanCurrentSkinId(ruvan),
-                                                _delayBeforeLoadingScreen, Helpers::ScenesBundle::LobbyMenu, false)
+                                                _delayBeforeLoadingScreen, std::nullopt, false)
             .OnSettled([](const auto&) {});
         return;
     }

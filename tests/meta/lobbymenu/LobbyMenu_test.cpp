@@ -13,6 +13,7 @@
 #include "meta/shop/roads/ProgressionRoadsRewardsDisplayer.h"
 #include "shell/reset/AppResetManager.h"
 #include "tests/meta/lobbymenu/LobbyMenuFixture.h"
+#include "tests/support/LobbyScenes.h"
 
 namespace Ruvo::Lobby::Testing {
 namespace {
@@ -133,6 +134,11 @@ TEST_F(LobbyMenuTest, WithTutorialMatchesLeftPlayStartsALocalMatchEvenInAParty) 
     Advance(1.0, 0.1);
     EXPECT_TRUE(ReceivedPayloads("matchmake").empty());
     EXPECT_EQ(SentMessages().size(), sentBefore);  // no ready toggle: the party panel never saw the press
+    // Its end goes on to the score screen, which asks for the rewards that count the match.
+    Ruvo::Testing::RegisterLobbyScenes(Helpers::ScenesBundle::AfterMatch);
+    Match::LocalPlayManager::HandleMatchEndedTransitionBackToLobby(false, {});
+    EXPECT_TRUE(Until([] { return Helpers::RuvoScenesManager::CurrentOpenedSceneName() == "MatchScoreScreen"; }))
+        << Helpers::RuvoScenesManager::CurrentOpenedSceneName();
     Match::LocalPlayManager::ResetForTesting();
 }
 
