@@ -1,7 +1,8 @@
 // The ruvo client in a window against the dev backend, driven from outside as a person drives
 // it: the lobby's Training button starts a local match against bots, which ends by its time
-// limit, shows the score screen with the rewards the backend gave and returns to the lobby;
-// and the window manager's close ends the client cleanly whatever screen it is on.
+// limit, shows the score screen with the rewards the backend gave and returns to the lobby; a
+// tutorial match from Play takes the same road, and the next Play goes online; and the window
+// manager's close ends the client cleanly whatever screen it is on.
 #include <errno.h>
 #include <signal.h>
 
@@ -16,6 +17,7 @@ using Ruvo::App::Testing::XDisplayDriver;
 
 constexpr const char* kTraining = "Lobby: training match of battle_royale against bots";
 constexpr const char* kMatchEnd = "Running end match flow, reason: ";
+constexpr const char* kOnlineConnect = "ConnectToRemoteServerFlow: Executing...";
 constexpr const char* kOnlineMatch = "ClientConnectToMatchFlow: Done waiting, match started!";
 constexpr int kTutorialMatches = 3;
 // The training match's time limit: long enough to see it running, short enough for the test.
@@ -108,6 +110,25 @@ TEST_F(TrainingInWindowTest, TrainingFromTheLobbyPlaysALocalMatchAndComesBackWit
     EXPECT_GE(after["ruvo_coins"].get<int>(), before["ruvo_coins"].get<int>());
 }
 
+// The first start's road with one tutorial match: Play is a local match, its score screen
+// counts it, and the next Play goes online to a server the backend starts.
+TEST_F(TrainingInWindowTest, WithOneTutorialMatchThePlayIsLocalAndTheNextGoesOnline) {
+    backend->Post("/__test/local_play", {{"tutorial_matches", 1}});
+    StartClient();
+    ASSERT_NO_FATAL_FAILURE(ToTrainingLobby());
+    ASSERT_TRUE(ClickUntil(kPlay, [&] { return InMatch(); }, 25.0)) << "Play led to no match";
+    EXPECT_FALSE(Logged(kOnlineConnect)) << "the tutorial match went online";
+    ASSERT_TRUE(Until([&] { return Logged(kMatchEnd); }, kMatchSeconds + 20.0)) << "the match did not end";
+    ASSERT_TRUE(Until([&] { return Shows({640, 20}, kScoreBackground); }, 15.0))
+        << "no score screen: " << Show(LastAt({640, 20}));
+    ASSERT_TRUE(ClickUntil(kScoreExit, [&] { return Shows(kPlayEdge, kButton); }, 20.0))
+        << "Exit did not lead to the lobby: " << Show(LastAt(kPlayEdge));
+    EXPECT_EQ(Account()["local_play"]["tutorial_matches_left"], 0);
+
+    ASSERT_TRUE(ClickUntil(kPlay, kOnlineConnect, 10.0)) << "the second Play did not go online";
+    EXPECT_TRUE(Until([&] { return Logged(kOnlineMatch); }, 30.0));
+}
+
 // The window's close on each screen a player may be on: the client ends by itself with
 // status 0, says nothing of a crash, and leaves no process of its own behind.
 TEST_F(TrainingInWindowTest, ClosingTheWindowEndsTheClientCleanlyOnAnyScreen) {
@@ -129,7 +150,7 @@ TEST_F(TrainingInWindowTest, ClosingTheWindowEndsTheClientCleanlyOnAnyScreen) {
              // With tutorial matches left Play stays local: this (last) account gets none.
              backend->Post("/__test/local_play", {{"tutorial_matches", 0}});
              ASSERT_NO_FATAL_FAILURE(ToLobby());
-             ASSERT_TRUE(ClickUntil(kPlay, "ConnectToRemoteServerFlow: Executing...", 10.0));
+             ASSERT_TRUE(ClickUntil(kPlay, kOnlineConnect, 10.0));
              ASSERT_TRUE(Until([&] { return Logged(kOnlineMatch); }, 30.0));
          }},
     };
