@@ -19,6 +19,7 @@ const { Lobby } = require('./lobby/lobby');
 const { AccountClaims } = require('./lobby/accountclaims');
 const { relayMatchResults } = require('./lobby/resultsrelay');
 const { MatchResults } = require('./lobby/matchresults');
+const { LocalPlay, DEFAULT_TUTORIAL_MATCHES } = require('./lobby/localplay');
 const { installShop } = require('./lobby/shop');
 const { installPortraits } = require('./lobby/portraits');
 const { Orchestrator } = require('./orchestrator/orchestrator');
@@ -78,7 +79,8 @@ class App {
     this.router.add('GET', '/health', () => ({ ok: true, test: opts.test }));
     const cdn = require('./cdn');
     this.router.addAll(cdn.install());
-    this.router.addPrefix('GET', cdn.CONTENT_PREFIX, cdn.contentRoute(opts.contentDir));
+    this.contentRate = new cdn.ContentRate();
+    this.router.addPrefix('GET', cdn.CONTENT_PREFIX, cdn.contentRoute(opts.contentDir, opts.test ? this.contentRate : null));
     this.queries = new QueryEngine(opts.tables || require('path').join(__dirname, '..', 'tables'));
     this.accounts = new Accounts(this.store, {
       test: opts.test, catalogue: () => this.queries.run('from ruvan_skins').items,
@@ -130,6 +132,11 @@ class App {
       return row ? Math.max(0, Math.trunc(Number(row.box_token_cost) || 0)) : 0;
     };
     this.rewards = { apply: (accountId, matchType, row) => this.accounts.applyMatchResult(accountId, matchType, row, tokensPerBox()) };
+    // Local matches against bots: the tutorial matches and the rewards, from the account record.
+    this.localPlay = new LocalPlay({ accounts: this.accounts, queries: this.queries, tokensPerBox,
+      tutorialMatches: opts.tutorialMatches !== null && opts.tutorialMatches !== undefined ? opts.tutorialMatches
+        : (opts.test ? 0 : DEFAULT_TUTORIAL_MATCHES) });
+    this.lobbyService.callHandlers.push(this.localPlay);
     this.matchResults = new MatchResults({ accounts: this.accounts, lobby: this.lobbyService, rewards: this.rewards, test: opts.test });
     this.router.addAll(this.accounts.wrap(this.matchResults.routes()));
     if (opts.test) {
@@ -144,6 +151,7 @@ class App {
       this.router.addAll(this.lobbyService.tournaments.testRoutes());
       this.router.addAll(this.claims.testRoutes());
       this.router.addAll(this.matchResults.testRoutes());
+      this.router.addAll(this.localPlay.testRoutes());
       // A scripted result row for one account, applied and relayed as a server's would be.
       this.router.add('POST', '/__test/match_results', (b) => {
         if (typeof b.account_id !== 'string' || !this.accounts.q.byId.get(b.account_id)) {
@@ -158,6 +166,7 @@ class App {
       const images = new cdn.TestImages();
       this.router.addPrefix('GET', cdn.IMAGES_PREFIX, images.route());
       this.router.addAll(images.testRoutes());
+      this.router.addAll(this.contentRate.testRoutes());
       log.warn('test mode: /__test/ controls are enabled');
     }
   }

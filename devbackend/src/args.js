@@ -28,6 +28,8 @@ const USAGE = `Usage: node main.js [options]
   --test                  enable the test-only controls (/__test/* and the /refuse namespace)
   --matchmake-servers     with --test: the lobby's "matchmake" starts a real match server (--ruvo)
                           for the player and sends "match started" with its address and secret
+  --tutorial-matches <n>  the tutorial matches (local, against bots) a new account gets (default 1;
+                          with --test 0)
   --quiet                 log only warnings and errors
   --help                  this text`;
 
@@ -48,6 +50,12 @@ function parsePositive(name, text) {
   return n;
 }
 
+function parseCount(name, text) {
+  const n = Number(text);
+  if (!Number.isInteger(n) || n < 0) throw new Error(`${name} needs a whole number, got '${text}'`);
+  return n;
+}
+
 function parseArgs(argv) {
   const opts = {
     host: '127.0.0.1',
@@ -61,6 +69,7 @@ function parseArgs(argv) {
     tlsKey: null,
     test: false,
     matchmakeServers: false,
+    tutorialMatches: null,
     quiet: false,
     help: false,
     tables: null,
@@ -101,6 +110,7 @@ function parseArgs(argv) {
       case '--content-dir': opts.contentDir = path.resolve(value()); break;
       case '--test': opts.test = true; break;
       case '--matchmake-servers': opts.matchmakeServers = true; break;
+      case '--tutorial-matches': opts.tutorialMatches = parseCount(a, value()); break;
       case '--quiet': opts.quiet = true; break;
       case '--help': case '-h': opts.help = true; break;
       default: throw new Error(`unknown option '${a}'`);

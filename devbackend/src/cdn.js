@@ -12,7 +12,9 @@
 //   and "GET /__test/cdn/image_requests" answers how many GETs each path below "/cdn/images/"
 //   had so far ({"/cdn/images/a.png": 2}; refused and missing names count too), so a test can
 //   tell how often a client really asked. A name follows the content rule above (400 otherwise);
-//   an unknown one is 404.
+//   an unknown one is 404;
+// - in test mode, a slow link for the content: "POST /__test/cdn/content_rate"
+//   {bytes_per_second} paces every content file sent from then on (0: at once, the default).
 const fs = require('fs');
 const path = require('path');
 const { logger } = require('./log');
@@ -60,8 +62,44 @@ function contentFile(folder, rest) {
   return path.dirname(file) === root ? file : null;
 }
 
-// The prefix route serving `folder`.
-function contentRoute(folder) {
+// A slow link for the content packages (test mode): `bytesPerSecond` > 0 sends each file in
+// tenths of that every 100 ms, 0 sends at once.
+class ContentRate {
+  constructor() { this.bytesPerSecond = 0; }
+
+  testRoutes() {
+    return {
+      'POST /__test/cdn/content_rate': (b) => {
+        const rate = Number(b.bytes_per_second);
+        if (!Number.isInteger(rate) || rate < 0) throw Object.assign(new Error('bytes_per_second: a whole number'), { status: 400 });
+        this.bytesPerSecond = rate;
+        return { bytes_per_second: rate };
+      },
+    };
+  }
+}
+
+// Writes `data` to `res` at `bytesPerSecond` (all at once when 0), stopping if the peer goes.
+function sendPaced(res, data, bytesPerSecond) {
+  if (!(bytesPerSecond > 0)) {
+    res.end(data);
+    return;
+  }
+  const step = Math.max(1, Math.floor(bytesPerSecond / 10));
+  let at = 0;
+  const next = () => {
+    if (res.destroyed) return;
+    const end = Math.min(at + step, data.length);
+    res.write(data.subarray(at, end));
+    at = end;
+    if (at >= data.length) res.end();
+    else setTimeout(next, 100);
+  };
+  next();
+}
+
+// The prefix route serving `folder` (at the pace of `rate`, a ContentRate, when given).
+function contentRoute(folder, rate = null) {
   if (!fs.existsSync(folder)) log.warn(`no content packages in ${folder} yet (the build's ruvo_content target makes them)`);
   return (rest, req, res) => {
     const file = contentFile(folder, rest);
@@ -80,7 +118,7 @@ function contentRoute(folder) {
         'Content-Length': data.length,
         'Cache-Control': 'no-cache',
       });
-      res.end(data);
+      sendPaced(res, data, rate ? rate.bytesPerSecond : 0);
     });
   };
 }
@@ -133,4 +171,4 @@ class TestImages {
   }
 }
 
-module.exports = { install, clientVersion, contentRoute, contentFile, TestImages, CONTENT_PREFIX, IMAGES_PREFIX };
+module.exports = { install, clientVersion, contentRoute, contentFile, ContentRate, TestImages, CONTENT_PREFIX, IMAGES_PREFIX };

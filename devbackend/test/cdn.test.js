@@ -121,3 +121,35 @@ test('test mode serves the pictures a test puts there and counts the requests pe
     await stop(child);
   }
 });
+
+test('test mode paces the content at the rate it is given: the same bytes, in steps', async () => {
+  const { folder } = contentFolder();
+  const big = Buffer.alloc(3000, 'x');
+  fs.writeFileSync(path.join(folder, 'big.json'), big);
+  const { child } = await startBackend({ args: ['--content-dir', folder] });
+  try {
+    const port = child.ports.http;
+    // A GET that notes when each piece arrived.
+    const timed = () => new Promise((resolve, reject) => {
+      const start = Date.now();
+      http.get({ host: '127.0.0.1', port, path: '/cdn/content/big.json' }, (res) => {
+        const chunks = [];
+        res.on('data', (c) => chunks.push(c));
+        res.on('end', () => resolve({ body: Buffer.concat(chunks), pieces: chunks.length, ms: Date.now() - start }));
+      }).on('error', reject);
+    });
+    for (const bad of [-1, 1.5, 'fast']) {
+      assert.strictEqual((await postJson(port, '/__test/cdn/content_rate', { bytes_per_second: bad })).status, 400, String(bad));
+    }
+    assert.strictEqual((await postJson(port, '/__test/cdn/content_rate', { bytes_per_second: 6000 })).status, 200);
+    const slow = await timed();
+    assert.ok(slow.body.equals(big));
+    // 600 bytes every 100 ms: five pieces, the last 400 ms after the first.
+    assert.ok(slow.pieces >= 3 && slow.ms >= 350, `${slow.pieces} pieces in ${slow.ms} ms`);
+    await postJson(port, '/__test/cdn/content_rate', { bytes_per_second: 0 });
+    const fast = await timed();
+    assert.ok(fast.body.equals(big) && fast.ms < 350, `${fast.ms} ms`);
+  } finally {
+    await stop(child);
+  }
+});

@@ -12,7 +12,10 @@ void HttpContentFetcher::Fetch(const std::string& url, uint64_t maxBytes, DoneCa
     request.maxResponseBytes = static_cast<size_t>(maxBytes);
     // Packages are large: a longer total time than the client's default for API calls.
     request.totalTimeoutSeconds = _totalTimeoutSeconds;
-    if (onProgress) onProgress(0, 0);
+    if (onProgress) {
+        onProgress(0, 0);
+        request.onProgress = [onProgress](size_t received) { onProgress(received, 0); };
+    }
     _client.Send(std::move(request), [onDone = std::move(onDone), onProgress](const HttpResponse& response) {
         FetchResult result;
         if (response.Ok()) {

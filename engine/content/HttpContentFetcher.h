@@ -1,7 +1,7 @@
 #pragma once
 // The content fetcher over the engine's HTTP client: results arrive on the main thread from
-// the client's poll. The client reports no partial progress, so progress is told at the start
-// (0 of the size limit's unknown total) and at the end (all of it).
+// the client's poll. Progress is told at the start (0 of an unknown total), as the body arrives
+// (the bytes so far) and at the end (all of it).
 #include "engine/content/ContentFetcher.h"
 
 namespace Engine {

@@ -23,6 +23,7 @@ struct HttpClient::Transfer {
     HttpResponse response;
     size_t maxBytes = 0;
     size_t uploadOffset = 0;
+    size_t reported = 0;  // body bytes last told to request.onProgress
     bool tooLarge = false;
     char errorBuffer[CURL_ERROR_SIZE] = {};
 
@@ -410,8 +411,31 @@ size_t HttpClient::Poll() {
             curl_easy_getinfo(easy, CURLINFO_PRIVATE, &priv);
             if (priv) Finish(*reinterpret_cast<Transfer*>(priv), static_cast<int>(result));
         }
+        ReportProgress();
     }
     return DeliverQueued();
+}
+
+// The transfers still in flight whose body grew tell their requests. A progress callback may
+// send, cancel or destroy the client: each is looked up again before it is told.
+void HttpClient::ReportProgress() {
+    std::vector<HttpRequestId> grown;
+    for (const auto& [id, t] : _transfers)
+        if (t->request.onProgress && t->response.body.size() > t->reported) grown.push_back(id);
+    auto alive = _alive;
+    for (HttpRequestId id : grown) {
+        if (!*alive || _shutdown) return;
+        auto it = _transfers.find(id);
+        if (it == _transfers.end()) continue;
+        Transfer& t = *it->second;
+        t.reported = t.response.body.size();
+        auto tell = t.request.onProgress;  // a copy: the transfer may go while it runs
+        try {
+            tell(t.reported);
+        } catch (const std::exception& e) {
+            Log::Error("Http: the progress callback of request " + std::to_string(id) + " threw: " + e.what());
+        }
+    }
 }
 
 void HttpClient::Wait(double maxSeconds) {

@@ -22,6 +22,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/core/FrameLoop.h"
 #include "engine/core/IdleWait.h"
@@ -108,6 +109,7 @@ private:
     };
 
     void Finish(Transfer& transfer, int curlCode);
+    void ReportProgress();
     void CancelTransfer(Transfer& transfer, const std::string& why);
     void Enqueue(HttpCallback callback, HttpResponse response);
     size_t DeliverQueued();

@@ -2,6 +2,7 @@
 // One HTTP request: method, full URL, headers, raw body and per-request limits that override
 // the client's settings.
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -39,6 +40,10 @@ struct HttpRequest {
     // When not followed, the 3xx answer itself is the result.
     std::optional<bool> followRedirects;
     std::optional<int> maxRedirects;
+    // Told the body's bytes received so far (after content decoding) whenever more arrived,
+    // from the client's Poll() after it advanced the transfers; never once the request settled
+    // (the bytes that came with the end are in the response only).
+    std::function<void(size_t received)> onProgress;
 
     HttpRequest() = default;
     HttpRequest(HttpMethod m, std::string u) : method(m), url(std::move(u)) {}

@@ -191,6 +191,10 @@ LobbyMenuManager* BuildLobbyMenuScreen() {
     auto* play = Ruvo::UI::Build::TextButton(*root, "Play", {1.0f, 0.0f}, {-170.0f, 90.0f}, {260.0f, 100.0f}, "Play").button;
     play->OnClick().AddListener([menu] { menu->InstantMatchClickedCallback(); });
     menu->_playButton = play;
+    // Above Play: a local match against bots.
+    auto* training =
+        Ruvo::UI::Build::TextButton(*root, "Training", {1.0f, 0.0f}, {-170.0f, 210.0f}, {260.0f, 100.0f}, "Training").button;
+    training->OnClick().AddListener([menu] { menu->TrainingClickedCallback(); });
     auto* ready = Child<ReadyButton>(*root, "Ready");
     ready->_readyIndicator = ChildObject(ready->GetGameObject(), "ReadyIndicator");
     ready->_cancelIndicator = ChildObject(ready->GetGameObject(), "CancelIndicator");

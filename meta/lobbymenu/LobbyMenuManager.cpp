@@ -381,10 +381,13 @@ void LobbyMenuManager::OnStartedMatch() {
     if (_partyManager) _partyManager->FadeButtons();
 
     if (Match::LocalPlayManager::TutorialMatchesLeft() > 0) {
+        // Back through the score screen (no next bundle: the after-match one), which asks the
+        // backend for the rewards and so counts the tutorial match; straight to the lobby it
+        // would never be counted and every Play would stay a tutorial match.
         const std::string ruvan = ::PlayerData::CurrentRuvanId();
         Match::LocalPlayManager::StartLocalPlay(MatchContext::LobbySelectedMatchTypeId(), false, ruvan,
                                                 Account::RuvanSkinsManager::GetRuvanCurrentSkinId(ruvan),
-                                                _delayBeforeLoadingScreen, Helpers::ScenesBundle::LobbyMenu, false)
+                                                _delayBeforeLoadingScreen, std::nullopt, false)
             .OnSettled([](const auto&) {});
         return;
     }
@@ -395,6 +398,33 @@ void LobbyMenuManager::OnStartedMatch() {
         ListenerUtils::ExecuteListener<IPartyMatchStartedListener>(
             [size](IPartyMatchStartedListener& l) { l.OnPartyMatchStarted(size); });
     }
+}
+
+// ---- training ----
+
+// A local match of the selected match type against bots, whatever the tutorial count says. It
+// is rewarded as a tutorial match is (the score screen asks the backend) and comes back to the
+// lobby through the score screen. A party plays online together, so a member gets none.
+void LobbyMenuManager::TrainingClickedCallback() {
+    if (Match::LocalPlayManager::IsMatchStartingOrActive) return;
+    if (QuindlePartyStore::IsInParty()) {
+        Engine::Log::Info("Lobby: no training match in a party");
+        return;
+    }
+    Account::ClientServices::IsPlayAgain = false;
+    Account::RuvanSkinsManager::ResetMatchPlayerSkinIds();
+    if (auto* flying = UI::FlyingResourcesManager::Instance()) flying->DestroyAllFlyingResources();
+    RuvoScenesManager::BlockLobbyUI();
+    const std::string matchType = MatchContext::LobbySelectedMatchTypeId();
+    Engine::Log::Info("Lobby: training match of " + matchType + " against bots");
+    const std::string ruvan = ::PlayerData::CurrentRuvanId();
+    Match::LocalPlayManager::StartLocalPlay(matchType, false, ruvan,
+                                            Account::RuvanSkinsManager::GetRuvanCurrentSkinId(ruvan), 0.0f,
+                                            std::nullopt, false)
+        .OnSettled([](const auto& result) {
+            // A match that could not start leaves the player in the lobby, which takes clicks again.
+            if (result.IsRejected()) RuvoScenesManager::UnblockLobbyUI(0.0f);
+        });
 }
 
 void LobbyMenuManager::SendMatchRequest() {

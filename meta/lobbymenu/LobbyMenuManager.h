@@ -131,6 +131,7 @@ public:
 
     // Buttons.
     void InstantMatchClickedCallback();
+    void TrainingClickedCallback();
     void ClaimRuvoBoxClickedCallback();
     void OpenSideBarCallback();
     void CloseSideBarCallback();

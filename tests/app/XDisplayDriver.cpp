@@ -25,6 +25,11 @@ struct XDisplayDriver::X {
     int (*motion)(Display*, int, int, int, unsigned long) = nullptr;
     int (*button)(Display*, unsigned, int, unsigned long) = nullptr;
     int (*key)(Display*, unsigned, int, unsigned long) = nullptr;
+    decltype(&XInternAtom) atom = nullptr;
+    decltype(&XQueryTree) tree = nullptr;
+    decltype(&XGetWMProtocols) protocols = nullptr;
+    decltype(&XSendEvent) send = nullptr;
+    decltype(&XFree) free = nullptr;
     ~X() {
         if (display) close(display);
         if (xtst) dlclose(xtst);
@@ -55,7 +60,10 @@ XDisplayDriver::XDisplayDriver() {
                         Load(x->xlib, "XGetWindowAttributes", x->attributes) && Load(x->xlib, "XGetImage", x->image) &&
                         Load(x->xlib, "XStringToKeysym", x->keysym) && Load(x->xlib, "XKeysymToKeycode", x->keycode) &&
                         Load(x->xtst, "XTestFakeMotionEvent", x->motion) &&
-                        Load(x->xtst, "XTestFakeButtonEvent", x->button) && Load(x->xtst, "XTestFakeKeyEvent", x->key);
+                        Load(x->xtst, "XTestFakeButtonEvent", x->button) && Load(x->xtst, "XTestFakeKeyEvent", x->key) &&
+                        Load(x->xlib, "XInternAtom", x->atom) && Load(x->xlib, "XQueryTree", x->tree) &&
+                        Load(x->xlib, "XGetWMProtocols", x->protocols) && Load(x->xlib, "XSendEvent", x->send) &&
+                        Load(x->xlib, "XFree", x->free);
     if (!loaded) {
         _error = "Xlib or XTEST lacks a function";
         return;
@@ -87,6 +95,39 @@ void XDisplayDriver::Key(const std::string& name, bool down) {
     const KeyCode code = _x->keycode(_x->display, _x->keysym(name.c_str()));
     _x->key(_x->display, code, down ? True : False, 0);
     _x->flush(_x->display);
+}
+
+int XDisplayDriver::CloseWindows() {
+    if (!_x) return 0;
+    Display* d = _x->display;
+    const Atom wmProtocols = _x->atom(d, "WM_PROTOCOLS", False);
+    const Atom wmDelete = _x->atom(d, "WM_DELETE_WINDOW", False);
+    Window root = 0, parent = 0;
+    Window* children = nullptr;
+    unsigned count = 0;
+    if (!_x->tree(d, _x->root(d), &root, &parent, &children, &count)) return 0;
+    int closed = 0;
+    for (unsigned i = 0; i < count; ++i) {
+        Atom* atoms = nullptr;
+        int n = 0;
+        bool takesDelete = false;
+        if (_x->protocols(d, children[i], &atoms, &n)) {
+            for (int k = 0; k < n; ++k) takesDelete = takesDelete || atoms[k] == wmDelete;
+            _x->free(atoms);
+        }
+        if (!takesDelete) continue;
+        XEvent e{};
+        e.xclient.type = ClientMessage;
+        e.xclient.window = children[i];
+        e.xclient.message_type = wmProtocols;
+        e.xclient.format = 32;
+        e.xclient.data.l[0] = long(wmDelete);
+        e.xclient.data.l[1] = CurrentTime;
+        if (_x->send(d, children[i], False, NoEventMask, &e)) ++closed;
+    }
+    if (children) _x->free(children);
+    _x->flush(d);
+    return closed;
 }
 
 XDisplayDriver::Pixels XDisplayDriver::Grab() {

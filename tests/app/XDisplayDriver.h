@@ -29,6 +29,9 @@ public:
     // Presses or releases the key of an X key name ("w", "Left", "Escape").
     void Key(const std::string& name, bool down);
     Pixels Grab();
+    // The window manager's close, as a person's click on a window's close box sends it: a
+    // WM_DELETE_WINDOW message to every top-level window that takes one. Returns how many did.
+    int CloseWindows();
 
 private:
     struct X;

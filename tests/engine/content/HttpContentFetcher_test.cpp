@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "engine/http/HttpClient.h"
 #include "tests/engine/http/HttpTestUtil.h"
 #include "tests/engine/http/TestHttpServer.h"
@@ -13,6 +16,7 @@ namespace {
 TestHttpResponse Route(const TestHttpRequest& req) {
     if (req.target == "/pkg.json") return TestHttpResponse::Text(200, "OK", R"({"templates":{}})");
     if (req.target == "/big.json") return TestHttpResponse::Text(200, "OK", std::string(4096, 'x'));
+    if (req.target == "/large.json") return TestHttpResponse::WithMode(TestHttpResponse::Mode::StreamWithLength, 4 << 20);
     return TestHttpResponse::Text(404, "Not Found", "");
 }
 
@@ -52,4 +56,22 @@ TEST(HttpContentFetcher, FetchesRefusesMissingAndOversizedBodies) {
             EXPECT_FALSE(o.result.error.empty());
         }
     }
+}
+
+// A package that takes several polls to arrive: the bytes so far are told on the way, so a
+// download's bar moves before the end.
+TEST(HttpContentFetcher, ToldTheBytesSoFarWhileAPackageArrives) {
+    TestHttpServer server{Route};
+    HttpClient client(LocalSettings());
+    Content::HttpContentFetcher fetcher(client);
+    std::vector<uint64_t> told;
+    bool done = false;
+    fetcher.Fetch(
+        server.Url("/large.json"), 8 << 20, [&](Content::FetchResult r) { done = r.ok; },
+        [&](uint64_t received, uint64_t) { told.push_back(received); });
+    ASSERT_TRUE(PumpUntil(client, [&] { return done; }));
+    ASSERT_FALSE(told.empty());
+    EXPECT_EQ(told.back(), uint64_t{4} << 20);
+    EXPECT_TRUE(std::any_of(told.begin(), told.end(), [](uint64_t n) { return n > 0 && n < (uint64_t{4} << 20); }))
+        << "only the start and the end were told";
 }

@@ -336,6 +336,52 @@ TEST_F(HttpClientTest, ChunkedBodyOverTheDefaultCapFails) {
     EXPECT_TRUE(r.body.empty());
 }
 
+// A large body arrives over several polls: each poll that got more tells the request how much,
+// growing, and nothing once it settled. A request cancelled from its own
+// progress settles as cancelled and hears no more.
+TEST_F(HttpClientTest, ProgressIsToldAsTheBodyArrivesAndNeverAfterItSettles) {
+    constexpr size_t kSize = 4 * 1024 * 1024;
+    std::vector<size_t> told;
+    bool settled = false, toldAfterSettling = false;
+    HttpRequest req = HttpRequest::Get(server.Url("/sized/" + std::to_string(kSize)));
+    req.onProgress = [&](size_t received) {
+        told.push_back(received);
+        toldAfterSettling = toldAfterSettling || settled;
+    };
+    HttpResponse r;
+    client.Send(req, [&](const HttpResponse& response) {
+        r = response;
+        settled = true;
+    });
+    ASSERT_TRUE(PumpUntil(client, [&] { return settled; }));
+    ASSERT_TRUE(r.Ok()) << r.error;
+    ASSERT_GE(told.size(), 2u) << "the body came in one poll";
+    for (size_t i = 1; i < told.size(); ++i) EXPECT_GT(told[i], told[i - 1]);
+    // The last piece may come with the end: the response has it all.
+    EXPECT_LT(told.front(), kSize);
+    EXPECT_LE(told.back(), kSize);
+    EXPECT_EQ(r.body.size(), kSize);
+    for (int i = 0; i < 5; ++i) client.Poll();
+    EXPECT_FALSE(toldAfterSettling);
+
+    int calls = 0;
+    HttpRequestId id = 0;
+    HttpRequest cancelling = HttpRequest::Get(server.Url("/sized/" + std::to_string(kSize)));
+    cancelling.onProgress = [&](size_t) {
+        ++calls;
+        client.Cancel(id);
+    };
+    HttpResponse cancelled;
+    bool done = false;
+    id = client.Send(cancelling, [&](const HttpResponse& response) {
+        cancelled = response;
+        done = true;
+    });
+    ASSERT_TRUE(PumpUntil(client, [&] { return done; }));
+    EXPECT_EQ(cancelled.code, HttpErrorCode::Cancelled);
+    EXPECT_EQ(calls, 1);
+}
+
 TEST_F(HttpClientTest, PerRequestCapAppliesAndABodyAtTheCapPasses) {
     HttpRequest over = HttpRequest::Get(server.Url("/stream/5000"));
     over.maxResponseBytes = 1000;

@@ -13,6 +13,7 @@
 #include "meta/shop/roads/ProgressionRoadsRewardsDisplayer.h"
 #include "shell/reset/AppResetManager.h"
 #include "tests/meta/lobbymenu/LobbyMenuFixture.h"
+#include "tests/support/LobbyScenes.h"
 
 namespace Ruvo::Lobby::Testing {
 namespace {
@@ -154,7 +155,35 @@ TEST_F(LobbyMenuTest, WithTutorialMatchesLeftPlayStartsALocalMatchEvenInAParty) 
     Advance(1.0, 0.1);
     EXPECT_TRUE(ReceivedPayloads("matchmake").empty());
     EXPECT_EQ(SentMessages().size(), sentBefore);  // no ready toggle: the party panel never saw the press
+    // Its end goes on to the score screen, which asks for the rewards that count the match.
+    Ruvo::Testing::RegisterLobbyScenes(Helpers::ScenesBundle::AfterMatch);
+    Match::LocalPlayManager::HandleMatchEndedTransitionBackToLobby(false, {});
+    EXPECT_TRUE(Until([] { return Helpers::RuvoScenesManager::CurrentOpenedSceneName() == "MatchScoreScreen"; }))
+        << Helpers::RuvoScenesManager::CurrentOpenedSceneName();
     Match::LocalPlayManager::ResetForTesting();
+}
+
+// Training is a local match whatever the tutorial count (none left here), once per start, and
+// none for a party member (the party plays online together).
+TEST_F(LobbyMenuTest, TrainingStartsOneLocalMatchWithoutTutorialMatchesButNoneInAParty) {
+    for (const bool inParty : {false, true}) {
+        SCOPED_TRACE(inParty ? "in a party" : "alone");
+        starts.calls.clear();
+        if (inParty) FormParty(other["id"]);
+        OpenMenu();
+        Frame();
+        ASSERT_EQ(Match::LocalPlayManager::TutorialMatchesLeft(), 0);
+        const std::string type = MatchContext::LobbySelectedMatchTypeId();
+        auto* training = Part<Engine::UI::Button>("Training");
+        ASSERT_NE(training, nullptr);
+        training->OnClick().Invoke();
+        training->OnClick().Invoke();
+        EXPECT_EQ(Match::LocalPlayManager::HasPendingLocalPlay(), !inParty);
+        EXPECT_EQ(starts.calls, inParty ? std::vector<std::string>{} : std::vector<std::string>{"approved " + type + " local"});
+        Advance(1.0, 0.1);
+        EXPECT_TRUE(ReceivedPayloads("matchmake").empty());
+        Match::LocalPlayManager::ResetForTesting();
+    }
 }
 
 TEST_F(LobbyMenuTest, SoloPlayQueuesUsesAPassAndShowsTheLoadingScreenAfterTheDelay) {

@@ -32,6 +32,8 @@ public:
     // True once the process ended (its exit code then in ExitCode()).
     bool Exited();
     int ExitCode() const { return _exitCode; }
+    // The process id while it runs, else -1.
+    pid_t Pid() const { return _pid; }
     void Kill();
 
 private:
