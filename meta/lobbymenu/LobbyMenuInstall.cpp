@@ -1,5 +1,7 @@
 #include "meta/lobbymenu/LobbyMenuInstall.h"
 
+#include <tuple>
+
 #include "contracts/lobby/LobbyMatchHooks.h"
 #include "contracts/lobby/LobbyMenuHooks.h"
 #include "contracts/lobby/LobbySocialHooks.h"
@@ -142,11 +144,16 @@ LobbyMenuManager* BuildLobbyMenuScreen() {
     auto* play = Ruvo::UI::Build::TextButton(*root, "Play", {1.0f, 0.0f}, {-170.0f, 90.0f}, {260.0f, 100.0f}, "Play").button;
     play->OnClick().AddListener([menu] { menu->InstantMatchClickedCallback(); });
     menu->_playButton = play;
-    auto* ready = Child<ReadyButton>(*root, "Ready");
-    ready->_readyIndicator = ChildObject(ready->GetGameObject(), "ReadyIndicator");
-    ready->_cancelIndicator = ChildObject(ready->GetGameObject(), "CancelIndicator");
-    ready->GetGameObject().AddComponent<Engine::UI::Button>()->OnClick().AddListener(
-        [menu] { menu->InstantMatchClickedCallback(); });
+    // A party member's ready toggle where the leader's Play sits: "Ready", and "Cancel" once ready.
+    auto readyFace = Ruvo::UI::Build::TextButton(*root, "Ready", {1.0f, 0.0f}, {-170.0f, 90.0f}, {260.0f, 100.0f}, "");
+    auto* ready = readyFace.button->GetGameObject().AddComponent<ReadyButton>();
+    for (auto [indicator, name, caption] : {std::tuple{&ready->_readyIndicator, "ReadyIndicator", "Ready"},
+                                            std::tuple{&ready->_cancelIndicator, "CancelIndicator", "Cancel"}})
+        *indicator = &Ruvo::UI::Build::Label(ready->GetGameObject(), name, Ruvo::UI::Build::Centre, {0.0f, 0.0f},
+                                             {260.0f, 100.0f}, 24.0f, caption)->GetGameObject();
+    ready->SetMode(false);
+    ready->GetGameObject().SetActive(false);
+    readyFace.button->OnClick().AddListener([menu] { menu->InstantMatchClickedCallback(); });
     menu->_readyButton = ready;
     auto* canvasAnimator = root->AddComponent<Engine::Animator>();
     auto controller = std::make_shared<Engine::AnimatorController>("LobbyCanvas");

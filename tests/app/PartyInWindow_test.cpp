@@ -1,0 +1,130 @@
+// Two ruvo clients in windows, each on its own X display, against one dev backend: the leader
+// invites the member, whose invitation pop-up takes the Join click; the member gets ready and
+// the leader presses Play; both join the one match the backend starts for the party with bots,
+// play it to its end and come back to the lobby still in the party.
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "engine/core/Base64.h"
+#include "engine/window/Window.h"
+#include "tests/app/WindowClientFixture.h"
+#include "tests/support/DevBackend.h"
+
+namespace {
+
+using Ruvo::App::Testing::OwnXvfb;
+using Ruvo::App::Testing::WindowClient;
+using nlohmann::json;
+
+constexpr const char* kPlayed = "ConnectToRemoteServerFlow: Executing...";
+constexpr const char* kMatchStarted = "ClientConnectToMatchFlow: Done waiting, match started!";
+// The match type the lobby picks for a party of two, and how long its matches last here.
+constexpr const char* kPartyMatchType = "practice";
+constexpr int kMatchSeconds = 15;
+
+json Decode(const json& arg) { return json::parse(*Engine::Base64::Decode(arg.get<std::string>())); }
+
+class PartyInWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(Engine::Window::DisplayAvailable()) << "run under ./test.sh (it starts Xvfb)";
+        if (!OwnXvfb::Installed()) GTEST_SKIP() << "no Xvfb on PATH for the second client's display";
+        std::string error;
+        ASSERT_TRUE(secondDisplay.Start(&error)) << error;
+        Engine::Testing::DevBackend::Options options;
+        options.sourceDir = RUVO_SOURCE_DIR;
+        options.extraArgs = {"--game-tables", "--matchmake-servers", "--ruvo", RUVO_APP_BINARY, "--content-dir",
+                             RUVO_CONTENT_PACKAGES_DIR};
+        backend = std::make_unique<Engine::Testing::DevBackend>(options);
+        ASSERT_TRUE(backend->Start(&error)) << error;
+        backend->Post("/__test/lobby/matchmake_options",
+                      {{"max_players", 4},
+                       {"models", {{"match_settings_v1", {{{"match_type", kPartyMatchType}, {"max_match_time", kMatchSeconds}}}}}}});
+        leader = std::make_unique<WindowClient>("leader", std::getenv("DISPLAY"));
+        member = std::make_unique<WindowClient>("member", secondDisplay.Display());
+        leader->alsoPoll = [this] { member->Poll(); };
+        member->alsoPoll = [this] { leader->Poll(); };
+    }
+    void TearDown() override {
+        for (auto* c : {leader.get(), member.get()})
+            if (HasFailure() && c) std::printf("--- %s output ---\n%s\n", c->Name().c_str(), c->Output().c_str());
+        if (HasFailure() && backend) std::printf("--- backend output ---\n%s\n", backend->Output().c_str());
+    }
+
+    // The account a client authenticated the lobby with: the one not in `known`.
+    std::string NewLobbyAccount(const std::set<std::string>& known) {
+        for (const auto& r : backend->Received("auth")) {
+            const std::string id = Decode(r["args"][0]).value("id", "");
+            if (!id.empty() && !known.count(id)) return id;
+        }
+        return {};
+    }
+    std::string PublicId(const std::string& accountId) {
+        return backend->Get("/__test/account", {{"id", accountId}}).value("public_id", "");
+    }
+    json PartyOf(const std::string& accountId) { return backend->Get("/__test/lobby/party", {{"id", accountId}}); }
+    bool PartyIs(const std::string& accountId, const std::set<std::string>& members, const std::string& leaderId) {
+        const json party = PartyOf(accountId);
+        return party.contains("members") && party["members"].get<std::set<std::string>>() == members &&
+               party["leader"] == leaderId;
+    }
+    // The names of the party messages the lobby received.
+    std::vector<std::string> PartyMessages() {
+        std::vector<std::string> names;
+        for (const auto& r : backend->Received("party_message")) names.push_back(Decode(r["args"][0]).value("name", ""));
+        return names;
+    }
+
+    OwnXvfb secondDisplay;
+    std::unique_ptr<Engine::Testing::DevBackend> backend;
+    std::unique_ptr<WindowClient> leader, member;
+};
+
+TEST_F(PartyInWindowTest, APartyOfTwoPlaysOneOnlineMatchAndBothComeBackToTheLobbyInTheParty) {
+    std::string error;
+    ASSERT_TRUE(leader->Start(backend->HttpUrl(), &error)) << error;
+    ASSERT_TRUE(leader->ClickToTheLobby(&error)) << error;
+    const std::string leaderId = NewLobbyAccount({});
+    ASSERT_FALSE(leaderId.empty());
+    ASSERT_TRUE(member->Start(backend->HttpUrl(), &error)) << error;
+    ASSERT_TRUE(member->ClickToTheLobby(&error)) << error;
+    const std::string memberId = NewLobbyAccount({leaderId});
+    ASSERT_FALSE(memberId.empty());
+    const std::string leaderPublicId = PublicId(leaderId);
+    const std::string inParty = "Party panel: 2 in the party, leader " + leaderPublicId;
+    EXPECT_FALSE(leader->Logged(inParty));
+
+    // The leader's invitation: the member's pop-up takes the Join click and the backend makes
+    // the party; both lobbies show it.
+    backend->Post("/__test/lobby/party_invite", {{"from", leaderId}, {"to", memberId}});
+    ASSERT_TRUE(member->ClickUntil(500, 500, [&] { return PartyIs(leaderId, {leaderId, memberId}, leaderId); }, 15.0))
+        << "the invitation's Join took no click";
+    EXPECT_TRUE(member->Until([&] { return member->Logged(inParty) && leader->Logged(inParty); }, 10.0))
+        << "a lobby does not show the party";
+    member->Shot("party-member-lobby.png");
+    leader->Shot("party-leader-lobby.png");
+
+    // The member's Play makes it ready (one click: a second would take it back); then the
+    // leader's Play starts the party's match, and both clients go to it.
+    const size_t before = PartyMessages().size();
+    member->X().Click(1110, 630);
+    ASSERT_TRUE(member->Until([&] {
+        const auto names = PartyMessages();
+        return std::find(names.begin() + long(before), names.end(), "player_ready") != names.end();
+    }, 10.0)) << "the member's Play sent no ready message";
+    ASSERT_TRUE(leader->ClickUntil(1110, 630, kPlayed, 10.0)) << "the leader's Play took no click";
+    EXPECT_TRUE(member->Until([&] { return member->Logged(kPlayed); }, 10.0)) << "the member did not follow the leader";
+    ASSERT_TRUE(leader->Until([&] { return leader->Logged(kMatchStarted) && member->Logged(kMatchStarted); }, 40.0));
+
+    // One match, with both accounts and bots.
+    const json matches = backend->Get("/__test/orchestrator/matches");
+    ASSERT_EQ(matches.size(), 1u) << matches.dump();
+    const auto players = matches[0]["players"].get<std::set<std::string>>();
+    EXPECT_EQ(players, (std::set<std::string>{leaderId, memberId}));
+    EXPECT_GT(matches[0]["max_players"].get<int>(), 2) << "room for bots";
+    leader->Shot("party-leader-match.png");
+    member->Shot("party-member-match.png");
+}
+
+}  // namespace
