@@ -19,9 +19,10 @@ using nlohmann::json;
 
 constexpr const char* kPlayed = "ConnectToRemoteServerFlow: Executing...";
 constexpr const char* kMatchStarted = "ClientConnectToMatchFlow: Done waiting, match started!";
+constexpr const char* kScoreScreen = "ToScreen=MatchScoreScreen";
 // The match type the lobby picks for a party of two, and how long its matches last here.
 constexpr const char* kPartyMatchType = "practice";
-constexpr int kMatchSeconds = 15;
+constexpr int kMatchSeconds = 20;
 
 json Decode(const json& arg) { return json::parse(*Engine::Base64::Decode(arg.get<std::string>())); }
 
@@ -39,8 +40,7 @@ protected:
         backend = std::make_unique<Engine::Testing::DevBackend>(options);
         ASSERT_TRUE(backend->Start(&error)) << error;
         backend->Post("/__test/lobby/matchmake_options",
-                      {{"max_players", 4},
-                       {"models", {{"match_settings_v1", {{{"match_type", kPartyMatchType}, {"max_match_time", kMatchSeconds}}}}}}});
+                      {{"models", {{"match_settings_v1", {{{"match_type", kPartyMatchType}, {"max_match_time", kMatchSeconds}}}}}}});
         leader = std::make_unique<WindowClient>("leader", std::getenv("DISPLAY"));
         member = std::make_unique<WindowClient>("member", secondDisplay.Display());
         leader->alsoPoll = [this] { member->Poll(); };
@@ -48,7 +48,7 @@ protected:
     }
     void TearDown() override {
         for (auto* c : {leader.get(), member.get()})
-            if (HasFailure() && c) std::printf("--- %s output ---\n%s\n", c->Name().c_str(), c->Output().c_str());
+            if ((HasFailure() || std::getenv("RUVO_SHOW_CLIENT_LOGS")) && c) std::printf("--- %s output ---\n%s\n", c->Name().c_str(), c->Output().c_str());
         if (HasFailure() && backend) std::printf("--- backend output ---\n%s\n", backend->Output().c_str());
     }
 
@@ -125,6 +125,21 @@ TEST_F(PartyInWindowTest, APartyOfTwoPlaysOneOnlineMatchAndBothComeBackToTheLobb
     EXPECT_GT(matches[0]["max_players"].get<int>(), 2) << "room for bots";
     leader->Shot("party-leader-match.png");
     member->Shot("party-member-match.png");
+
+    // The match's end brings both to the score screen; its Exit takes each back to the lobby,
+    // the party as it was on the backend and on both lobbies.
+    const size_t leaderShown = leader->Count(inParty), memberShown = member->Count(inParty);
+    ASSERT_TRUE(leader->Until([&] { return leader->Logged(kScoreScreen) && member->Logged(kScoreScreen); },
+                              kMatchSeconds + 20.0)) << "the match did not end on the score screen";
+    EXPECT_EQ(leader->Count(inParty), leaderShown) << "the leader left the score screen by itself";
+    leader->Shot("party-leader-score.png");
+    member->Shot("party-member-score.png");
+    for (auto [client, shown] : {std::pair{leader.get(), leaderShown}, std::pair{member.get(), memberShown}})
+        EXPECT_TRUE(client->ClickUntil(160, 660, [&] { return client->Count(inParty) > shown; }, 20.0))
+            << client->Name() << ": Exit did not bring it back to the lobby in the party";
+    EXPECT_TRUE(PartyIs(memberId, {leaderId, memberId}, leaderId)) << PartyOf(memberId).dump();
+    leader->Shot("party-leader-lobby-again.png");
+    member->Shot("party-member-lobby-again.png");
 }
 
 }  // namespace

@@ -194,6 +194,8 @@ class Lobby {
         if (other === accountId) continue;
         players.push(playerOf(other, members[this.publicId(other)]));
       }
+      // A party plays on one team (the requester's).
+      for (const p of players) p.team_id = requesterTeam !== undefined ? requesterTeam : 0;
     }
     for (const p of players) this.push(p.id, 'match pending start', { is_reconnect: false, game_type: matchType });
     let started;
