@@ -4,6 +4,7 @@
 // play it to its end and come back to the lobby still in the party.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <set>
 
 #include "engine/core/Base64.h"
@@ -20,9 +21,16 @@ using nlohmann::json;
 constexpr const char* kPlayed = "ConnectToRemoteServerFlow: Executing...";
 constexpr const char* kMatchStarted = "ClientConnectToMatchFlow: Done waiting, match started!";
 constexpr const char* kScoreScreen = "ToScreen=MatchScoreScreen";
-// The match type the lobby picks for a party of two, and how long its matches last here.
+// The match type the lobby picks for a party of two, and how long its matches last here (after
+// the countdown).
 constexpr const char* kPartyMatchType = "practice";
-constexpr int kMatchSeconds = 20;
+constexpr int kMatchSeconds = 12;
+
+bool Near(std::array<int, 3> got, std::array<int, 3> want) {
+    for (int i = 0; i < 3; ++i)
+        if (std::abs(got[i] - want[i]) > 8) return false;
+    return true;
+}
 
 json Decode(const json& arg) { return json::parse(*Engine::Base64::Decode(arg.get<std::string>())); }
 
@@ -39,8 +47,13 @@ protected:
                              RUVO_CONTENT_PACKAGES_DIR};
         backend = std::make_unique<Engine::Testing::DevBackend>(options);
         ASSERT_TRUE(backend->Start(&error)) << error;
-        backend->Post("/__test/lobby/matchmake_options",
-                      {{"models", {{"match_settings_v1", {{{"match_type", kPartyMatchType}, {"max_match_time", kMatchSeconds}}}}}}});
+        // The match type's own settings row, with a shorter match.
+        json row;
+        for (const auto& r : json::parse(std::ifstream(std::string(RUVO_SOURCE_DIR) + "/devbackend/fixtures/tables/match_settings_v1.json")))
+            if (r.value("match_type", "") == kPartyMatchType) row = r;
+        ASSERT_TRUE(row.is_object()) << "no settings of " << kPartyMatchType;
+        row["max_match_time"] = kMatchSeconds;
+        backend->Post("/__test/lobby/matchmake_options", {{"models", {{"match_settings_v1", json::array({row})}}}});
         leader = std::make_unique<WindowClient>("leader", std::getenv("DISPLAY"));
         member = std::make_unique<WindowClient>("member", secondDisplay.Display());
         leader->alsoPoll = [this] { member->Poll(); };
@@ -123,8 +136,19 @@ TEST_F(PartyInWindowTest, APartyOfTwoPlaysOneOnlineMatchAndBothComeBackToTheLobb
     const auto players = matches[0]["players"].get<std::set<std::string>>();
     EXPECT_EQ(players, (std::set<std::string>{leaderId, memberId}));
     EXPECT_GT(matches[0]["max_players"].get<int>(), 2) << "room for bots";
-    leader->Shot("party-leader-match.png");
-    member->Shot("party-member-match.png");
+    // Both play: W held in each window steers through its movement stick, whose base turns
+    // white while it is pulled.
+    for (auto* client : {leader.get(), member.get()}) {
+        const std::array<int, 3> white{255, 255, 255};
+        auto stickIsWhite = [&] {
+            const auto now = client->X().Grab();
+            return now.width > 120 && Near(now.At(120, 460), white);
+        };
+        client->X().Key("w", true);
+        EXPECT_TRUE(client->Until(stickIsWhite, 5.0)) << client->Name() << ": the movement stick did not answer W";
+        client->Shot("party-" + client->Name() + "-match.png");
+        client->X().Key("w", false);
+    }
 
     // The match's end brings both to the score screen; its Exit takes each back to the lobby,
     // the party as it was on the backend and on both lobbies.
