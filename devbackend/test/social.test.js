@@ -148,3 +148,25 @@ test('party messages: relayed to the other members with the sender and channel o
     await stop(b.child);
   }
 });
+
+test('the test invitation is answered as a friend\'s; the party record shows the party it makes', async () => {
+  const b = await startBackend();
+  const clients = [];
+  try {
+    const lead = await client(b.base); const to = await client(b.base); clients.push(lead, to);
+    const get = async (id) => (await fetch(`${b.base}/__test/lobby/party?id=${id}`)).json();
+    assert.deepStrictEqual(await get(lead.account.id), {});
+    const res = await fetch(`${b.base}/__test/lobby/party_invite`, { method: 'POST', headers: { 'content-type': 'application/json' }, body: JSON.stringify({ from: lead.account.id, to: 'nobody' }) });
+    assert.strictEqual(res.status, 404);
+    const sent = await post(b.base, '/__test/lobby/party_invite', { from: lead.account.id, to: to.account.id });
+    const invite = (await until(() => named(to, 'party_invite')[0], 'party invite')).d;
+    assert.deepStrictEqual([invite.invite_id, invite.inviter_data.public_id], [sent.invite_id, lead.account.public_id]);
+    const accepted = await to.request('party_invite_accept', { invite_id: invite.invite_id });
+    assert.deepStrictEqual([accepted.status, accepted.leader_id], [0, lead.account.public_id]);
+    await until(() => named(lead, 'player_joined_party')[0], 'joined');
+    assert.deepStrictEqual(await get(to.account.id), { members: [lead.account.id, to.account.id], leader: lead.account.id });
+  } finally {
+    for (const c of clients) c.socket.close();
+    await stop(b.child);
+  }
+});
