@@ -21,6 +21,7 @@ using nlohmann::json;
 constexpr const char* kPlayed = "ConnectToRemoteServerFlow: Executing...";
 constexpr const char* kMatchStarted = "ClientConnectToMatchFlow: Done waiting, match started!";
 constexpr const char* kScoreScreen = "ToScreen=MatchScoreScreen";
+constexpr const char* kLeftScoreScreen = "Encoding: {\"name\":\"player_left_score_screen\"";
 // The match type the lobby picks for a party of two, and how long its matches last here (after
 // the countdown).
 constexpr const char* kPartyMatchType = "practice";
@@ -59,10 +60,11 @@ protected:
         leader->alsoPoll = [this] { member->Poll(); };
         member->alsoPoll = [this] { leader->Poll(); };
     }
+    // The clients' and the backend's output after a failure, or always with RUVO_SHOW_CLIENT_LOGS set.
     void TearDown() override {
         for (auto* c : {leader.get(), member.get()})
             if ((HasFailure() || std::getenv("RUVO_SHOW_CLIENT_LOGS")) && c) std::printf("--- %s output ---\n%s\n", c->Name().c_str(), c->Output().c_str());
-        if (HasFailure() && backend) std::printf("--- backend output ---\n%s\n", backend->Output().c_str());
+        if ((HasFailure() || std::getenv("RUVO_SHOW_CLIENT_LOGS")) && backend) std::printf("--- backend output ---\n%s\n", backend->Output().c_str());
     }
 
     // The account a client authenticated the lobby with: the one not in `known`.
@@ -130,7 +132,10 @@ TEST_F(PartyInWindowTest, APartyOfTwoPlaysOneOnlineMatchAndBothComeBackToTheLobb
     EXPECT_TRUE(member->Until([&] { return member->Logged(kPlayed); }, 10.0)) << "the member did not follow the leader";
     ASSERT_TRUE(leader->Until([&] { return leader->Logged(kMatchStarted) && member->Logged(kMatchStarted); }, 40.0));
 
-    // One match, with both accounts and bots.
+    // One match of the shortened type, with both accounts and bots.
+    const auto asked = backend->Received("matchmake");
+    ASSERT_EQ(asked.size(), 1u) << "the member follows, it does not search";
+    EXPECT_EQ(Decode(asked[0]["args"][0]).value("match_type", ""), kPartyMatchType);
     const json matches = backend->Get("/__test/orchestrator/matches");
     ASSERT_EQ(matches.size(), 1u) << matches.dump();
     const auto players = matches[0]["players"].get<std::set<std::string>>();
@@ -155,9 +160,18 @@ TEST_F(PartyInWindowTest, APartyOfTwoPlaysOneOnlineMatchAndBothComeBackToTheLobb
     const size_t leaderShown = leader->Count(inParty), memberShown = member->Count(inParty);
     ASSERT_TRUE(leader->Until([&] { return leader->Logged(kScoreScreen) && member->Logged(kScoreScreen); },
                               kMatchSeconds + 20.0)) << "the match did not end on the score screen";
-    EXPECT_EQ(leader->Count(inParty), leaderShown) << "the leader left the score screen by itself";
-    leader->Shot("party-leader-score.png");
-    member->Shot("party-member-score.png");
+    // Each waits on its score screen, its green Exit in the lower left corner, until it is
+    // pressed.
+    for (auto* client : {leader.get(), member.get()}) {
+        auto exitShown = [&] {
+            const auto now = client->X().Grab();
+            const auto c = now.width > 100 ? now.At(100, 640) : std::array<int, 3>{};
+            return c[1] > c[0] + 40 && c[1] > c[2] + 40;
+        };
+        EXPECT_TRUE(client->Until(exitShown, 10.0)) << client->Name() << ": no Exit on the score screen";
+        EXPECT_FALSE(client->Logged(kLeftScoreScreen)) << client->Name() << " left the score screen by itself";
+        client->Shot("party-" + client->Name() + "-score.png");
+    }
     for (auto [client, shown] : {std::pair{leader.get(), leaderShown}, std::pair{member.get(), memberShown}})
         EXPECT_TRUE(client->ClickUntil(160, 660, [&] { return client->Count(inParty) > shown; }, 20.0))
             << client->Name() << ": Exit did not bring it back to the lobby in the party";
