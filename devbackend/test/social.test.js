@@ -149,7 +149,7 @@ test('party messages: relayed to the other members with the sender and channel o
   }
 });
 
-test('the test invitation is answered as a friend\'s; the party record shows the party it makes', async () => {
+test('the test invitations are answered as a player\'s; the party record shows the party they make', async () => {
   const b = await startBackend();
   const clients = [];
   try {
@@ -158,6 +158,12 @@ test('the test invitation is answered as a friend\'s; the party record shows the
     assert.deepStrictEqual(await get(lead.account.id), {});
     const res = await fetch(`${b.base}/__test/lobby/party_invite`, { method: 'POST', headers: { 'content-type': 'application/json' }, body: JSON.stringify({ from: lead.account.id, to: 'nobody' }) });
     assert.strictEqual(res.status, 404);
+    // The friend invitation of the test is the member's own: the leader accepts it as usual.
+    assert.deepStrictEqual(await post(b.base, '/__test/lobby/friend_invite', { from: to.account.id, to: lead.account.id }), { ok: true });
+    assert.strictEqual((await until(() => named(lead, 'friend_invite_received')[0], 'friend invite')).d.account.public_id, to.account.public_id);
+    assert.strictEqual((await lead.request('accept_direct_friend_invite', { id: to.account.public_id })).status, 0);
+    const again = await fetch(`${b.base}/__test/lobby/friend_invite`, { method: 'POST', headers: { 'content-type': 'application/json' }, body: JSON.stringify({ from: to.account.id, to: lead.account.id }) });
+    assert.strictEqual(again.status, 409);
     const sent = await post(b.base, '/__test/lobby/party_invite', { from: lead.account.id, to: to.account.id });
     const invite = (await until(() => named(to, 'party_invite')[0], 'party invite')).d;
     assert.deepStrictEqual([invite.invite_id, invite.inviter_data.public_id], [sent.invite_id, lead.account.public_id]);

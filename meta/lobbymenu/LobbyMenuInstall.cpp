@@ -186,7 +186,9 @@ LobbyMenuManager* BuildLobbyMenuScreen() {
     for (int k = 0; k < 2; ++k) {
         const std::string n = std::to_string(k);
         party->_partyMemberRuvanDisplayers.emplace_back(Child<Account::LobbyRuvanDisplayer>(*root, "MemberStand" + n));
-        party->_addTeammateButtons.emplace_back(Child<Engine::UI::Button>(*root, "AddTeammate" + n));
+        // The free places beside the own character: a "+" that opens the friends screen.
+        party->_addTeammateButtons.emplace_back(Ruvo::UI::Build::TextButton(
+            *root, "AddTeammate" + n, Ruvo::UI::Build::Centre, {k == 0 ? -330.0f : 330.0f, 0.0f}, {140.0f, 140.0f}, "+").button);
         party->_teamLeaderIcons.emplace_back(ChildObject(*root, "MemberLeader" + n));
         party->_teamReadyIcons.emplace_back(ChildObject(*root, "MemberReady" + n));
     }

@@ -110,11 +110,21 @@ TEST_F(PartyInWindowTest, APartyOfTwoPlaysOneOnlineMatchAndBothComeBackToTheLobb
     const std::string inParty = "Party panel: 2 in the party, leader " + leaderPublicId;
     EXPECT_FALSE(leader->Logged(inParty));
 
-    // The leader's invitation: the member's pop-up takes the Join click and the backend makes
-    // the party; both lobbies show it.
-    backend->Post("/__test/lobby/party_invite", {{"from", leaderId}, {"to", memberId}});
+    // The member asks the leader to be friends; the leader's "+" beside its character opens the
+    // friends screen, where it accepts, then teams up with the new friend. The member's
+    // invitation pop-up takes the Join click and the backend makes the party.
+    backend->Post("/__test/lobby/friend_invite", {{"from", memberId}, {"to", leaderId}});
+    ASSERT_TRUE(leader->ClickUntil(310, 360, "ToScreen=FriendsScreen", 10.0))
+        << "the leader's + did not open the friends screen";
+    ASSERT_TRUE(leader->ClickUntil(820, 205, [&] { return !backend->Received("accept_direct_friend_invite").empty(); }, 10.0))
+        << "the friend invitation's Accept took no click";
+    ASSERT_TRUE(leader->ClickUntil(820, 355, [&] { return !backend->Received("party_invite").empty(); }, 10.0))
+        << "the friend's Team up took no click";
     ASSERT_TRUE(member->ClickUntil(500, 500, [&] { return PartyIs(leaderId, {leaderId, memberId}, leaderId); }, 15.0))
         << "the invitation's Join took no click";
+    leader->Shot("party-leader-friends.png");
+    ASSERT_TRUE(leader->ClickUntil(110, 60, "Enter_Lobby PROPS:Source=FriendsScreen", 10.0))
+        << "the friends screen's Back took no click";
     EXPECT_TRUE(member->Until([&] { return member->Logged(inParty) && leader->Logged(inParty); }, 10.0))
         << "a lobby does not show the party";
     member->Shot("party-member-lobby.png");

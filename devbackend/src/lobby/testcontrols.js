@@ -10,6 +10,8 @@
 //        numbered events for account `id` (appended to its log; the skipped ones are not sent
 //        now, only on "get_events"); answers {seqs}
 //   POST /__test/lobby/party {members: [account id...], leader}   forms a party
+//   POST /__test/lobby/friend_invite {from, to}   (account ids) what "direct_friend_invite" of
+//        `from` does: `to` hears "friend_invite_received" and may accept it as usual
 //   GET  /__test/lobby/party?id=   the party of account `id`: {members: [account id...], leader}, {} when none
 //   POST /__test/lobby/party_invite {from, to}   (account ids) the invitation "party_invite"
 //        sends, without the friendship it asks for: `to` hears "party_invite" and answers it
@@ -127,6 +129,14 @@ class LobbyTestControls {
       'POST /__test/lobby/party': (b) => {
         const members = (Array.isArray(b.members) ? b.members : []).map(String);
         lobby.parties.set(`party-${lobby.parties.size + 1}`, { members, leader: String(b.leader || members[0]) });
+        return { ok: true };
+      },
+      'POST /__test/lobby/friend_invite': (b) => {
+        const from = String(b.from), to = String(b.to);
+        if (!lobby.accounts.q.byId.get(from) || !lobby.accounts.q.byId.get(to)) throw Object.assign(new Error('no such account'), { status: 404 });
+        if (lobby.social.pair(from, to)) throw Object.assign(new Error('already invited or friends'), { status: 409 });
+        lobby.social.q.insert.run(from, to, 0);
+        lobby.push(to, 'friend_invite_received', { account: lobby.social.accountData(from) });
         return { ok: true };
       },
       'GET /__test/lobby/party': (q) => {
