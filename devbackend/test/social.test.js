@@ -149,28 +149,21 @@ test('party messages: relayed to the other members with the sender and channel o
   }
 });
 
-test('the test invitations are answered as a player\'s; the party record shows the party they make', async () => {
+test('the party record of the test controls follows the invitations', async () => {
   const b = await startBackend();
   const clients = [];
   try {
     const lead = await client(b.base); const to = await client(b.base); clients.push(lead, to);
     const get = async (id) => (await fetch(`${b.base}/__test/lobby/party?id=${id}`)).json();
     assert.deepStrictEqual(await get(lead.account.id), {});
-    const res = await fetch(`${b.base}/__test/lobby/party_invite`, { method: 'POST', headers: { 'content-type': 'application/json' }, body: JSON.stringify({ from: lead.account.id, to: 'nobody' }) });
-    assert.strictEqual(res.status, 404);
-    // The friend invitation of the test is the member's own: the leader accepts it as usual.
-    assert.deepStrictEqual(await post(b.base, '/__test/lobby/friend_invite', { from: to.account.id, to: lead.account.id }), { ok: true });
-    assert.strictEqual((await until(() => named(lead, 'friend_invite_received')[0], 'friend invite')).d.account.public_id, to.account.public_id);
-    assert.strictEqual((await lead.request('accept_direct_friend_invite', { id: to.account.public_id })).status, 0);
-    const again = await fetch(`${b.base}/__test/lobby/friend_invite`, { method: 'POST', headers: { 'content-type': 'application/json' }, body: JSON.stringify({ from: to.account.id, to: lead.account.id }) });
-    assert.strictEqual(again.status, 409);
-    const sent = await post(b.base, '/__test/lobby/party_invite', { from: lead.account.id, to: to.account.id });
+    await lead.request('direct_friend_invite', { id: to.account.public_id });
+    assert.strictEqual((await to.request('accept_direct_friend_invite', { id: lead.account.public_id })).status, 0);
+    assert.strictEqual((await lead.request('party_invite', { recipient_id: to.account.public_id })).status, 0);
     const invite = (await until(() => named(to, 'party_invite')[0], 'party invite')).d;
-    assert.deepStrictEqual([invite.invite_id, invite.inviter_data.public_id], [sent.invite_id, lead.account.public_id]);
-    const accepted = await to.request('party_invite_accept', { invite_id: invite.invite_id });
-    assert.deepStrictEqual([accepted.status, accepted.leader_id], [0, lead.account.public_id]);
-    await until(() => named(lead, 'player_joined_party')[0], 'joined');
+    assert.strictEqual((await to.request('party_invite_accept', { invite_id: invite.invite_id })).status, 0);
     assert.deepStrictEqual(await get(to.account.id), { members: [lead.account.id, to.account.id], leader: lead.account.id });
+    assert.strictEqual((await to.request('leave_party')).status, 0);
+    assert.deepStrictEqual(await get(lead.account.id), {});
   } finally {
     for (const c of clients) c.socket.close();
     await stop(b.child);

@@ -223,9 +223,19 @@ void BuildFriendsScreen() {
                              Engine::Color{0.10f, 0.20f, 0.36f, 1.0f});
     screen->_homeButton = SocialChild<Engine::UI::Button>(root, "Home");
     screen->_backButton = Ruvo::UI::Build::TextButton(root, "Back", {0.0f, 1.0f}, {110.0f, -60.0f}, {180.0f, 70.0f}, "Back").button;
-    screen->_inviteButton = SocialChild<Engine::UI::Button>(root, "Invite");
+    // At the bottom, the field for a player's id and its Invite.
+    screen->_inviteButton = Ruvo::UI::Build::TextButton(root, "Invite", Ruvo::UI::Build::Bottom, {190.0f, 60.0f}, {180.0f, 70.0f}, "Invite").button;
     screen->_invitesCounter = SocialBadge(root, "InvitesBadge");
-    screen->_inviteFriendInputField = SocialChild<Engine::UI::InputField>(root, "InviteId");
+    auto* field = Ruvo::UI::Build::Picture(root, "InviteId", Ruvo::UI::Build::Bottom, {-110.0f, 60.0f}, {400.0f, 60.0f},
+                                           Engine::Color{1.0f, 1.0f, 1.0f, 0.15f});
+    field->SetRaycastTarget(true);
+    auto* input = field->GetGameObject().AddComponent<Engine::UI::InputField>();
+    input->SetTextComponent(Ruvo::UI::Build::Label(field->GetGameObject(), "Text", Ruvo::UI::Build::Centre, {0.0f, 0.0f}, {380.0f, 56.0f}, 26.0f));
+    auto* placeholder = Ruvo::UI::Build::Label(field->GetGameObject(), "Placeholder", Ruvo::UI::Build::Centre, {0.0f, 0.0f},
+                                               {380.0f, 56.0f}, 26.0f, "Player id");
+    placeholder->SetColor(Engine::Color{1.0f, 1.0f, 1.0f, 0.45f});
+    input->SetPlaceholder(placeholder);
+    screen->_inviteFriendInputField = input;
     screen->_friendsSlotsContainer = FriendList(root, "Friends", {0.0f, -100.0f}, {600.0f, 300.0f});
     screen->_friendSlotTemplate = FRIEND_SLOT_TEMPLATE;
     screen->_invitesSlotsContainer = FriendList(root, "Invites", {0.0f, 150.0f}, {600.0f, 100.0f});

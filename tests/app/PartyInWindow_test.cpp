@@ -1,7 +1,8 @@
-// Two ruvo clients in windows, each on its own X display, against one dev backend: the leader
-// invites the member, whose invitation pop-up takes the Join click; the member gets ready and
-// the leader presses Play; both join the one match the backend starts for the party with bots,
-// play it to its end and come back to the lobby still in the party.
+// Two ruvo clients in windows, each on its own X display, against one dev backend, played as
+// two people play them: they become friends and form a party on the friends screen (the id
+// typed, the invitation accepted, Team up, Join on the invitation pop-up); the member gets
+// ready and the leader presses Play; both join the one match the backend starts for the party
+// with bots, play it to its score screen and Exit back to the lobby, still in the party.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -31,6 +32,10 @@ bool Near(std::array<int, 3> got, std::array<int, 3> want) {
     for (int i = 0; i < 3; ++i)
         if (std::abs(got[i] - want[i]) > 8) return false;
     return true;
+}
+
+std::string Show(std::array<int, 3> c) {
+    return std::to_string(c[0]) + " " + std::to_string(c[1]) + " " + std::to_string(c[2]);
 }
 
 json Decode(const json& arg) { return json::parse(*Engine::Base64::Decode(arg.get<std::string>())); }
@@ -110,10 +115,41 @@ TEST_F(PartyInWindowTest, APartyOfTwoPlaysOneOnlineMatchAndBothComeBackToTheLobb
     const std::string inParty = "Party panel: 2 in the party, leader " + leaderPublicId;
     EXPECT_FALSE(leader->Logged(inParty));
 
-    // The member asks the leader to be friends; the leader's "+" beside its character opens the
-    // friends screen, where it accepts, then teams up with the new friend. The member's
-    // invitation pop-up takes the Join click and the backend makes the party.
-    backend->Post("/__test/lobby/friend_invite", {{"from", memberId}, {"to", leaderId}});
+    // The member asks the leader to be friends: the "+" beside its character opens the friends
+    // screen, where it types the leader's id and presses Invite, then goes Back. The leader's
+    // "+" opens its friends screen, where it accepts, then teams up with the new friend. The
+    // member's invitation pop-up takes the Join click and the backend makes the party.
+    ASSERT_TRUE(member->ClickUntil(310, 360, "ToScreen=FriendsScreen", 10.0)) << "the member's + did not open the friends screen";
+    auto press = [&](const std::string& key) {
+        member->X().Key(key, true);
+        member->X().Key(key, false);
+    };
+    // The field drawn with its placeholder; a click gives it the keys (from the next frame on),
+    // the id typed shows in it instead of the placeholder, and Invite sends it.
+    auto fieldRow = [&] {
+        const auto shot = member->X().Grab();
+        std::vector<std::array<int, 3>> row;
+        for (int px = 340; shot.width > 720 && px < 720; px += 2) row.push_back(shot.At(px, 660));
+        return row;
+    };
+    ASSERT_TRUE(member->Until([&] { return Near(member->X().Grab().At(335, 640), {60, 82, 117}); }, 10.0))
+        << "no id field on the friends screen: " << Show(member->X().Grab().At(335, 640));
+    const auto placeholder = fieldRow();
+    bool typed = false;
+    for (int attempt = 0; attempt < 10 && !typed; ++attempt) {
+        member->X().Click(530, 660);
+        for (size_t k = 0; k < leaderPublicId.size() + 2; ++k) press("BackSpace");
+        for (const char c : leaderPublicId) press(std::string(1, c));
+        typed = member->Until([&] { return fieldRow() != placeholder; }, 0.5);
+    }
+    ASSERT_TRUE(typed) << "the id field took no keys";
+    auto invited = [&] { return !backend->Received("direct_friend_invite").empty(); };
+    member->X().Click(830, 660);
+    member->Shot("party-member-friends.png");
+    ASSERT_TRUE(member->Until(invited, 10.0)) << "the typed id's Invite took no click";
+    EXPECT_EQ(Decode(backend->Received("direct_friend_invite")[0]["args"][0]).value("id", ""), leaderPublicId);
+    ASSERT_TRUE(member->ClickUntil(110, 60, "Enter_Lobby PROPS:Source=FriendsScreen", 10.0))
+        << "the member's friends screen's Back took no click";
     ASSERT_TRUE(leader->ClickUntil(310, 360, "ToScreen=FriendsScreen", 10.0))
         << "the leader's + did not open the friends screen";
     ASSERT_TRUE(leader->ClickUntil(820, 205, [&] { return !backend->Received("accept_direct_friend_invite").empty(); }, 10.0))

@@ -10,12 +10,7 @@
 //        numbered events for account `id` (appended to its log; the skipped ones are not sent
 //        now, only on "get_events"); answers {seqs}
 //   POST /__test/lobby/party {members: [account id...], leader}   forms a party
-//   POST /__test/lobby/friend_invite {from, to}   (account ids) what "direct_friend_invite" of
-//        `from` does: `to` hears "friend_invite_received" and may accept it as usual
 //   GET  /__test/lobby/party?id=   the party of account `id`: {members: [account id...], leader}, {} when none
-//   POST /__test/lobby/party_invite {from, to}   (account ids) the invitation "party_invite"
-//        sends, without the friendship it asks for: `to` hears "party_invite" and answers it
-//        with "party_invite_accept" or "party_invite_decline" as usual; answers {invite_id}
 //   POST /__test/lobby/match_started {id, match_key, match_attrs}
 //        the scripted match start: "match pending start", then "match started"
 //   POST /__test/lobby/message {id, message}      a generic message on "message"
@@ -27,7 +22,6 @@
 //   POST /__test/lobby/matchmake_options {max_players?, fps?, seed?, layout_seed?, models?, team_id?}
 //        added to the match request of every later "matchmake" (with --matchmake-servers);
 //        team_id puts the requesting player in that team
-const crypto = require('crypto');
 const { encode } = require('../payload');
 
 function mulberry32(seed) {
@@ -131,25 +125,9 @@ class LobbyTestControls {
         lobby.parties.set(`party-${lobby.parties.size + 1}`, { members, leader: String(b.leader || members[0]) });
         return { ok: true };
       },
-      'POST /__test/lobby/friend_invite': (b) => {
-        const from = String(b.from), to = String(b.to);
-        if (!lobby.accounts.q.byId.get(from) || !lobby.accounts.q.byId.get(to)) throw Object.assign(new Error('no such account'), { status: 404 });
-        if (lobby.social.pair(from, to)) throw Object.assign(new Error('already invited or friends'), { status: 409 });
-        lobby.social.q.insert.run(from, to, 0);
-        lobby.push(to, 'friend_invite_received', { account: lobby.social.accountData(from) });
-        return { ok: true };
-      },
       'GET /__test/lobby/party': (q) => {
         const party = lobby.partyOf(String(q.id));
         return party ? { members: [...party.members], leader: party.leader } : {};
-      },
-      'POST /__test/lobby/party_invite': (b) => {
-        const from = String(b.from), to = String(b.to);
-        if (!lobby.accounts.q.byId.get(from) || !lobby.accounts.q.byId.get(to)) throw Object.assign(new Error('no such account'), { status: 404 });
-        const inviteId = crypto.randomUUID();
-        lobby.social.invites.set(inviteId, { from, to });
-        lobby.push(to, 'party_invite', { invite_id: inviteId, inviter_data: lobby.partyMember(from) });
-        return { invite_id: inviteId };
       },
       'POST /__test/lobby/match_started': (b) => {
         const attrs = b.match_attrs || {};
