@@ -244,8 +244,10 @@ void BuildFriendsScreen() {
     tooltip->transformToAnimate = &tooltip->GetGameObject();
     screen->_removeFriendButton = SocialChild<Engine::UI::Button>(tooltip->GetGameObject(), "RemoveFriend");
     screen->_friendTooltip = tooltip;
-    screen->_myStars = SocialChild<Engine::UI::Text>(root, "MyStars");
-    screen->_playerAccountIdDisplayText = SocialChild<Engine::UI::Text>(root, "MyId");
+    // The player's own id (what a friend types) and stars in the upper right corner.
+    screen->_playerAccountIdDisplayText =
+        Ruvo::UI::Build::Label(root, "MyId", Ruvo::UI::Build::TopRight, {-180.0f, -45.0f}, {320.0f, 40.0f}, 24.0f);
+    screen->_myStars = Ruvo::UI::Build::Label(root, "MyStars", Ruvo::UI::Build::TopRight, {-180.0f, -90.0f}, {320.0f, 40.0f}, 24.0f);
 }
 
 void BuildSettingsScreen() {
