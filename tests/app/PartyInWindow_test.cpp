@@ -96,6 +96,14 @@ protected:
         return names;
     }
 
+    // The lobby of a party of two: the "+" left of the own character gone (the member stands
+    // there), the one on the right offered for a third.
+    static bool ShowsPartyOfTwo(WindowClient& client) {
+        const std::array<int, 3> backdrop{26, 51, 92}, button{242, 184, 31};
+        const auto shot = client.X().Grab();
+        return shot.width > 940 && Near(shot.At(310, 360), backdrop) && Near(shot.At(940, 320), button);
+    }
+
     OwnXvfb secondDisplay;
     std::unique_ptr<Engine::Testing::DevBackend> backend;
     std::unique_ptr<WindowClient> leader, member;
@@ -163,6 +171,8 @@ TEST_F(PartyInWindowTest, APartyOfTwoPlaysOneOnlineMatchAndBothComeBackToTheLobb
         << "the friends screen's Back took no click";
     EXPECT_TRUE(member->Until([&] { return member->Logged(inParty) && leader->Logged(inParty); }, 10.0))
         << "a lobby does not show the party";
+    for (auto* client : {leader.get(), member.get()})
+        EXPECT_TRUE(client->Until([&] { return ShowsPartyOfTwo(*client); }, 10.0)) << client->Name() << ": the lobby's + places";
     member->Shot("party-member-lobby.png");
     leader->Shot("party-leader-lobby.png");
 
@@ -222,6 +232,8 @@ TEST_F(PartyInWindowTest, APartyOfTwoPlaysOneOnlineMatchAndBothComeBackToTheLobb
         EXPECT_TRUE(client->ClickUntil(160, 660, [&] { return client->Count(inParty) > shown; }, 20.0))
             << client->Name() << ": Exit did not bring it back to the lobby in the party";
     EXPECT_TRUE(PartyIs(memberId, {leaderId, memberId}, leaderId)) << PartyOf(memberId).dump();
+    for (auto* client : {leader.get(), member.get()})
+        EXPECT_TRUE(client->Until([&] { return ShowsPartyOfTwo(*client); }, 10.0)) << client->Name() << ": the lobby's + places";
     leader->Shot("party-leader-lobby-again.png");
     member->Shot("party-member-lobby-again.png");
 }
