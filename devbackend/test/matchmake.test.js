@@ -112,3 +112,29 @@ test('a server that cannot start ends the matchmaking with "No servers available
     assert.strictEqual(await stop(b.child), 0);
   }
 });
+
+test('a party plays on one team, and its members hear of the match once they can follow the leader', async () => {
+  const b = await startBackend({ args: MATCHMAKE });
+  let leader, member;
+  try {
+    leader = await lobbyClient(b.base);
+    member = await lobbyClient(b.base);
+    await post(b.base, '/__test/lobby/party', { members: [leader.account.id, member.account.id], leader: leader.account.id });
+    const asked = Date.now();
+    await leader.request('matchmake', { match_type: 'grab_time', data: { ruvan: 'volt', skin_id: '', party_members: { [member.account.public_id]: { ruvan: 'blaze', skin_id: '' } } } });
+    await until(() => leader.events.find((e) => e.n === 'match started'), 'the leader\'s "match started"');
+    const leaderHeard = Date.now();
+    assert.ok(!member.events.find((e) => e.n === 'match started'), 'the member heard of the match with the leader');
+    await until(() => member.events.find((e) => e.n === 'match started'), 'the member\'s "match started"');
+    // The member follows 3 s after the leader's start message; the match waits longer than that.
+    assert.ok(Date.now() - asked >= 4000, `the member heard after ${Date.now() - asked} ms`);
+    assert.ok(leaderHeard - asked < 4000, `the leader heard after ${leaderHeard - asked} ms`);
+    const [match] = await (await fetch(`${b.base}/__test/orchestrator/matches`)).json();
+    const config = fs.readFileSync(match.log, 'utf8').split('\n').filter((l) => l.startsWith('FAKE '))
+      .map((l) => JSON.parse(l.slice(5))).find((f) => f.config).config;
+    assert.deepStrictEqual(config.players.map((p) => [p.id, p.team_id]), [[leader.account.id, 0], [member.account.id, 0]]);
+  } finally {
+    for (const c of [leader, member]) if (c) c.socket.close();
+    assert.strictEqual(await stop(b.child), 0);
+  }
+});

@@ -148,3 +148,24 @@ test('party messages: relayed to the other members with the sender and channel o
     await stop(b.child);
   }
 });
+
+test('the party record of the test controls follows the invitations', async () => {
+  const b = await startBackend();
+  const clients = [];
+  try {
+    const lead = await client(b.base); const to = await client(b.base); clients.push(lead, to);
+    const get = async (id) => (await fetch(`${b.base}/__test/lobby/party?id=${id}`)).json();
+    assert.deepStrictEqual(await get(lead.account.id), {});
+    await lead.request('direct_friend_invite', { id: to.account.public_id });
+    assert.strictEqual((await to.request('accept_direct_friend_invite', { id: lead.account.public_id })).status, 0);
+    assert.strictEqual((await lead.request('party_invite', { recipient_id: to.account.public_id })).status, 0);
+    const invite = (await until(() => named(to, 'party_invite')[0], 'party invite')).d;
+    assert.strictEqual((await to.request('party_invite_accept', { invite_id: invite.invite_id })).status, 0);
+    assert.deepStrictEqual(await get(to.account.id), { members: [lead.account.id, to.account.id], leader: lead.account.id });
+    assert.strictEqual((await to.request('leave_party')).status, 0);
+    assert.deepStrictEqual(await get(lead.account.id), {});
+  } finally {
+    for (const c of clients) c.socket.close();
+    await stop(b.child);
+  }
+});

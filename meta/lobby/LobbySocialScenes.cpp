@@ -10,6 +10,8 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Dropdown.h"
+#include "engine/ui/GraphicRaycaster.h"
+#include "engine/ui/HorizontalOrVerticalLayoutGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/Slider.h"
@@ -29,6 +31,7 @@
 #include "shell/ui/progress/BadgeUI.h"
 #include "shell/ui/progress/LevelProgressUI.h"
 #include "shell/ui/progress/ProgressBarWithSliderUI.h"
+#include "shell/ui/templates/PopupBuild.h"
 
 namespace Ruvo::Lobby {
 namespace {
@@ -77,9 +80,30 @@ T* ScreenRoot(const std::string& name) {
 
 // ---- the friends screen ----
 
+// A list row of the friends screen: its size and its face (the list stacks the rows).
+constexpr glm::vec2 kFriendRow{560.0f, 90.0f};
+void SlotFace(Engine::GameObject& object) {
+    Engine::UI::RectTransform::Of(object)->SetSizeDelta(kFriendRow);
+    object.AddComponent<Engine::UI::Image>()->SetColor(Engine::Color{0.16f, 0.22f, 0.38f, 1.0f});
+}
+
+// A column of rows from the top of a box of `size` centred at `position`.
+Engine::GameObject* FriendList(Engine::GameObject& parent, const std::string& name, glm::vec2 position, glm::vec2 size) {
+    Engine::GameObject& box = Ruvo::UI::Build::Box(parent, name, Ruvo::UI::Build::Centre, position, size)->GetGameObject();
+    auto* column = box.AddComponent<Engine::UI::VerticalLayoutGroup>();
+    column->SetChildControlWidth(false);
+    column->SetChildControlHeight(false);
+    column->SetChildForceExpandWidth(false);
+    column->SetChildForceExpandHeight(false);
+    column->SetSpacing(10.0f);
+    column->SetChildAlignment(Engine::UI::TextAnchor::UpperCenter);
+    return &box;
+}
+
 void BuildFriendSlot(Engine::GameObject& object) {
     auto* slot = object.AddComponent<Ruvo::UI::FriendSlot>();
-    slot->_friendNameText = SocialChild<Engine::UI::Text>(object, "Name");
+    SlotFace(object);
+    slot->_friendNameText = Ruvo::UI::Build::Label(object, "Name", {0.0f, 0.5f}, {170.0f, 0.0f}, {300.0f, 60.0f}, 26.0f);
     slot->_portraitController = BuildPortrait(object, "Portrait", false);
     slot->_slotButton = object.AddComponent<Engine::UI::Button>();
     slot->_onlineBackground = SocialObject(object, "OnlineBackground");
@@ -97,14 +121,15 @@ void BuildFriendSlot(Engine::GameObject& object) {
     slot->_offlineLabel = SocialObject(object, "OfflineLabel");
     slot->_inMatchLabel = SocialObject(object, "InMatchLabel");
     slot->_waitingLabel = SocialObject(object, "WaitingLabel");
-    slot->_teamUpButton = SocialChild<Engine::UI::Button>(object, "TeamUp");
+    slot->_teamUpButton = Ruvo::UI::Build::TextButton(object, "TeamUp", {1.0f, 0.5f}, {-100.0f, 0.0f}, {180.0f, 70.0f}, "Team up").button;
 }
 
 void BuildFriendInviteSlot(Engine::GameObject& object) {
     auto* slot = object.AddComponent<Ruvo::UI::FriendInviteSlot>();
-    slot->_friendNameText = SocialChild<Engine::UI::Text>(object, "Name");
+    SlotFace(object);
+    slot->_friendNameText = Ruvo::UI::Build::Label(object, "Name", {0.0f, 0.5f}, {170.0f, 0.0f}, {300.0f, 60.0f}, 26.0f);
     slot->_portraitController = BuildPortrait(object, "Portrait", false);
-    slot->_acceptButton = SocialChild<Engine::UI::Button>(object, "Accept");
+    slot->_acceptButton = Ruvo::UI::Build::TextButton(object, "Accept", {1.0f, 0.5f}, {-100.0f, 0.0f}, {180.0f, 70.0f}, "Accept").button;
     slot->_declineButton = SocialChild<Engine::UI::Button>(object, "Decline");
 }
 
@@ -190,21 +215,39 @@ LoginMessagesManager* BuildLoginMessagesOverlay(Engine::GameObject& parent) {
 void BuildFriendsScreen() {
     auto* screen = ScreenRoot<FriendsScreenManager>(FriendsScreenManager::SCENE_NAME);
     Engine::GameObject& root = screen->GetGameObject();
+    // A screen-filling canvas that hears the pointer: the invitations received over the
+    // friends, each row with its button on the right; Back in the upper left corner.
+    Engine::UI::RectTransform::Of(root);
+    root.AddComponent<Engine::UI::GraphicRaycaster>();
+    Ruvo::UI::Build::Picture(root, "Backdrop", Ruvo::UI::Build::Centre, {0.0f, 0.0f}, {4096.0f, 4096.0f},
+                             Engine::Color{0.10f, 0.20f, 0.36f, 1.0f});
     screen->_homeButton = SocialChild<Engine::UI::Button>(root, "Home");
-    screen->_backButton = SocialChild<Engine::UI::Button>(root, "Back");
-    screen->_inviteButton = SocialChild<Engine::UI::Button>(root, "Invite");
+    screen->_backButton = Ruvo::UI::Build::TextButton(root, "Back", {0.0f, 1.0f}, {110.0f, -60.0f}, {180.0f, 70.0f}, "Back").button;
+    // At the bottom, the field for a player's id and its Invite.
+    screen->_inviteButton = Ruvo::UI::Build::TextButton(root, "Invite", Ruvo::UI::Build::Bottom, {190.0f, 60.0f}, {180.0f, 70.0f}, "Invite").button;
     screen->_invitesCounter = SocialBadge(root, "InvitesBadge");
-    screen->_inviteFriendInputField = SocialChild<Engine::UI::InputField>(root, "InviteId");
-    screen->_friendsSlotsContainer = SocialObject(root, "Friends");
+    auto* field = Ruvo::UI::Build::Picture(root, "InviteId", Ruvo::UI::Build::Bottom, {-110.0f, 60.0f}, {400.0f, 60.0f},
+                                           Engine::Color{1.0f, 1.0f, 1.0f, 0.15f});
+    field->SetRaycastTarget(true);
+    auto* input = field->GetGameObject().AddComponent<Engine::UI::InputField>();
+    input->SetTextComponent(Ruvo::UI::Build::Label(field->GetGameObject(), "Text", Ruvo::UI::Build::Centre, {0.0f, 0.0f}, {380.0f, 56.0f}, 26.0f));
+    auto* placeholder = Ruvo::UI::Build::Label(field->GetGameObject(), "Placeholder", Ruvo::UI::Build::Centre, {0.0f, 0.0f},
+                                               {380.0f, 56.0f}, 26.0f, "Player id");
+    placeholder->SetColor(Engine::Color{1.0f, 1.0f, 1.0f, 0.45f});
+    input->SetPlaceholder(placeholder);
+    screen->_inviteFriendInputField = input;
+    screen->_friendsSlotsContainer = FriendList(root, "Friends", {0.0f, -100.0f}, {600.0f, 300.0f});
     screen->_friendSlotTemplate = FRIEND_SLOT_TEMPLATE;
-    screen->_invitesSlotsContainer = SocialObject(root, "Invites");
+    screen->_invitesSlotsContainer = FriendList(root, "Invites", {0.0f, 150.0f}, {600.0f, 100.0f});
     screen->_inviteSlotTemplate = FRIEND_INVITE_SLOT_TEMPLATE;
     auto* tooltip = SocialChild<Ruvo::Utils::UiAnimations>(root, "Tooltip");
     tooltip->transformToAnimate = &tooltip->GetGameObject();
     screen->_removeFriendButton = SocialChild<Engine::UI::Button>(tooltip->GetGameObject(), "RemoveFriend");
     screen->_friendTooltip = tooltip;
-    screen->_myStars = SocialChild<Engine::UI::Text>(root, "MyStars");
-    screen->_playerAccountIdDisplayText = SocialChild<Engine::UI::Text>(root, "MyId");
+    // The player's own id (what a friend types) and stars in the upper right corner.
+    screen->_playerAccountIdDisplayText =
+        Ruvo::UI::Build::Label(root, "MyId", Ruvo::UI::Build::TopRight, {-180.0f, -45.0f}, {320.0f, 40.0f}, 24.0f);
+    screen->_myStars = Ruvo::UI::Build::Label(root, "MyStars", Ruvo::UI::Build::TopRight, {-180.0f, -90.0f}, {320.0f, 40.0f}, 24.0f);
 }
 
 void BuildSettingsScreen() {

@@ -1,5 +1,7 @@
 #include "meta/lobbymenu/LobbyMenuInstall.h"
 
+#include <tuple>
+
 #include "contracts/lobby/LobbyMatchHooks.h"
 #include "contracts/lobby/LobbyMenuHooks.h"
 #include "contracts/lobby/LobbySocialHooks.h"
@@ -195,11 +197,16 @@ LobbyMenuManager* BuildLobbyMenuScreen() {
     auto* training =
         Ruvo::UI::Build::TextButton(*root, "Training", {1.0f, 0.0f}, {-170.0f, 210.0f}, {260.0f, 100.0f}, "Training").button;
     training->OnClick().AddListener([menu] { menu->TrainingClickedCallback(); });
-    auto* ready = Child<ReadyButton>(*root, "Ready");
-    ready->_readyIndicator = ChildObject(ready->GetGameObject(), "ReadyIndicator");
-    ready->_cancelIndicator = ChildObject(ready->GetGameObject(), "CancelIndicator");
-    ready->GetGameObject().AddComponent<Engine::UI::Button>()->OnClick().AddListener(
-        [menu] { menu->InstantMatchClickedCallback(); });
+    // A party member's ready toggle where the leader's Play sits: "Ready", and "Cancel" once ready.
+    auto readyFace = Ruvo::UI::Build::TextButton(*root, "Ready", {1.0f, 0.0f}, {-170.0f, 90.0f}, {260.0f, 100.0f}, "");
+    auto* ready = readyFace.button->GetGameObject().AddComponent<ReadyButton>();
+    for (auto [indicator, name, caption] : {std::tuple{&ready->_readyIndicator, "ReadyIndicator", "Ready"},
+                                            std::tuple{&ready->_cancelIndicator, "CancelIndicator", "Cancel"}})
+        *indicator = &Ruvo::UI::Build::Label(ready->GetGameObject(), name, Ruvo::UI::Build::Centre, {0.0f, 0.0f},
+                                             {260.0f, 100.0f}, 24.0f, caption)->GetGameObject();
+    ready->SetMode(false);
+    ready->GetGameObject().SetActive(false);
+    readyFace.button->OnClick().AddListener([menu] { menu->InstantMatchClickedCallback(); });
     menu->_readyButton = ready;
     auto* canvasAnimator = root->AddComponent<Engine::Animator>();
     auto controller = std::make_shared<Engine::AnimatorController>("LobbyCanvas");
@@ -232,7 +239,9 @@ LobbyMenuManager* BuildLobbyMenuScreen() {
     for (int k = 0; k < 2; ++k) {
         const std::string n = std::to_string(k);
         party->_partyMemberRuvanDisplayers.emplace_back(Child<Account::LobbyRuvanDisplayer>(*root, "MemberStand" + n));
-        party->_addTeammateButtons.emplace_back(Child<Engine::UI::Button>(*root, "AddTeammate" + n));
+        // The free places beside the own character: a "+" that opens the friends screen.
+        party->_addTeammateButtons.emplace_back(Ruvo::UI::Build::TextButton(
+            *root, "AddTeammate" + n, Ruvo::UI::Build::Centre, {k == 0 ? -330.0f : 330.0f, 0.0f}, {140.0f, 140.0f}, "+").button);
         party->_teamLeaderIcons.emplace_back(ChildObject(*root, "MemberLeader" + n));
         party->_teamReadyIcons.emplace_back(ChildObject(*root, "MemberReady" + n));
     }

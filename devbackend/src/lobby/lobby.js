@@ -16,6 +16,11 @@ const log = logger('Lobby');
 const NSP = '/mm';
 // How long a server started for "matchmake" may take from its configuration to "game_ready".
 const READY_TIMEOUT_MS = 30000;
+// A party member follows its leader into the match 3 s after the leader's "leader_started_match"
+// (its connect flow starts only then, and hears only the match events that come after): the
+// members' "match started" waits until this long after the leader's "matchmake", as a real
+// match search would take at least that long.
+const PARTY_FOLLOW_MS = 4500;
 
 function safeDecode(arg) {
   try { return decode(arg); } catch (e) { return null; }
@@ -171,6 +176,7 @@ class Lobby {
   // The requester and, in a party, its members (by the queue metadata's party_members, keyed
   // by public id) get one match server; each hears its own secret only.
   async startServerMatch(accountId, matchType, data) {
+    const requestedAt = Date.now();
     const metadata = data && typeof data === 'object' ? data : {};
     const asText = (v) => (typeof v === 'string' ? v : undefined);
     const playerOf = (id, meta) => {
@@ -188,6 +194,8 @@ class Lobby {
         if (other === accountId) continue;
         players.push(playerOf(other, members[this.publicId(other)]));
       }
+      // A party plays on one team (the requester's).
+      for (const p of players) p.team_id = requesterTeam !== undefined ? requesterTeam : 0;
     }
     for (const p of players) this.push(p.id, 'match pending start', { is_reconnect: false, game_type: matchType });
     let started;
@@ -207,7 +215,7 @@ class Lobby {
       }
       return;
     }
-    for (const slot of started.players) {
+    const announce = (slot) => {
       const s = this.sessions.get(slot.id);
       if (s) s.matchmaking = null;
       this.push(slot.id, 'match started', {
@@ -218,7 +226,12 @@ class Lobby {
           game_type: started.match_type, seed: started.seed, layout_seed: started.layout_seed,
         },
       });
-    }
+    };
+    const followers = started.players.filter((slot) => slot.id !== accountId);
+    for (const slot of started.players) if (slot.id === accountId) announce(slot);
+    const follow = requestedAt + PARTY_FOLLOW_MS - Date.now();
+    if (followers.length && follow > 0) await new Promise((resolve) => setTimeout(resolve, follow));
+    for (const slot of followers) announce(slot);
     log.info(`matchmake: match ${started.match_id} (${matchType}) started for ${started.players.length} player(s)`);
   }
 

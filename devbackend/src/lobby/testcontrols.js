@@ -10,6 +10,7 @@
 //        numbered events for account `id` (appended to its log; the skipped ones are not sent
 //        now, only on "get_events"); answers {seqs}
 //   POST /__test/lobby/party {members: [account id...], leader}   forms a party
+//   GET  /__test/lobby/party?id=   the party of account `id`: {members: [account id...], leader}, {} when none
 //   POST /__test/lobby/match_started {id, match_key, match_attrs}
 //        the scripted match start: "match pending start", then "match started"
 //   POST /__test/lobby/message {id, message}      a generic message on "message"
@@ -123,6 +124,10 @@ class LobbyTestControls {
         const members = (Array.isArray(b.members) ? b.members : []).map(String);
         lobby.parties.set(`party-${lobby.parties.size + 1}`, { members, leader: String(b.leader || members[0]) });
         return { ok: true };
+      },
+      'GET /__test/lobby/party': (q) => {
+        const party = lobby.partyOf(String(q.id));
+        return party ? { members: [...party.members], leader: party.leader } : {};
       },
       'POST /__test/lobby/match_started': (b) => {
         const attrs = b.match_attrs || {};
