@@ -8,10 +8,11 @@ Usage: ./run.sh [-j N]
 Installs what is missing (Debian packages, the dev backend's npm packages), builds the `ruvo`
 executable and the headless match client in build/ (./test.sh builds the rest there), and runs:
 - with a display (DISPLAY or WAYLAND_DISPLAY set, and RUVO_HEADLESS not 1): the dev backend and
-  the game client in a window against it, to play with the mouse and the keys (Accept the terms,
-  Play in the lobby: an online match against bots on a dedicated server the backend starts; in
-  the match W A S D or the arrows steer, the left mouse button fires, the right one the super
-  shot). The logs and the account stay in build/play/. Closing the window ends it.
+  the game client in a window against it, to play with the mouse and the keys (Accept the terms;
+  in the lobby Training plays a local match against bots, Play an online one on a dedicated
+  server the backend starts; in the match W A S D or the arrows steer, the left mouse button
+  fires, the right one the super shot; EXIT on the score screen goes back to the lobby). The
+  logs and the account stay in build/play/. Closing the window ends it.
 - without a display (or with RUVO_HEADLESS=1): one online match: the dev backend starts a
   dedicated server, two headless clients join it, bots fill the other slots; a status line a
   second, the results at the end.
