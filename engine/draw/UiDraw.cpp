@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/camera/Camera.h"
+#include "engine/camera/ScreenProjection.h"
 #include "engine/core/TransformMatrix.h"
 #include "engine/core/World.h"
 #include "engine/draw/ImageGeometry.h"
@@ -71,6 +72,7 @@ const Kinds& KindsOf(const Component& c) {
 struct Walker {
     DrawList& list;
     const Camera* camera;  // null for screen-space canvases
+    std::optional<ScreenProjection> projection;  // the camera's, taken once for the canvas
     std::optional<Rect> baseClip;
     int drawn = 0;
     std::vector<TexVertex> scratch;
@@ -83,7 +85,7 @@ struct Walker {
             out = glm::vec2(world);
             return true;
         }
-        const glm::vec3 s = camera->WorldToScreenPoint(world);
+        const glm::vec3 s = projection->WorldToScreenPoint(world);
         if (s.z <= camera->NearClipPlane()) return false;
         out = glm::vec2(s);
         return true;
@@ -338,8 +340,11 @@ int DrawCanvases(DrawList& list) {
     std::stable_sort(entries.begin(), entries.end(), Below);
     int drawn = 0;
     for (const CanvasEntry& e : entries) {
-        Walker w{list, e.camera, std::nullopt, 0, {}};
-        if (e.camera) w.baseClip = e.camera->PixelRect();
+        Walker w{list, e.camera, std::nullopt, std::nullopt, 0, {}};
+        if (e.camera) {
+            w.projection.emplace(*e.camera);
+            w.baseClip = e.camera->PixelRect();
+        }
         RectTransform::Of(e.canvas->GetGameObject())->Refresh();
         w.Walk(e.canvas->GetGameObject(), true, 1.0f, std::nullopt, glm::mat4(1.0f));
         drawn += w.drawn;
