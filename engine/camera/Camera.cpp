@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/camera/Screen.h"
+#include "engine/camera/ScreenProjection.h"
 #include "engine/core/World.h"
 
 namespace Engine {
@@ -60,15 +61,7 @@ int Camera::PixelWidth() const { return int(std::lround(PixelRect().width)); }
 int Camera::PixelHeight() const { return int(std::lround(PixelRect().height)); }
 
 glm::vec3 Camera::WorldToViewportPoint(const glm::vec3& world) const {
-    const Transform& t = GetTransform();
-    const glm::vec3 local = glm::inverse(t.Rotation()) * (world - t.Position());
-    float halfH = _orthographicSize;
-    if (!_orthographic) halfH = local.z * std::tan(glm::radians(_fieldOfView) * 0.5f);
-    const float halfW = halfH * Aspect();
-    // A point in the camera's own plane has no projection; keep the numbers finite.
-    const float sx = halfW != 0.0f ? local.x / halfW : 0.0f;
-    const float sy = halfH != 0.0f ? local.y / halfH : 0.0f;
-    return {(sx + 1.0f) * 0.5f, (sy + 1.0f) * 0.5f, local.z};
+    return ScreenProjection(*this).WorldToViewportPoint(world);
 }
 
 glm::vec3 Camera::ViewportToScreenPoint(const glm::vec3& viewport) const {
@@ -83,7 +76,7 @@ glm::vec3 Camera::ScreenToViewportPoint(const glm::vec3& screen) const {
 }
 
 glm::vec3 Camera::WorldToScreenPoint(const glm::vec3& world) const {
-    return ViewportToScreenPoint(WorldToViewportPoint(world));
+    return ScreenProjection(*this).WorldToScreenPoint(world);
 }
 
 glm::vec3 Camera::ViewportToCameraSpace(const glm::vec3& viewport) const {

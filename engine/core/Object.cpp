@@ -13,6 +13,7 @@
 #include <typeinfo>
 
 #include "engine/core/Scene.h"
+#include "engine/core/TransformMatrix.h"
 #include "engine/core/World.h"
 
 namespace Engine {
@@ -29,9 +30,13 @@ Transform* Transform::Parent() const {
     return p ? &p->GetTransform() : nullptr;
 }
 
+glm::mat4 LocalMatrix(const Transform& t) {
+    return glm::translate(glm::mat4(1.0f), t.LocalPosition()) * glm::toMat4(t.LocalRotation()) *
+           glm::scale(glm::mat4(1.0f), t.LocalScale());
+}
+
 glm::mat4 Transform::LocalToWorldMatrix() const {
-    glm::mat4 local = glm::translate(glm::mat4(1.0f), _localPosition) * glm::toMat4(_localRotation) *
-                      glm::scale(glm::mat4(1.0f), _localScale);
+    const glm::mat4 local = LocalMatrix(*this);
     if (auto* p = Parent()) return p->LocalToWorldMatrix() * local;
     return local;
 }

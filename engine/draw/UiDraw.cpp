@@ -5,9 +5,13 @@
 #include <cmath>
 #include <numbers>
 #include <string>
+#include <typeinfo>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/camera/Camera.h"
+#include "engine/camera/ScreenProjection.h"
+#include "engine/core/TransformMatrix.h"
 #include "engine/core/World.h"
 #include "engine/draw/ImageGeometry.h"
 #include "engine/image/TextureRegistry.h"
@@ -43,45 +47,69 @@ bool Below(const CanvasEntry& a, const CanvasEntry& b) {
     return a.id < b.id;
 }
 
+// What the walk looks for among an object's components. Found once per component type (a
+// dynamic_cast for every kind, component and frame costs more than the drawing around it).
+struct Kinds {
+    bool canvas = false, group = false, rect = false, mask = false, image = false, text = false, gradient = false;
+};
+
+const Kinds& KindsOf(const Component& c) {
+    thread_local std::unordered_map<const std::type_info*, Kinds> known;
+    const std::type_info* type = &typeid(c);
+    auto it = known.find(type);
+    if (it != known.end()) return it->second;
+    Kinds k;
+    k.canvas = dynamic_cast<const Canvas*>(&c) != nullptr;
+    k.group = dynamic_cast<const UI::CanvasGroup*>(&c) != nullptr;
+    k.rect = dynamic_cast<const RectTransform*>(&c) != nullptr;
+    k.mask = dynamic_cast<const UI::RectMask2D*>(&c) != nullptr;
+    k.image = dynamic_cast<const UI::Image*>(&c) != nullptr;
+    k.text = !k.image && dynamic_cast<const UI::Text*>(&c) != nullptr;
+    k.gradient = dynamic_cast<const UI::ImageGradient*>(&c) != nullptr;
+    return known.emplace(type, k).first->second;
+}
+
 struct Walker {
     DrawList& list;
     const Camera* camera;  // null for screen-space canvases
+    std::optional<ScreenProjection> projection;  // the camera's, taken once for the canvas
     std::optional<Rect> baseClip;
     int drawn = 0;
     std::vector<TexVertex> scratch;
 
-    // A point of `rect`'s local space on the screen; false when it lies behind the camera.
-    bool ToScreen(const Transform& t, const glm::vec2& local, glm::vec2& out) const {
-        return ToScreen(t.LocalToWorldMatrix(), local, out);
-    }
-    // The same through the rectangle's local-to-world matrix (for many points of one element).
+    // A point of an element's local space, through its local-to-world matrix, on the screen;
+    // false when it lies behind the camera.
     bool ToScreen(const glm::mat4& toWorld, const glm::vec2& local, glm::vec2& out) const {
         const glm::vec3 world(toWorld * glm::vec4(local, 0.0f, 1.0f));
         if (!camera) {
             out = glm::vec2(world);
             return true;
         }
-        const glm::vec3 s = camera->WorldToScreenPoint(world);
+        const glm::vec3 s = projection->WorldToScreenPoint(world);
         if (s.z <= camera->NearClipPlane()) return false;
         out = glm::vec2(s);
         return true;
     }
 
     // The screen box around the rectangle.
-    std::optional<Rect> ScreenBox(const RectTransform& rt) const {
-        const Rect r = rt.GetRect();
-        const Transform& t = rt.GetTransform();
+    std::optional<Rect> ScreenBox(const Rect& r, const glm::mat4& toWorld) const {
         glm::vec2 lo(1e30f), hi(-1e30f);
         for (const glm::vec2 p : {r.Min(), glm::vec2(r.Max().x, r.Min().y), r.Max(), glm::vec2(r.Min().x, r.Max().y)}) {
             glm::vec2 s;
-            if (!ToScreen(t, p, s)) return std::nullopt;
+            if (!ToScreen(toWorld, p, s)) return std::nullopt;
             lo = glm::min(lo, s);
             hi = glm::max(hi, s);
         }
         return Rect::MinMax(lo, hi);
     }
 
-    void DrawImage(const UI::Image& image, const RectTransform& rt, float alpha) {
+    // An element's rectangle (just refreshed) and its local-to-world matrix.
+    struct Element {
+        Rect rect;
+        glm::mat4 toWorld;
+    };
+
+    void DrawImage(const UI::Image& image, const Element& e, const UI::ImageGradient* gradient, float alpha) {
         glm::vec4 color = image.GetColor();
         color.a *= alpha;
         if (color.a <= 0.0f) return;
@@ -91,16 +119,16 @@ struct Walker {
             const Image::TextureRegistry& registry = Image::TextureRegistry::Instance();
             Image::Sprite sprite = registry.Find(image.Sprite());
             if (!sprite.Empty()) {
-                DrawSprite(image, rt, sprite, color);
+                DrawSprite(image, e, sprite, color, gradient);
                 return;
             }
             if (sprite.texture || registry.Contains(image.Sprite())) return;
         }
-        const auto shape = FillShape(image, rt.GetRect());
+        const auto shape = FillShape(image, e.rect);
         if (shape.size() < 3) return;
-        const glm::mat4 toWorld = rt.GetTransform().LocalToWorldMatrix();
-        if (const UI::ImageGradient* gradient = GradientOf(image)) {
-            const Bands bands = BandsOf(*gradient, rt);
+        const glm::mat4& toWorld = e.toWorld;
+        if (gradient) {
+            const Bands bands = BandsOf(*gradient, e);
             std::vector<glm::vec2> band, unusedUvs;
             bool any = false;
             for (int k = 0; k < bands.count; ++k) {
@@ -121,12 +149,6 @@ struct Walker {
         ++drawn;
     }
 
-    // The enabled gradient over the image, if any.
-    static const UI::ImageGradient* GradientOf(const UI::Image& image) {
-        const auto* gradient = image.GetGameObject().GetComponent<UI::ImageGradient>();
-        return gradient && gradient->Enabled() ? gradient : nullptr;
-    }
-
     // Bands across the rectangle along the gradient, about one screen pixel each (at most
     // 256), each drawn in the gradient's colour at its middle.
     struct Bands {
@@ -136,32 +158,32 @@ struct Walker {
         float Edge(int k) const { return k >= count ? lo + extent : lo + extent * float(k) / float(count); }
         float Middle(int k) const { return (float(k) + 0.5f) / float(count); }
     };
-    Bands BandsOf(const UI::ImageGradient& gradient, const RectTransform& rt) const {
+    Bands BandsOf(const UI::ImageGradient& gradient, const Element& e) const {
         Bands b;
         b.axis = gradient.Direction() == UI::GradientDirection::Vertical ? 1 : 0;
-        const Rect r = rt.GetRect();
+        const Rect& r = e.rect;
         b.lo = r.Min()[b.axis];
         b.extent = r.Size()[b.axis];
-        const auto box = ScreenBox(rt);
+        const auto box = ScreenBox(r, e.toWorld);
         const float screenExtent = box ? (b.axis == 1 ? box->height : box->width) : 1.0f;
         b.count = std::clamp(int(std::ceil(screenExtent)), 1, 256);
         return b;
     }
 
-    void DrawSprite(const UI::Image& image, const RectTransform& rt, const Image::Sprite& sprite, const glm::vec4& color) {
+    void DrawSprite(const UI::Image& image, const Element& e, const Image::Sprite& sprite, const glm::vec4& color,
+                    const UI::ImageGradient* gradient) {
         const glm::vec2 size(float(sprite.Width()), float(sprite.Height()));
-        const std::vector<ImagePart> parts = BuildImageParts(image, rt.GetRect(), size, sprite.border);
+        const std::vector<ImagePart> parts = BuildImageParts(image, e.rect, size, sprite.border);
         // The sprite's corner in its texture.
         const glm::ivec2 at = sprite.rect.z > 0 && sprite.rect.w > 0 ? glm::ivec2(sprite.rect.x, sprite.rect.y) : glm::ivec2(0);
-        const glm::mat4 toWorld = rt.GetTransform().LocalToWorldMatrix();
-        const UI::ImageGradient* gradient = GradientOf(image);
+        const glm::mat4& toWorld = e.toWorld;
         bool any = false;
         for (const ImagePart& part : parts) {
             TextureSampler sampler{sprite.texture,
                                    {at.x + part.spriteRect.x, at.y + part.spriteRect.y, part.spriteRect.z, part.spriteRect.w},
                                    part.repeat};
             if (gradient) {
-                if (!DrawGradientPart(part, sampler, toWorld, BandsOf(*gradient, rt), *gradient, color)) return;
+                if (!DrawGradientPart(part, sampler, toWorld, BandsOf(*gradient, e), *gradient, color)) return;
                 any = any || !part.points.empty();
                 continue;
             }
@@ -214,93 +236,88 @@ struct Walker {
         return true;
     }
 
-    void DrawText(const UI::Text& text, const RectTransform& rt, float alpha) {
-        const std::string plain = text.PlainText();
-        if (plain.empty()) return;
-        const auto box = ScreenBox(rt);
-        const Rect local = rt.GetRect();
+    void DrawText(const UI::Text& text, const Element& e, float alpha) {
+        const auto box = ScreenBox(e.rect, e.toWorld);
+        const Rect& local = e.rect;
         if (!box || local.height <= 0.0f) return;
         // Canvas units to pixels, from the rectangle as it lands on the screen.
         const float scale = box->height / local.height;
         const int size = std::max(1, int(std::lround(text.FontSize() * scale)));
         if (size <= 1) return;
+        const UI::TextLayout& layout = text.LayoutAt(size);
+        if (layout.empty) return;
         const glm::vec4 base = text.GetColor();
-
-        // Lines of (run text, colour) pieces.
-        struct Piece {
-            std::string text;
-            glm::vec4 color;
-        };
-        std::vector<std::vector<Piece>> lines(1);
-        for (const UI::TextRun& run : text.Runs()) {
-            const glm::vec4 c = run.color ? *run.color : base;
-            size_t start = 0;
-            while (start <= run.text.size()) {
-                const size_t nl = run.text.find('\n', start);
-                const std::string part = run.text.substr(start, nl == std::string::npos ? std::string::npos : nl - start);
-                if (!part.empty()) lines.back().push_back({part, c});
-                if (nl == std::string::npos) break;
-                lines.emplace_back();
-                start = nl + 1;
-            }
-        }
-        const float total = UI::Text::Measure(plain, float(size)).y;
-        const float lineHeight = total / float(lines.size());
+        const float total = layout.height;
+        const float lineHeight = total / float(layout.lines.size());
         const int anchor = int(text.Alignment());
         const int column = anchor % 3, row = anchor / 3;
         float top = box->y + box->height;  // upper rows
         if (row == 1) top = box->y + (box->height + total) * 0.5f;
         if (row == 2) top = box->y + total;
-        for (size_t li = 0; li < lines.size(); ++li) {
-            std::string whole;
-            for (auto& p : lines[li]) whole += p.text;
-            const float width = UI::Text::Measure(whole, float(size)).x;
+        for (size_t li = 0; li < layout.lines.size(); ++li) {
+            const UI::TextLayout::Line& line = layout.lines[li];
             float x = box->x;
-            if (column == 1) x = box->x + (box->width - width) * 0.5f;
-            if (column == 2) x = box->x + box->width - width;
+            if (column == 1) x = box->x + (box->width - line.width) * 0.5f;
+            if (column == 2) x = box->x + box->width - line.width;
             const float y = top - lineHeight * float(li);
-            std::string before;
-            for (auto& p : lines[li]) {
-                glm::vec4 c = p.color;
+            for (const UI::TextLayout::Piece& p : line.pieces) {
+                glm::vec4 c = p.color ? *p.color : base;
                 c.a *= alpha;
-                const float offset = before.empty() ? 0.0f : UI::Text::Measure(before, float(size)).x;
-                const glm::vec2 extent(UI::Text::Measure(p.text, float(size)).x, lineHeight);
-                if (c.a > 0.0f) list.AddText(p.text, size, {std::round(x + offset), std::round(y)}, extent, c);
-                before += p.text;
+                const glm::vec2 extent(p.width, lineHeight);
+                if (c.a > 0.0f) list.AddText(p.text, size, {std::round(x + p.offset), std::round(y)}, extent, c);
             }
         }
         ++drawn;
     }
 
-    void Walk(GameObject& o, bool isRoot, float alpha, std::optional<Rect> clip) {
+    // `parentWorld` is the parent's local-to-world matrix (unused for the root). Parents are
+    // walked before their children, so each rectangle refreshes from its parent's as it stands.
+    void Walk(GameObject& o, bool isRoot, float alpha, std::optional<Rect> clip, const glm::mat4& parentWorld) {
         if (!o.ActiveInHierarchy()) return;
-        if (!isRoot)
-            for (Canvas* c : o.GetComponents<Canvas>())
-                if (!c->Enabled()) return;  // a disabled nested canvas hides its elements
-        bool reset = false;
+        const RectTransform* rt = nullptr;
+        const UI::ImageGradient* gradient = nullptr;
+        bool reset = false, masked = false, anyGraphic = false;
         float groups = 1.0f;
-        for (UI::CanvasGroup* g : o.GetComponents<UI::CanvasGroup>()) {
-            if (!g->Enabled()) continue;
-            groups *= g->Alpha();
-            if (g->IgnoreParentGroups()) reset = true;
-        }
-        alpha = reset ? groups : alpha * groups;
-        auto* rt = o.GetComponent<RectTransform>();
-        if (rt)
-            for (UI::RectMask2D* m : o.GetComponents<UI::RectMask2D>())
-                if (m->Enabled()) {
-                    const auto box = ScreenBox(*rt);
-                    clip = IntersectClips(clip, box ? *box : Rect(0, 0, 0, 0));
+        for (const auto& component : o.Components()) {
+            Component* c = component.get();
+            const Kinds& k = KindsOf(*c);
+            // A disabled nested canvas hides its elements.
+            if (k.canvas && !isRoot && !c->Enabled()) return;
+            if (k.group) {
+                const auto* g = static_cast<const UI::CanvasGroup*>(c);
+                if (g->Enabled()) {
+                    groups *= g->Alpha();
+                    if (g->IgnoreParentGroups()) reset = true;
                 }
-        if (rt && alpha > 0.0f) {
-            list.SetClip(IntersectClips(baseClip, clip));
-            for (UI::Graphic* g : o.GetComponents<UI::Graphic>()) {
-                if (!g->IsActiveAndEnabled()) continue;
-                if (auto* image = dynamic_cast<UI::Image*>(g)) DrawImage(*image, *rt, alpha);
-                else if (auto* text = dynamic_cast<UI::Text*>(g)) DrawText(*text, *rt, alpha);
+            }
+            if (k.rect && !rt) rt = static_cast<const RectTransform*>(c);
+            if (k.mask && c->Enabled()) masked = true;
+            if (k.gradient && !gradient) gradient = static_cast<const UI::ImageGradient*>(c);
+            if (k.image || k.text) anyGraphic = true;
+        }
+        if (gradient && !gradient->Enabled()) gradient = nullptr;
+        alpha = reset ? groups : alpha * groups;
+        if (rt && !isRoot) rt->RefreshFrom(false);
+        const glm::mat4 world = isRoot ? o.GetTransform().LocalToWorldMatrix() : parentWorld * LocalMatrix(o.GetTransform());
+        if (rt) {
+            const Element e{rt->CurrentRect(), world};
+            if (masked) {
+                const auto box = ScreenBox(e.rect, e.toWorld);
+                clip = IntersectClips(clip, box ? *box : Rect(0, 0, 0, 0));
+            }
+            if (alpha > 0.0f) {
+                list.SetClip(IntersectClips(baseClip, clip));
+                if (anyGraphic)
+                    for (const auto& component : o.Components()) {
+                        const Component* c = component.get();
+                        const Kinds& k = KindsOf(*c);
+                        if ((!k.image && !k.text) || !c->IsActiveAndEnabled()) continue;
+                        if (k.image) DrawImage(*static_cast<const UI::Image*>(c), e, gradient, alpha);
+                        else DrawText(*static_cast<const UI::Text*>(c), e, alpha);
+                    }
             }
         }
-        for (GameObject* child : o.Children()) Walk(*child, false, alpha, clip);
+        for (GameObject* child : o.Children()) Walk(*child, false, alpha, clip, world);
     }
 };
 
@@ -323,10 +340,13 @@ int DrawCanvases(DrawList& list) {
     std::stable_sort(entries.begin(), entries.end(), Below);
     int drawn = 0;
     for (const CanvasEntry& e : entries) {
-        Walker w{list, e.camera, std::nullopt, 0, {}};
-        if (e.camera) w.baseClip = e.camera->PixelRect();
+        Walker w{list, e.camera, std::nullopt, std::nullopt, 0, {}};
+        if (e.camera) {
+            w.projection.emplace(*e.camera);
+            w.baseClip = e.camera->PixelRect();
+        }
         RectTransform::Of(e.canvas->GetGameObject())->Refresh();
-        w.Walk(e.canvas->GetGameObject(), true, 1.0f, std::nullopt);
+        w.Walk(e.canvas->GetGameObject(), true, 1.0f, std::nullopt, glm::mat4(1.0f));
         drawn += w.drawn;
     }
     list.SetClip(std::nullopt);

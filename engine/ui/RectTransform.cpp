@@ -160,8 +160,7 @@ void RectTransform::StretchToParent() {
 
 Rect RectTransform::GetRect() const {
     Refresh();
-    const glm::vec2 min = -_pivot * _size;
-    return {min.x, min.y, _size.x, _size.y};
+    return CurrentRect();
 }
 
 void RectTransform::SetSizeWithCurrentAnchors(Axis axis, float size) {

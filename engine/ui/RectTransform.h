@@ -90,6 +90,11 @@ public:
         glm::vec2 AnchorMin, AnchorMax, Pivot, SizeDelta;
     };
     Fields CurrentFields() const { return {_anchorMin, _anchorMax, _pivot, _sizeDelta}; }
+    // The rectangle as it stands, without a refresh (for a walk that has just refreshed it).
+    Rect CurrentRect() const {
+        const glm::vec2 min = -_pivot * _size;
+        return {min.x, min.y, _size.x, _size.y};
+    }
 
 private:
     // The root screen-space canvas on this object, if its rectangle is driven by the screen.

@@ -5,7 +5,9 @@
 // Its preferred size (a layout element) comes from a text measurer. The built-in one, for
 // headless runs, takes every character as half the font size wide and every line as 1.2
 // font sizes high, without wrapping; a renderer installs the measurer of its fonts.
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,6 +18,24 @@
 #include "engine/ui/RichText.h"
 
 namespace Engine::UI {
+
+// A text measured at a whole pixel size, in lines of colour pieces: each piece's text, its
+// run's colour (none: the graphic's colour), its offset from the line's start and its width.
+struct TextLayout {
+    struct Piece {
+        std::string text;
+        std::optional<glm::vec4> color;
+        float offset = 0.0f;
+        float width = 0.0f;
+    };
+    struct Line {
+        std::vector<Piece> pieces;
+        float width = 0.0f;
+    };
+    bool empty = true;    // nothing is shown
+    float height = 0.0f;  // of all lines together
+    std::vector<Line> lines;
+};
 
 enum class TextAnchor {
     UpperLeft = 0, UpperCenter, UpperRight,
@@ -31,11 +51,11 @@ public:
     static glm::vec2 Measure(const std::string& plainText, float fontSize);
 
     const std::string& GetText() const { return _text; }
-    void SetText(std::string text) { _text = std::move(text); }
+    void SetText(std::string text);
     float FontSize() const { return _fontSize; }
     void SetFontSize(float size) { _fontSize = size; }
     bool RichText() const { return _richText; }
-    void SetRichText(bool value) { _richText = value; }
+    void SetRichText(bool value);
     TextAnchor Alignment() const { return _alignment; }
     void SetAlignment(TextAnchor alignment) { _alignment = alignment; }
 
@@ -45,6 +65,10 @@ public:
     std::vector<TextRun> Runs() const;
     std::vector<TextRun> ColoredRuns() const;
     glm::vec2 PreferredSize() const { return Measure(PlainText(), _fontSize); }
+    // The shown text laid out at `pixelSize` with the current measurer. Kept until the text,
+    // the rich-text flag, the size asked for or the measurer changes (a frame's drawing asks
+    // for it every frame).
+    const TextLayout& LayoutAt(int pixelSize) const;
 
     float MinWidth() const override { return 0.0f; }
     float PreferredWidth() const override { return PreferredSize().x; }
@@ -57,6 +81,13 @@ private:
     float _fontSize = 14.0f;
     bool _richText = true;
     TextAnchor _alignment = TextAnchor::UpperLeft;
+    struct LayoutCache {
+        bool valid = false;
+        int pixelSize = 0;
+        uint64_t measurer = 0;
+        TextLayout layout;
+    };
+    mutable LayoutCache _layout;
 };
 
 }  // namespace Engine::UI

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "engine/draw/FrameDrawer.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/RectMask2D.h"
@@ -125,6 +129,59 @@ TEST_F(UiDrawTest, TextRunsAreLaidOutByTheMeasurerAndAnchored) {
         EXPECT_EQ(texts[1]->origin, c.origin + glm::vec2(10, 0));
         EXPECT_EQ(texts[1]->color, kRed);
         EXPECT_EQ(texts[0]->fontSize, 10);
+    }
+}
+
+// A text's layout is kept between frames: each row changes one input of it and the next
+// frame must show the change.
+TEST_F(UiDrawTest, KeptTextLayoutFollowsTextRectAndMeasurer) {
+    UI::RectTransform* box = Box(Root(), {100, 50}, {100, 40});
+    auto* t = box->GetGameObject().AddComponent<UI::Text>();
+    t->SetFontSize(10);
+    t->SetAlignment(UI::TextAnchor::MiddleCenter);
+    struct MeasurerReset {
+        ~MeasurerReset() { UI::Text::SetMeasurer({}); }
+    } reset;
+    struct Row {
+        const char* change;
+        std::function<void()> apply;
+        std::string text;
+        glm::vec2 origin;
+        int fontSize;
+        float width;
+    };
+    // The built-in measurer: half the font size a character, 1.2 font sizes a line.
+    const Row rows[] = {
+        {"first frame", [&] { t->SetText("ab"); }, "ab", {95, 56}, 10, 10},
+        {"same frame again", [] {}, "ab", {95, 56}, 10, 10},
+        {"new text", [&] { t->SetText("abcd"); }, "abcd", {90, 56}, 10, 20},
+        {"moved rect", [&] { box->SetAnchoredPosition({120, 50}); }, "abcd", {110, 56}, 10, 20},
+        // Twice the size on the screen: 200 x 80 around (120, 50), a 20 px font.
+        {"scaled rect", [&] { box->GetTransform().SetLocalScale(glm::vec3(2, 2, 1)); }, "abcd", {100, 62}, 20, 40},
+        {"new measurer",
+         [] {
+             UI::Text::SetMeasurer([](const std::string& s, float size) {
+                 return glm::vec2(float(s.size()) * size * 0.7f, size * 1.2f);
+             });
+         },
+         "abcd", {92, 62}, 20, 56},
+        {"rich text off", [&] {
+             t->SetText("<color=#FF0000>ab</color>");
+             t->SetRichText(false);
+         },
+         "<color=#FF0000>ab</color>", {-55, 62}, 20, 350},
+    };
+    for (const Row& row : rows) {
+        row.apply();
+        const DrawList list = Frame();
+        std::vector<const Command*> texts;
+        for (auto& cmd : list.Commands())
+            if (cmd.kind == CommandKind::Text) texts.push_back(&cmd);
+        ASSERT_EQ(texts.size(), 1u) << row.change;
+        EXPECT_EQ(texts[0]->text, row.text) << row.change;
+        EXPECT_EQ(texts[0]->origin, row.origin) << row.change;
+        EXPECT_EQ(texts[0]->fontSize, row.fontSize) << row.change;
+        EXPECT_EQ(texts[0]->size.x, row.width) << row.change;
     }
 }
 
