@@ -209,10 +209,10 @@ TEST_F(RoadFaultsInWindowTest, TheServerKilledMidMatchTakesTheClientBackToTheLob
     ASSERT_FALSE(matchId.empty());
     backend->Post("/__test/orchestrator/stop_match", {{"match_id", matchId}, {"signal", "SIGKILL"}});
 
-    // The lost server: the match left and the reconnect offered, whose try finds no server and
-    // resets the client to the lobby.
-    ASSERT_TRUE(UntilLogged("MatchManager: Lost the match server during the match", 15.0));
-    ASSERT_TRUE(UntilLogged("ClientReconnectOffer: Offering to reconnect to the last match", 5.0));
+    // The lost server (its frames stop): the match left and the reconnect offered, whose try
+    // finds no server and resets the client to the lobby.
+    ASSERT_TRUE(UntilLogged("ClientReconnectOffer: Offering to reconnect to the last match", 12.0));
+    EXPECT_TRUE(Logged("MatchManager: Removing the match, reason 0")) << "not left over a bad connection";
     const Rgb button{242, 184, 31};
     const auto offer = ShotWhen(540, 480, button, "reconnect-offer.png");
     EXPECT_TRUE(Near(offer.At(540, 480), button)) << "no reconnect pop-up: " << Show(offer.At(540, 480));
