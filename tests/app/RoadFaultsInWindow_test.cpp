@@ -59,7 +59,7 @@ Balances FromLastLobbyEvent(const std::string& output) {
 // The numbers of the client's last "Match_End" event (the results it applied), by name; empty
 // when it logged none.
 std::map<std::string, long long> LastMatchEnd(const std::string& output) {
-    const auto at = output.rfind("EVENT: Match_End ");
+    const auto at = output.rfind(kMatchEnded);
     if (at == std::string::npos) return {};
     const std::string line = output.substr(at, output.find('\n', at) - at);
     std::map<std::string, long long> out;
@@ -80,7 +80,7 @@ protected:
     }
     Balances Stored() { return FromRecord(backend->Get("/__test/account_record", {{"id", AccountId()}})); }
 
-    // Short matches: the online match's time limit.
+    // Short matches: a time limit and two slots (the player and one bot).
     void ShortMatches(int seconds = 10) {
         Json settings = Json::array();
         for (const char* type : {"battle_royale", "grab_time", "rooftop_madness", "coin_rush", "teleport_royale"})
@@ -113,8 +113,11 @@ protected:
         ASSERT_EQ(matches.size(), 1u);
         const Json stored = backend->Get("/__test/orchestrator/results", {{"match_id", matches[0].at("match_id")}});
         ASSERT_FALSE(stored.at("results").empty()) << "the match's server sent no results";
-        for (const auto& row : stored["results"][0]["results"]["PlayerResults"])
-            if (row.value("AccountId", "") == AccountId()) EXPECT_EQ(row.at("Rank").get<long long>(), end.at("Rank"));
+        for (const auto& row : stored["results"][0]["results"]["PlayerResults"]) {
+            if (row.value("AccountId", "") == AccountId()) {
+                EXPECT_EQ(row.at("Rank").get<long long>(), end.at("Rank"));
+            }
+        }
     }
 
     // The first start to the lobby, where the client's balances are the store's.
@@ -130,7 +133,8 @@ protected:
 // The backend goes away while the client's start-up chain is on its way to the login: the login
 // fails with the "ERROR" pop-up, which stays (no reset behind the player's back) while the
 // backend comes back; its OK resets the client, whose chain then logs in to the lobby. The
-// device has one account, with what a new account starts with, in the store and in the lobby.
+// device has one account (the store kept across the backend's restart), the same in the store,
+// in the lobby and at the next login.
 TEST_F(RoadFaultsInWindowTest, TheBackendGoneAtLoginShowsTheErrorAndItsResetLogsInOnceItIsBack) {
     ASSERT_TRUE(UntilLogged(kTerms, 15.0));
     backend->Stop();
