@@ -201,6 +201,9 @@ public:
     std::string MatchUITemplate;  // the in-match UI template (client)
     std::string WinMatchAudioClip, LossMatchAudioClip;
     Engine::Component* MatchUI = nullptr;  // the instantiated in-match UI (client)
+    // MatchUI while its object lives, else none (and MatchUI is cleared): the UI can go before
+    // the manager (a match left over a lost server, then an application reset).
+    Engine::Component* LiveMatchUI();
     std::unique_ptr<Match::AuthorityMatchPlayerManager> AuthorityMatchPlayerManager;
     std::optional<float> AuthorityMatchInitStartTime;
     float AuthorityMatchFightingStartTime = -1.0f;
@@ -251,6 +254,8 @@ private:
     bool _clientMatchFightingStartedReceived = false;
     float _clientExitMatchMinTime = 0.0f;
     bool _clientMatchRemoved = false;
+    Engine::Component* _matchUIKnown = nullptr;  // the MatchUI _matchUIHandle was taken from
+    Engine::Handle<Engine::Component> _matchUIHandle;
     Engine::Handle<Ruvo::Analytics::MatchPingAnalyticsManager> _clientPingAnalyticsManager;
     // Set while this client takes its own match down: the layer's disconnect on the way is ours.
     bool _clientLeavingMatch = false;

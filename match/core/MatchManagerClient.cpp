@@ -109,6 +109,15 @@ void MatchManager::OnSceneLoadProgressChanged(float progress) {
     if (auto* loading = UI::LoadingScreen::Main()) loading->SetLoadingProgress(progress);
 }
 
+Engine::Component* MatchManager::LiveMatchUI() {
+    if (MatchUI != _matchUIKnown) {
+        _matchUIKnown = MatchUI;
+        _matchUIHandle = MatchUI ? Engine::Handle<Engine::Component>(MatchUI) : Engine::Handle<Engine::Component>();
+    }
+    if (MatchUI && !_matchUIHandle.Get()) MatchUI = _matchUIKnown = nullptr;
+    return MatchUI;
+}
+
 // ---- initialisation ----
 
 void MatchManager::ClientInitializeMatch() {
@@ -120,7 +129,7 @@ void MatchManager::ClientInitializeMatch() {
             MatchUI = components.empty() ? nullptr : dynamic_cast<Engine::Component*>(components.front());
         }
     }
-    if (auto* ui = FlowUI(MatchUI)) {
+    if (auto* ui = FlowUI(LiveMatchUI())) {
         ui->SetSpectateControlsVisible(false);
         ui->SetAlpha(0.0f);
     }
@@ -149,7 +158,7 @@ void MatchManager::ClientOnlyFlow() {
         .Then([self] {
             auto* m = self.Get();
             if (!m) return Engine::Promise<void>();  // the scene is gone: the chain stops here
-            if (auto* ui = FlowUI(m->MatchUI)) ui->StartBlackScreenFadeOut();
+            if (auto* ui = FlowUI(m->LiveMatchUI())) ui->StartBlackScreenFadeOut();
             return ClientCountdownToMatchFlow::Create(ClientCountdownToMatchFlow::ForManager(*m))->Execute();
         })
         .Then([self] {
@@ -194,7 +203,7 @@ void MatchManager::LocalPlayClientFlow() {
         .Then([self] {
             auto* m = self.Get();
             if (!m) return Engine::Promise<void>();
-            if (auto* ui = FlowUI(m->MatchUI)) ui->StartBlackScreenFadeOut();
+            if (auto* ui = FlowUI(m->LiveMatchUI())) ui->StartBlackScreenFadeOut();
             return ClientCountdownToMatchFlow::Create(ClientCountdownToMatchFlow::ForManager(*m))->Execute();
         })
         .Then([self] {
@@ -257,7 +266,7 @@ void MatchManager::MatchEndedSub(int winningTeamId) {
     _clientMatchEnded = true;
     if (auto* analytics = _clientPingAnalyticsManager.Get()) analytics->Deactivate();
     if (MatchTypeIdOf(*this) != TrainingMatchType)
-        if (auto* ui = FlowUI(MatchUI)) ui->MatchEnded();
+        if (auto* ui = FlowUI(LiveMatchUI())) ui->MatchEnded();
     const IPlayer* local = LocalPlayer();
     if (local && local->TeamId() == winningTeamId) {
         if (auto* camera = FlowCamera(_matchCamera)) camera->StartEndMatchAnimation();
@@ -298,7 +307,7 @@ void MatchManager::HandleClientGotMatchResults() {
 
 void MatchManager::ActivateSpectateMode() {
     IsSpectateMode = true;
-    if (auto* ui = FlowUI(MatchUI)) {
+    if (auto* ui = FlowUI(LiveMatchUI())) {
         ui->SetSpectateControlsVisible(true);
         ui->SetUserControlsActive(false);
     }
@@ -332,7 +341,7 @@ void MatchManager::ClientSetIsTournamentOnReconnect(bool isTournament) { IsTourn
 void MatchManager::RemoveMatchAndLoadNextSceneBundle(RemoveMatchReason reason) {
     Engine::Log::Info("MatchManager: Removing the match, reason " + std::to_string(static_cast<int>(reason)));
     try {
-        if (auto* ui = FlowUI(MatchUI)) ui->SetSpectateControlsVisible(false);
+        if (auto* ui = FlowUI(LiveMatchUI())) ui->SetSpectateControlsVisible(false);
     } catch (const std::exception& e) {
         Engine::Log::Error(std::string("Ignoring UI Exception during reset: ") + e.what());
     }
@@ -360,7 +369,7 @@ void MatchManager::RemoveMatchLoadNextSceneBundle(RemoveMatchReason reason) {
     if (_clientMatchRemoved) return;
     _clientMatchRemoved = true;
     Engine::Log::Info("MatchManager: Leaving the match for the next scenes");
-    if (MatchUI) MatchUI->GetGameObject().SetActive(false);
+    if (Engine::Component* ui = LiveMatchUI()) ui->GetGameObject().SetActive(false);
 
     using Helpers::RuvoScenesManager;
     using Helpers::ScenesBundle;

@@ -58,10 +58,14 @@ void PlayerFireController::BindJoysticks(IRuvoJoystick* regular, IJoystickAiming
         if (!joystick || !_player || !_player->Weapon()) continue;
         const ProjectileData& data = Data(isSuper);
         joystick->Activate(data.IsArtillery(), data.IsArtillery() ? ARTILLERY_INTERACTION_ADDON_RATIO : 0.0f);
+        // The sticks belong to the match UI and outlive the player: a release after the player
+        // is gone (the match left over a lost server) fires nothing.
+        const Engine::Handle<PlayerFireController> self(this);
         if (aiming)
             aiming->Initialize(GetJoystickMinPullMagnitude(isSuper),
-                               isSuper ? std::function<void()>([this] { ClientRequestFireSuperShot(); })
-                                       : std::function<void()>([this] { ClientRequestFireRegularShot(); }),
+                               [self, isSuper] {
+                                   if (PlayerFireController* c = self.Get()) c->ClientRequestFireSub(isSuper);
+                               },
                                data.IsArtillery(), data.IsArtillery() ? data.Distance() : 0.0f);
     }
 }

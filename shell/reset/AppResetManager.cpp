@@ -1,5 +1,7 @@
 #include "shell/reset/AppResetManager.h"
 
+#include <utility>
+
 #include "backend/utils/ListenerUtils.h"
 #include "contracts/account/AccountHooks.h"
 #include "contracts/backend/BackendConnectionHooks.h"
@@ -25,6 +27,10 @@ namespace Ruvo::Helpers {
 void AppResetManager::RequestReset() {
     Engine::Log::Info("AppResetManager: Reset Requested");
     _resetRequested = true;
+    // A request made while the start-up chain runs waits for that chain, even when the chain
+    // fails before the reset's frame comes (a failed HTTP call asks for a relogin and fails the
+    // chain's step at once): the failure's pop-up then asks for the reset.
+    if (ClientStartupState::IsExecuting() && !_chainAtRequest) _chainAtRequest = ClientStartupState::CurrentStartupPromise;
 }
 
 void AppResetManager::NotifyAndReset(const std::optional<std::string>& popupText,
@@ -41,6 +47,7 @@ std::chrono::system_clock::duration AppResetManager::TimeSpanSinceLastBg() {
 void AppResetManager::ResetProcessState() {
     _focusLossResetsAllowed = false;
     _resetRequested = false;
+    _chainAtRequest.reset();
     LastBackgroundLocalTime = std::chrono::system_clock::time_point{};
 }
 
@@ -113,7 +120,9 @@ void AppResetManager::FocusRegained() {
 }
 
 void AppResetManager::RunReset() {
-    const bool executing = ClientStartupState::IsExecuting();
+    std::optional<Engine::Promise<void>> chain = std::exchange(_chainAtRequest, std::nullopt);
+    if (ClientStartupState::IsExecuting()) chain = ClientStartupState::CurrentStartupPromise;
+    const bool executing = chain && !chain->IsResolved();
     Engine::Log::Info(std::string("AppResetManager: Reset requested, is startup flow executing? ") +
                       (executing ? "True" : "False"));
     if (!executing) {
@@ -122,7 +131,7 @@ void AppResetManager::RunReset() {
     }
     Engine::Log::Info("AppResetManager: Loading sequence in progress, waiting for completion or failure..");
     // A rejected chain drops this reset: its failure handling asks for a new one.
-    ClientStartupState::CurrentStartupPromise->Then([] { TearDown(); }, [](const Engine::Error&) {});
+    chain->Then([] { TearDown(); }, [](const Engine::Error&) {});
 }
 
 void AppResetManager::TearDown() {

@@ -8,6 +8,7 @@
 
 #include "engine/core/Handle.h"
 #include "engine/core/Object.h"
+#include "engine/core/Promise.h"
 
 namespace Ruvo::Helpers {
 
@@ -56,6 +57,8 @@ private:
     bool _ignoreNext = false;
     static inline bool _focusLossResetsAllowed = false;
     static inline bool _resetRequested = false;
+    // The start-up chain that was running when the pending reset was requested.
+    static inline std::optional<Engine::Promise<void>> _chainAtRequest;
 };
 
 }  // namespace Ruvo::Helpers

@@ -190,6 +190,8 @@ class Accounts {
         if (!a) throw httpError(404, 'no such account');
         return this.records.patch(a.id, b.record);
       },
+      // Every account in the store, oldest first (a test finds the one its client made).
+      'GET /__test/accounts': () => this.db.prepare('SELECT id, public_id, name, device_id FROM accounts ORDER BY rowid').all(),
       'GET /__test/account': (q) => {
         const a = this.q.byId.get(String(q.id));
         return a ? { id: a.id, name: a.name, public_id: a.public_id, device_id: a.device_id, data: JSON.parse(a.data) } : {};

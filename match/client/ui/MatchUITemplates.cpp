@@ -10,6 +10,7 @@
 #include "match/client/ui/MatchUI.h"
 #include "match/client/ui/OffScreenIndicatorsManager.h"
 #include "match/client/ui/UiBuild.h"
+#include "match/core/PingTracker.h"
 #include "shell/ui/progress/ProgressBarUI.h"
 
 namespace Ruvo::Match {
@@ -116,6 +117,9 @@ void MatchUI::Build(Engine::GameObject& root) {
     auto* raycaster = root.AddComponent<Engine::UI::GraphicRaycaster>();
     auto* group = root.AddComponent<Engine::UI::CanvasGroup>();
     auto* ui = root.AddComponent<MatchUI>();
+    // The HUD's watch over the connection to the match server: a server that stops sending
+    // frames is left after a few seconds, as a lost connection is.
+    root.AddComponent<Ping::PingTracker>();
     ui->_generalCanvasGroup = Engine::Handle<Engine::UI::CanvasGroup>(group);
     ui->_raycaster = Engine::Handle<Engine::UI::GraphicRaycaster>(raycaster);
 

@@ -27,7 +27,8 @@ public:
 class FakeAiming : public IJoystickAimingHelper {
 public:
     glm::vec3 target{0.0f};
-    void Initialize(float, std::function<void()>, bool, float) override {}
+    std::function<void()> fire;  // what the stick's release calls
+    void Initialize(float, std::function<void()> f, bool, float) override { fire = std::move(f); }
     bool AimingActive() const override { return false; }
     glm::vec3 ArtilleryTargetPosition() const override { return target; }
     float ArtilleryDistance() const override { return glm::length(target); }
@@ -176,6 +177,29 @@ TEST_F(FireTest, PullThresholdDependsOnTheShotsOwnAttack) {
     ASSERT_EQ(aims.size(), 2u);
     const glm::vec3 ahead = player->GetTransform().Forward() * 7.0f;
     EXPECT_NEAR(glm::length(aims[1] - (player->Position() + ahead)), 0.0f, 1e-3f);
+}
+
+// The match UI's sticks outlive the player's fire controller they were bound to (a match left
+// over a lost server destroys the player): a release then fires nothing.
+TEST_F(FireTest, AStickReleasedAfterThePlayerIsGoneFiresNothing) {
+    Start(MatchEnvironment::AuthorityAndClient, Row(8.0f, false), Row(7.0f, false));
+    FakeJoystick regular, super;
+    FakeAiming regularAiming, superAiming;
+    regular.pull = 1.0f;
+    regular.v = 1.0f;
+    fire->BindJoysticks(&regular, &regularAiming, &super, &superAiming);
+    ASSERT_TRUE(regularAiming.fire && superAiming.fire);
+    regularAiming.fire();
+    ASSERT_EQ(aims.size(), 1u);
+
+    // The controller goes; another one (in its memory, as likely as not) fires for the player.
+    Engine::DestroyImmediate(fire);
+    fire = player->GetGameObject().AddComponent<PlayerFireController>();
+    fire->Bind(*player, *weaponController);
+    rt.Step(0.5);  // past the attack's delay
+    regularAiming.fire();
+    superAiming.fire();
+    EXPECT_EQ(aims.size(), 1u);
 }
 
 TEST_F(FireTest, SuperReleasesWithinATenthOfASecondSendOneRequest) {

@@ -120,6 +120,22 @@ TEST_F(AppResetTest, AResetDuringTheStartUpWaitsForTheChain) {
     EXPECT_EQ(Resets(), 1u);
 }
 
+// A failed HTTP call asks for a relogin (a reset) and fails the running chain's step in the same
+// frame: the reset is dropped, the chain's "ERROR" pop-up stays until its button asks again.
+TEST_F(AppResetTest, AResetAskedByAStepThatFailsTheChainAtOnceIsDropped) {
+    Engine::Promise<void> chain;
+    ClientStartupState::CurrentStartupPromise = chain;
+    AppResetManager::RequestReset();
+    chain.Reject("Couldn't connect to server");
+    Rt().StepFrames(3);
+    EXPECT_EQ(Resets(), 0u);
+    EXPECT_TRUE(log.Contains("AppResetManager: Reset requested, is startup flow executing? True"));
+
+    AppResetManager::RequestReset();  // the pop-up's OK
+    Rt().Step();
+    EXPECT_EQ(Resets(), 1u);
+}
+
 TEST_F(AppResetTest, SixSecondsInTheBackgroundResetsAfterLogin) {
     AppResetManager::AllowFocusLossResets();
     Background(6.0);

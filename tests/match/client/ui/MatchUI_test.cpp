@@ -10,6 +10,7 @@
 #include "engine/core/Scene.h"
 #include "engine/ui/Slider.h"
 #include "match/client/ui/MatchUITemplates.h"
+#include "match/core/PingTracker.h"
 #include "tests/match/client/support/FakeMatchClientView.h"
 #include "tests/support/TestRuntime.h"
 
@@ -86,6 +87,10 @@ TEST_F(MatchUITest, CreatedTransparentWithSticksHiddenAndAttackSticksOff) {
     for (auto& stick : sticks) EXPECT_FALSE(stick->visible);
     EXPECT_FALSE(ui->_quitMatchButton.Get()->GetGameObject().ActiveSelf());
     EXPECT_FALSE(ui->_playerCurrency.Get()->GetGameObject().ActiveSelf());
+    // The HUD carries the connection's watch (a client without it waits for the transport's
+    // own time-out, up to half a minute, when its server dies).
+    EXPECT_EQ(Ping::PingTracker::Instance(), ui->GetGameObject().GetComponent<Ping::PingTracker>());
+    EXPECT_NE(Ping::PingTracker::Instance(), nullptr);
 }
 
 TEST_F(MatchUITest, ControlsFollowTheirCallers) {

@@ -1,0 +1,191 @@
+#pragma once
+// The ruvo client in a window against the dev backend, driven from outside as a person drives
+// it: the backend (the game's tables, real match servers, its store in a file of the test's own
+// so that a restart keeps the accounts), the client process on a data folder of its own (a
+// second start on the same folder is the same device), clicks and key presses through XTEST,
+// and the client's log lines and the screen's pixels read back. Waits are bounded polls on the
+// processes' output, never fixed sleeps.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/window/ImageFile.h"
+#include "engine/window/Window.h"
+#include "tests/app/XDisplayDriver.h"
+#include "tests/support/DevBackend.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/headless/HeadlessProcess.h"
+
+namespace Ruvo::App::Testing {
+
+class RoadFaultsFixture : public ::testing::Test {
+public:
+    using Clock = std::chrono::steady_clock;
+    using Rgb = std::array<int, 3>;
+
+    // The start-up chain's lines on the way to the lobby.
+    static constexpr const char* kTerms = "Startup: Checking for terms of use...";
+    static constexpr const char* kAfterTerms = "Startup: Initializing analytics...";
+    static constexpr const char* kAfterDownload = "Startup: Loading Ruvans...";
+    static constexpr const char* kLobby = "Startup: complete, no chain runs";
+    // Play pressed, and the online match under way.
+    static constexpr const char* kPlayed = "ConnectToRemoteServerFlow: Executing...";
+    static constexpr const char* kMatchStarted = "ClientConnectToMatchFlow: Done waiting, match started!";
+
+    static bool Near(Rgb got, Rgb want) {
+        for (int i = 0; i < 3; ++i)
+            if (std::abs(got[i] - want[i]) > 8) return false;
+        return true;
+    }
+    static std::string Show(Rgb c) {
+        return std::to_string(c[0]) + " " + std::to_string(c[1]) + " " + std::to_string(c[2]);
+    }
+
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(Engine::Window::DisplayAvailable()) << "run under ./test.sh (it starts Xvfb)";
+        ASSERT_TRUE(x.Ok()) << x.Error();
+        Engine::Testing::DevBackend::Options options;
+        options.sourceDir = RUVO_SOURCE_DIR;
+        options.extraArgs = {"--game-tables", "--matchmake-servers", "--ruvo", RUVO_APP_BINARY, "--content-dir",
+                             RUVO_CONTENT_PACKAGES_DIR, "--db", (store.Path() / "backend.db").string(),
+                             "--match-dir", (store.Path() / "matches").string()};
+        backend = std::make_unique<Engine::Testing::DevBackend>(options);
+        std::string error;
+        ASSERT_TRUE(backend->Start(&error)) << error;
+        const std::string base = backend->HttpUrl();
+        ::setenv("RUVO_RELEASE_TYPE", "Development", 1);
+        ::setenv("RUVO_SKIP_SPLASH", "1", 1);
+        ::setenv("RUVO_QUINDLE_URL", base.c_str(), 1);
+        ::setenv("RUVO_PROPERTIES_URL", (base + "/cdn/client_properties_[version].json").c_str(), 1);
+        ::setenv("RUVO_CONTENT_URL", (base + "/cdn/content").c_str(), 1);
+        ASSERT_NO_FATAL_FAILURE(StartClient());
+    }
+    void TearDown() override {
+        if (HasFailure() || std::getenv("RUVO_SHOW_CLIENT_OUTPUT")) {
+            StopClient();
+            std::printf("%s", earlier.c_str());
+        }
+        if (backend && HasFailure()) std::printf("--- dev backend output ---\n%s\n", backend->Output().c_str());
+        client.reset();
+        for (const char* name : {"RUVO_RELEASE_TYPE", "RUVO_SKIP_SPLASH", "RUVO_QUINDLE_URL", "RUVO_PROPERTIES_URL",
+                                 "RUVO_CONTENT_URL"})
+            ::unsetenv(name);
+    }
+
+    // A client on the test's data folder (again after StopClient: the same device).
+    void StartClient() {
+        // The window fills the test display (1280x720), at its upper-left corner.
+        client = std::make_unique<Ruvo::Testing::Headless::HeadlessProcess>(
+            RUVO_APP_BINARY, std::vector<std::string>{"--data-dir", data.Str()}, "");
+        std::string error;
+        ASSERT_TRUE(client->Start(&error)) << error;
+    }
+    // Ends the client; its output is kept for a failure's report.
+    void StopClient() {
+        if (!client) return;
+        client->Poll();
+        const std::string end = client->Exited() ? "exited with " + std::to_string(client->ExitCode()) : "running";
+        earlier += "--- client output (run " + std::to_string(++runs) + ", " + end + ") ---\n" + client->Output() + "\n";
+        client.reset();
+    }
+
+    bool Logged(const std::string& line) { return client->Output().find(line) != std::string::npos; }
+    size_t Count(const std::string& line) {
+        size_t n = 0;
+        for (auto at = client->Output().find(line); at != std::string::npos; at = client->Output().find(line, at + 1)) ++n;
+        return n;
+    }
+    // Polls the client's output (and runs `each` between polls) until `done` holds, the client
+    // exits or `seconds` pass.
+    bool Until(const std::function<bool()>& done, double seconds, const std::function<void()>& each = {}) {
+        const auto end = Clock::now() + std::chrono::duration<double>(seconds);
+        while (Clock::now() < end) {
+            client->Poll();
+            if (done()) return true;
+            if (client->Exited()) return false;
+            if (each) each();
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return false;
+    }
+    // Until the client's output holds `line` `times` times.
+    bool UntilLogged(const std::string& line, double seconds, size_t times = 1) {
+        return Until([&] { return Count(line) >= times; }, seconds);
+    }
+    // Clicks at (x, y) every half second until `done` holds (the click's effect).
+    bool ClickUntil(int px, int py, const std::function<bool()>& done, double seconds) {
+        auto last = Clock::now() - std::chrono::seconds(1);
+        return Until(done, seconds, [&] {
+            if (Clock::now() - last < std::chrono::milliseconds(500)) return;
+            last = Clock::now();
+            x.Click(px, py);
+        });
+    }
+    bool ClickUntil(int px, int py, const std::string& after, double seconds) {
+        return ClickUntil(px, py, [&] { return Logged(after); }, seconds);
+    }
+    // The screen once pixel (x, y) shows `colour` (the frame a state's log line promised may
+    // come a little after it), saved as `name` under the screenshots folder.
+    XDisplayDriver::Pixels ShotWhen(int px, int py, Rgb colour, const std::string& name) {
+        XDisplayDriver::Pixels shot;
+        Until([&] {
+            shot = x.Grab();
+            return shot.width > px && shot.height > py && Near(shot.At(px, py), colour);
+        }, 10.0);
+        std::filesystem::create_directories(RUVO_SCREENSHOTS_DIR);
+        const std::string path = std::string(RUVO_SCREENSHOTS_DIR) + "/" + name;
+        const auto png = Engine::EncodePng(shot.width, shot.height, shot.rgba);
+        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
+        std::printf("screenshot: %s\n", path.c_str());
+        return shot;
+    }
+
+    // A first start clicked through: the terms of use's Accept, the content download's OK, to
+    // the lobby.
+    void ClickThroughToTheLobby() {
+        ASSERT_TRUE(UntilLogged(kTerms, 15.0));
+        ASSERT_TRUE(ClickUntil(640, 520, kAfterTerms, 10.0)) << "Accept took no click";
+        ASSERT_TRUE(ClickUntil(500, 500, kAfterDownload, 15.0)) << "the download's OK took no click";
+        ASSERT_TRUE(UntilLogged(kLobby, 15.0));
+    }
+    // A start-up chain run again (a reset, a later start) to the next lobby, clicking what it
+    // asks for on the way: the terms' Accept, the content download's OK.
+    bool ChainToTheLobby(double seconds) {
+        const size_t lobbies = Count(kLobby), downloads = Count(kAfterDownload);
+        auto last = Clock::now() - std::chrono::seconds(1);
+        return Until([&] { return Count(kLobby) > lobbies; }, seconds, [&] {
+            if (Clock::now() - last < std::chrono::milliseconds(500)) return;
+            last = Clock::now();
+            if (Count(kTerms) > Count(kAfterTerms))
+                x.Click(640, 520);
+            else if (Count(kAfterDownload) == downloads)
+                x.Click(500, 500);
+        });
+    }
+    // Play from the lobby, to the online match under way.
+    void PlayIntoAMatch(double seconds = 30.0) {
+        ASSERT_TRUE(ClickUntil(1110, 630, kPlayed, 10.0)) << "Play took no click";
+        ASSERT_TRUE(UntilLogged(kMatchStarted, seconds));
+    }
+
+    XDisplayDriver x;
+    Engine::Testing::TempDir data{"ruvo-window-client"};
+    Engine::Testing::TempDir store{"ruvo-window-backend"};
+    std::unique_ptr<Engine::Testing::DevBackend> backend;
+    std::unique_ptr<Ruvo::Testing::Headless::HeadlessProcess> client;
+    std::string earlier;  // the output of the clients stopped so far
+    int runs = 0;
+};
+
+}  // namespace Ruvo::App::Testing
