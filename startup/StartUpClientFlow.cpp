@@ -530,14 +530,18 @@ void StartUpClientFlow::HandleFailure(const Engine::Error& error) {
         _ops.OpenPopup("ERROR", "No startup sequence found, " + message, "OK").Then([self] { self->_ops.RequestReset(); });
         return;
     }
-    _ops.OpenPopup("ERROR", message, "OK").Then([self] { self->_ops.RequestReset(); });
+    auto closed = _ops.OpenPopup("ERROR", message, "OK");
     const Engine::Error reported = error ? error : Engine::MakeError(message);
     if (_isConnectingToMatchAllowedPromise && _isConnectingToMatchAllowedPromise->IsPending())
         _isConnectingToMatchAllowedPromise->Reject(reported);
     if (startup->IsRejected()) {
         Log::Error(
             "ClientStartupFlow failed but the current '_startupPromise'. is already rejected. This should not happen.");
-        return;
+    } else if (startup->IsPending()) {
+        startup->Reject(reported);
     }
-    if (startup->IsPending()) startup->Reject(reported);
+    // The pop-up's reset is asked for once the chain has failed: a reset asked for while the chain
+    // still runs waits for it and is dropped by its failure, and a client without pop-ups closes
+    // this one at once.
+    closed.Then([self] { self->_ops.RequestReset(); });
 }

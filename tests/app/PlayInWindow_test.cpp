@@ -19,110 +19,24 @@
 
 #include <sqlite3.h>
 
-#include "engine/window/ImageFile.h"
-#include "engine/window/Window.h"
-#include "tests/app/XDisplayDriver.h"
-#include "tests/support/DevBackend.h"
-#include "tests/support/TempDir.h"
-#include "tests/support/headless/HeadlessProcess.h"
+#include "tests/app/WindowClientFixture.h"
 
 namespace {
 
 using Ruvo::App::Testing::XDisplayDriver;
-using Ruvo::Testing::Headless::HeadlessProcess;
-using Clock = std::chrono::steady_clock;
 
-constexpr const char* kTerms = "Startup: Checking for terms of use...";
-constexpr const char* kAfterTerms = "Startup: Initializing analytics...";
-constexpr const char* kAfterDownload = "Startup: Loading Ruvans...";
-constexpr const char* kLobby = "Startup: complete, no chain runs";
-constexpr const char* kPlayed = "ConnectToRemoteServerFlow: Executing...";
-constexpr const char* kMatchStarted = "ClientConnectToMatchFlow: Done waiting, match started!";
-
-bool Near(std::array<int, 3> got, std::array<int, 3> want) {
-    for (int i = 0; i < 3; ++i)
-        if (std::abs(got[i] - want[i]) > 8) return false;
-    return true;
-}
-std::string Show(std::array<int, 3> c) {
-    return std::to_string(c[0]) + " " + std::to_string(c[1]) + " " + std::to_string(c[2]);
-}
-
-class PlayInWindowTest : public ::testing::Test {
+class PlayInWindowTest : public Ruvo::App::Testing::WindowClientFixture {
 protected:
+    bool StartsClientInSetUp() override { return true; }
     void SetUp() override {
-        ASSERT_TRUE(Engine::Window::DisplayAvailable()) << "run under ./test.sh (it starts Xvfb)";
-        ASSERT_TRUE(x.Ok()) << x.Error();
-        Engine::Testing::DevBackend::Options options;
-        options.sourceDir = RUVO_SOURCE_DIR;
-        options.extraArgs = {"--game-tables", "--matchmake-servers", "--ruvo", RUVO_APP_BINARY, "--content-dir",
-                             RUVO_CONTENT_PACKAGES_DIR, "--db", StorePath()};
-        backend = std::make_unique<Engine::Testing::DevBackend>(options);
-        std::string error;
-        ASSERT_TRUE(backend->Start(&error)) << error;
-        const std::string base = backend->HttpUrl();
-        ::setenv("RUVO_RELEASE_TYPE", "Development", 1);
-        ::setenv("RUVO_SKIP_SPLASH", "1", 1);
         ::setenv("RUVO_LOG_LEVEL", "debug", 1);  // the lobby's and the score screen's shown values
-        ::setenv("RUVO_QUINDLE_URL", base.c_str(), 1);
-        ::setenv("RUVO_PROPERTIES_URL", (base + "/cdn/client_properties_[version].json").c_str(), 1);
-        ::setenv("RUVO_CONTENT_URL", (base + "/cdn/content").c_str(), 1);
-        // The window fills the test display (1280x720), at its upper-left corner.
-        client = std::make_unique<HeadlessProcess>(RUVO_APP_BINARY, std::vector<std::string>{"--data-dir", data.Str()}, "");
-        ASSERT_TRUE(client->Start(&error)) << error;
+        WindowClientFixture::SetUp();
     }
     void TearDown() override {
-        if (HasFailure() && client) std::printf("--- client output ---\n%s\n", client->Output().c_str());
-        client.reset();
-        for (const char* name : {"RUVO_RELEASE_TYPE", "RUVO_SKIP_SPLASH", "RUVO_QUINDLE_URL", "RUVO_PROPERTIES_URL",
-                                 "RUVO_CONTENT_URL", "RUVO_LOG_LEVEL"})
-            ::unsetenv(name);
+        WindowClientFixture::TearDown();
+        ::unsetenv("RUVO_LOG_LEVEL");
     }
 
-    bool Logged(const std::string& line) { return client->Output().find(line) != std::string::npos; }
-    // Polls the client's output (and runs `each` between polls) until `done` holds, the client
-    // exits or `seconds` pass.
-    bool Until(const std::function<bool()>& done, double seconds, const std::function<void()>& each = {}) {
-        const auto end = Clock::now() + std::chrono::duration<double>(seconds);
-        while (Clock::now() < end) {
-            client->Poll();
-            if (done()) return true;
-            if (client->Exited()) return false;
-            if (each) each();
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        return false;
-    }
-    // Clicks at (x, y) every half second until the client logs `after` (the click's effect).
-    bool ClickUntil(int px, int py, const std::string& after, double seconds) {
-        auto last = Clock::now() - std::chrono::seconds(1);
-        return Until([&] { return Logged(after); }, seconds, [&] {
-            if (Clock::now() - last < std::chrono::milliseconds(500)) return;
-            last = Clock::now();
-            x.Click(px, py);
-        });
-    }
-    // The screen once `pixel` (x, y) shows `colour` (the frame the state's log line promised
-    // may come a little after it), saved as `name`.
-    XDisplayDriver::Pixels ShotWhen(int px, int py, std::array<int, 3> colour, const std::string& name) {
-        XDisplayDriver::Pixels shot;
-        Until([&] {
-            shot = x.Grab();
-            return shot.width > px && shot.height > py && Near(shot.At(px, py), colour);
-        }, 10.0);
-        SaveShot(shot, name);
-        return shot;
-    }
-    static void SaveShot(const XDisplayDriver::Pixels& shot, const std::string& name) {
-        std::filesystem::create_directories(RUVO_SCREENSHOTS_DIR);
-        const std::string path = std::string(RUVO_SCREENSHOTS_DIR) + "/" + name;
-        const auto png = Engine::EncodePng(shot.width, shot.height, shot.rgba);
-        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
-        std::printf("screenshot: %s\n", path.c_str());
-    }
-
-    // The dev backend's SQLite store, read back by the test.
-    std::string StorePath() const { return (store.Path() / "backend.sqlite").string(); }
     // The account records the store holds: account id -> the record's JSON.
     std::map<std::string, nlohmann::json> AccountRecords() const {
         std::map<std::string, nlohmann::json> records;
@@ -153,12 +67,6 @@ protected:
         shown.erase(std::remove(shown.begin(), shown.end(), ','), shown.end());
         return shown;
     }
-    size_t Count(const std::string& line) {
-        const std::string out = client->Output();
-        size_t n = 0;
-        for (size_t at = out.find(line); at != std::string::npos; at = out.find(line, at + 1)) ++n;
-        return n;
-    }
     // Pixels in the box [x0, x1) x [y0, y1) near `colour`.
     static int CountNear(const XDisplayDriver::Pixels& shot, int x0, int y0, int x1, int y1, std::array<int, 3> colour) {
         int n = 0;
@@ -168,11 +76,6 @@ protected:
         return n;
     }
 
-    XDisplayDriver x;
-    Engine::Testing::TempDir store{"ruvo-play-window-store"};
-    Engine::Testing::TempDir data{"ruvo-play-window"};
-    std::unique_ptr<Engine::Testing::DevBackend> backend;
-    std::unique_ptr<HeadlessProcess> client;
 };
 
 TEST_F(PlayInWindowTest, ClicksThroughTheStartToTheLobbyAndPlaysIntoAnOnlineMatch) {
@@ -272,7 +175,7 @@ TEST_F(PlayInWindowTest, PlaysAnOnlineMatchToTheScoreScreenAndBackToTheLobby) {
         return loading.width > 1110 && Near(loading.At(20, 200), loadingBackdrop) && Near(loading.At(1040, 640), loadingBar) &&
                !Near(loading.At(1110, 600), button) && !Near(loading.At(885, 48), coinIcon);
     }, 15.0)) << "no loading screen between the lobby and the match";
-    SaveShot(loading, "road-loading.png");
+    Save(loading, "road-loading.png");
     ASSERT_TRUE(Until([&] { return Logged(kMatchStarted); }, 30.0));
 
     // The match: the local player's health bar (the friendly green) over its head.
@@ -284,7 +187,7 @@ TEST_F(PlayInWindowTest, PlaysAnOnlineMatchToTheScoreScreenAndBackToTheLobby) {
         match = x.Grab();
         return match.width > 1160 && CountNear(match, 120, 40, 1160, 680, friendlyBar) > 100;
     }, 8.0)) << "no health bar over the local player";
-    SaveShot(match, "road-match.png");
+    Save(match, "road-match.png");
     EXPECT_FALSE(Near(match.At(600, 320), white)) << "nothing stands over the arena's middle";
     ASSERT_TRUE(Until([&] { return Logged("HUD: the local player's health bar shows"); }, 5.0));
     const std::string hp = LastLogged("HUD: the local player's health bar shows ([0-9]+) of");
@@ -324,7 +227,7 @@ TEST_F(PlayInWindowTest, PlaysAnOnlineMatchToTheScoreScreenAndBackToTheLobby) {
     EXPECT_TRUE(Until([&] { return LastLogged("Score screen: Xp counted to ([0-9]+)") == std::to_string(xpWon); }, 15.0))
         << "xp shown: " << LastLogged("Score screen: Xp counted to ([0-9]+)") << ", won " << xpWon;
     EXPECT_EQ(xpWon, 15);
-    SaveShot(x.Grab(), "road-score.png");
+    Save(x.Grab(), "road-score.png");
 
     // Exit: back to the lobby, whose coins are the account's new balance in the store.
     const size_t lobbyShown = Count("Lobby: counters show");

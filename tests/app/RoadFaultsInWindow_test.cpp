@@ -7,11 +7,11 @@
 #include <map>
 #include <regex>
 
-#include "tests/app/RoadFaultsFixture.h"
+#include "tests/app/WindowClientFixture.h"
 
 namespace {
 
-using Ruvo::App::Testing::RoadFaultsFixture;
+using Ruvo::App::Testing::WindowClientFixture;
 using Json = nlohmann::json;
 
 constexpr const char* kFailure = "Handling startup flow failure: ";
@@ -70,8 +70,10 @@ std::map<std::string, long long> LastMatchEnd(const std::string& output) {
     return out;
 }
 
-class RoadFaultsInWindowTest : public RoadFaultsFixture {
+class RoadFaultsInWindowTest : public WindowClientFixture {
 protected:
+    bool StartsClientInSetUp() override { return true; }
+
     // The one account the client's device has in the backend's store.
     std::string AccountId() {
         const Json accounts = backend->Get("/__test/accounts");

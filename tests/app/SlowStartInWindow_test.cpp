@@ -31,7 +31,7 @@ protected:
 };
 
 TEST_F(SlowStartInWindowTest, TheDownloadBarFillsWhileTheContentComesSlowly) {
-    StartClient();
+    StartFreshClient();
     ASSERT_TRUE(Until([&] { return Logged(kTerms); }, 15.0));
     ASSERT_TRUE(ClickUntil(kAccept, kAfterTerms, 10.0)) << "Accept took no click";
     // Once the download's question is up (its catalogue read), the content comes at 200 B/s:

@@ -76,7 +76,7 @@ protected:
 };
 
 TEST_F(TrainingInWindowTest, TrainingFromTheLobbyPlaysALocalMatchAndComesBackWithItsRewards) {
-    StartClient();
+    StartFreshClient();
     ASSERT_NO_FATAL_FAILURE(ToTrainingLobby());
     const auto before = Account();
     ASSERT_FALSE(before.is_null()) << backend->Get("/__test/local_play").dump();
@@ -100,7 +100,7 @@ TEST_F(TrainingInWindowTest, TrainingFromTheLobbyPlaysALocalMatchAndComesBackWit
     EXPECT_EQ(client->Output().find("Failed getting local play tutorial rewards"), std::string::npos);
     ASSERT_TRUE(ClickUntil(kScoreExit, [&] { return Shows(kTrainingEdge, kButton); }, 20.0))
         << "Exit did not lead to the lobby: " << Show(LastAt(kTrainingEdge));
-    EXPECT_TRUE(Near(last.At(20, 20), kBackdrop)) << Show(last.At(20, 20));
+    EXPECT_TRUE(Near(last.At(20, 200), kBackdrop)) << Show(last.At(20, 200));
 
     // The backend's record: one tutorial match fewer, the match's xp and coins.
     const auto after = Account();
@@ -114,7 +114,7 @@ TEST_F(TrainingInWindowTest, TrainingFromTheLobbyPlaysALocalMatchAndComesBackWit
 // counts it, and the next Play goes online to a server the backend starts.
 TEST_F(TrainingInWindowTest, WithOneTutorialMatchThePlayIsLocalAndTheNextGoesOnline) {
     backend->Post("/__test/local_play", {{"tutorial_matches", 1}});
-    StartClient();
+    StartFreshClient();
     ASSERT_NO_FATAL_FAILURE(ToTrainingLobby());
     ASSERT_TRUE(ClickUntil(kPlay, [&] { return InMatch(); }, 25.0)) << "Play led to no match";
     EXPECT_FALSE(Logged(kOnlineConnect)) << "the tutorial match went online";
@@ -156,7 +156,7 @@ TEST_F(TrainingInWindowTest, ClosingTheWindowEndsTheClientCleanlyOnAnyScreen) {
     };
     for (const auto& stage : stages) {
         SCOPED_TRACE(stage.name);
-        StartClient();
+        StartFreshClient();
         stage.reach();
         if (HasFatalFailure()) return;
         const int pid = client->Pid();
