@@ -30,7 +30,7 @@ const GRANTS = JSON.parse(fs.readFileSync(path.join(__dirname, '..', '..', 'fixt
 const LOGIN_FIXTURE = path.join(__dirname, '..', '..', 'fixtures', 'device_id_login.json');
 const MAX_INT = 0x7fffffff;
 
-function isObject(v) { return v !== null && typeof v === 'object' && !Array.isArray(v); }
+const { isObject, answerCall } = require('./calls');
 function positive(v) { const n = Number(v); return Number.isInteger(n) && n > 0 ? Math.min(n, MAX_INT) : 0; }
 function add32(a, b) { return Math.max(0, Math.min((Number(a) || 0) + b, MAX_INT)); }
 function httpError(status, message) { return Object.assign(new Error(message), { status }); }
@@ -232,14 +232,7 @@ class AccountClaims {
 
   // Answers a lobby "call" for one of the endpoints above; null for any other endpoint.
   call(accountId, ep, bodyText) {
-    const fn = this.calls()[ep];
-    if (!fn) return null;
-    let body;
-    try { body = typeof bodyText === 'string' ? JSON.parse(bodyText) : {}; } catch (e) { body = null; }
-    if (!isObject(body)) return { status: 400, reason: 'bad body' };
-    const reply = fn(accountId, body);
-    log.info(`${ep}: status ${reply.status}`);
-    return reply;
+    return answerCall(this.calls(), accountId, ep, bodyText, log);
   }
 
   goldPassCost() {

@@ -32,7 +32,7 @@ const BOX_TOKENS_BY_RANK = [3, 2, 1]; // ranks 1, 2, 3; none below
 const DIAMONDS_BY_RANK = [5, 3, 1];
 const MAX_INT = 0x7fffffff;
 
-function isObject(v) { return v !== null && typeof v === 'object' && !Array.isArray(v); }
+const { isObject, answerCall } = require('./calls');
 function whole(v) { return Number.isInteger(v) && v >= 0 && v <= MAX_INT; }
 function byRank(table, rank) { return rank >= 1 && rank <= table.length ? table[rank - 1] : 0; }
 
@@ -146,14 +146,7 @@ class LocalPlay {
 
   // A lobby "call" handler: answers its own endpoints, null for others.
   call(accountId, ep, bodyText) {
-    const fn = this.calls()[ep];
-    if (!fn) return null;
-    let body;
-    try { body = typeof bodyText === 'string' ? JSON.parse(bodyText) : {}; } catch (e) { body = null; }
-    if (!isObject(body)) return { status: 400, reason: 'bad body' };
-    const reply = fn(accountId, body);
-    log.info(`${ep}: status ${reply.status}`);
-    return reply;
+    return answerCall(this.calls(), accountId, ep, bodyText, log);
   }
 }
 
