@@ -259,6 +259,17 @@ def match_bench_figures(path):
     return out
 
 
+def measured_span(c, start, seconds):
+    """A second after `start` (seconds of the client's clock), `seconds` measured and a second
+    after them: the client's threads' CPU counts before and after, and the span's (start, end)."""
+    c.wait(1)
+    before = c.schedstat()
+    c.wait(seconds)
+    after = c.schedstat()
+    c.wait(1)
+    return before, after, (start + 1, start + 1 + seconds)
+
+
 def play(args, env, display, template, base, extra, label):
     """The lobby, then Play into an online match: the client's frame times in both, its peak
     memory, and the server's figures once its match is stopped."""
@@ -272,23 +283,13 @@ def play(args, env, display, template, base, extra, label):
         lobby = c.until(LOBBY, 30)
         if lobby is None:
             sys.exit("%s: the lobby was not reached:\n%s" % (label, c.output()[-4000:]))
-        c.wait(1)
-        lobby_before = c.schedstat()
-        c.wait(args.lobby_seconds)
-        lobby_after = c.schedstat()
-        c.wait(1)
-        lobby_span = (lobby + 1, lobby + 1 + args.lobby_seconds)
+        lobby_before, lobby_after, lobby_span = measured_span(c, lobby, args.lobby_seconds)
         if c.click_until(display, PLAY, PLAYED, 15) is None:
             sys.exit("%s: Play took no click" % label)
         started = c.until(MATCH_STARTED, 60)
         if started is None:
             sys.exit("%s: the match did not start:\n%s" % (label, c.output()[-4000:]))
-        c.wait(1)
-        match_before = c.schedstat()
-        c.wait(args.match_seconds)
-        match_after = c.schedstat()
-        c.wait(1)
-        match_span = (started + 1, started + 1 + args.match_seconds)
+        match_before, match_after, match_span = measured_span(c, started, args.match_seconds)
         report["peak_rss_mb"] = round(c.peak_rss_mb(), 1)
         matches = http(base, "GET", "/__test/orchestrator/matches")
         running = [m for m in matches if m.get("exit") is None]

@@ -18,7 +18,9 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/FrameTiming.h"
 #include "bench/support/TickStats.h"
+#include "bench/support/UiBoxes.h"
 #include "engine/camera/Camera.h"
 #include "engine/camera/Screen.h"
 #include "engine/core/Clock.h"
@@ -52,18 +54,12 @@ std::shared_ptr<Material> Colored(const glm::vec4& c) {
     return m;
 }
 
+// The scene's boxes sit from their parent's lower-left corner.
 UI::RectTransform* Box(GameObject* parent, glm::vec2 center, glm::vec2 size) {
-    auto* r = UI::CreateUIObject("box", parent)->GetComponent<UI::RectTransform>();
-    r->SetAnchors(glm::vec2(0.0f), glm::vec2(0.0f));
-    r->SetSizeDelta(size);
-    r->SetAnchoredPosition(center);
-    return r;
+    return Ruvo::Bench::UiBox(parent, center, size, glm::vec2(0.0f));
 }
-
 UI::Image* Img(GameObject* parent, glm::vec2 center, glm::vec2 size, const glm::vec4& c) {
-    auto* i = Box(parent, center, size)->GetGameObject().AddComponent<UI::Image>();
-    i->SetColor(c);
-    return i;
+    return Ruvo::Bench::UiPicture(parent, center, size, c, glm::vec2(0.0f));
 }
 
 struct Scene {
@@ -175,21 +171,7 @@ Scene& TheScene() {
     return *scene;
 }
 
-// Times each iteration and reports mean and p99 of them in milliseconds.
-template <class F>
-void TimeFrames(benchmark::State& state, F&& frame) {
-    std::vector<double> ms;
-    for (auto _ : state) {
-        const auto t0 = std::chrono::steady_clock::now();
-        frame();
-        const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        state.SetIterationTime(s);
-        ms.push_back(s * 1000.0);
-    }
-    const Ruvo::Bench::TickStats stats = Ruvo::Bench::Summarize(ms);
-    state.counters["mean_ms"] = stats.Mean;
-    state.counters["p99_ms"] = stats.P99;
-}
+using Ruvo::Bench::TimeFrames;
 
 void BM_BuildDrawList(benchmark::State& state) {
     Scene& s = TheScene();

@@ -8,14 +8,14 @@
 // of single frames.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "bench/support/TickStats.h"
+#include "bench/support/FrameTiming.h"
+#include "bench/support/UiBoxes.h"
 #include "engine/camera/Camera.h"
 #include "engine/camera/Screen.h"
 #include "engine/core/Clock.h"
@@ -38,21 +38,11 @@ using namespace Engine;
 // past it.
 class Behaviour : public Component {};
 
-UI::RectTransform* Box(GameObject* parent, glm::vec2 center, glm::vec2 size) {
-    auto* r = UI::CreateUIObject("box", parent)->GetComponent<UI::RectTransform>();
-    r->SetSizeDelta(size);
-    r->SetAnchoredPosition(center);
-    return r;
-}
-
-UI::Image* Picture(GameObject* parent, glm::vec2 center, glm::vec2 size, const glm::vec4& c) {
-    auto* i = Box(parent, center, size)->GetGameObject().AddComponent<UI::Image>();
-    i->SetColor(c);
-    return i;
-}
+using Ruvo::Bench::UiBox;
+using Ruvo::Bench::UiPicture;
 
 UI::Image* Bar(GameObject* parent, glm::vec2 size, const glm::vec4& c, float amount) {
-    UI::Image* fill = Picture(parent, {0, 0}, size, c);
+    UI::Image* fill = UiPicture(parent, {0, 0}, size, c);
     fill->SetType(UI::ImageType::Filled);
     fill->SetFillMethod(UI::FillMethod::Horizontal);
     fill->SetFillAmount(amount);
@@ -61,7 +51,7 @@ UI::Image* Bar(GameObject* parent, glm::vec2 size, const glm::vec4& c, float amo
 }
 
 UI::Text* Label(GameObject* parent, glm::vec2 center, glm::vec2 size, float fontSize, std::string text) {
-    auto* t = Box(parent, center, size)->GetGameObject().AddComponent<UI::Text>();
+    auto* t = UiBox(parent, center, size)->GetGameObject().AddComponent<UI::Text>();
     t->SetFontSize(fontSize);
     t->SetAlignment(UI::TextAnchor::MiddleCenter);
     t->SetText(std::move(text));
@@ -110,56 +100,56 @@ struct Match {
         hud->AddComponent<Behaviour>();
         const glm::vec4 team = i < 5 ? glm::vec4(0.3f, 0.85f, 0.3f, 1) : glm::vec4(0.9f, 0.25f, 0.25f, 1);
         // Health: a back, a whiteout, the fill and two hp texts.
-        GameObject* health = &Box(hud, {0, 0}, {3.2f, 0.42f})->GetGameObject();
-        GameObject* bar = &Box(health, {0, 0}, {3.2f, 0.42f})->GetGameObject();
-        Picture(bar, {0, 0}, {3.2f, 0.42f}, {0, 0, 0, 0.7f});
-        GameObject* container = &Box(bar, {0, 0}, {3.1f, 0.34f})->GetGameObject();
-        Picture(container, {0, 0}, {3.1f, 0.34f}, {0, 0, 0, 1});
+        GameObject* health = &UiBox(hud, {0, 0}, {3.2f, 0.42f})->GetGameObject();
+        GameObject* bar = &UiBox(health, {0, 0}, {3.2f, 0.42f})->GetGameObject();
+        UiPicture(bar, {0, 0}, {3.2f, 0.42f}, {0, 0, 0, 0.7f});
+        GameObject* container = &UiBox(bar, {0, 0}, {3.1f, 0.34f})->GetGameObject();
+        UiPicture(container, {0, 0}, {3.1f, 0.34f}, {0, 0, 0, 1});
         fills.push_back(Bar(container, {3.1f, 0.34f}, team, 0.3f + 0.07f * float(i)));
         hpTexts.push_back(Label(container, {0, 0}, {3.1f, 0.34f}, 0.3f, std::to_string(3000 + i * 100)));
         Label(container, {0, 0}, {3.1f, 0.34f}, 0.3f, std::to_string(3000 + i * 100))->SetColor({1, 1, 1, 0});
         Label(hud, {0, 0.5f}, {4, 0.5f}, 0.36f, "Player " + std::to_string(i + 1));
         // The weapon bar: a back, two fills and a hidden flash.
-        GameObject* weapon = &Box(hud, {0, -0.36f}, {3.2f, 0.2f})->GetGameObject();
+        GameObject* weapon = &UiBox(hud, {0, -0.36f}, {3.2f, 0.2f})->GetGameObject();
         weapon->AddComponent<Behaviour>();
-        Picture(weapon, {0, 0}, {3.2f, 0.2f}, {0, 0, 0, 0.7f});
+        UiPicture(weapon, {0, 0}, {3.2f, 0.2f}, {0, 0, 0, 0.7f});
         Bar(weapon, {3.1f, 0.14f}, {0.55f, 0.4f, 0.1f, 1}, 0.8f);
         fills.push_back(Bar(weapon, {3.1f, 0.14f}, {1, 0.7f, 0.15f, 1}, 0.6f));
-        UI::Image* flash = Picture(weapon, {0, 0}, {3.2f, 0.2f}, {1, 0.2f, 0.2f, 1});
+        UI::Image* flash = UiPicture(weapon, {0, 0}, {3.2f, 0.2f}, {1, 0.2f, 0.2f, 1});
         flash->GetGameObject().AddComponent<UI::CanvasGroup>()->SetAlpha(0.0f);
         flash->GetGameObject().AddComponent<Behaviour>();
         // Buff and key counters.
         for (float x : {-1.9f, -1.9f, 1.9f}) {
-            GameObject* counter = &Box(hud, {x, 0}, {0.45f, 0.42f})->GetGameObject();
-            Picture(counter, {0, 0}, {0.45f, 0.42f}, {0.5f, 0.2f, 0.7f, 0.9f});
+            GameObject* counter = &UiBox(hud, {x, 0}, {0.45f, 0.42f})->GetGameObject();
+            UiPicture(counter, {0, 0}, {0.45f, 0.42f}, {0.5f, 0.2f, 0.7f, 0.9f});
             Label(counter, {0, 0}, {0.45f, 0.42f}, 0.3f, "x" + std::to_string(i % 3 + 1));
         }
-        Box(hud, {0, 0.9f}, {3.2f, 1.0f})->GetGameObject().AddComponent<Behaviour>();  // damage texts
+        UiBox(hud, {0, 0.9f}, {3.2f, 1.0f})->GetGameObject().AddComponent<Behaviour>();  // damage texts
     }
 
     void Overlay() {
         GameObject* overlay = GameObject::Create("overlay");
         overlay->AddComponent<UI::Canvas>();
         UI::RectTransform::Of(*overlay)->StretchToParent();
-        GameObject* safe = &Box(overlay, {0, 0}, {1280, 720})->GetGameObject();
+        GameObject* safe = &UiBox(overlay, {0, 0}, {1280, 720})->GetGameObject();
         for (float x : {-480.0f, 480.0f}) {  // the sticks
-            GameObject* stick = &Box(safe, {x, -220}, {200, 200})->GetGameObject();
+            GameObject* stick = &UiBox(safe, {x, -220}, {200, 200})->GetGameObject();
             stick->AddComponent<Behaviour>();
-            Picture(stick, {0, 0}, {200, 200}, {1, 1, 1, 0.25f});
-            Picture(stick, {20, 10}, {80, 80}, {1, 1, 1, 0.6f});
+            UiPicture(stick, {0, 0}, {200, 200}, {1, 1, 1, 0.25f});
+            UiPicture(stick, {20, 10}, {80, 80}, {1, 1, 1, 0.6f});
         }
-        GameObject* top = &Box(safe, {0, 330}, {400, 40})->GetGameObject();
-        Picture(top, {0, 0}, {400, 40}, {0, 0, 0, 0.5f});
+        GameObject* top = &UiBox(safe, {0, 330}, {400, 40})->GetGameObject();
+        UiPicture(top, {0, 0}, {400, 40}, {0, 0, 0, 0.5f});
         Label(top, {-60, 0}, {200, 40}, 28, "<color=#4080FF>3</color> - <color=#FF4040>2</color>");
         Label(top, {120, 0}, {120, 40}, 28, "1:23");
-        UI::Image* super = Picture(safe, {500, -40}, {90, 90}, {1, 0.8f, 0.2f, 1});
+        UI::Image* super = UiPicture(safe, {500, -40}, {90, 90}, {1, 0.8f, 0.2f, 1});
         super->SetType(UI::ImageType::Filled);
         super->SetFillAmount(0.6f);
         fills.push_back(super);
         for (int b = 0; b < 3; ++b) {  // buttons
-            GameObject* button = &Box(safe, {560.0f - 70.0f * float(b), 300}, {60, 60})->GetGameObject();
+            GameObject* button = &UiBox(safe, {560.0f - 70.0f * float(b), 300}, {60, 60})->GetGameObject();
             button->AddComponent<Behaviour>();
-            Picture(button, {0, 0}, {60, 60}, {0.2f, 0.2f, 0.3f, 0.8f});
+            UiPicture(button, {0, 0}, {60, 60}, {0.2f, 0.2f, 0.3f, 0.8f});
             Label(button, {0, 0}, {60, 60}, 16, "B" + std::to_string(b + 1));
         }
     }
@@ -204,7 +194,6 @@ struct Digest {
 void BM_MatchUiDrawList(benchmark::State& state) {
     static Match* match = new Match();  // lives for the process
     Draw::DrawList list;
-    std::vector<double> ms;
     int frame = 0, graphics = 0;
     // The first 300 frames, untimed, into the digest.
     static const uint32_t digest = [&] {
@@ -218,18 +207,10 @@ void BM_MatchUiDrawList(benchmark::State& state) {
         std::fprintf(stderr, "BM_MatchUiDrawList: draw-list digest of the first 300 frames %08x\n", d.h);
         return d.h;
     }();
-    for (auto _ : state) {
-        match->Advance(frame++);
-        const auto t0 = std::chrono::steady_clock::now();
+    Ruvo::Bench::TimeFramesAfter(state, [&] { match->Advance(frame++); }, [&] {
         list.Reset(Screen::Width(), Screen::Height());
         graphics = Draw::DrawCanvases(list);
-        const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        state.SetIterationTime(s);
-        ms.push_back(s * 1000.0);
-    }
-    const Ruvo::Bench::TickStats stats = Ruvo::Bench::Summarize(ms);
-    state.counters["mean_ms"] = stats.Mean;
-    state.counters["p99_ms"] = stats.P99;
+    });
     state.counters["graphics"] = graphics;
     state.counters["digest"] = double(digest);
 }

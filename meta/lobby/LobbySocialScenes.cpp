@@ -112,8 +112,9 @@ void BuildFriendSlot(Engine::GameObject& object) {
     slot->_waitingBackground = SocialObject(object, "WaitingBackground");
     slot->_onlineRankBadge = SocialObject(object, "OnlineRank");
     slot->_offlineRankBadge = SocialObject(object, "OfflineRank");
-    slot->_rankText = SocialChild<Engine::UI::Text>(object, "Rank");
-    slot->_balanceText = SocialChild<Engine::UI::Text>(object, "Stars");
+    // The friend's stars over their rank, in a column between the name and Team up.
+    slot->_rankText = Ruvo::UI::Build::Label(object, "Rank", {1.0f, 0.5f}, {-235.0f, -16.0f}, {80.0f, 28.0f}, 20.0f);
+    slot->_balanceText = Ruvo::UI::Build::Label(object, "Stars", {1.0f, 0.5f}, {-235.0f, 14.0f}, {80.0f, 28.0f}, 20.0f);
     slot->_starsIcon = SocialObject(object, "StarsIcon");
     slot->_waitingForApprovalText = SocialObject(object, "WaitingForApproval");
     slot->_cancelButton = SocialChild<Engine::UI::Button>(object, "Cancel");

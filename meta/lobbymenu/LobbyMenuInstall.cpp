@@ -22,7 +22,6 @@
 #include "meta/lobbymenu/LobbyMenuManager.h"
 #include "meta/lobbymenu/MatchTypeSelectionManager.h"
 #include "meta/utils/LoadedImageDisplay.h"
-#include "engine/ui/RectTransform.h"
 #include "meta/shop/roads/RoadsScreensInstall.h"
 #include "meta/account/MatchSelectionUtils.h"
 #include "shell/scenes/RuvoScenesManager.h"
@@ -38,6 +37,7 @@ constexpr const char* CARD_TEMPLATE = "MatchTypeSelectionCard";
 
 using Engine::Child;
 using Engine::ChildObject;
+using Ruvo::UI::Build::Place;
 
 UI::BadgeUI* Badge(Engine::GameObject& parent, const std::string& name) {
     auto* badge = Child<UI::BadgeUI>(parent, name);
@@ -87,14 +87,6 @@ void PartyPanelTakesMember(const std::string& memberPublicId) {
     Harlo::Quindle::Lobby::PartyMemberJoinedLobbyEvent event;
     event.member.public_id = memberPublicId;
     panel->OnPartyMemberJoined(event);
-}
-
-// Places `object` in its parent: a box of `size` whose centre sits at `position` from the anchor.
-void Place(Engine::GameObject& object, glm::vec2 anchor, glm::vec2 position, glm::vec2 size) {
-    auto* rect = Engine::UI::RectTransform::Of(object);
-    rect->SetAnchors(anchor, anchor);
-    rect->SetSizeDelta(size);
-    rect->SetAnchoredPosition(position);
 }
 
 // A counter of the top bar: a dark pill with its icon on the left and its number beside it.

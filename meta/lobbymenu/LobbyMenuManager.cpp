@@ -370,10 +370,24 @@ void LobbyMenuManager::InstantMatchClickedCallback() {
     OnStartedMatch();
 }
 
-void LobbyMenuManager::OnStartedMatch() {
+void LobbyMenuManager::LeaveForMatch() {
     Account::RuvanSkinsManager::ResetMatchPlayerSkinIds();
     if (auto* flying = UI::FlyingResourcesManager::Instance()) flying->DestroyAllFlyingResources();
     RuvoScenesManager::BlockLobbyUI();
+}
+
+// Back through the score screen (no next bundle: the after-match one), which asks the backend
+// for the rewards and so counts a tutorial match; straight to the lobby it would never be
+// counted and every Play would stay a tutorial match.
+Engine::Promise<void> LobbyMenuManager::StartLocalMatch(float delayBeforeLoadingScreen) {
+    const std::string ruvan = ::PlayerData::CurrentRuvanId();
+    return Match::LocalPlayManager::StartLocalPlay(MatchContext::LobbySelectedMatchTypeId(), false, ruvan,
+                                                   Account::RuvanSkinsManager::GetRuvanCurrentSkinId(ruvan),
+                                                   delayBeforeLoadingScreen, std::nullopt, false);
+}
+
+void LobbyMenuManager::OnStartedMatch() {
+    LeaveForMatch();
     if (auto* stand = _ruvanDisplayer.Get()) stand->DisableUserRotationAndFaceCamera();
     if (auto* animator = _canvasAnimator.Get()) animator->SetTrigger("Trigger");
     if (auto* stand = _ruvanDisplayer.Get())
@@ -381,14 +395,7 @@ void LobbyMenuManager::OnStartedMatch() {
     if (_partyManager) _partyManager->FadeButtons();
 
     if (Match::LocalPlayManager::TutorialMatchesLeft() > 0) {
-        // Back through the score screen (no next bundle: the after-match one), which asks the
-        // backend for the rewards and so counts the tutorial match; straight to the lobby it
-        // would never be counted and every Play would stay a tutorial match.
-        const std::string ruvan = ::PlayerData::CurrentRuvanId();
-        Match::LocalPlayManager::StartLocalPlay(MatchContext::LobbySelectedMatchTypeId(), false, ruvan,
-                                                Account::RuvanSkinsManager::GetRuvanCurrentSkinId(ruvan),
-                                                _delayBeforeLoadingScreen, std::nullopt, false)
-            .OnSettled([](const auto&) {});
+        StartLocalMatch(_delayBeforeLoadingScreen).OnSettled([](const auto&) {});
         return;
     }
     const bool inParty = QuindlePartyStore::IsInParty();
@@ -412,19 +419,12 @@ void LobbyMenuManager::TrainingClickedCallback() {
         return;
     }
     Account::ClientServices::IsPlayAgain = false;
-    Account::RuvanSkinsManager::ResetMatchPlayerSkinIds();
-    if (auto* flying = UI::FlyingResourcesManager::Instance()) flying->DestroyAllFlyingResources();
-    RuvoScenesManager::BlockLobbyUI();
-    const std::string matchType = MatchContext::LobbySelectedMatchTypeId();
-    Engine::Log::Info("Lobby: training match of " + matchType + " against bots");
-    const std::string ruvan = ::PlayerData::CurrentRuvanId();
-    Match::LocalPlayManager::StartLocalPlay(matchType, false, ruvan,
-                                            Account::RuvanSkinsManager::GetRuvanCurrentSkinId(ruvan), 0.0f,
-                                            std::nullopt, false)
-        .OnSettled([](const auto& result) {
-            // A match that could not start leaves the player in the lobby, which takes clicks again.
-            if (result.IsRejected()) RuvoScenesManager::UnblockLobbyUI(0.0f);
-        });
+    LeaveForMatch();
+    Engine::Log::Info("Lobby: training match of " + MatchContext::LobbySelectedMatchTypeId() + " against bots");
+    StartLocalMatch(0.0f).OnSettled([](const auto& result) {
+        // A match that could not start leaves the player in the lobby, which takes clicks again.
+        if (result.IsRejected()) RuvoScenesManager::UnblockLobbyUI(0.0f);
+    });
 }
 
 void LobbyMenuManager::SendMatchRequest() {

@@ -161,6 +161,11 @@ private:
     void ShowCurrentRuvan();
     void UpdateMatchPasses();
     void OnStartedMatch();
+    // What leaving the lobby for any match clears: the match skins, the flying resources, the
+    // lobby's clicks.
+    void LeaveForMatch();
+    // A local match of the lobby's selected type against bots, coming back through the score screen.
+    Engine::Promise<void> StartLocalMatch(float delayBeforeLoadingScreen);
     void SendMatchRequest();
     void RunFirstLoginTasks();
     void RegisterEvents();

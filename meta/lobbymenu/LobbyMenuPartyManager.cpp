@@ -154,7 +154,7 @@ void LobbyMenuPartyManager::RefreshPanel() {
         if (auto* b = _addTeammateButtons[0].Get()) b->GetGameObject().SetActive(empty == 2);
     if (_addTeammateButtons.size() > 1)
         if (auto* b = _addTeammateButtons[1].Get()) b->GetGameObject().SetActive(empty == 1);
-    Engine::Log::Info(inParty ? "Party panel: " + std::to_string(QuindlePartyStore::PartySize()) + " in the party, leader " + leaderId
+    Engine::Log::Debug(inParty ? "Party panel: " + std::to_string(QuindlePartyStore::PartySize()) + " in the party, leader " + leaderId
                               : std::string("Party panel: no party"));
     OnPartyModified.Invoke();
 }

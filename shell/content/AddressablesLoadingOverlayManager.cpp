@@ -10,6 +10,7 @@
 #include "engine/ui/Text.h"
 #include "foundation/pemrik/MathUtils.h"
 #include "foundation/pemrik/TweenUtils.h"
+#include "shell/ui/templates/PopupBuild.h"
 
 namespace Ruvo::UI {
 
@@ -19,14 +20,13 @@ namespace {
 constexpr int OverlaySortingOrder = 900;
 constexpr glm::vec2 IndicatorSize{220.0f, 36.0f};
 
+// The bottom place sits under the loading screen's own bar (whose middle is 80 above the
+// bottom), so that the two bars never cover each other.
+constexpr glm::vec2 BottomCentre{0.0f, 30.0f};
+
 Engine::GameObject& Box(Engine::GameObject& parent, const std::string& name, glm::vec2 anchor, glm::vec2 position,
                         glm::vec2 size) {
-    Engine::GameObject* object = Engine::UI::CreateUIObject(name, &parent);
-    auto* rect = Engine::UI::RectTransform::Of(*object);
-    rect->SetAnchors(anchor, anchor);
-    rect->SetSizeDelta(size);
-    rect->SetAnchoredPosition(position);
-    return *object;
+    return Build::Box(parent, name, anchor, position, size)->GetGameObject();
 }
 
 }  // namespace
@@ -35,8 +35,8 @@ AddressablesLoadingOverlayManager* AddressablesLoadingOverlayManager::Build(Engi
     auto* manager = root.AddComponent<AddressablesLoadingOverlayManager>();
     if (Instance() != manager) return nullptr;  // a duplicate removed itself
     Engine::GameObject& topRight = Box(root, "TopRightPosition", {1.0f, 1.0f}, {-130.0f, -40.0f}, {0.0f, 0.0f});
-    Engine::GameObject& bottomCenter = Box(root, "BottomCenterPosition", {0.5f, 0.0f}, {0.0f, 60.0f}, {0.0f, 0.0f});
-    Engine::GameObject& indicator = Box(root, "AddressablesLoading", {0.5f, 0.0f}, {0.0f, 60.0f}, IndicatorSize);
+    Engine::GameObject& bottomCenter = Box(root, "BottomCenterPosition", {0.5f, 0.0f}, BottomCentre, {0.0f, 0.0f});
+    Engine::GameObject& indicator = Box(root, "AddressablesLoading", {0.5f, 0.0f}, BottomCentre, IndicatorSize);
     auto* back = indicator.AddComponent<Engine::UI::Image>();
     back->SetColor(Engine::Color{0.0f, 0.0f, 0.0f, 0.6f});
     back->SetRaycastTarget(false);
@@ -49,6 +49,7 @@ AddressablesLoadingOverlayManager* AddressablesLoadingOverlayManager::Build(Engi
     Engine::GameObject& percentObject = Box(indicator, "Percent", {0.5f, 0.5f}, {0.0f, 0.0f}, IndicatorSize);
     auto* percent = percentObject.AddComponent<Engine::UI::Text>();
     percent->SetFontSize(20.0f);
+    percent->SetAlignment(Engine::UI::TextAnchor::MiddleCenter);
     percent->SetRaycastTarget(false);
     auto* view = indicator.AddComponent<LoadingScreenView>();
     view->_fillImage = Engine::Handle<Engine::UI::Image>(fill);

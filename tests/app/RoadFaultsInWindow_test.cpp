@@ -41,33 +41,39 @@ Balances FromRecord(const Json& record) {
             {"passes", record.at("match_passes").get<long long>()}};
 }
 
-// The balances the client's last "Enter_Lobby" event names; empty when it logged none.
-Balances FromLastLobbyEvent(const std::string& output) {
-    const auto at = output.rfind(kEnterLobby);
+// The numbers `names` of the client's last `event` line (an analytics event's properties), by
+// name; empty when it logged none.
+std::map<std::string, long long> LastEventNumbers(const std::string& output, const char* event,
+                                                  const std::vector<std::string>& names) {
+    const auto at = output.rfind(event);
     if (at == std::string::npos) return {};
     const std::string line = output.substr(at, output.find('\n', at) - at);
-    Balances b;
-    for (const auto& [key, name] : std::vector<std::pair<std::string, std::string>>{
-             {"coins", "RuvoCoinsBalance"}, {"gems", "GemsBalance"}, {"stars", "StarsBalance"}, {"xp", "XPBalance"},
-             {"passes", "PassBalance"}}) {
+    std::map<std::string, long long> out;
+    for (const std::string& name : names) {
         std::smatch m;
-        if (std::regex_search(line, m, std::regex(name + "=(-?[0-9]+)"))) b[key] = std::stoll(m[1]);
+        if (std::regex_search(line, m, std::regex(" " + name + "=(-?[0-9]+)"))) out[name] = std::stoll(m[1]);
     }
+    return out;
+}
+
+// The balances the client's last "Enter_Lobby" event names; empty when it logged none.
+Balances FromLastLobbyEvent(const std::string& output) {
+    const std::vector<std::pair<std::string, std::string>> keys{
+        {"coins", "RuvoCoinsBalance"}, {"gems", "GemsBalance"}, {"stars", "StarsBalance"}, {"xp", "XPBalance"},
+        {"passes", "PassBalance"}};
+    std::vector<std::string> names;
+    for (const auto& [key, name] : keys) names.push_back(name);
+    const auto numbers = LastEventNumbers(output, kEnterLobby, names);
+    Balances b;
+    for (const auto& [key, name] : keys)
+        if (auto it = numbers.find(name); it != numbers.end()) b[key] = it->second;
     return b;
 }
 
 // The numbers of the client's last "Match_End" event (the results it applied), by name; empty
 // when it logged none.
 std::map<std::string, long long> LastMatchEnd(const std::string& output) {
-    const auto at = output.rfind(kMatchEnded);
-    if (at == std::string::npos) return {};
-    const std::string line = output.substr(at, output.find('\n', at) - at);
-    std::map<std::string, long long> out;
-    for (const char* name : {"Rank", "RvcEarned", "StarsEarned", "XpEarned"}) {
-        std::smatch m;
-        if (std::regex_search(line, m, std::regex(std::string(" ") + name + "=(-?[0-9]+)"))) out[name] = std::stoll(m[1]);
-    }
-    return out;
+    return LastEventNumbers(output, kMatchEnded, {"Rank", "RvcEarned", "StarsEarned", "XpEarned"});
 }
 
 class RoadFaultsInWindowTest : public WindowClientFixture {

@@ -16,7 +16,7 @@ class SlowStartInWindowTest : public WindowClientFixture {
 protected:
     // The download overlay's bar, bottom centre: 214 by 30 pixels, its fill from the left (the row
     // read is above the percent text).
-    static constexpr int kFillLeft = 640 - 107, kFillRight = 640 + 107, kFillRow = 720 - 60 - 14;
+    static constexpr int kFillLeft = 640 - 107, kFillRight = 640 + 107, kFillRow = 720 - 30 - 13;
     static constexpr Colour kFill{255, 217, 51};
 
     static int FilledWidth(const XDisplayDriver::Pixels& shot) {

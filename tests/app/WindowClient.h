@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include "engine/window/ImageFile.h"
+#include "tests/app/WindowWaits.h"
 #include "tests/app/XDisplayDriver.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/headless/HeadlessProcess.h"
@@ -116,6 +117,7 @@ public:
         }
         env.Set("RUVO_RELEASE_TYPE", "Development");
         env.Set("RUVO_SKIP_SPLASH", "1");
+        env.Set("RUVO_LOG_LEVEL", "debug");  // the lobby's party panel logs what it shows
         env.Set("RUVO_QUINDLE_URL", backendUrl);
         env.Set("RUVO_PROPERTIES_URL", backendUrl + "/cdn/client_properties_[version].json");
         env.Set("RUVO_CONTENT_URL", backendUrl + "/cdn/content");
@@ -128,11 +130,7 @@ public:
     Ruvo::Testing::Headless::HeadlessProcess& Process() { return *_process; }
     const std::string& Output() const { return _process->Output(); }
     bool Logged(const std::string& line) const { return _process && Output().find(line) != std::string::npos; }
-    size_t Count(const std::string& line) const {
-        size_t n = 0;
-        for (size_t at = Output().find(line); at != std::string::npos; at = Output().find(line, at + 1)) ++n;
-        return n;
-    }
+    size_t Count(const std::string& line) const { return CountIn(Output(), line); }
     void Poll() {
         if (_process) _process->Poll();
     }
@@ -144,25 +142,14 @@ public:
     // Polls the output (and runs `each` between polls) until `done` holds, the client exits or
     // `seconds` pass.
     bool Until(const std::function<bool()>& done, double seconds, const std::function<void()>& each = {}) {
-        const auto end = Clock::now() + std::chrono::duration<double>(seconds);
-        while (Clock::now() < end) {
-            Poll();
+        return PollUntil(*_process, done, seconds, [&] {
             if (alsoPoll) alsoPoll();
-            if (done()) return true;
-            if (_process->Exited()) return false;
             if (each) each();
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        return false;
+        });
     }
     // Clicks at (x, y) every half second until `after` holds (the click's effect).
     bool ClickUntil(int px, int py, const std::function<bool()>& after, double seconds) {
-        auto last = Clock::now() - std::chrono::seconds(1);
-        return Until(after, seconds, [&] {
-            if (Clock::now() - last < std::chrono::milliseconds(500)) return;
-            last = Clock::now();
-            _x->Click(px, py);
-        });
+        return Testing::ClickUntil(*_x, *_process, px, py, after, seconds, alsoPoll);
     }
     bool ClickUntil(int px, int py, const std::string& after, double seconds) {
         return ClickUntil(px, py, [&] { return Logged(after); }, seconds);
@@ -184,11 +171,7 @@ public:
     // The screen, saved as `file` under the screenshots folder.
     XDisplayDriver::Pixels Shot(const std::string& file) {
         const auto shot = _x->Grab();
-        std::filesystem::create_directories(RUVO_SCREENSHOTS_DIR);
-        const std::string path = std::string(RUVO_SCREENSHOTS_DIR) + "/" + file;
-        const auto png = Engine::EncodePng(shot.width, shot.height, shot.rgba);
-        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
-        std::printf("screenshot: %s\n", path.c_str());
+        SaveShot(shot, file);
         return shot;
     }
 

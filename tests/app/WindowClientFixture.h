@@ -23,6 +23,7 @@
 
 #include "engine/window/ImageFile.h"
 #include "engine/window/Window.h"
+#include "tests/app/WindowWaits.h"
 #include "tests/app/XDisplayDriver.h"
 #include "tests/support/DevBackend.h"
 #include "tests/support/TempDir.h"
@@ -58,14 +59,7 @@ public:
     static std::string Show(Colour c) {
         return std::to_string(c[0]) + " " + std::to_string(c[1]) + " " + std::to_string(c[2]);
     }
-    // Writes `shot` as the PNG file `name` under the screenshots folder.
-    static void Save(const XDisplayDriver::Pixels& shot, const std::string& name) {
-        std::filesystem::create_directories(RUVO_SCREENSHOTS_DIR);
-        const std::string path = std::string(RUVO_SCREENSHOTS_DIR) + "/" + name;
-        const auto png = Engine::EncodePng(shot.width, shot.height, shot.rgba);
-        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
-        std::printf("screenshot: %s\n", path.c_str());
-    }
+    static void Save(const XDisplayDriver::Pixels& shot, const std::string& name) { SaveShot(shot, name); }
 
 protected:
     // The backend's options before the common ones (a --tables given here is read first).
@@ -134,23 +128,11 @@ protected:
     }
 
     bool Logged(const std::string& line) { return client->Output().find(line) != std::string::npos; }
-    size_t Count(const std::string& line) {
-        size_t n = 0;
-        for (auto at = client->Output().find(line); at != std::string::npos; at = client->Output().find(line, at + 1)) ++n;
-        return n;
-    }
+    size_t Count(const std::string& line) { return CountIn(client->Output(), line); }
     // Polls the client's output (and runs `each` between polls) until `done` holds, the client
     // exits or `seconds` pass.
     bool Until(const std::function<bool()>& done, double seconds, const std::function<void()>& each = {}) {
-        const auto end = Clock::now() + std::chrono::duration<double>(seconds);
-        while (Clock::now() < end) {
-            client->Poll();
-            if (done()) return true;
-            if (client->Exited()) return false;
-            if (each) each();
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        return false;
+        return PollUntil(*client, done, seconds, each);
     }
     // Until the client's output holds `line` `times` times.
     bool UntilLogged(const std::string& line, double seconds, size_t times = 1) {
@@ -158,12 +140,7 @@ protected:
     }
     // Clicks at (x, y) every half second until `done` holds (the click's effect).
     bool ClickUntil(int px, int py, const std::function<bool()>& done, double seconds) {
-        auto last = Clock::now() - std::chrono::seconds(1);
-        return Until(done, seconds, [&] {
-            if (Clock::now() - last < std::chrono::milliseconds(500)) return;
-            last = Clock::now();
-            x.Click(px, py);
-        });
+        return Testing::ClickUntil(x, *client, px, py, done, seconds);
     }
     bool ClickUntil(int px, int py, const std::string& after, double seconds) {
         return ClickUntil(px, py, [&] { return Logged(after); }, seconds);

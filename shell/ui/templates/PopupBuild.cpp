@@ -4,14 +4,17 @@
 
 namespace Ruvo::UI::Build {
 
-Engine::UI::RectTransform* Box(Engine::GameObject& parent, const std::string& name, glm::vec2 anchor,
-                               glm::vec2 position, glm::vec2 size) {
-    Engine::GameObject* object = Engine::UI::CreateUIObject(name, &parent);
-    auto* rect = Engine::UI::RectTransform::Of(*object);
+Engine::UI::RectTransform* Place(Engine::GameObject& object, glm::vec2 anchor, glm::vec2 position, glm::vec2 size) {
+    auto* rect = Engine::UI::RectTransform::Of(object);
     rect->SetAnchors(anchor, anchor);
     rect->SetSizeDelta(size);
     rect->SetAnchoredPosition(position);
     return rect;
+}
+
+Engine::UI::RectTransform* Box(Engine::GameObject& parent, const std::string& name, glm::vec2 anchor,
+                               glm::vec2 position, glm::vec2 size) {
+    return Place(*Engine::UI::CreateUIObject(name, &parent), anchor, position, size);
 }
 
 Engine::UI::RectTransform* Fill(Engine::GameObject& parent, const std::string& name) {

@@ -21,7 +21,10 @@ inline constexpr glm::vec2 Top{0.5f, 1.0f};
 inline constexpr glm::vec2 TopRight{1.0f, 1.0f};
 inline constexpr glm::vec2 Bottom{0.5f, 0.0f};
 
-// A box of `size` whose centre sits at `position` from the anchor point (0..1 of the parent).
+// Places `object` in its parent: a box of `size` whose centre sits at `position` from the
+// anchor point (0..1 of the parent).
+Engine::UI::RectTransform* Place(Engine::GameObject& object, glm::vec2 anchor, glm::vec2 position, glm::vec2 size);
+// A new box placed so.
 Engine::UI::RectTransform* Box(Engine::GameObject& parent, const std::string& name, glm::vec2 anchor,
                                glm::vec2 position, glm::vec2 size);
 // A box that covers its parent.
