@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
+#include "shell/scenes/LobbyUIBlocker.h"
 #include "shell/scenes/RuvoScenesManager.h"
 #include "shell/scenes/ScenesBundle.h"
 
@@ -18,6 +19,9 @@ void ClientScenes::RegisterStandIns() {
         if (name == "Root") {
             SceneManager::RegisterScene(name, [](Engine::Scene&) {
                 Engine::GameObject::Create("Root")->AddComponent<Helpers::RootSceneManager>();
+                // What keeps the lobby's buttons from taking a second press while a match starts
+                // (the scenes manager keeps the first one across loads).
+                UI::LobbyUIBlocker::Create();
             });
             continue;
         }

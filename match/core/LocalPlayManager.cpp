@@ -137,6 +137,13 @@ Engine::Promise<void> LocalPlayManager::StartLocalPlay(const std::string& matchT
                                                        const std::string& ruvanId, const std::string& skinId,
                                                        float delay, std::optional<Helpers::ScenesBundle> nextScene,
                                                        bool skipNextSceneBundle) {
+    // A second start would load its match scene over the first one's while that one's flows
+    // still run (a double press on Play did so).
+    if (IsMatchStartingOrActive) {
+        Engine::Log::Warning("LocalPlayManager: a local match is already starting or running; another start of " +
+                             matchTypeId + " is refused");
+        return Engine::Promise<void>::Rejected("A local match is already starting or running");
+    }
     IsMatchStartingOrActive = true;
     Engine::Promise<void> promise;
     _localPlayPromise = promise;

@@ -82,6 +82,8 @@ public:
     static Engine::Promise<void> Initialize();
     static void AllowReinitialization() { _initialized = false; }
 
+    // One local match at a time: a start while another is starting or running is refused (the
+    // promise rejects at once) and leaves that one as it was.
     static Engine::Promise<void> StartLocalPlay(const std::string& matchTypeId, bool isTournament,
                                                 const std::string& ruvanId, const std::string& skinId, float delay,
                                                 std::optional<Helpers::ScenesBundle> nextScene,

@@ -350,6 +350,8 @@ void LobbyMenuManager::Update() {
 // ---- play ----
 
 void LobbyMenuManager::InstantMatchClickedCallback() {
+    // A second press while a local match is on its way would start it again over the first.
+    if (Match::LocalPlayManager::IsMatchStartingOrActive) return;
     if (MatchingUtils::IsWaitingForRuvanContentToJoinServerMatch()) {
         Engine::Log::Info("Lobby: the play press waits for the character content");
         return;

@@ -13,6 +13,11 @@ namespace Ruvo::UI {
 
 class LobbyUIBlocker : public Engine::Component {
 public:
+    // The client's blocker made in code, a root object of the scene being built: its own
+    // canvas with a raycaster and a clear full-screen image that takes every click and touch
+    // while the blocker is on.
+    static LobbyUIBlocker* Create();
+
     void Awake() override;
     void SetEnabled(bool value);
     // World camera, plane distance 90, sorting order 100.

@@ -113,19 +113,13 @@ TEST_F(TrainingInWindowTest, TrainingFromTheLobbyPlaysALocalMatchAndComesBackWit
 // The first start's road with one tutorial match: Play is a local match, its score screen
 // counts it, and the next Play goes online to a server the backend starts.
 TEST_F(TrainingInWindowTest, WithOneTutorialMatchThePlayIsLocalAndTheNextGoesOnline) {
-#if defined(__SANITIZE_ADDRESS__)
-    // An open fault, not a pass: in this road's tutorial match (the first Play of a new account)
-    // the undefined-behaviour checker finds the server half's tick calling an entity behaviour
-    // whose object has no valid virtual table (Engine::Net::ServerSession::BeginTick). The
-    // regular build runs the case; the fault stays on the list until it is found.
-    GTEST_SKIP() << "open fault under the sanitizers: ServerSession::BeginTick meets an entity behaviour "
-                    "without a valid virtual table in the tutorial match";
-#endif
     backend->Post("/__test/local_play", {{"tutorial_matches", 1}});
     StartFreshClient();
     ASSERT_NO_FATAL_FAILURE(ToTrainingLobby());
     ASSERT_TRUE(ClickUntil(kPlay, [&] { return InMatch(); }, 25.0)) << "Play led to no match";
     EXPECT_FALSE(Logged(kOnlineConnect)) << "the tutorial match went online";
+    // The presses that came while the match was on its way started nothing more.
+    EXPECT_EQ(Count("Netcode: server started on port"), 1u);
     ASSERT_TRUE(Until([&] { return Logged(kMatchEnd); }, kMatchSeconds + 20.0)) << "the match did not end";
     ASSERT_TRUE(Until([&] { return Shows({640, 20}, kScoreBackground); }, 15.0))
         << "no score screen: " << Show(LastAt({640, 20}));

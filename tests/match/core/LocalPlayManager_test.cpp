@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "backend/listeners/IQuindleMatchHandler.h"
+#include "engine/core/Handle.h"
 #include "backend/utils/ListenerUtils.h"
 #include "contracts/account/AccountHooks.h"
 #include "contracts/account/MatchAccountHooks.h"
@@ -225,11 +226,13 @@ TEST_F(LocalMatchTest, TenLocalMatchesInARowLeaveNoObjectOrListenerBehind) {
     const size_t handlersBefore = Harlo::Quindle::Utils::ListenerUtils::RegisteredCount<Harlo::Quindle::Lobby::IQuindleMatchHandler>();
     for (int i = 0; i < 10; ++i) {
         SCOPED_TRACE(i);
-        LocalPlayManager::StartLocalPlay("training", false, "kappa", "", 0.0f, std::nullopt, false);
+        // The match left last stays the current one until the next match's scene replaces it.
+        const Engine::Handle<Ruvo::Match::MatchManager> left(Ruvo::Match::MatchManager::Current());
+        ASSERT_FALSE(LocalPlayManager::StartLocalPlay("training", false, "kappa", "", 0.0f, std::nullopt, false).IsRejected());
         ASSERT_TRUE(rt.StepUntil(
-            [] {
+            [&] {
                 auto* m = Ruvo::Match::MatchManager::Current();
-                return m && m->ClientGameStartData;
+                return !left.Get() && m && m->ClientGameStartData;
             },
             300, 1.0 / 30.0));
         Ruvo::Match::MatchManager::Current()->RemoveMatchAndLoadNextSceneBundle(RemoveMatchReason::ManualQuit);

@@ -150,6 +150,7 @@ TEST_F(LobbyMenuTest, WithTutorialMatchesLeftPlayStartsALocalMatchEvenInAParty) 
     const std::string type = MatchContext::LobbySelectedMatchTypeId();
     const size_t sentBefore = SentMessages().size();
     Press();
+    Press();  // a second press while the match is on its way starts nothing more
     EXPECT_TRUE(Match::LocalPlayManager::HasPendingLocalPlay());
     EXPECT_EQ(starts.calls, (std::vector<std::string>{"approved " + type + " local"}));
     Advance(1.0, 0.1);

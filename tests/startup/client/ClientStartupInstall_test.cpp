@@ -9,10 +9,12 @@
 #include "engine/core/Scene.h"
 #include "engine/prefs/DeviceIdentifier.h"
 #include "engine/prefs/PlayerPrefs.h"
+#include "engine/ui/GraphicRaycaster.h"
 #include "match/net/connection/MatchNetworkService.h"
 #include "meta/account/PlayerData.h"
 #include "shell/bootstrap/ClientLoader.h"
 #include "shell/bootstrap/ClientStartupState.h"
+#include "shell/scenes/LobbyUIBlocker.h"
 #include "shell/scenes/RuvoScenesManager.h"
 #include "startup/ClientScenes.h"
 #include "startup/ClientStartupInstall.h"
@@ -92,6 +94,23 @@ TEST_F(ClientStartupInstallTest, TheLobbyBundleLoadsWithStandInsForTheScreensNot
     EXPECT_FLOAT_EQ(progress.back(), 1.0f);
     EXPECT_TRUE(Engine::Testing::HasLine(*log, Engine::LogLevel::Info, "Screen active: Menu"));
     EXPECT_FALSE(log->Contains(Engine::LogLevel::Error, "scene"));
+
+    // The root scene brings the lobby's input blocker: off soon after the screen is active,
+    // and once on it takes the clicks everywhere on the screen.
+    auto* blocker = RuvoScenesManager::LobbyBlocker();
+    ASSERT_NE(blocker, nullptr);
+    EXPECT_TRUE(runtime.StepUntil([&] { return !blocker->GetGameObject().ActiveSelf(); }, 600));
+    const glm::vec2 anywhere[] = {{5.0f, 5.0f}, {640.0f, 360.0f}, {1270.0f, 700.0f}};
+    RuvoScenesManager::BlockLobbyUI();
+    for (const glm::vec2& at : anywhere) {
+        const auto hits = Engine::UI::GraphicRaycaster::RaycastAll(at);
+        ASSERT_FALSE(hits.empty()) << at.x << "," << at.y;
+        EXPECT_EQ(hits.front().gameObject->Parent(), &blocker->GetGameObject()) << hits.front().gameObject->Name();
+    }
+    RuvoScenesManager::UnblockLobbyUI(0.0f);
+    for (const glm::vec2& at : anywhere)
+        for (const auto& hit : Engine::UI::GraphicRaycaster::RaycastAll(at))
+            EXPECT_NE(hit.gameObject->Parent(), &blocker->GetGameObject());
 
     // A reset unloads the bundle and the next chain loads it again.
     RuvoScenesManager::UnloadBundle();

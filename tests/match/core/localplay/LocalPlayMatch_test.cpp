@@ -136,3 +136,30 @@ TEST_F(LocalPlayMatchTest, ASecondLocalMatchInTheSameProcessStartsLikeTheFirst) 
     EXPECT_EQ(starts[1].participantsSaved, starts[0].participantsSaved);
     EXPECT_EQ(starts[1].botWeightCells, starts[0].botWeightCells) << "the first match's pickups and crates are gone";
 }
+
+// A start while a local match is on its way or running is refused, whenever it comes; the
+// first match plays on to its end and the score screen's road.
+TEST_F(LocalPlayMatchTest, AStartWhileALocalMatchStartsOrRunsIsRefusedAndTheFirstPlaysOn) {
+    ShortMatch("battle_royale", 12);
+    for (const int framesIn : {0, 20, 300}) {
+        SCOPED_TRACE(framesIn);
+        auto* type = Ruvo::Data::GameData::Instance()->GetMatchTypeByID("battle_royale");
+        if (type->MaxParticipants() != 10) type->SetMaxTeamSizeAndCount(1, 10);
+        auto first = LocalPlayManager::StartLocalPlay("battle_royale", false, "blaze", "", 0.0f, std::nullopt, false);
+        rt.StepFrames(framesIn, 1.0 / 30.0);
+        MatchManager* before = MatchManager::Current();
+        auto again = LocalPlayManager::StartLocalPlay("battle_royale", false, "blaze", "", 0.0f, std::nullopt, false);
+        EXPECT_TRUE(again.IsRejected());
+        EXPECT_TRUE(first.IsPending());
+        EXPECT_TRUE(LocalPlayManager::IsMatchStartingOrActive);
+        rt.StepFrames(2, 1.0 / 30.0);
+        if (before) EXPECT_EQ(MatchManager::Current(), before) << "the running match was not replaced";
+
+        ASSERT_TRUE(rt.StepUntil([] { return MatchManager::Current() && MatchManager::Current()->MatchEnded(); },
+                                 40 * 30, 1.0 / 30.0));
+        ASSERT_TRUE(rt.StepUntil([] { return !LocalPlayManager::IsMatchStartingOrActive; }, 10 * 30, 1.0 / 30.0));
+        rt.StepFrames(5, 1.0 / 30.0);
+    }
+    EXPECT_EQ(log.Sink().CountContaining("Running end match flow"), 3u) << "one end for each match";
+    EXPECT_EQ(log.Sink().CountContaining("another start of battle_royale is refused"), 3u);
+}
