@@ -1,6 +1,10 @@
 #pragma once
 // Per-entity callbacks. Game code attaches behaviours to an entity (from the
-// template's set-up hook, before the entity is attached) and removes them itself.
+// template's set-up hook, before the entity is attached) and removes them itself. A
+// behaviour destroyed first takes itself off every entity it is on, so the layer never
+// calls one that is gone; an entity destroyed first lets go of its behaviours.
+#include <vector>
+
 #include "engine/netcode/NetCommand.h"
 
 namespace Engine::Net {
@@ -10,7 +14,11 @@ class NetEntity;
 
 class IEntityBehaviour {
 public:
-    virtual ~IEntityBehaviour() = default;
+    IEntityBehaviour() = default;
+    // A copy is on no entity.
+    IEntityBehaviour(const IEntityBehaviour&) {}
+    IEntityBehaviour& operator=(const IEntityBehaviour&) { return *this; }
+    virtual ~IEntityBehaviour();
 
     virtual void Attached(NetEntity& /*entity*/) {}
     virtual void Detached(NetEntity& /*entity*/) {}
@@ -27,6 +35,10 @@ public:
     // received from the controlling connection; the command counts as run when its
     // result is written.
     virtual void ExecuteCommand(NetEntity& /*entity*/, NetCommand& /*command*/, bool /*resetState*/) {}
+
+private:
+    friend class NetEntity;
+    std::vector<NetEntity*> _entities;  // the entities this behaviour is on
 };
 
 }  // namespace Engine::Net

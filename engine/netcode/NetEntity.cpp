@@ -33,13 +33,37 @@ void NetEntity::QueueInput(CommandPtr command) {
     _host->QueueInput(*this, std::move(command));
 }
 
+namespace {
+template <class T>
+void EraseOne(std::vector<T*>& list, const T* item) {
+    if (auto it = std::find(list.begin(), list.end(), item); it != list.end()) list.erase(it);
+}
+}  // namespace
+
+IEntityBehaviour::~IEntityBehaviour() {
+    for (NetEntity* entity : _entities) EraseOne(entity->_behaviours, this);
+}
+
+NetEntity::~NetEntity() {
+    for (IEntityBehaviour* behaviour : _behaviours) EraseOne(behaviour->_entities, this);
+}
+
 void NetEntity::AddBehaviour(IEntityBehaviour* behaviour) {
-    if (behaviour != nullptr && std::find(_behaviours.begin(), _behaviours.end(), behaviour) == _behaviours.end())
-        _behaviours.push_back(behaviour);
+    if (behaviour == nullptr || HasBehaviour(behaviour)) return;
+    _behaviours.push_back(behaviour);
+    behaviour->_entities.push_back(this);
 }
 
 void NetEntity::RemoveBehaviour(IEntityBehaviour* behaviour) {
-    _behaviours.erase(std::remove(_behaviours.begin(), _behaviours.end(), behaviour), _behaviours.end());
+    // Only a behaviour still on the list is touched: one that was destroyed has left it.
+    auto it = std::find(_behaviours.begin(), _behaviours.end(), behaviour);
+    if (it == _behaviours.end()) return;
+    _behaviours.erase(it);
+    EraseOne(behaviour->_entities, this);
+}
+
+bool NetEntity::HasBehaviour(const IEntityBehaviour* behaviour) const {
+    return std::find(_behaviours.begin(), _behaviours.end(), behaviour) != _behaviours.end();
 }
 
 float NetEntity::StatePriority(Connection& connection, int skipped) const {
@@ -52,7 +76,7 @@ float NetEntity::StatePriority(Connection& connection, int skipped) const {
 void NetEntity::ForEachBehaviour(const char* where, const std::function<void(IEntityBehaviour&)>& fn) {
     std::vector<IEntityBehaviour*> round = _behaviours;
     for (IEntityBehaviour* behaviour : round) {
-        if (std::find(_behaviours.begin(), _behaviours.end(), behaviour) == _behaviours.end()) continue;
+        if (!HasBehaviour(behaviour)) continue;  // taken off (or destroyed) by an earlier one
         GuardedNetCall(where, [&] { fn(*behaviour); });
     }
 }

@@ -37,6 +37,7 @@ public:
               const IEntityLookup* lookup);
     NetEntity(const NetEntity&) = delete;
     NetEntity& operator=(const NetEntity&) = delete;
+    ~NetEntity();
 
     EntityId Id() const { return _id; }
     uint16_t TemplateId() const { return _templateId; }
@@ -65,6 +66,7 @@ public:
 
     void AddBehaviour(IEntityBehaviour* behaviour);
     void RemoveBehaviour(IEntityBehaviour* behaviour);
+    bool HasBehaviour(const IEntityBehaviour* behaviour) const;
     // Server: replication priority toward one connection, told how many updates the
     // entity has been skipped for toward it. Default: skipped + 1.
     void SetPriorityCallback(PriorityCallback callback) { _priority = std::move(callback); }
@@ -100,6 +102,7 @@ public:
     void ForEachBehaviour(const char* where, const std::function<void(IEntityBehaviour&)>& fn);
 
 private:
+    friend class IEntityBehaviour;  // a behaviour destroyed first takes itself off the list
     EntityId _id;
     uint16_t _templateId;
     NetState _state;

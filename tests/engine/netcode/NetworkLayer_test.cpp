@@ -527,5 +527,48 @@ TEST_F(Loopback, AReliablePacketThatNeverArrivesIsCountedAndLoggedByTheReceiver)
     EXPECT_EQ(rig.server->Stats().missingReliablePackets, 0u);
 }
 
+// Counts its owner ticks; can destroy another behaviour from its own tick.
+class TickCounter : public IEntityBehaviour {
+public:
+    int ticks = 0;
+    std::unique_ptr<IEntityBehaviour>* doomed = nullptr;
+    void SimulateOwner(NetEntity&) override {
+        ++ticks;
+        if (doomed) doomed->reset();
+    }
+};
+
+// Behaviours and entities each may go first: a behaviour destroyed while its entity lives (from
+// outside a tick or by another behaviour in the same tick) is never called again, the others
+// go on, and an entity destroyed first leaves its behaviours free to go later.
+TEST_F(Loopback, ABehaviourDestroyedBeforeItsEntityIsNeverCalledAgainAndEitherMayGoFirst) {
+    NetEntity& entity = rig.server->Instantiate(Ids::MoverTemplate);
+    auto first = std::make_unique<TickCounter>();
+    std::unique_ptr<IEntityBehaviour> second = std::make_unique<TickCounter>();
+    auto third = std::make_unique<TickCounter>();
+    const IEntityBehaviour* secondAt = second.get();
+    for (IEntityBehaviour* b : {static_cast<IEntityBehaviour*>(first.get()), second.get(), static_cast<IEntityBehaviour*>(third.get())})
+        entity.AddBehaviour(b);
+    rig.Steps(2);
+    EXPECT_EQ(first->ticks, 2);
+
+    first->doomed = &second;  // the first's next tick destroys the second, whose turn comes after
+    rig.Step();
+    EXPECT_EQ(second, nullptr);
+    EXPECT_FALSE(entity.HasBehaviour(secondAt));
+    EXPECT_EQ(third->ticks, 3);
+
+    first->doomed = nullptr;
+    third.reset();  // from outside a tick
+    rig.Steps(2);
+    EXPECT_EQ(first->ticks, 5);
+
+    entity.RemoveBehaviour(const_cast<IEntityBehaviour*>(secondAt));  // gone already: left untouched
+    rig.server->Destroy(entity);
+    rig.Steps(2);
+    first.reset();  // its entity went first
+    rig.Steps(1);
+}
+
 }  // namespace
 }  // namespace Engine::Net

@@ -153,7 +153,9 @@ TEST_F(LocalPlayMatchTest, AStartWhileALocalMatchStartsOrRunsIsRefusedAndTheFirs
         EXPECT_TRUE(first.IsPending());
         EXPECT_TRUE(LocalPlayManager::IsMatchStartingOrActive);
         rt.StepFrames(2, 1.0 / 30.0);
-        if (before) EXPECT_EQ(MatchManager::Current(), before) << "the running match was not replaced";
+        if (before) {
+            EXPECT_EQ(MatchManager::Current(), before) << "the running match was not replaced";
+        }
 
         ASSERT_TRUE(rt.StepUntil([] { return MatchManager::Current() && MatchManager::Current()->MatchEnded(); },
                                  40 * 30, 1.0 / 30.0));
