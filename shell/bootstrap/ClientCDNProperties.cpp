@@ -3,12 +3,12 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
+#include "shell/bootstrap/SettingsFields.h"
 #include "shell/bootstrap/UrlPolicy.h"
 
+using SettingsFields::ReadTextUnlessNull;
+
 namespace {
-void ReadTextUnlessNull(const nlohmann::json& data, const char* key, std::string& out) {
-    if (data.contains(key) && !data.at(key).is_null()) out = data.at(key).get<std::string>();
-}
 void ReadBool(const nlohmann::json& data, const char* key, bool& out) {
     if (data.contains(key) && !data.at(key).is_null()) out = data.at(key).get<bool>();
 }

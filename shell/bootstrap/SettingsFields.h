@@ -11,4 +11,9 @@ inline void ReadText(const nlohmann::json& data, const char* key, std::string& o
     if (data.contains(key)) out = data.at(key).get<std::string>();
 }
 
+// The same, where a null field counts as absent.
+inline void ReadTextUnlessNull(const nlohmann::json& data, const char* key, std::string& out) {
+    if (data.contains(key) && !data.at(key).is_null()) out = data.at(key).get<std::string>();
+}
+
 }  // namespace SettingsFields

@@ -4,8 +4,8 @@
 #include "engine/ui/GraphicRaycaster.h"
 #include "engine/ui/Hierarchy.h"
 #include "engine/ui/Image.h"
-#include "engine/ui/RectTransform.h"
 #include "shell/bootstrap/Bootstrap.h"
+#include "shell/ui/templates/PopupBuild.h"
 
 namespace Ruvo::UI {
 
@@ -13,11 +13,7 @@ LobbyUIBlocker* LobbyUIBlocker::Create() {
     Engine::GameObject* object = Engine::UI::CreateUIObject("LobbyUIBlocker");
     object->AddComponent<Engine::UI::Canvas>()->SetSortingOrder(100);
     object->AddComponent<Engine::UI::GraphicRaycaster>();
-    Engine::GameObject* cover = Engine::UI::CreateUIObject("Cover", object);
-    auto* rect = Engine::UI::RectTransform::Of(*cover);
-    rect->SetAnchors(glm::vec2(0.0f), glm::vec2(1.0f));
-    rect->SetSizeDelta(glm::vec2(0.0f));
-    auto* image = cover->AddComponent<Engine::UI::Image>();
+    auto* image = Build::Fill(*object, "Cover")->GetGameObject().AddComponent<Engine::UI::Image>();
     image->SetColor(Engine::Color{0.0f, 0.0f, 0.0f, 0.0f});
     image->SetRaycastTarget(true);
     // Last, so that its Awake finds the canvas (and, on the dedicated server, takes it all away).

@@ -111,11 +111,11 @@ protected:
 
 TEST_F(PartyInWindowTest, APartyOfTwoPlaysOneOnlineMatchAndBothComeBackToTheLobbyInTheParty) {
     std::string error;
-    ASSERT_TRUE(leader->Start(backend->HttpUrl(), &error)) << error;
+    ASSERT_TRUE(leader->Start(*backend, &error)) << error;
     ASSERT_TRUE(leader->ClickToTheLobby(&error)) << error;
     const std::string leaderId = NewLobbyAccount({});
     ASSERT_FALSE(leaderId.empty());
-    ASSERT_TRUE(member->Start(backend->HttpUrl(), &error)) << error;
+    ASSERT_TRUE(member->Start(*backend, &error)) << error;
     ASSERT_TRUE(member->ClickToTheLobby(&error)) << error;
     const std::string memberId = NewLobbyAccount({leaderId});
     ASSERT_FALSE(memberId.empty());

@@ -17,6 +17,7 @@
 #include "engine/window/ImageFile.h"
 #include "tests/app/WindowWaits.h"
 #include "tests/app/XDisplayDriver.h"
+#include "tests/support/DevBackend.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/headless/HeadlessProcess.h"
 
@@ -106,8 +107,8 @@ public:
     WindowClient(std::string name, std::string display) : _name(std::move(name)), _display(std::move(display)), _data("ruvo-window-" + _name) {}
 
     const std::string& Name() const { return _name; }
-    // Opens the display's driver and starts the client against the dev backend at `backendUrl`.
-    bool Start(const std::string& backendUrl, std::string* error) {
+    // Opens the display's driver and starts the client against `backend`.
+    bool Start(const Engine::Testing::DevBackend& backend, std::string* error) {
         ScopedEnv env;
         env.Set("DISPLAY", _display);
         _x = std::make_unique<XDisplayDriver>();
@@ -115,12 +116,8 @@ public:
             if (error) *error = _display + ": " + _x->Error();
             return false;
         }
-        env.Set("RUVO_RELEASE_TYPE", "Development");
-        env.Set("RUVO_SKIP_SPLASH", "1");
+        for (const auto& [name, value] : backend.ClientEnvironment()) env.Set(name.c_str(), value);
         env.Set("RUVO_LOG_LEVEL", "debug");  // the lobby's party panel logs what it shows
-        env.Set("RUVO_QUINDLE_URL", backendUrl);
-        env.Set("RUVO_PROPERTIES_URL", backendUrl + "/cdn/client_properties_[version].json");
-        env.Set("RUVO_CONTENT_URL", backendUrl + "/cdn/content");
         _process = std::make_unique<Ruvo::Testing::Headless::HeadlessProcess>(
             RUVO_APP_BINARY, std::vector<std::string>{"--data-dir", _data.Str()}, "");
         return _process->Start(error);

@@ -81,12 +81,7 @@ protected:
         backend = std::make_unique<Engine::Testing::DevBackend>(options);
         std::string error;
         ASSERT_TRUE(backend->Start(&error)) << error;
-        const std::string base = backend->HttpUrl();
-        ::setenv("RUVO_RELEASE_TYPE", "Development", 1);
-        ::setenv("RUVO_SKIP_SPLASH", "1", 1);
-        ::setenv("RUVO_QUINDLE_URL", base.c_str(), 1);
-        ::setenv("RUVO_PROPERTIES_URL", (base + "/cdn/client_properties_[version].json").c_str(), 1);
-        ::setenv("RUVO_CONTENT_URL", (base + "/cdn/content").c_str(), 1);
+        for (const auto& [name, value] : backend->ClientEnvironment()) ::setenv(name.c_str(), value.c_str(), 1);
         if (StartsClientInSetUp()) ASSERT_NO_FATAL_FAILURE(StartClient());
     }
     void TearDown() override {
@@ -96,9 +91,8 @@ protected:
         }
         if (backend && HasFailure()) std::printf("--- dev backend output ---\n%s\n", backend->Output().c_str());
         client.reset();
-        for (const char* name : {"RUVO_RELEASE_TYPE", "RUVO_SKIP_SPLASH", "RUVO_QUINDLE_URL", "RUVO_PROPERTIES_URL",
-                                 "RUVO_CONTENT_URL"})
-            ::unsetenv(name);
+        if (backend)
+            for (const auto& [name, value] : backend->ClientEnvironment()) ::unsetenv(name.c_str());
     }
 
     // The dev backend's SQLite store, which a test may read back.

@@ -81,6 +81,15 @@ std::string DevBackend::NodeExecutable() {
 std::string DevBackend::HttpUrl() const { return "http://127.0.0.1:" + std::to_string(_httpPort); }
 std::string DevBackend::LinkUrl() const { return "http://127.0.0.1:" + std::to_string(_linkPort); }
 
+std::vector<std::pair<std::string, std::string>> DevBackend::ClientEnvironment() const {
+    const std::string base = HttpUrl();
+    return {{"RUVO_RELEASE_TYPE", "Development"},
+            {"RUVO_SKIP_SPLASH", "1"},
+            {"RUVO_QUINDLE_URL", base},
+            {"RUVO_PROPERTIES_URL", base + "/cdn/client_properties_[version].json"},
+            {"RUVO_CONTENT_URL", base + "/cdn/content"}};
+}
+
 std::string DevBackend::Output() const { return _logPath.empty() ? std::string() : ReadFile(_logPath); }
 
 bool DevBackend::Start(std::string* error) {

@@ -64,6 +64,10 @@ public:
     // Events the server received (kind "event"), optionally only those named `event`.
     nlohmann::json Received(const std::string& event = {}, const std::string& server = "lobby");
 
+    // What a client process is started with to play against this backend: the Development
+    // release, no splash, and the backend's lobby, properties and content addresses.
+    std::vector<std::pair<std::string, std::string>> ClientEnvironment() const;
+
 private:
     bool Spawn(std::string* error);
     // Waits up to `seconds` for the process; true when it ended (its status in `status`).

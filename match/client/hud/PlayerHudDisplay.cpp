@@ -168,14 +168,15 @@ void PlayerHudDisplay::LateUpdate() {
 }
 
 void PlayerHudDisplay::LateUpdateExtension() {
-    if (IsLocal()) LogLocalHealthShown();
-    if (IsLocal())
+    if (IsLocal()) {
+        LogLocalHealthShown();
         if (WeaponController* weapon = Weapon()) {
             const AmmoFill fill =
                 AmmoSliders(weapon->ShotsLeft(), weapon->ClipSize(), weapon->TimeLeftToReload(), weapon->ReloadTime());
             if (auto* back = _weaponBarFillBack.Get()) back->SetValueWithoutNotify(fill.Back);
             if (auto* front = _weaponBarFillFront.Get()) front->SetValueWithoutNotify(fill.Front);
         }
+    }
     const Player* player = _player.Get();
     if (player && player->Currency(true) != _lastCurrency) RefreshCurrency();
 }
@@ -185,10 +186,6 @@ void PlayerHudDisplay::ActivateNoAmmoEffect() {
     if (auto* shaker = _weaponBarShaker.Get()) shaker->Activate(0.0f);
     if (auto* flash = _flashEffect.Get()) flash->ActivateOutFlash();
 }
-
-}  // namespace Ruvo::Match
-
-namespace Ruvo::Match {
 
 // What the local player's bar shows, logged at debug level whenever it changes.
 void PlayerHudDisplay::LogLocalHealthShown() {
